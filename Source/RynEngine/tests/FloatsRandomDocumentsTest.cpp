@@ -41,11 +41,13 @@ namespace {
 // side floats, a line moved twice that kept only its second move, a keep
 // float's anchor line held to a line that never fit beside it, a float
 // cut at the foot of a part laid out again while its anchor, taken out
-// by the rollback, went on to the next part) and no longer do.
-constexpr uint32_t kSeedsClearOfSideFloats[] = { 1, 2, 8, 11, 15, 18, 22, 23, 34, 39, 42, 46, 51,
-    52, 53, 56, 60, 61, 62, 64, 72, 76, 82, 85, 86, 90, 94, 95, 96, 97, 99, 101, 111, 113, 115, 118,
-    119, 135, 137, 138, 143, 144, 145, 147, 153, 157, 160, 164, 168, 169, 170, 173, 179, 181, 183,
-    185, 186, 187, 188, 190, 193, 223 };
+// by the rollback, went on to the next part, a side float that had moved
+// on into a later column left in the first when the row was joined back
+// to be balanced) and no longer do.
+constexpr uint32_t kSeedsClearOfSideFloats[] = { 1, 2, 8, 11, 15, 18, 22, 23, 34, 39, 42, 45, 46, 51, 52,
+    53, 56, 60, 61, 62, 64, 67, 70, 72, 76, 81, 82, 85, 86, 90, 94, 95, 96, 97, 99, 101, 103, 111, 113, 115,
+    118, 119, 135, 137, 138, 143, 144, 145, 147, 153, 157, 160, 164, 168, 169, 170, 173, 179, 181, 183, 185,
+    186, 187, 188, 190, 193, 223, 244, 261, 273, 276 };
 
 std::string fileText(const std::filesystem::path& path)
 {
@@ -331,6 +333,30 @@ TEST(FloatsRandomDocuments, TheEdgeFloatCheckFindsALineInsideABeforeFloat)
     EXPECT_NE(inside.front().find("under float [0.00,62.00 300.00x40.00]"), std::string::npos) << inside.front();
 }
 
+// The check of floats at a flow's edges, on the area tree of a before float
+// at the top of column 2 read back from the area-tree file: the tree as
+// laid out has no line under the float; with the float moved 40pt down
+// the four lines it then covers are named, and only those.
+TEST(FloatsRandomDocuments, TheOverlapCheckFindsALineUnderABeforeFloat)
+{
+    const std::string laidOut = fileText(
+        OYL_TEST_DATA_DIR "/layout/floats-before-float-joined-back-for-balancing-goes-on-with-its-anchor.xml");
+    EXPECT_TRUE(line_float_overlaps::linesUnderEdgeFloats(*loadText(laidOut)).empty());
+
+    // The float is placed from the column's after edge in the file.
+    const std::string key = "bottom-position=\"";
+    const size_t at = laidOut.find(key, laidOut.find("<AbsoluteFloatArea"));
+    ASSERT_NE(at, std::string::npos);
+    const size_t from = at + key.size();
+    const size_t to = laidOut.find("pt\"", from);
+    std::string lowered = laidOut;
+    lowered.replace(from, to - from, std::to_string(std::stof(laidOut.substr(from, to - from)) - 40));
+    const std::vector<std::string> under = line_float_overlaps::linesUnderEdgeFloats(*loadText(lowered));
+    ASSERT_EQ(under.size(), 4u);
+    EXPECT_NE(under.front().find("line 'p0w49 p0w50 p0w51'"), std::string::npos) << under.front();
+    EXPECT_NE(under.back().find("line 'p0w58 p0w59 p0w60'"), std::string::npos) << under.back();
+}
+
 // Documents whose lines once ran under side floats, and generated
 // documents that had such lines: every line stands beside the floats.
 TEST(FloatsRandomDocuments, LinesStandBesideSideFloats)
@@ -342,7 +368,8 @@ TEST(FloatsRandomDocuments, LinesStandBesideSideFloats)
              "floats-side-made-in-the-part-its-line-went-to.fo",
              "floats-line-moved-twice-keeps-its-clearance.fo",
              "floats-side-next-in-the-last-column-above-a-span.fo",
-             "floats-side-next-made-as-its-line-fills-the-column.fo" }) {
+             "floats-side-next-made-as-its-line-fills-the-column.fo",
+             "floats-side-next-joined-back-for-balancing-moves-on-again.fo" }) {
         const Formatted f = formatDocument(fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + name), 60);
         ASSERT_TRUE(f.ended) << name;
         const std::vector<std::string> under

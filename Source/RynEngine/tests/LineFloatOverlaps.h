@@ -7,6 +7,7 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
+#include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/Floats/SideFloat.h>
 
 #include <KwCommon/KwNode.h>
@@ -42,6 +43,12 @@ inline FlowBox boxInFlow(const Area& area, const Area& flow)
     b.ipd = lengthOrZero(area.getIPDim());
     b.bpd = lengthOrZero(area.getBPDim());
     b.before = lengthOrZero(area.getPosition(RySide(RY_SIDE_BEFORE)));
+    // A float at the flow's edges is placed from one of them: its after
+    // position, where it has one, is the one set (the before position of
+    // one read back from an area-tree file is not).
+    const KwLength after = area.getPosition(RySide(RY_SIDE_AFTER));
+    if (kw_cast<const AbsoluteFloatArea>(&area) && !after.isAuto())
+        b.before = lengthOrZero(flow.getBPDim()) - after.getValue() - b.bpd;
     const KwLength start = area.getPosition(RySide(RY_SIDE_START));
     const KwLength end = area.getPosition(RySide(RY_SIDE_END));
     if (!start.isAuto())

@@ -9,6 +9,8 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/Floats/FloatAreas.h>
+#include <RynEngine/Floats/FlowShape.h>
 #include <RynEngine/Floats/SideFloat.h>
 
 namespace RynEngine {
@@ -78,6 +80,51 @@ void Columns::markSideFloatsJoinedIn(Area& flow)
         Floats::addRelativeFloat(flow, *c, next);
         return;
     }
+}
+
+Columns::FloatsJoinedIn::FloatsJoinedIn(Area& firstFlow)
+{
+    for (Area* part = firstFlow.getNextContinued(); part; part = part->getNextContinued()) {
+        // Taken out first: a float standing between the pieces of a block
+        // split at the column's foot would keep them from joining. The
+        // content gives up the room its before floats held.
+        if (auto* ref = kw_cast<AbsoluteReferenceArea>(part)) {
+            const KwLength held = BreakServices::beforeEdgeFloatOffset(part);
+            const std::vector<KwPtr<Area>> placed = ref->getPlacedFloats();
+            for (const KwPtr<Area>& f : placed) {
+                ref->removeFloatArea(f.get());
+                edgeFloats_.push_back(f);
+            }
+            if (!held.isAuto() && held.getValue() > Floats::kEpsilon)
+                Floats::giveUpBeforeFloatRoom(*part, held.getValue());
+        }
+        for (Area* c = part->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+            if (!kw_cast<RelativeFloatArea>(c) || !c->isFirst())
+                continue;
+            const Area* anchor = kw_cast<const Area>(BreakServices::getFloatAnchor(c));
+            if (anchor && anchor->getParentNode() && !anchor->isDescendantOf(part))
+                movedOn_.emplace_back(c);
+        }
+    }
+}
+
+void Columns::FloatsJoinedIn::joinInto(Area& flow)
+{
+    // Closed, they take no room from the first column, whose content was
+    // laid out without them, and go on into the column after it when the
+    // row is split again, where its content is stacked below them.
+    if (auto* ref = kw_cast<AbsoluteReferenceArea>(&flow)) {
+        for (KwPtr<Area>& f : edgeFloats_) {
+            if (Floats::RelativeFloatRecord* rec = Floats::editFloatRecord(f.get()))
+                rec->state = Floats::kFloatClosed;
+            ref->addFloatArea(f.get());
+        }
+    }
+    edgeFloats_.clear();
+    for (KwPtr<Area>& f : movedOn_)
+        if (f->getParentArea() == &flow)
+            BreakServices::setFloatState(f.get(), Floats::kMovesOn);
+    movedOn_.clear();
 }
 
 } // namespace RynEngine

@@ -38,5 +38,33 @@ private:
 // flow's lines and later parts pass over its floats).
 void markSideFloatsJoinedIn(Area& flow);
 
+// The floats of the flows that continue a row's first flow, taken while the
+// row is joined back into that flow to be shared out again. Joining moves
+// their areas among the first flow's content but not into its float lists.
+// A side float that had moved on into a later column (its anchor in an
+// earlier one) lands behind its anchor's text and stayed in the first
+// column when the row was split again, over lines laid out without it:
+// joinInto marks it to move on again, so that the split takes it to the
+// column after its anchor's (or, when the row keeps one column, the part
+// after the row takes it). A float at a later column's before or after
+// edge was neither sent on nor placed by the split, and stood over the
+// lines of whichever column it landed in: it is taken out of its column
+// (whose content gives up the room it held) and added closed to the first
+// flow's lists, so that it takes no room from content laid out without it
+// and the split places it at the head of the next column, whose content
+// is stacked below it.
+class FloatsJoinedIn {
+public:
+    explicit FloatsJoinedIn(Area& firstFlow);
+    FloatsJoinedIn(const FloatsJoinedIn&) = delete;
+    FloatsJoinedIn& operator=(const FloatsJoinedIn&) = delete;
+
+    void joinInto(Area& flow);
+
+private:
+    std::vector<KwPtr<Area>> edgeFloats_;
+    std::vector<KwPtr<Area>> movedOn_;
+};
+
 } // namespace Columns
 } // namespace RynEngine

@@ -76,7 +76,9 @@ Area* gatherRow(FContext* context, Area* flow)
     Area* firstFlow = getFirstFlowReferenceArea(first);
     if (!firstFlow)
         return flow;
+    Columns::FloatsJoinedIn joined(*firstFlow);
     first->unsplitArea();
+    joined.joinInto(*firstFlow);
     Columns::markSideFloatsJoinedIn(*firstFlow);
     first->setFlag(AreaFlag::UNFINISHED, true);
     firstFlow->setFlag(AreaFlag::UNFINISHED, true);

@@ -906,6 +906,12 @@ bool carryClosedFloats(Area& from, Area& to)
     return true;
 }
 
+void giveUpBeforeFloatRoom(Area& flow, float freed)
+{
+    if (auto* f = kw_cast<FlowReferenceArea>(&flow))
+        restackFlowIntoFreedRoom(*f, freed);
+}
+
 } // namespace Floats
 
 } // namespace RynEngine

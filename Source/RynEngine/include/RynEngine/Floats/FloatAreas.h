@@ -56,6 +56,11 @@ RYNENGINE_API bool referenceMoved(const Area& floatArea);
 // True when any moved.
 RYNENGINE_API bool carryClosedFloats(Area& from, Area& to);
 
+// Before floats that held the content of a flow `freed` lower have left it:
+// its leading areas give up as much of the clearance that kept them below
+// the floats, and the flow is stacked again.
+RYNENGINE_API void giveUpBeforeFloatRoom(Area& flow, float freed);
+
 // Where a flow must break at the latest so that a closed float that keeps
 // with its anchor goes on together with the anchor's line (or block
 // anchor): that line or anchor; null when there is no such float, or the
