@@ -28,8 +28,8 @@ public:
     void carryInto(Area& flow);
 
 private:
-    KwPtr<Area> from_;
-    std::vector<KwPtr<Area>> floats_;
+    KwCommonNS::KwPtr<Area> from_;
+    std::vector<KwCommonNS::KwPtr<Area>> floats_;
 };
 
 // Marks the flow as one that holds side floats when a side float came into
