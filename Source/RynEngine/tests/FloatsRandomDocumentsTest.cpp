@@ -396,16 +396,17 @@ TEST(FloatsRandomDocuments, LinesStandBesideSideFloats)
 // its place no longer held, on top of the new one (seeds 41, 119), and a
 // side float kept in a part laid out again was cut at its foot while its
 // anchor, taken out by the rollback, went on to the next part (seeds 75,
-// 83, 144, 165, 227).
-// Each ends with every word once and nothing cut off. Seeds 51 and 207 were
-// mended too, but cut two words off again once other float and footnote
-// changes met (51: side floats still marked to move on at a span change
-// go on into the span, and a later row holding an after float is not
-// balanced).
+// 83, 144, 165, 227), and a side float opening a paragraph stayed with its
+// anchor at the foot of a page below a before float while the paragraph
+// went on (seed 50).
+// Each ends with every word once and nothing cut off. Seeds 51, 207 and
+// 235 cut content off for a while once other float and footnote changes
+// met (51 and 235: a row holding an after or keep float above a span that
+// found no room below it); they end clean again.
 TEST(FloatsRandomDocuments, NoContentStandsPastAColumnFoot)
 {
     for (uint32_t seed : { 10u, 107u, 129u, 163u, 102u, 276u, 24u, 26u, 131u, 244u, 137u, 196u,
-             285u, 41u, 119u, 75u, 83u, 144u, 165u, 227u }) {
+             285u, 41u, 119u, 75u, 83u, 144u, 165u, 227u, 50u, 51u, 207u, 235u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }

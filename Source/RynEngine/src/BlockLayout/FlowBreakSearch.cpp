@@ -4,6 +4,7 @@
 // "always" when nothing better exists. Kept content taller than the flow is
 // cut at its weakest keep rather than left to run off the bottom; only what
 // has no position that fits at all overflows.
+#include "AnchorFloatReach.h"
 #include "BreakServices.h"
 #include "FlowBreakSupport.h"
 #include "Columns/SpanLookups.h"
@@ -858,7 +859,11 @@ bool BreakSearch::walk(Area*& result)
             if (atTop
                 && (balancing_ || (isPageFlow_ && (parentBefore.isAuto() || parentBefore.isZero()))
                     || h == firstNormal)) {
-                if (isPageFlow_ && floatsBefore(h))
+                // Not right behind a block anchor whose float finds no room
+                // below it: the break before the anchor takes the float on.
+                const bool leavesFloatCut = prev.stop == NormalAreaWalker::StopAfter
+                    && BreakServices::blockAnchorFloatPastLimit(*r_, prev.area, limitNow);
+                if (isPageFlow_ && floatsBefore(h) && !leavesFloatCut)
                     takeBest(h, rh, INT_MIN, ih);
                 if (!w.enterChild())
                     w.next();

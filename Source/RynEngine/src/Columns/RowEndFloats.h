@@ -62,8 +62,8 @@ public:
     void joinInto(Area& flow);
 
 private:
-    std::vector<KwPtr<Area>> edgeFloats_;
-    std::vector<KwPtr<Area>> movedOn_;
+    std::vector<KwCommonNS::KwPtr<Area>> edgeFloats_;
+    std::vector<KwCommonNS::KwPtr<Area>> movedOn_;
 };
 
 } // namespace Columns
