@@ -49,6 +49,13 @@ constexpr uint32_t kSeedsOnceWithNotesOverNotes[] = { 114, 177 };
 // again, and the replay passed the citation's text by.
 constexpr uint32_t kFloatSeedsOnceLosingACitation[] = { 22, 60, 153, 225, 232, 248, 277 };
 
+// Float documents with notes that once left notes behind on a page: sent
+// on while the page was settled, they waited in its region for the next
+// page, and the column that went on moved there whole, with no earlier
+// piece to take them along. They stood over the page's own notes, under
+// its text, or on the page before their citations.
+constexpr uint32_t kFloatSeedsOnceLeavingNotesBehind[] = { 27, 38, 51, 52, 67, 80, 81, 135, 168, 188, 229, 266 };
+
 // What went wrong with the document; empty when nothing did.
 std::string documentFault(const std::string& doc, int notes, int* pagesOut = nullptr)
 {
@@ -131,6 +138,7 @@ TEST(FootnoteRandomDocuments, SetEveryNoteOnceBesideItsCitation)
 // every word and citation once, each note beside its citation).
 TEST(FootnoteRandomDocuments, SetEveryNoteOnceBesideItsCitationAmongFloats)
 {
-    expectSoundDocuments({ std::begin(kFloatSeedsOnceLosingACitation), std::end(kFloatSeedsOnceLosingACitation) },
-                         true, false);
+    std::vector<uint32_t> seeds(std::begin(kFloatSeedsOnceLosingACitation), std::end(kFloatSeedsOnceLosingACitation));
+    seeds.insert(seeds.end(), std::begin(kFloatSeedsOnceLeavingNotesBehind), std::end(kFloatSeedsOnceLeavingNotesBehind));
+    expectSoundDocuments(seeds, true, false);
 }
