@@ -6,7 +6,11 @@
 // each one's outcome, to look for new faults; OYL_FOOTNOTE_DOC_FLOATS=1
 // runs the float generator's documents of those seeds instead (their notes
 // checked the same way); OYL_FOOTNOTE_DOC_DIR="dir" writes each document
-// there first (seed<n>.fo).
+// there first (seed<n>.fo); OYL_FOOTNOTE_DOC_FILE="file.fo" checks that
+// document alone (its notes counted from its "[nK]" citations), to reduce
+// one that went wrong. A second test runs float documents with notes
+// that once went wrong; OYL_FOOTNOTE_DOC_FLOATS=1 with OYL_FOOTNOTE_DOC_SEEDS
+// explores others.
 #include "AreaTreeText.h"
 #include "FootnotePlacementChecks.h"
 #include "RandomFootnoteDocuments.h"
@@ -38,6 +42,19 @@ constexpr uint32_t kSeedsOnceAheadOfTheirCitations[] = { 0, 7, 12, 13, 15, 17, 2
 // over that column's notes, when the flow went on to the next column of
 // the same page.
 constexpr uint32_t kSeedsOnceWithNotesOverNotes[] = { 114, 177 };
+
+// Float documents with notes (the float generator's) that once lost a
+// citation's text while its note stood at the foot: the citation opened the
+// first line of a page whose flow a before float further down had laid out
+// again, and the replay passed the citation's text by.
+constexpr uint32_t kFloatSeedsOnceLosingACitation[] = { 22, 60, 153, 225, 232, 248, 277 };
+
+// Float documents with notes that once left notes behind on a page: sent
+// on while the page was settled, they waited in its region for the next
+// page, and the column that went on moved there whole, with no earlier
+// piece to take them along. They stood over the page's own notes, under
+// its text, or on the page before their citations.
+constexpr uint32_t kFloatSeedsOnceLeavingNotesBehind[] = { 27, 38, 51, 52, 67, 80, 81, 135, 168, 188, 229, 266 };
 
 // What went wrong with the document; empty when nothing did.
 std::string documentFault(const std::string& doc, int notes, int* pagesOut = nullptr)
@@ -71,17 +88,10 @@ int citedNotes(const std::string& doc)
     return k;
 }
 
-} // namespace
-
-TEST(FootnoteRandomDocuments, SetEveryNoteOnceBesideItsCitation)
+// Lays out the generated document of each seed (the float generator's when
+// floats is set) and expects no fault; exploring prints each outcome.
+void expectSoundDocuments(const std::vector<uint32_t>& seeds, bool floats, bool exploring)
 {
-    std::vector<uint32_t> seeds = seedsFromEnvironment("OYL_FOOTNOTE_DOC_SEEDS");
-    const bool exploring = !seeds.empty();
-    const bool floats = std::getenv("OYL_FOOTNOTE_DOC_FLOATS") != nullptr;
-    if (!exploring) {
-        seeds.assign(std::begin(kSeedsOnceAheadOfTheirCitations), std::end(kSeedsOnceAheadOfTheirCitations));
-        seeds.insert(seeds.end(), std::begin(kSeedsOnceWithNotesOverNotes), std::end(kSeedsOnceWithNotesOverNotes));
-    }
     for (uint32_t seed : seeds) {
         std::string doc;
         int notes = 0;
@@ -99,6 +109,36 @@ TEST(FootnoteRandomDocuments, SetEveryNoteOnceBesideItsCitation)
         const std::string fault = documentFault(doc, notes, &pages);
         if (exploring)
             std::printf("seed %u: %d pages, %d notes %s\n", seed, pages, notes, fault.empty() ? "ok" : fault.c_str());
-        EXPECT_EQ(fault, "") << "seed " << seed;
+        EXPECT_EQ(fault, "") << (floats ? "float document seed " : "seed ") << seed;
     }
+}
+
+} // namespace
+
+TEST(FootnoteRandomDocuments, SetEveryNoteOnceBesideItsCitation)
+{
+    if (const char* file = std::getenv("OYL_FOOTNOTE_DOC_FILE")) {
+        std::ifstream in(file);
+        const std::string doc { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+        const std::string fault = documentFault(doc, citedNotes(doc));
+        std::printf("%s: %s\n", file, fault.empty() ? "ok" : fault.c_str());
+        return;
+    }
+    std::vector<uint32_t> seeds = seedsFromEnvironment("OYL_FOOTNOTE_DOC_SEEDS");
+    const bool exploring = !seeds.empty();
+    const bool floats = std::getenv("OYL_FOOTNOTE_DOC_FLOATS") != nullptr;
+    if (!exploring) {
+        seeds.assign(std::begin(kSeedsOnceAheadOfTheirCitations), std::end(kSeedsOnceAheadOfTheirCitations));
+        seeds.insert(seeds.end(), std::begin(kSeedsOnceWithNotesOverNotes), std::end(kSeedsOnceWithNotesOverNotes));
+    }
+    expectSoundDocuments(seeds, floats, exploring);
+}
+
+// The float generator's documents with notes, checked the same way (their
+// every word and citation once, each note beside its citation).
+TEST(FootnoteRandomDocuments, SetEveryNoteOnceBesideItsCitationAmongFloats)
+{
+    std::vector<uint32_t> seeds(std::begin(kFloatSeedsOnceLosingACitation), std::end(kFloatSeedsOnceLosingACitation));
+    seeds.insert(seeds.end(), std::begin(kFloatSeedsOnceLeavingNotesBehind), std::end(kFloatSeedsOnceLeavingNotesBehind));
+    expectSoundDocuments(seeds, true, false);
 }

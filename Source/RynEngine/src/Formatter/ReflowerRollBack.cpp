@@ -639,9 +639,13 @@ bool Reflower::rollBack()
     discardArea(restart, context);
     context->setCurrentArea(holder);
     context->setLastTextArea(nullptr);
+    // A line that starts inside an inline object (a note's citation, a
+    // link) goes on inside that object's area, and its line stays the
+    // current one: without a line the replay passed the object's text by
+    // and left its area empty.
     if (holder && holder->isLineArea())
         context->setCurrentLineArea(holder);
-    else if (holder && holder->isInlineLevel())
+    else if (holder && (holder->isInlineLevel() || kw_cast<InlineArea>(holder)))
         context->setCurrentLineArea(holder->getContainingLineArea());
     else
         context->setCurrentLineArea(nullptr);

@@ -27,6 +27,32 @@ bool belongsToFlow(const Area* breakArea, const FlowFO* flow)
     return false;
 }
 
+// The flow area of the flow in the last column (or span) of the page before
+// the page, or null.
+Area* lastColumnFlowOfPageBefore(const PageReferenceArea& page, const FlowFO* flow)
+{
+    const Area* pageViewport = page.getParentArea();
+    Area* before = pageViewport ? pageViewport->getPreviousSiblingArea() : nullptr;
+    if (!kw_cast<PageViewportArea>(before))
+        return nullptr;
+    // Page reference area, region viewports, their reference areas, the
+    // main area, its columns: the text below is not walked.
+    Area* found = nullptr;
+    for (Area* reference = before->getFirstChildArea(); reference; reference = reference->getNextSiblingArea())
+        for (Area* viewport = reference->getFirstChildArea(); viewport; viewport = viewport->getNextSiblingArea())
+            for (Area* region = viewport->getFirstChildArea(); region; region = region->getNextSiblingArea())
+                for (Area* main = region->getFirstChildArea(); main; main = main->getNextSiblingArea()) {
+                    if (!kw_cast<MainReferenceArea>(main))
+                        continue;
+                    for (Area* column = main->getFirstChildArea(); column; column = column->getNextSiblingArea())
+                        if (kw_cast<ColumnReferenceArea>(column))
+                            if (Area* a = PageAreaWalk::firstChildAreaOf<NormalFlowReferenceArea>(column);
+                                a && a->getGeneratedBy() == flow)
+                                found = a;
+                }
+    return found;
+}
+
 float lengthOf(const FObject* fo, KwNameEnum property)
 {
     const float v = fo->getComputedProperty(FPName(property)).getLengthValue().getValue();
@@ -234,8 +260,13 @@ RegionViewportArea* FOPageSequence::setUpRegion(
     }
 
     // Notes carried from the previous column move into the new flow area.
+    // A column moved whole to the new page has no earlier piece: the notes
+    // waiting in the region of the page it left go on with it (left there,
+    // they stood over that page's own notes).
     if (flowArea && flow && flow == static_cast<FlowFO*>(mainFlow_)) {
         Area* previous = flowArea->getPreviousContinued();
+        if (!previous)
+            previous = lastColumnFlowOfPageBefore(*page, flow);
         if (previous && hasCarriedNotes(previous))
             moveNotesToNextColumn(previous, flowArea);
         placeNotesHeldForNextPage(column, flowArea);
