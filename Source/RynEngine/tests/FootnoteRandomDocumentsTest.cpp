@@ -39,6 +39,11 @@ constexpr uint32_t kSeedsOnceAheadOfTheirCitations[] = { 0, 7, 12, 13, 15, 17, 2
 // the same page.
 constexpr uint32_t kSeedsOnceWithNotesOverNotes[] = { 114, 177 };
 
+// Generated documents that once set a note two pages after its citation:
+// carried onto the next page with other notes, it found the text laid out
+// there before the notes came keeping its room, and went on again.
+constexpr uint32_t kSeedsOnceTwoPagesBehind[] = { 4, 180 };
+
 // What went wrong with the document; empty when nothing did.
 std::string documentFault(const std::string& doc, int notes, int* pagesOut = nullptr)
 {
@@ -81,6 +86,7 @@ TEST(FootnoteRandomDocuments, SetEveryNoteOnceBesideItsCitation)
     if (!exploring) {
         seeds.assign(std::begin(kSeedsOnceAheadOfTheirCitations), std::end(kSeedsOnceAheadOfTheirCitations));
         seeds.insert(seeds.end(), std::begin(kSeedsOnceWithNotesOverNotes), std::end(kSeedsOnceWithNotesOverNotes));
+        seeds.insert(seeds.end(), std::begin(kSeedsOnceTwoPagesBehind), std::end(kSeedsOnceTwoPagesBehind));
     }
     for (uint32_t seed : seeds) {
         std::string doc;
