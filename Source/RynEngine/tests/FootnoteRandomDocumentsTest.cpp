@@ -41,10 +41,10 @@ constexpr uint32_t kSeedsOnceWithNotesOverNotes[] = { 114, 177 };
 
 // Generated documents that once set a note two pages after its citation:
 // carried onto the next page with other notes, it found the text laid out
-// there before the notes came keeping its room, and went on again (4,
+// there before the notes came keeping its room, and went on again (4, 101,
 // 180); or the notes queued ahead of it left it no room there even beside
 // one line, and its citing line had stayed behind (9, 151).
-constexpr uint32_t kSeedsOnceTwoPagesBehind[] = { 4, 9, 151, 180 };
+constexpr uint32_t kSeedsOnceTwoPagesBehind[] = { 4, 9, 101, 151, 180 };
 
 // What went wrong with the document; empty when nothing did.
 std::string documentFault(const std::string& doc, int notes, int* pagesOut = nullptr)
