@@ -56,6 +56,13 @@ constexpr uint32_t kFloatSeedsOnceLosingACitation[] = { 22, 60, 153, 225, 232, 2
 // its text, or on the page before their citations.
 constexpr uint32_t kFloatSeedsOnceLeavingNotesBehind[] = { 27, 38, 51, 52, 67, 80, 81, 135, 168, 188, 229, 266 };
 
+// Generated documents that once set a note two pages after its citation:
+// carried onto the next page with other notes, it found the text laid out
+// there before the notes came keeping its room, and went on again (4, 101,
+// 180); or the notes queued ahead of it left it no room there even beside
+// one line, and its citing line had stayed behind (9, 151).
+constexpr uint32_t kSeedsOnceTwoPagesBehind[] = { 4, 9, 101, 151, 180 };
+
 // What went wrong with the document; empty when nothing did.
 std::string documentFault(const std::string& doc, int notes, int* pagesOut = nullptr)
 {
@@ -130,6 +137,7 @@ TEST(FootnoteRandomDocuments, SetEveryNoteOnceBesideItsCitation)
     if (!exploring) {
         seeds.assign(std::begin(kSeedsOnceAheadOfTheirCitations), std::end(kSeedsOnceAheadOfTheirCitations));
         seeds.insert(seeds.end(), std::begin(kSeedsOnceWithNotesOverNotes), std::end(kSeedsOnceWithNotesOverNotes));
+        seeds.insert(seeds.end(), std::begin(kSeedsOnceTwoPagesBehind), std::end(kSeedsOnceTwoPagesBehind));
     }
     expectSoundDocuments(seeds, floats, exploring);
 }

@@ -2,6 +2,7 @@
 // content reaches, how far floats reach into its after edge or beyond its
 // content, and the citation of the next footnote that must stay with it.
 #include "Footnotes/FootnoteColumns.h"
+#include "Footnotes/FootnoteQueue.h"
 #include "AfterEdge.h"
 #include "BreakServices.h"
 #include "FlowBreakSupport.h"
@@ -330,6 +331,11 @@ Area* FlowReferenceArea::findKeptFootnoteCitation() const
                 continue;
             return cit;
         }
+        // A note queued for the next page that will not begin there takes
+        // its citation along as a kept note does.
+        if (pass == 1)
+            if (Area* cit = FootnoteQueue::citationOfNoteNotStandingNext(f, n, g))
+                return cit;
     }
     return nullptr;
 }

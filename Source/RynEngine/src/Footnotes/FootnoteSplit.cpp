@@ -77,18 +77,51 @@ const Area* singleFlowOf(const Area* holder)
     return nullptr;
 }
 
-// Where the first line of the flow ends (0 without a line). Side floats
-// standing first in the flow or a block are passed over: their lines are
-// not the text's.
-float firstLineBottom(const Area* flow)
+// The flow the text of the holder starts in: its single flow, or the
+// flow of the first column of a region whose main area starts with a row
+// of columns; null otherwise.
+const Area* leadingFlowOf(const Area* holder)
 {
+    if (const Area* flow = singleFlowOf(holder))
+        return flow;
+    const Area* main = kw_cast<const ColumnReferenceArea>(holder) ? nullptr : mainOf(holder);
+    const Area* first = main ? main->getFirstChildArea() : nullptr;
+    if (!kw_cast<ColumnReferenceArea>(first) || kw_cast<SpanReferenceArea>(first) || first->getColumnNumber() != 1)
+        return nullptr;
+    return firstFlowOf(first);
+}
+
+// Whether text of the holder's page is still being laid out: its flow (or
+// a column of its region's main area) is not finished, so it can still
+// give way to notes carried onto the page.
+bool textStillLaidOut(const Area* holder, const Area* flow)
+{
+    if (kw_cast<const ColumnReferenceArea>(holder) || flow == singleFlowOf(holder))
+        return flow && !flow->isFinished();
+    const Area* main = mainOf(holder);
+    for (const Area* c = main ? main->getFirstChildArea() : nullptr; c; c = c->getNextSiblingArea())
+        if (const Area* f = kw_cast<const ColumnReferenceArea>(c) ? firstFlowOf(c) : nullptr; f && !f->isFinished())
+            return true;
+    return false;
+}
+
+// Where the first line of the holder's text ends, measured in the holder
+// (0 without a line). Side floats standing first in the flow or a block
+// are passed over: their lines are not the text's.
+float firstLineBottom(const Area* holder)
+{
+    const Area* flow = leadingFlowOf(holder);
     const Area* deepest = flow ? flow->getFirstChildNormalArea() : nullptr;
     while (deepest && deepest->getFirstChildNormalArea())
         deepest = deepest->getFirstChildNormalArea();
     const Area* line = deepest ? deepest->getContainingLineArea() : nullptr;
     if (!line || !line->isDescendantOf(flow))
         return 0;
-    return splitLength(CarryOverFits::offsetInFlow(line, flow)) + splitLength(line->getBPDim());
+    // The first column of a region's row stands where its main area places
+    // it (as the text of the region's columns is measured).
+    const KwLength columnTop = flow == singleFlowOf(holder) ? KwLength(0)
+                                                            : flow->getParentArea()->getPosition(RySide(KN_before));
+    return splitLength(columnTop) + splitLength(CarryOverFits::offsetInFlow(line, flow)) + splitLength(line->getBPDim());
 }
 
 // Whether the note's citation stands in the text above the holder's notes.
@@ -290,7 +323,7 @@ float roomBelowText(const Area* note, bool besideFirstLine = false)
     const Area* holder = notes->getParentArea();
     float text = textAboveNotes(holder, note);
     if (besideFirstLine)
-        text = std::min(text, firstLineBottom(singleFlowOf(holder)));
+        text = std::min(text, firstLineBottom(holder));
     return splitLength(holder->getBPDimRange().getLength()) - text
         - splitLength(note->getPosition(RySide(KN_before))) - splitLength(FootnoteRegionBox::blockOutset(notes));
 }
@@ -382,17 +415,19 @@ bool splitOverfullNote(Area* notes)
     // going on with its rest.
     if (!splitsNotesOf(notes->getParentArea()))
         return false;
-    // Notes carried onto a column whose text is still being laid out go
-    // ahead of it: the text there gives way down to its first line (the
-    // rest is broken off to the next column), and the notes are measured
-    // against that room. Text that has ended, or a region, keeps its room:
-    // a leading carried note is then measured beside the first line only
-    // where no cut is found beside the text.
+    // Notes carried onto a column or page whose text is still being laid
+    // out go ahead of it: the text there gives way down to its first line
+    // (the rest is broken off to the next column or page), and the notes
+    // are measured against that room. (Measured against the text laid out
+    // before they came, the last of them went on a second time, two pages
+    // after its citation.) Text that has ended keeps its room: a leading
+    // carried note is then measured beside the first line only where no
+    // cut is found beside the text.
     Area* holder = notes->getParentArea();
     Area* leading = FootnoteColumns::firstCitedNote(notes);
-    const Area* flow = singleFlowOf(holder);
+    const Area* flow = leadingFlowOf(holder);
     const bool carried = leading && !citedAbove(holder, leading) && flow;
-    const bool aheadOfText = carried && kw_cast<ColumnReferenceArea>(holder) && !flow->isFinished();
+    const bool aheadOfText = carried && textStillLaidOut(holder, flow);
     for (Area* n = notes->getFirstChildArea(); n; n = n->getNextSiblingArea()) {
         const auto* note = kw_cast<FootnoteArea>(n);
         if (!note || !note->getCitation())
