@@ -11,10 +11,13 @@
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
 
+#include <KwCommon/KwLock.h>
+
 #include "Columns/SpanLookups.h"
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace RynEngine {
 
@@ -379,7 +382,15 @@ void MultiColumnManager::dropEmptyFirstPiece(bool open)
     // start edge, border and background as an empty box at the foot of its
     // page. The element starts with the piece that holds its content.
     KwPtr<Area> keep(piece);
-    holder->removeChild(piece);
+    {
+        // A renderer may already be drawing the page it leaves.
+        Area* page = piece->getContainingPage();
+        KwLock* lock = page ? page->getPagePendingAreaLock() : nullptr;
+        std::optional<KwMutex> hold;
+        if (lock)
+            hold.emplace(*lock);
+        holder->removeChild(piece);
+    }
     piece->setNextContinued(nullptr);
     second->setPreviousContinued(nullptr);
     second->setBreakKind(KwName(KN_auto));
