@@ -224,9 +224,11 @@ TEST(RandomColumnDocuments, EndWithEveryWordOnceInOrderInsideTheirColumns)
     // first paragraph holds together (22, 32, 64), and a container's row
     // moved on to the next page that was shared out in the room its old
     // page had left (115), there below a heading that opened the container
-    // at the foot of the page before (198).
+    // at the foot of the page before (198), and a row of region columns
+    // closed by a heading across them whose first column ran past the main
+    // area by the space after its last paragraph (127).
     if (!exploring)
-        seeds = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 16, 22, 25, 32, 47, 49, 52, 54, 64, 92, 115, 198 };
+        seeds = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 16, 22, 25, 32, 47, 49, 52, 54, 64, 92, 115, 127, 198 };
     for (uint32_t seed : seeds) {
         ColumnDocumentWriter writer(seed);
         const std::string doc = writer.document();

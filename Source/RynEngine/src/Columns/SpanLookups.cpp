@@ -3,6 +3,7 @@
 #include "Columns/SpanLookups.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/Columns/ColumnGeometry.h>
 #include <RynEngine/Formatter/FContext.h>
 
@@ -248,6 +249,27 @@ bool hasPageBreakInColumn(const Area* flow)
     return false;
 }
 
+namespace {
+
+// How tall a column is when its row closes: its content, but the space
+// after its last block, conditional at the column's end, is dropped where
+// it would carry the column past its room.
+KwLength closingColumnAmount(const ColumnReferenceArea* column)
+{
+    const KwLength amount = column->getContentAmount().getLength();
+    const KwLength room = column->getAmountLimit();
+    if (room.isAuto() || !(amount > room))
+        return amount;
+    const Area* flow = getFirstFlowReferenceArea(column);
+    Area* last = flow ? flow->getLastChildNormalArea() : nullptr;
+    if (!last)
+        return amount;
+    const KwLength kept = NormalAreaWalker(last, NormalAreaWalker::StopAfter).getExtentBeforeBreak().getLength();
+    return kept < amount ? kept : amount;
+}
+
+} // namespace
+
 KwLength closeRowAtTallest(ColumnReferenceArea* last, bool notifyFloats)
 {
     // A spanning part is a row of its own: the part before it, even a
@@ -261,7 +283,7 @@ KwLength closeRowAtTallest(ColumnReferenceArea* last, bool notifyFloats)
     };
     KwLength tallest(0);
     for (ColumnReferenceArea* c = last; c; c = c->findPreviousColumn()) {
-        const KwLength amount = c->getContentAmount().getLength();
+        const KwLength amount = closingColumnAmount(c);
         if (amount > tallest)
             tallest = amount;
         if (rowBegins(c))

@@ -11,10 +11,13 @@
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
 
+#include <KwCommon/KwLock.h>
+
 #include "Columns/SpanLookups.h"
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace RynEngine {
 
@@ -308,6 +311,7 @@ void MultiColumnManager::moveRowToNewPiece(ColumnReferenceArea* column)
         if (cutsWhileOpen()) {
             sendPiecesToPages({PieceStart{first, roomBreakKind(), KwLength(0)}});
             fitLaterPieceToPage();
+            dropEmptyFirstPiece(true);
         } else
             pageCuts_.push_back(PageCut{KwPtr<Area>(first), roomBreakKind()});
         return;
@@ -345,6 +349,7 @@ void MultiColumnManager::moveRowToNewPiece(ColumnReferenceArea* column)
     if (cutsWhileOpen()) {
         sendPiecesToPages({PieceStart{start, roomBreakKind(), shift}});
         fitLaterPieceToPage();
+        dropEmptyFirstPiece(true);
         return;
     }
     for (Area* c = start; c; c = c->getNextSiblingArea()) {
@@ -354,6 +359,57 @@ void MultiColumnManager::moveRowToNewPiece(ColumnReferenceArea* column)
             break;
     }
     pageCuts_.push_back(PageCut{KwPtr<Area>(start), roomBreakKind()});
+}
+
+void MultiColumnManager::dropEmptyFirstPiece(bool open)
+{
+    Area* current = area_ ? area_->getParentArea() : nullptr;
+    auto* piece = current ? kw_cast<BlockViewportArea>(current->getFirstContinued()) : nullptr;
+    auto* second = piece ? kw_cast<BlockViewportArea>(piece->getNextContinued()) : nullptr;
+    Area* holder = piece ? piece->getParentArea() : nullptr;
+    // Only a piece right in the flow of the page (or region column) it was
+    // left on, the next piece gone on from there: blocks around it keep
+    // their own pieces on that page.
+    if (!second || !holder || holder == second->getParentArea() || Columns::pageFlowCarrying(piece) != holder)
+        return;
+    Area* pieceMulti = piece->getFirstChildArea();
+    for (Area* c = pieceMulti ? pieceMulti->getFirstChildArea() : nullptr; c; c = c->getNextSiblingArea()) {
+        const Area* flow = getFirstFlowReferenceArea(c);
+        if (!flow || flow->getFirstChildNormalArea())
+            return;
+    }
+    // The piece left behind holds nothing: it would draw the element's
+    // start edge, border and background as an empty box at the foot of its
+    // page. The element starts with the piece that holds its content.
+    KwPtr<Area> keep(piece);
+    {
+        // A renderer may already be drawing the page it leaves.
+        Area* page = piece->getContainingPage();
+        KwLock* lock = page ? page->getPagePendingAreaLock() : nullptr;
+        std::optional<KwMutex> hold;
+        if (lock)
+            hold.emplace(*lock);
+        holder->removeChild(piece);
+    }
+    piece->setNextContinued(nullptr);
+    second->setPreviousContinued(nullptr);
+    second->setBreakKind(KwName(KN_auto));
+    if (Area* secondMulti = pieceMulti ? pieceMulti->getNextContinued() : nullptr) {
+        pieceMulti->setNextContinued(nullptr);
+        secondMulti->setPreviousContinued(nullptr);
+    }
+    // No longer cut at its start, the piece stands below its own border
+    // and padding.
+    const NormalAreaWalker at(second, NormalAreaWalker::StopBefore);
+    RyLengthRange position = second->getStackPosition();
+    position += RyLengthRange(at.getBorderPlusPaddingAtStop());
+    second->setStackPosition(position);
+    at.restackFollowing();
+    // Its rows share out the room of its page, as a later piece's do (the
+    // piece was cut off in the room its old page had left).
+    const KwLength room = second->getAmountLimit();
+    if (second == current && !room.isAuto() && (open || area_->getBPDim() < room))
+        area_->setBPDim(room);
 }
 
 bool MultiColumnManager::standsBelowOtherContent() const
@@ -463,6 +519,8 @@ bool MultiColumnManager::cutIntoPagePieces()
     serve(multi);
     breakPagesForPieces(cutCount_);
     refinishMiddlePieces(multi->getParentArea());
+    if (cutCount_ == 1)
+        dropEmptyFirstPiece(false);
     return true;
 }
 

@@ -151,12 +151,18 @@ private:
     // content of its page, and the room left there cannot hold what the
     // row's content needs before its first allowed break (the first lines
     // of a paragraph that orphans and widows hold together). The element's
-    // first piece then stays empty and its content starts the next one.
+    // first piece is then left empty and its content starts the next one
+    // (dropEmptyFirstPiece takes the empty piece off its page).
     bool firstRowStartsOnNextPage(const Area* first) const;
     // Whether the element's first piece stands below other content of its
     // page (a page of its own would give it more room): only then may that
     // piece be left empty, its content going on to the next page.
     bool standsBelowOtherContent() const;
+    // Once the element's content went on to its second piece: takes the
+    // first piece off its page when nothing stands in it, so that the
+    // element begins (edge, border, background) where its content does.
+    // An open element's rows then share out the room of the new page.
+    void dropEmptyFirstPiece(bool open);
 
     // Where a new piece starts, the break that starts it, and how far its
     // rows move up to its top.
