@@ -382,6 +382,25 @@ TEST(FloatsRandomDocuments, LinesStandBesideSideFloats)
     }
 }
 
+// Generated documents whose lines stood under a before float on a
+// one-column page: text carried into the next page with a before float was
+// stacked from the page's top when the restart that would lay that page
+// out again was refused. Every line stands clear of the floats, with every
+// word once; and the reduced case keeps its line below the float.
+TEST(FloatsRandomDocuments, CarriedLinesStandBelowBeforeFloats)
+{
+    const Formatted f = formatDocument(fileText(std::string(OYL_TEST_DATA_DIR "/layout/")
+                                           + "floats-text-carried-below-a-before-float-that-went-on.fo"),
+                                       60);
+    ASSERT_TRUE(f.ended);
+    const std::vector<std::string> inside = line_float_overlaps::linesUnderEdgeFloats(*f.formatter->getAreaTree());
+    EXPECT_TRUE(inside.empty()) << inside.front();
+    for (uint32_t seed : { 20u, 59u, 119u, 145u, 184u, 285u }) {
+        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, false, false, true);
+        EXPECT_EQ(fault, "") << "seed " << seed;
+    }
+}
+
 // Generated documents that cut content off at a column's or page's foot
 // and no longer do: a keep float's anchor line standing past the foot was
 // taken for the break (seeds 10, 107, 129, 163), and a before float too

@@ -307,6 +307,9 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
     if (repeatsCellContent(this))
         partFlow->setTrait(repeatCellProperty(), KwValue(KwName(KN_false)));
     partFlow->processPendingFloats(false);
+    // Should the restart below be refused, the carried content still
+    // stands clear of the before floats that came into the part.
+    Floats::stackCarriedContentBelowBeforeFloats(*partFlow);
 
     if (!f && !moved)
         return part;

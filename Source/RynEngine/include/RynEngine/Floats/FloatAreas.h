@@ -13,6 +13,7 @@ using namespace KwCommonNS;
 
 class Area;
 class FObject;
+class FlowReferenceArea;
 
 namespace Floats {
 
@@ -66,6 +67,11 @@ RYNENGINE_API void giveUpBeforeFloatRoom(Area& flow, float freed);
 // anchor): that line or anchor; null when there is no such float, or the
 // line opens the flow or is still being made.
 RYNENGINE_API Area* keptAnchorBreak(const Area& flow);
+
+// The content carried into a flow's next part was stacked from its top:
+// when before floats stand in that part, its first block is cleared below
+// them and the part stacked again. True when anything moved.
+RYNENGINE_API bool stackCarriedContentBelowBeforeFloats(FlowReferenceArea& flow);
 
 // How far below the anchor's line (or block anchor) its flow's room ends:
 // what a float that may move up records as its anchor offset.
