@@ -22,16 +22,7 @@
 namespace RynCommand {
 namespace {
 
-class ProgramColumnsTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        setenv("KWFS10_FONT_CONFIGFILE", OYL_LAYOUT_FONT_CONFIG, 1);
-        if (!haveTool("qpdf") || !haveTool("pdftotext"))
-            GTEST_SKIP() << "qpdf and poppler-utils are needed (tools/install-deps)";
-    }
-    ScratchDir dir;
-};
+class ProgramColumnsTest : public PdfProgramTest {};
 
 std::string newsletterText(const std::string& path)
 {

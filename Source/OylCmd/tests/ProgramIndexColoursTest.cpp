@@ -17,16 +17,7 @@
 namespace RynCommand {
 namespace {
 
-class ProgramIndexColoursTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        setenv("KWFS10_FONT_CONFIGFILE", OYL_LAYOUT_FONT_CONFIG, 1);
-        if (!haveTool("qpdf") || !haveTool("pdftotext"))
-            GTEST_SKIP() << "qpdf and poppler-utils are needed (tools/install-deps)";
-    }
-    ScratchDir dir;
-};
+class ProgramIndexColoursTest : public PdfProgramTest {};
 
 // The content streams of a PDF, uncompressed.
 std::string uncompressed(const std::string& pdf, const std::string& folder)

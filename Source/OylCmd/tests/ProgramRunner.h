@@ -23,7 +23,22 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace RynCommand {
+
+// A test of the program's PDF output: the layout fonts configured, skipped
+// where the PDF checking tools are missing, a scratch folder for its files.
+class PdfProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("KWFS10_FONT_CONFIGFILE", OYL_LAYOUT_FONT_CONFIG, 1);
+        if (!haveTool("qpdf") || !haveTool("pdftotext"))
+            GTEST_SKIP() << "qpdf and poppler-utils are needed (tools/install-deps)";
+    }
+    ScratchDir dir;
+};
 
 struct ProgramResult {
     int exitCode = -1;

@@ -25,16 +25,7 @@
 namespace RynCommand {
 namespace {
 
-class ProgramTablesTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        setenv("KWFS10_FONT_CONFIGFILE", OYL_LAYOUT_FONT_CONFIG, 1);
-        if (!haveTool("qpdf") || !haveTool("pdftotext"))
-            GTEST_SKIP() << "qpdf and poppler-utils are needed (tools/install-deps)";
-    }
-    ScratchDir dir;
-};
+class ProgramTablesTest : public PdfProgramTest {};
 
 std::string cell(const std::string& text)
 {
