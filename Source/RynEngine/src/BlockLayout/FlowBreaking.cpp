@@ -12,6 +12,7 @@
 
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Floats/FloatAreas.h>
+#include <RynEngine/Floats/SideFloat.h>
 #include <RynEngine/Formatter/FContext.h>
 
 #include <KwCommon/KwNameEnum.h>
@@ -237,26 +238,24 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
         }
         // A float whose anchor went on with the content goes with it.
         const bool anchorGoesOn = BreakLayout::isInside(BreakServices::getFloatAnchor(c), partFlow);
-        const bool mustMove = BreakServices::getFloatState(c) >= 3;
+        const bool mustMove = BreakServices::getFloatState(c) >= Floats::kMovesOn;
+        const bool whole = moved || mustMove || anchorGoesOn;
         // A float whose anchor a rollback took out goes on whole with the
         // content still to be laid out again, where its anchor will come.
         // It takes no room until then: the floats after it and the part's
         // content stay as they are.
-        if (!moved && !mustMove && !anchorGoesOn && fc && fc->isReLayout()
-            && BreakServices::isFloatTakenOver(c)) {
+        const bool waitsForAnchor = !whole && fc && fc->isReLayout() && BreakServices::isFloatTakenOver(c);
+        if (whole || waitsForAnchor) {
             KwPtr<KwNode> hold(c);
             removeChild(c);
             partFlow->insertBefore(c, firstNormal);
-            BreakServices::setFloatState(c, 0);
+            BreakServices::setFloatState(c, Floats::kNotPlaced);
+        }
+        if (waitsForAnchor) {
             c = next;
             continue;
         }
-        const bool whole = moved || mustMove || anchorGoesOn;
         if (whole) {
-            KwPtr<KwNode> hold(c);
-            removeChild(c);
-            partFlow->insertBefore(c, firstNormal);
-            BreakServices::setFloatState(c, 0);
             // A float of move kind next that went on without its anchor
             // has made its move: placed again in the next part it stays
             // (else it went on from part to part without end).
