@@ -3,6 +3,7 @@
 #include "Columns/SpanLookups.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/Columns/ColumnGeometry.h>
 #include <RynEngine/Formatter/FContext.h>
