@@ -33,9 +33,10 @@ namespace {
 
 // Generated documents that once set a note on the page before its
 // citation: the citation went on to the top of the next page or column
-// (in seed 0 with a table row cut by the page) while its note stayed.
+// (in seed 0 with a table row cut by the page; in 174 with a table piece
+// in the second column as tall as the whole table) while its note stayed.
 constexpr uint32_t kSeedsOnceAheadOfTheirCitations[] = { 0, 7, 12, 13, 15, 17, 25, 36, 40, 42, 43, 46, 51,
-    54 };
+    54, 174 };
 
 // Generated documents in two columns with notes by column that once left a
 // note sent on while the break was searched in its first column, drawn
@@ -60,8 +61,12 @@ constexpr uint32_t kFloatSeedsOnceLeavingNotesBehind[] = { 27, 38, 51, 52, 67, 8
 // carried onto the next page with other notes, it found the text laid out
 // there before the notes came keeping its room, and went on again (4, 101,
 // 180); or the notes queued ahead of it left it no room there even beside
-// one line, and its citing line had stayed behind (9, 151).
-constexpr uint32_t kSeedsOnceTwoPagesBehind[] = { 4, 9, 101, 151, 180 };
+// one line, and its citing line had stayed behind (9, 151); or a table
+// broken again into the second column after it was finished left its
+// piece there as tall as the whole table, the column overflowed, and the
+// notes carried onto that page went on once more (the rest).
+constexpr uint32_t kSeedsOnceTwoPagesBehind[] = { 4, 9, 101, 151, 180, 86, 115, 185, 201, 221, 235, 246,
+    261, 280 };
 
 // What went wrong with the document; empty when nothing did.
 std::string documentFault(const std::string& doc, int notes, int* pagesOut = nullptr)

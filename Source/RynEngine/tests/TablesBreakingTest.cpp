@@ -342,6 +342,8 @@ TEST(TablesBreaking, RowsThatFitNowhereArePlacedOnce)
         // Header and footer shown again in each column, and a last row that
         // fits no column with both: a later piece must keep a body row
         // rather than move them all on, column after column, for ever.
+        // The last piece, cut off the finished table, is stacked as a
+        // finished piece: its footer stands after its body row.
         {"row that fits no column with header and footer",
          table("table-omit-header-at-break=\"column\"",
                "<fo:table-header>" + row("block-progression-dimension=\"73pt\"", "h")
@@ -351,7 +353,7 @@ TEST(TablesBreaking, RowsThatFitNowhereArePlacedOnce)
                    + row("keep-with-next=\"always\" block-progression-dimension=\"121pt\"", "a")
                    + row("block-progression-dimension=\"546pt\"", "b")
                    + row("block-progression-dimension=\"589pt\"", "c") + "</fo:table-body>"),
-         1, "hfhabfhfc", "column-count=\"3\""},
+         1, "hfhabfhcf", "column-count=\"3\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -261,6 +261,15 @@ KwPtr<Area> splitTable(TableArea* piece, Area* breakArea, bool balancing, int32_
     if (!next)
         return next;
     if (finished) {
+        // The table was finished in one piece: the new piece holds the
+        // rows after the break, stacked as a finished piece, and takes
+        // their extent. Left auto, it would take its viewport's, the
+        // copy of the whole table's, and stand past its column's end.
+        if (auto* nextPiece = kw_cast<TableArea>(next.get());
+            nextPiece && !nextPiece->getFlag(AreaFlag::BPDIM_SPECIFIED)) {
+            nextPiece->stackRows(true, false);
+            nextPiece->setBPDimRange(nextPiece->getContentAmount());
+        }
         piece->refinish();
         next->refinish();
     }
