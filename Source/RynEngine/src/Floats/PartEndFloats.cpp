@@ -82,35 +82,15 @@ bool standsPastItsPart(const Area& floatArea, const Area& part)
 
 bool carryClosedFloatsIntoNextPart(Area& from, Area& to)
 {
-    auto* source = kw_cast<AbsoluteReferenceArea>(&from);
+    if (!carryClosedFloats(from, to, [&to](Area& f) { return fitToInlineRoom(f, to); }))
+        return false;
+    // One that the rest of the page does not hold waits, closed, for the
+    // part's break to carry it on.
     auto* target = kw_cast<AbsoluteReferenceArea>(&to);
-    if (!source || !target || source == target)
-        return false;
-    // Floats never overtake a closed float: the first closed one and every
-    // float after it go on, in order, as far as each one fits the part's
-    // width.
-    std::vector<KwPtr<Area>> moving;
-    for (const KwPtr<Area>& f : source->getPlacedFloats()) {
-        if (moving.empty() && !isClosedOrDeferred(*f))
-            continue;
-        if (!fitToInlineRoom(*f, to))
-            break;
-        moving.push_back(f);
-    }
-    if (moving.empty())
-        return false;
-    for (const KwPtr<Area>& f : moving)
-        source->removeFloatArea(f.get());
-    source->notifyAddFloatReferenceArea();
-    for (const KwPtr<Area>& f : moving) {
-        if (RelativeFloatRecord* rec = editFloatRecord(f.get()))
-            rec->state = kFloatOpen;
-        target->addFloatArea(f.get());
-        // One that the rest of the page does not hold waits, closed, for
-        // the part's break to carry it on.
+    const std::vector<KwPtr<Area>> placed = target->getPlacedFloats();
+    for (const KwPtr<Area>& f : placed)
         if (!isClosedOrDeferred(*f) && standsPastItsPart(*f, to))
             target->closeFloat(f.get());
-    }
     return true;
 }
 
