@@ -51,8 +51,10 @@ constexpr uint32_t kSeedsClearOfSideFloats[] = { 1, 2, 8, 11, 15, 18, 22, 23, 34
     186, 187, 188, 190, 193, 223, 244, 261, 273, 276 };
 
 // Generated documents whose before or after floats, closed in a part that a
-// span change closed, stood outside it (FloatsOfAPartClosedByASpanGoOn).
-constexpr uint32_t kSeedsOfPartsClosedByASpan[] = { 12, 38, 53, 89, 98, 112, 137, 168, 217, 273 };
+// span change closed, stood outside it, or (178) stood at the foot of a
+// column closed at the height of its lines alone, over them
+// (FloatsOfAPartClosedByASpanGoOn).
+constexpr uint32_t kSeedsOfPartsClosedByASpan[] = { 12, 38, 53, 89, 98, 112, 137, 168, 178, 217, 273 };
 
 std::string fileText(const std::filesystem::path& path)
 {
