@@ -7,8 +7,9 @@
 // OYL_FLOAT_DOC_DIR="dir" writes each document there first (seed<n>.fo);
 // OYL_FLOAT_DOC_FILE="doc.fo" checks that document instead, to reduce one
 // (OYL_FLOAT_DOC_TREE="tree.xml" keeps its area tree). OYL_FLOAT_DOC_OVERLAPS=1
-// also reports lines that run under a side float, and lines standing inside
-// a before or after float, in those runs (=all lists every one).
+// also reports lines that run under a side float, lines standing inside
+// a before or after float (=all lists every one), and before or after
+// floats standing outside their column or span, in those runs.
 // Of the seeds run by default, all but the first three showed a fault once.
 #include "AreaTreeText.h"
 #include "LineFloatOverlaps.h"
@@ -49,6 +50,12 @@ constexpr uint32_t kSeedsClearOfSideFloats[] = { 1, 2, 8, 11, 15, 18, 22, 23, 34
     118, 119, 135, 137, 138, 143, 144, 145, 147, 153, 157, 160, 164, 168, 169, 170, 173, 179, 181, 183, 185,
     186, 187, 188, 190, 193, 223, 244, 261, 273, 276 };
 
+// Generated documents whose before or after floats, closed in a part that a
+// span change closed, stood outside it, or (178) stood at the foot of a
+// column closed at the height of its lines alone, over them
+// (FloatsOfAPartClosedByASpanGoOn).
+constexpr uint32_t kSeedsOfPartsClosedByASpan[] = { 12, 38, 53, 89, 98, 112, 137, 168, 178, 217, 273 };
+
 std::string fileText(const std::filesystem::path& path)
 {
     std::ifstream in(path);
@@ -65,9 +72,10 @@ bool overlapsAsked()
 // What went wrong with the document; empty when nothing did. With
 // cutOffs, content reported past a page's edge counts too; with overlaps,
 // a line running under a side float of its flow; with edgeOverlaps, a line
-// standing inside a before or after float.
+// standing inside a before or after float; with floatsOutside, a before or
+// after float standing above or below the column or span that holds it.
 std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool cutOffs = true,
-                          bool overlaps = false, bool edgeOverlaps = false)
+                          bool overlaps = false, bool edgeOverlaps = false, bool floatsOutside = false)
 {
     const Formatted f = formatDocument(doc, 60);
     if (pagesOut)
@@ -101,6 +109,11 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool 
             std::printf("  %s\n", line.c_str());
     if (!inside.empty())
         fault += std::to_string(inside.size()) + " lines under before/after floats, first " + inside.front() + "; ";
+    const std::vector<std::string> outside = floatsOutside
+        ? line_float_overlaps::edgeFloatsOutsideTheirParts(*f.formatter->getAreaTree())
+        : std::vector<std::string>();
+    if (!outside.empty())
+        fault += std::to_string(outside.size()) + " before/after floats outside their parts, first " + outside.front() + "; ";
     return fault;
 }
 
@@ -122,7 +135,8 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
 {
     if (const char* path = std::getenv("OYL_FLOAT_DOC_FILE")) {
         int pages = 0;
-        const std::string fault = documentFault(fileText(path), &pages, true, overlapsAsked(), overlapsAsked());
+        const std::string fault
+            = documentFault(fileText(path), &pages, true, overlapsAsked(), overlapsAsked(), overlapsAsked());
         std::printf("%s: %d pages %s\n", path, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "");
         return;
@@ -139,7 +153,7 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
         // The default seeds were chosen for lost and repeated words; some
         // still cut content off at a page's edge (run a range to see).
         const bool overlaps = exploring && overlapsAsked();
-        const std::string fault = documentFault(doc, &pages, exploring, overlaps, overlaps);
+        const std::string fault = documentFault(doc, &pages, exploring, overlaps, overlaps, overlaps);
         if (exploring)
             std::printf("seed %u: %d pages %s\n", seed, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "") << "seed " << seed;
@@ -401,6 +415,23 @@ TEST(FloatsRandomDocuments, CarriedLinesStandBelowBeforeFloats)
     }
 }
 
+// A before or after float closed in a row of columns or a span (move kind
+// next, or no room left there) went on only where the flow broke: a span
+// change closes the row or span without a break, at its content's height,
+// and the float stood at its edge, above the page or over the part below,
+// its words cut off or lines under it. It goes on into the part that
+// follows. The layout case and the generated documents that showed it end
+// with every word once, nothing cut off, no line inside such a float and
+// none of them standing outside its column or span.
+TEST(FloatsRandomDocuments, FloatsOfAPartClosedByASpanGoOn)
+{
+    const std::string closedRow = fileText(
+        std::string(OYL_TEST_DATA_DIR "/layout/") + "floats-next-after-float-goes-on-when-a-span-closes-its-row.fo");
+    EXPECT_EQ(documentFault(closedRow, nullptr, true, false, true, true), "");
+    for (uint32_t seed : kSeedsOfPartsClosedByASpan)
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, true, false, true, true), "") << "seed " << seed;
+}
+
 // Generated documents that cut content off at a column's or page's foot
 // and no longer do: a keep float's anchor line standing past the foot was
 // taken for the break (seeds 10, 107, 129, 163), and a before float too
@@ -417,7 +448,10 @@ TEST(FloatsRandomDocuments, CarriedLinesStandBelowBeforeFloats)
 // anchor, taken out by the rollback, went on to the next part (seeds 75,
 // 83, 144, 165, 227), and a side float opening a paragraph stayed with its
 // anchor at the foot of a page below a before float while the paragraph
-// went on (seed 50).
+// went on (seed 50), and a before or after float closed in a row of
+// columns or a span that a span change closed stayed at its edge, above
+// the page or below its foot (seeds 28, 55, 112, 158, 161, 177, 178, 199,
+// 250, 254).
 // Each ends with every word once and nothing cut off. Seeds 51, 207 and
 // 235 cut content off for a while once other float and footnote changes
 // met (51 and 235: a row holding an after or keep float above a span that
@@ -425,7 +459,8 @@ TEST(FloatsRandomDocuments, CarriedLinesStandBelowBeforeFloats)
 TEST(FloatsRandomDocuments, NoContentStandsPastAColumnFoot)
 {
     for (uint32_t seed : { 10u, 107u, 129u, 163u, 102u, 276u, 24u, 26u, 131u, 244u, 137u, 196u,
-             285u, 41u, 119u, 75u, 83u, 144u, 165u, 227u, 50u, 51u, 207u, 235u }) {
+             285u, 41u, 119u, 75u, 83u, 144u, 165u, 227u, 50u, 51u, 207u, 235u, 28u, 55u, 112u, 158u, 161u,
+             177u, 178u, 199u, 250u, 254u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }

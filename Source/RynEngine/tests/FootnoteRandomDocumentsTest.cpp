@@ -57,6 +57,11 @@ constexpr uint32_t kFloatSeedsOnceLosingACitation[] = { 22, 60, 153, 225, 232, 2
 // its text, or on the page before their citations.
 constexpr uint32_t kFloatSeedsOnceLeavingNotesBehind[] = { 27, 38, 51, 52, 67, 80, 81, 135, 168, 188, 229, 266 };
 
+// Float documents with notes that once set a note on the page before its
+// citation: the column citing it, bound to the part above it, moved whole
+// to the next page after the note had been placed, and the note stayed.
+constexpr uint32_t kFloatSeedsOnceAheadOfAColumnMovedOn[] = { 3, 44, 78, 84, 104, 227 };
+
 // Generated documents that once set a note two pages after its citation:
 // carried onto the next page with other notes, it found the text laid out
 // there before the notes came keeping its room, and went on again (4, 101,
@@ -153,5 +158,6 @@ TEST(FootnoteRandomDocuments, SetEveryNoteOnceBesideItsCitationAmongFloats)
 {
     std::vector<uint32_t> seeds(std::begin(kFloatSeedsOnceLosingACitation), std::end(kFloatSeedsOnceLosingACitation));
     seeds.insert(seeds.end(), std::begin(kFloatSeedsOnceLeavingNotesBehind), std::end(kFloatSeedsOnceLeavingNotesBehind));
+    seeds.insert(seeds.end(), std::begin(kFloatSeedsOnceAheadOfAColumnMovedOn), std::end(kFloatSeedsOnceAheadOfAColumnMovedOn));
     expectSoundDocuments(seeds, true, false);
 }

@@ -54,4 +54,32 @@ inline std::vector<std::string> linesUnderEdgeFloats(AreaTree& tree)
         });
 }
 
+// Before and after floats standing outside the part of the page's flow
+// (a column or a span) that holds them: above its top or past its foot,
+// where they are cut off or drawn over the parts beside them. "page P:
+// float [before x bpd] outside a part of H". Empty when none is.
+inline std::vector<std::string> edgeFloatsOutsideTheirParts(AreaTree& tree)
+{
+    std::vector<std::string> found;
+    Area* root = tree.getAreaRoot();
+    for (KwNode* n = root; n; n = n->getNextInSubtree(root)) {
+        auto* flow = kw_cast<NormalFlowReferenceArea>(n);
+        if (!flow || !kw_cast<const ColumnReferenceArea>(flow->getParentArea()))
+            continue;
+        const float height = lengthOrZero(flow->getBPDim());
+        for (Area* c = flow->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+            if (!kw_cast<const AbsoluteFloatArea>(c))
+                continue;
+            const FlowBox f = boxInFlow(*c, *flow);
+            if (f.before > -kTouch && f.before + f.bpd < height + kTouch)
+                continue;
+            const Area* page = flow->getContainingPage();
+            char where[120];
+            std::snprintf(where, sizeof where, "float [%.2f x %.2f] outside a part of %.2f", f.before, f.bpd, height);
+            found.push_back("page " + std::to_string(page ? page->getPageNumber() : 0) + ": " + where);
+        }
+    }
+    return found;
+}
+
 } // namespace line_float_overlaps

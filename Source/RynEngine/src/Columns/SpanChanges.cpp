@@ -9,6 +9,7 @@
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/Columns/ColumnGeometry.h>
+#include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/FOTree/FORegionElements.h>
 #include <RynEngine/Formatter/FContext.h>
 
@@ -170,6 +171,9 @@ void Columns::switchSpan(FOPageSequence& sequence, bool spans, bool generatedCur
     auto* main = column ? kw_cast<MainReferenceArea>(column->getParentArea()) : nullptr;
     if (!column || !main)
         return;
+    // The part closed here: its closed before and after floats go on into
+    // the part that follows it.
+    const KwPtr<Area> closedFlow(flow);
 
     // 4. Notes still waiting in the column for a later column of the row
     // stay in it: the row ends here.
@@ -218,6 +222,7 @@ void Columns::switchSpan(FOPageSequence& sequence, bool spans, bool generatedCur
             if (!spans) {
                 flow = fresh;
                 movingOn.carryInto(*flow);
+                Floats::carryClosedFloatsIntoNextPart(*closedFlow, *flow);
                 if (moved) {
                     flow->appendChild(moved.get());
                     context->setCurrentArea(reopened);
@@ -271,6 +276,12 @@ void Columns::switchSpan(FOPageSequence& sequence, bool spans, bool generatedCur
         sequence.fitFootnoteAreas(next.get());
 
     movingOn.carryInto(*next);
+    // A before or after float closed in the part above (move kind next, or
+    // no room left there) has no later column in that part: left in it, it
+    // stood at the edge of a part now cut to its content's height, above
+    // the part or over the one below, and its content was cut off at the
+    // page's edge.
+    Floats::carryClosedFloatsIntoNextPart(*closedFlow, *next);
 
     // 9. What was open goes on in the new part.
     if (moved && !fromFlow) {

@@ -265,6 +265,11 @@ KwLength closingColumnAmount(const ColumnReferenceArea* column)
     Area* last = flow ? flow->getLastChildNormalArea() : nullptr;
     if (!last)
         return amount;
+    // Before or after floats stand within the column's room, beside or
+    // below its content: the column keeps all of its room (its content
+    // alone would leave them standing over its lines).
+    if (flow->hasAbsoluteFloatArea(nullptr))
+        return room;
     const KwLength kept = NormalAreaWalker(last, NormalAreaWalker::StopAfter).getExtentBeforeBreak().getLength();
     return kept < amount ? kept : amount;
 }

@@ -20,6 +20,7 @@
 #include <KwCommon/KwNameEnum.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -883,7 +884,7 @@ Area* keptAnchorBreak(const Area& flow)
     return nullptr;
 }
 
-bool carryClosedFloats(Area& from, Area& to)
+bool carryClosedFloats(Area& from, Area& to, const std::function<bool(Area&)>& admits)
 {
     auto* source = kw_cast<AbsoluteReferenceArea>(&from);
     auto* target = kw_cast<AbsoluteReferenceArea>(&to);
@@ -891,8 +892,11 @@ bool carryClosedFloats(Area& from, Area& to)
         return false;
     std::vector<KwPtr<Area>> moving;
     for (const KwPtr<Area>& f : source->getPlacedFloats()) {
-        if (!moving.empty() || isClosedOrDeferred(f.get()))
-            moving.push_back(f);
+        if (moving.empty() && !isClosedOrDeferred(f.get()))
+            continue;
+        if (admits && !admits(*f))
+            break;
+        moving.push_back(f);
     }
     if (moving.empty())
         return false;

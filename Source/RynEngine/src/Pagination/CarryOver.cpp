@@ -208,8 +208,11 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
     const auto anchoredStays = [&](Area* item, Area* anchor, KwLength mainTaken) {
         if (anchorMovedOn(anchor, flowArea))
             return false;
-        if (ancestorOf<MainReferenceArea>(anchor) != frame.main)
-            return true;
+        // An anchor on an earlier page: the item was carried here after it.
+        // One on a later page went there with content moved on whole (a
+        // column bound to what follows it): the item follows it.
+        if (const Area* anchorMain = ancestorOf<MainReferenceArea>(anchor); anchorMain != frame.main)
+            return !anchorMain || anchorMain->getAbsPageNumber() <= frame.main->getAbsPageNumber();
         const bool inFlow = ancestorOf<NormalFlowReferenceArea>(anchor) == flowArea;
         const KwLength extent = CarryOverFits::extentOf(item);
         // The columns the content before the anchor fills, each as tall as

@@ -262,11 +262,17 @@ RegionViewportArea* FOPageSequence::setUpRegion(
     // Notes carried from the previous column move into the new flow area.
     // A column moved whole to the new page has no earlier piece: the notes
     // waiting in the region of the page it left go on with it (left there,
-    // they stood over that page's own notes).
+    // they stood over that page's own notes), and so do the notes placed
+    // there that it cites (left there, they stood a page before their
+    // citations).
     if (flowArea && flow && flow == static_cast<FlowFO*>(mainFlow_)) {
         Area* previous = flowArea->getPreviousContinued();
-        if (!previous)
+        if (!previous) {
             previous = lastColumnFlowOfPageBefore(*page, flow);
+            // The notes of that page cited in the column go on with it.
+            if (previous && flowArea->getFirstChildNormalArea())
+                moveFloatsAndFootnotes(previous, false);
+        }
         if (previous && hasCarriedNotes(previous))
             moveNotesToNextColumn(previous, flowArea);
         placeNotesHeldForNextPage(column, flowArea);

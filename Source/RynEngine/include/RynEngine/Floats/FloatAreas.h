@@ -7,6 +7,8 @@
 
 #include <KwCommon/KwName.h>
 
+#include <functional>
+
 namespace RynEngine {
 
 using namespace KwCommonNS;
@@ -54,8 +56,17 @@ RYNENGINE_API bool referenceMoved(const Area& floatArea);
 // The closed before and after floats of a reference area, with every float
 // placed after the first of them, move on, in order, to another reference
 // area (the continuation on the next page) and are placed there afresh.
-// True when any moved.
-RYNENGINE_API bool carryClosedFloats(Area& from, Area& to);
+// With admits, each is asked first: the first one it refuses stays, with
+// the floats after it. True when any moved.
+RYNENGINE_API bool carryClosedFloats(
+    Area& from, Area& to, const std::function<bool(Area&)>& admits = std::function<bool(Area&)>());
+// The same for a part of a page's flow closed by a span change (a row of
+// columns, or a span) and the part that follows it on the page: a float
+// laid out across a span takes the narrower room of a column when its
+// content stands within it (the floats from one that does not stay where
+// they were); a float that the rest of the page does not hold is closed
+// in the new part, to go on at that part's break. True when any moved.
+RYNENGINE_API bool carryClosedFloatsIntoNextPart(Area& from, Area& to);
 
 // Before floats that held the content of a flow `freed` lower have left it:
 // its leading areas give up as much of the clearance that kept them below
