@@ -291,8 +291,12 @@ void MultiColumnManager::fitLaterPieceToPage()
     Area* viewport = area_ ? area_->getParentArea() : nullptr;
     if (!viewport || viewport->isFirst() || !pageCutsPossible())
         return;
+    // Less room than the piece it was cut from when it stands below floats
+    // or other content there (a page with no room left at all is the
+    // floats' to settle).
     const KwLength room = viewport->getAmountLimit();
-    if (!room.isAuto() && area_->getBPDim() < room)
+    const KwLength had = area_->getBPDim();
+    if (!room.isAuto() && !had.isAuto() && (had < room || room.getValue() > 0))
         area_->setBPDim(room);
 }
 
