@@ -465,3 +465,78 @@ TEST(FloatsRandomDocuments, NoContentStandsPastAColumnFoot)
         EXPECT_EQ(fault, "") << "seed " << seed;
     }
 }
+
+namespace {
+
+// A block container of the given number of columns holding paragraphs
+// (the given word counts) on pages 191pt tall inside their margins (more
+// with a taller page); paragraph `floatParagraph` (from 1) anchors a before
+// float of the given height and move kind after its word `at`.
+std::string containerWithBeforeFloat(int columns, const std::vector<int>& paragraphs, size_t floatParagraph,
+                                     int at, int floatHeight, const char* moveKind, int pageHeight)
+{
+    std::string doc = "<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\" "
+                      "xmlns:kwr=\"http://www.corvane.example/loomset/ns/extensions\">"
+                      "<fo:layout-master-set><fo:simple-page-master master-name=\"p\" page-width=\"250pt\" "
+                      "page-height=\""
+        + std::to_string(pageHeight)
+        + "pt\" margin=\"10pt\"><fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
+          "<fo:page-sequence master-reference=\"p\"><fo:flow flow-name=\"xsl-region-body\" "
+          "font-family=\"DejaVu Sans\" font-size=\"9pt\">"
+          "<fo:block-container column-count=\""
+        + std::to_string(columns) + "\" column-gap=\"10pt\">";
+    for (size_t p = 0; p < paragraphs.size(); ++p) {
+        doc += "<fo:block>";
+        for (int w = 0; w < paragraphs[p]; ++w) {
+            if (p + 1 == floatParagraph && w == at)
+                doc += "<fo:float float=\"before\" kwr:float-move=\"" + std::string(moveKind)
+                    + "\"><fo:block-container height=\"" + std::to_string(floatHeight)
+                    + "pt\"><fo:block>fw0 fw1</fo:block></fo:block-container></fo:float>";
+            doc += "p" + std::to_string(p + 1) + "w" + std::to_string(w) + " ";
+        }
+        doc += "</fo:block>";
+    }
+    return doc + "</fo:block-container></fo:flow></fo:page-sequence></fo:root>";
+}
+
+} // namespace
+
+// A multi-column container's piece below a before float on its page: the
+// piece that goes on to the page of a float keeping with its anchor's line
+// (three paragraphs, the float too tall to leave more than that line's room
+// below it), the last piece of a container running over two pages with the
+// float on its second (floats from small to taller than the page, each move
+// kind), and a middle piece of a container of three columns running over
+// three pages. The piece once kept the height of the piece it was cut from,
+// or all its second column's lines in the room of one, running up to 40
+// words past the page's foot. Each ends with every word once, nothing cut
+// off.
+TEST(FloatsRandomDocuments, AContainerPieceBelowABeforeFloatEndsAtThePageFoot)
+{
+    struct Case {
+        int columns;
+        std::vector<int> paragraphs;
+        size_t floatParagraph;
+        int at;
+        std::vector<int> floatHeights;
+        std::vector<const char*> moveKinds;
+        std::vector<int> pageHeights;
+    };
+    const Case cases[] = {
+        { 2, { 14, 23, 39 }, 3, 29, { 60, 140, 181, 185, 200 }, { "keep", "auto-move", "next" }, { 211 } },
+        { 2, { 40, 40, 40, 40, 39 }, 5, 20, { 60, 100, 150, 160, 200 }, { "keep", "auto-move", "next" }, { 211, 261 } },
+        { 2, { 30, 30, 30, 39 }, 4, 20, { 150, 160 }, { "auto-move" }, { 211 } },
+        { 3, { 40, 40, 40, 40, 39 }, 3, 30, { 60, 120, 175 }, { "keep", "auto-move", "next" }, { 211, 251 } },
+        { 3, { 50, 20, 60, 39 }, 2, 5, { 170 }, { "keep" }, { 231 } },
+    };
+    for (const Case& c : cases)
+        for (int height : c.floatHeights)
+            for (const char* kind : c.moveKinds)
+                for (int page : c.pageHeights) {
+                    const std::string doc
+                        = containerWithBeforeFloat(c.columns, c.paragraphs, c.floatParagraph, c.at, height, kind, page);
+                    EXPECT_EQ(documentFault(doc, nullptr, true), "")
+                        << c.columns << " columns, " << c.paragraphs.size() << " paragraphs, " << height << "pt "
+                        << kind << " float in paragraph " << c.floatParagraph << ", page " << page << "pt";
+                }
+}

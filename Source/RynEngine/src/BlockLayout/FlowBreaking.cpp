@@ -124,6 +124,16 @@ bool isPageNoteFloat(const Area* f)
     return name == KN_page_footnote_area || name == KN_sidenote_area;
 }
 
+// A container piece that a break inside it ends while its flow or columns
+// are still open takes the extent of the content it keeps: they are
+// finished first, else the piece would count as empty.
+void finishOpenPieceContent(Area* viewport)
+{
+    Area* inside = kw_cast<BlockViewportArea>(viewport) ? viewport->getFirstChildArea() : nullptr;
+    if (inside && !inside->isFinished() && (viewport->isMultiColumnViewportArea() || inside->isFlowReferenceArea()))
+        inside->finish();
+}
+
 } // namespace
 
 KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, bool withFloats,
@@ -378,6 +388,7 @@ void FlowReferenceArea::refinishAfterSplit()
                         settling.noteRefinished(a);
                         closeArea(a);
                     } else {
+                        finishOpenPieceContent(a);
                         a->finish();
                     }
                 }

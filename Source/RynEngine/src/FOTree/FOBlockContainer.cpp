@@ -320,11 +320,14 @@ Area* FOBlockContainer::settleColumns(Area* candidate)
         = nameOf(getComputedProperty(FPName(KN_column_fill))) == KwName(KN_balance);
     // A later piece of a container in a flow shares its content out over
     // the room of its own page, not over the height the piece was given
-    // when it was cut off an earlier one.
+    // when it was cut off an earlier one: more room when it opens its
+    // page, less when it stands below floats or other content there (a
+    // page with no room left at all is the floats' to settle).
     if (!viewport->isFirst() && kw_cast<BlockViewportArea>(viewport)
         && !viewport->getFlag(AreaFlag::BPDIM_SPECIFIED)) {
         const KwLength room = viewport->getAmountLimit();
-        if (!room.isAuto() && multi->getBPDim() < room)
+        const KwLength had = multi->getBPDim();
+        if (!room.isAuto() && !had.isAuto() && (had < room || room.getValue() > 0))
             multi->setBPDim(room);
     }
     reflowFlowReferenceArea(column, true, balance, false, nullptr, false, INT_MAX);

@@ -291,8 +291,12 @@ void MultiColumnManager::fitLaterPieceToPage()
     Area* viewport = area_ ? area_->getParentArea() : nullptr;
     if (!viewport || viewport->isFirst() || !pageCutsPossible())
         return;
+    // Less room than the piece it was cut from when it stands below floats
+    // or other content there (a page with no room left at all is the
+    // floats' to settle).
     const KwLength room = viewport->getAmountLimit();
-    if (!room.isAuto() && area_->getBPDim() < room)
+    const KwLength had = area_->getBPDim();
+    if (!room.isAuto() && !had.isAuto() && (had < room || room.getValue() > 0))
         area_->setBPDim(room);
 }
 
@@ -460,7 +464,16 @@ KwLength MultiColumnManager::rowRoom(const Area* column) const
 bool MultiColumnManager::mayLeaveColumnEmpty(const Area* column) const
 {
     const auto* c = kw_cast<ColumnReferenceArea>(const_cast<Area*>(column));
-    if (!rowAcrossPages_ || !c || c->getParentArea() != area_ || c->getColumnSpan() != 0
+    // A later piece standing low on its page (below a before float that
+    // came to its page after it was cut) goes on to the next page as the
+    // first one does: the columns past its count start a new piece there.
+    // Its first column keeps what opens it (the line a float keeps with
+    // it), and a page with no room left at all is the floats' to settle.
+    const Area* viewport = area_ ? area_->getParentArea() : nullptr;
+    const KwLength pieceRoom = viewport ? viewport->getAmountLimit() : KwLength::getAuto();
+    const bool laterPiece = viewport && !viewport->isFirst() && c && c->getColumnNumber() > 1
+        && !pieceRoom.isAuto() && pieceRoom.getValue() > 0;
+    if (!(rowAcrossPages_ || laterPiece) || !c || c->getParentArea() != area_ || c->getColumnSpan() != 0
         || c->getColumnNumber() > count_ || !pageCutsPossible())
         return false;
     const KwLength room = rowRoom(column);

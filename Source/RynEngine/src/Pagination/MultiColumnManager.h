@@ -104,8 +104,10 @@ public:
     // Whether a column of the row being shared out over the columns of
     // later pages may stay empty, its content going on in the next page's
     // columns: a column of the row's first set whose room there is less
-    // than a page's. (A paragraph part that its widows and orphans hold
-    // together may need more than a short room left at the page's foot.)
+    // than a page's, or a column after the first of a later piece whose
+    // room on its page is less than a page's. (A paragraph part that its widows and orphans
+    // hold together may need more than a short room left at the page's
+    // foot.)
     bool mayLeaveColumnEmpty(const Area* column) const;
 
 protected:
