@@ -56,6 +56,13 @@ constexpr uint32_t kFloatSeedsOnceLosingACitation[] = { 22, 60, 153, 225, 232, 2
 // its text, or on the page before their citations.
 constexpr uint32_t kFloatSeedsOnceLeavingNotesBehind[] = { 27, 38, 51, 52, 67, 80, 81, 135, 168, 188, 229, 266 };
 
+// Float documents with notes whose text once ran into the notes at the
+// foot: an after float taller than a column the notes had shortened stood
+// from the column's before edge and pushed the lines below it to the foot,
+// then went on with its anchor (or was placed again where it left room
+// above it), and the lines kept their place.
+constexpr uint32_t kFloatSeedsOnceRunningIntoNotes[] = { 46, 50, 57, 93, 108, 113, 116, 183 };
+
 // Generated documents that once set a note two pages after its citation:
 // carried onto the next page with other notes, it found the text laid out
 // there before the notes came keeping its room, and went on again (4, 101,
@@ -148,5 +155,6 @@ TEST(FootnoteRandomDocuments, SetEveryNoteOnceBesideItsCitationAmongFloats)
 {
     std::vector<uint32_t> seeds(std::begin(kFloatSeedsOnceLosingACitation), std::end(kFloatSeedsOnceLosingACitation));
     seeds.insert(seeds.end(), std::begin(kFloatSeedsOnceLeavingNotesBehind), std::end(kFloatSeedsOnceLeavingNotesBehind));
+    seeds.insert(seeds.end(), std::begin(kFloatSeedsOnceRunningIntoNotes), std::end(kFloatSeedsOnceRunningIntoNotes));
     expectSoundDocuments(seeds, true, false);
 }
