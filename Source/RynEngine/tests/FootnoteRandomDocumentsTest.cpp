@@ -61,7 +61,7 @@ constexpr uint32_t kFloatSeedsOnceLeavingNotesBehind[] = { 27, 38, 51, 52, 67, 8
 // from the column's before edge and pushed the lines below it to the foot,
 // then went on with its anchor (or was placed again where it left room
 // above it), and the lines kept their place.
-constexpr uint32_t kFloatSeedsOnceRunningIntoNotes[] = { 46, 50, 57, 93, 108, 113, 116, 183 };
+constexpr uint32_t kFloatSeedsOnceRunningIntoNotes[] = { 46, 50, 57, 93, 108, 113, 116, 183, 311, 593 };
 
 // Generated documents that once set a note two pages after its citation:
 // carried onto the next page with other notes, it found the text laid out
