@@ -62,6 +62,13 @@ constexpr uint32_t kFloatSeedsOnceLeavingNotesBehind[] = { 27, 38, 51, 52, 67, 8
 // to the next page after the note had been placed, and the note stayed.
 constexpr uint32_t kFloatSeedsOnceAheadOfAColumnMovedOn[] = { 3, 44, 78, 84, 104, 227 };
 
+// Float documents with notes whose text once ran into the notes at the
+// foot: an after float taller than a column the notes had shortened stood
+// from the column's before edge and pushed the lines below it to the foot,
+// then went on with its anchor (or was placed again where it left room
+// above it), and the lines kept their place.
+constexpr uint32_t kFloatSeedsOnceRunningIntoNotes[] = { 46, 50, 57, 93, 108, 113, 116, 183, 311, 593 };
+
 // Generated documents that once set a note two pages after its citation:
 // carried onto the next page with other notes, it found the text laid out
 // there before the notes came keeping its room, and went on again (4, 101,
@@ -159,5 +166,6 @@ TEST(FootnoteRandomDocuments, SetEveryNoteOnceBesideItsCitationAmongFloats)
     std::vector<uint32_t> seeds(std::begin(kFloatSeedsOnceLosingACitation), std::end(kFloatSeedsOnceLosingACitation));
     seeds.insert(seeds.end(), std::begin(kFloatSeedsOnceLeavingNotesBehind), std::end(kFloatSeedsOnceLeavingNotesBehind));
     seeds.insert(seeds.end(), std::begin(kFloatSeedsOnceAheadOfAColumnMovedOn), std::end(kFloatSeedsOnceAheadOfAColumnMovedOn));
+    seeds.insert(seeds.end(), std::begin(kFloatSeedsOnceRunningIntoNotes), std::end(kFloatSeedsOnceRunningIntoNotes));
     expectSoundDocuments(seeds, true, false);
 }

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <functional>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 #include "Floats/FullFlowRect.h"
@@ -179,6 +180,16 @@ float shapeReach(const RyCompoundRect& shape, const Area& ref, RySideEnum relati
     }
 }
 
+// How far the floats of the area push its content down from the before
+// edge. Floats that leave the flow no room at all push it past the whole
+// area (an empty shape stands back from no edge).
+float roomTakenBefore(const AbsoluteReferenceArea& ref)
+{
+    if (Floats::hasRegisteredFloats(ref) && Floats::getFlowIntrusionShape(ref, nullptr).isEmpty())
+        return edgeLength(ref.getBPDim());
+    return Floats::orZero(Floats::getFloatDistanceBefore(ref, nullptr));
+}
+
 // The footnote area a reference area shows at its after edge, if any.
 Area* afterAlignedNotes(const Area& ref)
 {
@@ -279,6 +290,23 @@ void restackIntoFreedRoom(AbsoluteReferenceArea& ref, float freed)
     for (Area* c = ref.getFirstChildArea(); c; c = c->getNextSiblingArea())
         if (auto* flow = kw_cast<FlowReferenceArea>(c); flow && !c->isFloat())
             restackFlowIntoFreedRoom(*flow, freed);
+}
+
+// No float of any kind takes room in the area or in its own flows: no
+// before or after float stands here, no note float, no side float.
+bool holdsNoFloats(const AbsoluteReferenceArea& ref)
+{
+    if (ref.hasAbsoluteFloatArea(nullptr) || Floats::hasRegisteredFloats(ref)
+        || Floats::holdsRelativeFloats(ref))
+        return false;
+    for (const Area* c = ref.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        const auto* flow = kw_cast<const FlowReferenceArea>(c);
+        if (flow && !c->isFloat()
+            && (flow->hasAbsoluteFloatArea(nullptr) || Floats::hasRegisteredFloats(*flow)
+                || Floats::holdsRelativeFloats(*flow)))
+            return false;
+    }
+    return true;
 }
 
 // Where the content of an area is laid out again from when its floats
@@ -673,7 +701,7 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
     if (!to || to == this || placed.empty())
         return false;
     const std::vector<KwPtr<Area>> saved = placed;
-    const float beforeRoom = Floats::orZero(Floats::getFloatDistanceBefore(*this, nullptr));
+    const float beforeRoom = roomTakenBefore(*this);
     placed.clear();
     lists_[kBeforeList].clear();
     lists_[kAfterList].clear();
@@ -717,9 +745,10 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
             move = true;
         }
         if (move) {
-            // A before float that stood here pushed the content down.
-            if (state != Floats::kFloatClosed && state != Floats::kFloatDeferred
-                && edgePlacementOf(*f, *this).getBlockSide() == KwName(KN_before))
+            // A float that stood here pushed the content down: a before
+            // float, or an after float the content did not fit above (one
+            // taller than the area stands from its before edge).
+            if (state != Floats::kFloatClosed && state != Floats::kFloatDeferred)
                 roomFreed = true;
             moving.push_back(f);
         } else {
@@ -735,9 +764,16 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
         to->addFloatArea(f.get());
     }
     if (roomFreed) {
-        const float left = Floats::orZero(Floats::getFloatDistanceBefore(*this, nullptr));
-        if (beforeRoom - left > Floats::kEpsilon)
-            restackIntoFreedRoom(*this, beforeRoom - left);
+        const float left = roomTakenBefore(*this);
+        // With no float left to hold it, no content keeps a clearance: the
+        // room a float freed is not always what its place measures now (a
+        // float filling the area leaves no shape to measure from, and one
+        // placed again in a taller area stood elsewhere when it pushed the
+        // content down).
+        const float freed
+            = holdsNoFloats(*this) ? std::numeric_limits<float>::infinity() : beforeRoom - left;
+        if (freed > Floats::kEpsilon)
+            restackIntoFreedRoom(*this, freed);
     }
     if (!moving.empty())
         notifyChildrenOfFloats();

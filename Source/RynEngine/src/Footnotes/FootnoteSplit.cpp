@@ -60,7 +60,7 @@ float citationBottom(const Area* note, const Area* flow)
     const Area* line = citationLineOf(note);
     if (!line || !flow || !line->isDescendantOf(flow))
         return 0;
-    return splitLength(CarryOverFits::offsetInFlow(line, flow)) + splitLength(line->getBPDim());
+    return splitLength(CarryOverFits::lineOffsetInFlow(line, flow)) + splitLength(line->getBPDim());
 }
 
 // The flow whose text alone stands above the notes of the holder: the
@@ -121,7 +121,8 @@ float firstLineBottom(const Area* holder)
     // it (as the text of the region's columns is measured).
     const KwLength columnTop = flow == singleFlowOf(holder) ? KwLength(0)
                                                             : flow->getParentArea()->getPosition(RySide(KN_before));
-    return splitLength(columnTop) + splitLength(CarryOverFits::offsetInFlow(line, flow)) + splitLength(line->getBPDim());
+    return splitLength(columnTop) + splitLength(CarryOverFits::lineOffsetInFlow(line, flow))
+        + splitLength(line->getBPDim());
 }
 
 // Whether the note's citation stands in the text above the holder's notes.
@@ -290,7 +291,14 @@ bool splitColumnedNote(Area* note, Area* notes)
                     from = c.note;
                     at = c.rest;
                 }
-            if (from < held.size() && (from > 0 || at)) {
+            // A note cited here before the last one stood beside its
+            // citation until the last came: it is not sent on whole for
+            // it, away from its citation. The last note's citing line
+            // goes on with it instead.
+            bool evictsEarlierNote = false;
+            for (size_t i = at ? from + 1 : from; i + 1 < held.size(); ++i)
+                evictsEarlierNote = evictsEarlierNote || citedAbove(holder, held[i]);
+            if (from < held.size() && (from > 0 || at) && !evictsEarlierNote) {
                 if (at)
                     moving.push_back(FootnoteColumnSplit::cutNote(held[from], at));
                 for (size_t i = at ? from + 1 : from; i < held.size(); ++i) {

@@ -19,14 +19,6 @@ KwLength extentOf(const Area* area)
     return known(area->getBPDim()) + known(area->getSpace(RySide(KN_before)).getLength());
 }
 
-KwLength offsetInFlow(const Area* anchor, const Area* flow)
-{
-    KwLength offset(0);
-    for (const Area* a = anchor; a && a != flow; a = a->getParentArea())
-        offset = offset + known(a->getPosition(RySide(KN_before)));
-    return offset;
-}
-
 KwLength lineOffsetInFlow(const Area* anchor, const Area* flow)
 {
     // A normal area's before-position is measured from its containing

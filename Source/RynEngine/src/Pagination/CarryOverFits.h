@@ -20,13 +20,6 @@ KwLength known(KwLength length);
 // before.
 KwLength extentOf(const Area* area);
 
-// The offset of an anchor (or citation) from the top of the flow that
-// holds it: its own before-position and those of the areas around it.
-// (Line and block positions already count from their reference area, so
-// this overstates the offset of anything below a block's top; the fit
-// tests of the carry-over measure with lineOffsetInFlow.)
-KwLength offsetInFlow(const Area* anchor, const Area* flow);
-
 // The offset of the top of the line holding an anchor (of the anchor where
 // it stands in no line) from the top of the flow: each area's position
 // counted once, from where it is placed.
