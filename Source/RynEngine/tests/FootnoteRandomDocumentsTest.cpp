@@ -33,9 +33,11 @@ namespace {
 
 // Generated documents that once set a note on the page before its
 // citation: the citation went on to the top of the next page or column
-// (in seed 0 with a table row cut by the page) while its note stayed.
+// (in seed 0 with a table row cut by the page; in 89 and 174 with a later
+// cell of a row cut at a column's foot, cut as it ended, after the
+// column's notes were settled) while its note stayed.
 constexpr uint32_t kSeedsOnceAheadOfTheirCitations[] = { 0, 7, 12, 13, 15, 17, 25, 36, 40, 42, 43, 46, 51,
-    54 };
+    54, 89, 174 };
 
 // Generated documents in two columns with notes by column that once left a
 // note sent on while the break was searched in its first column, drawn
@@ -55,6 +57,12 @@ constexpr uint32_t kFloatSeedsOnceLosingACitation[] = { 22, 60, 153, 225, 232, 2
 // piece to take them along. They stood over the page's own notes, under
 // its text, or on the page before their citations.
 constexpr uint32_t kFloatSeedsOnceLeavingNotesBehind[] = { 27, 38, 51, 52, 67, 80, 81, 135, 168, 188, 229, 266 };
+
+// Float documents with notes that once set a note on the page before its
+// citation: the column (or the span and the row of columns kept with it)
+// holding the citation went on whole to the next page after the page's
+// notes were settled, and the note stayed at the foot of the page it left.
+constexpr uint32_t kFloatSeedsOnceAheadOfTheirCitations[] = { 3, 13, 44, 78, 84, 89, 104, 227 };
 
 // Generated documents that once set a note two pages after its citation:
 // carried onto the next page with other notes, it found the text laid out
@@ -148,5 +156,7 @@ TEST(FootnoteRandomDocuments, SetEveryNoteOnceBesideItsCitationAmongFloats)
 {
     std::vector<uint32_t> seeds(std::begin(kFloatSeedsOnceLosingACitation), std::end(kFloatSeedsOnceLosingACitation));
     seeds.insert(seeds.end(), std::begin(kFloatSeedsOnceLeavingNotesBehind), std::end(kFloatSeedsOnceLeavingNotesBehind));
+    seeds.insert(seeds.end(), std::begin(kFloatSeedsOnceAheadOfTheirCitations),
+                 std::end(kFloatSeedsOnceAheadOfTheirCitations));
     expectSoundDocuments(seeds, true, false);
 }

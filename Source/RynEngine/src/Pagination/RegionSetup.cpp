@@ -221,6 +221,7 @@ RegionViewportArea* FOPageSequence::setUpRegion(
     Area* column = nullptr;
     Area* flowArea = nullptr;
     KwLength movedWidth = KwLength::getAuto();
+    bool movedIn = false;
     auto appendFrom = [&](Area* first) {
         movedWidth = first->getIPDim();
         for (Area* c = first; c;) {
@@ -245,6 +246,7 @@ RegionViewportArea* FOPageSequence::setUpRegion(
         appendFrom(kept.get());
     } else if (breakArea && flow && belongsToFlow(breakArea, flow)) {
         appendFrom(breakArea);
+        movedIn = true;
     } else {
         KwPtr<Area> newColumn = region->createArea(KwName(KN_ColumnReferenceArea), main.get());
         context->pushArea(newColumn.get());
@@ -267,6 +269,10 @@ RegionViewportArea* FOPageSequence::setUpRegion(
         Area* previous = flowArea->getPreviousContinued();
         if (!previous)
             previous = lastColumnFlowOfPageBefore(*page, flow);
+        // The notes of the page before whose citations came along with the
+        // moved columns follow them.
+        if (previous && movedIn)
+            moveFloatsAndFootnotes(previous, false, nullptr, true, false);
         if (previous && hasCarriedNotes(previous))
             moveNotesToNextColumn(previous, flowArea);
         placeNotesHeldForNextPage(column, flowArea);
