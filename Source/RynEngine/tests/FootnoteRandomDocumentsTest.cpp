@@ -68,8 +68,11 @@ constexpr uint32_t kFloatSeedsOnceAheadOfTheirCitations[] = { 3, 13, 44, 78, 84,
 // carried onto the next page with other notes, it found the text laid out
 // there before the notes came keeping its room, and went on again (4, 101,
 // 180); or the notes queued ahead of it left it no room there even beside
-// one line, and its citing line had stayed behind (9, 151).
-constexpr uint32_t kSeedsOnceTwoPagesBehind[] = { 4, 9, 101, 151, 180 };
+// one line, and its citing line had stayed behind (9, 151); or, carried
+// there behind other notes, it was measured from the top of the notes
+// area instead of its own, found no cut and went on whole (31, 34, 69,
+// 120, 127, 261).
+constexpr uint32_t kSeedsOnceTwoPagesBehind[] = { 4, 9, 31, 34, 69, 101, 120, 127, 151, 180, 261 };
 
 // What went wrong with the document; empty when nothing did.
 std::string documentFault(const std::string& doc, int notes, int* pagesOut = nullptr)
