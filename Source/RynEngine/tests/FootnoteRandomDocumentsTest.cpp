@@ -33,10 +33,11 @@ namespace {
 
 // Generated documents that once set a note on the page before its
 // citation: the citation went on to the top of the next page or column
-// (in seed 0 with a table row cut by the page; in 174 with a table piece
-// in the second column as tall as the whole table) while its note stayed.
+// (in seed 0 with a table row cut by the page; in 89 and 174 with a later
+// cell of a row cut at a column's foot, cut as it ended, after the
+// column's notes were settled) while its note stayed.
 constexpr uint32_t kSeedsOnceAheadOfTheirCitations[] = { 0, 7, 12, 13, 15, 17, 25, 36, 40, 42, 43, 46, 51,
-    54, 174 };
+    54, 89, 174 };
 
 // Generated documents in two columns with notes by column that once left a
 // note sent on while the break was searched in its first column, drawn
@@ -58,9 +59,10 @@ constexpr uint32_t kFloatSeedsOnceLosingACitation[] = { 22, 60, 153, 225, 232, 2
 constexpr uint32_t kFloatSeedsOnceLeavingNotesBehind[] = { 27, 38, 51, 52, 67, 80, 81, 135, 168, 188, 229, 266 };
 
 // Float documents with notes that once set a note on the page before its
-// citation: the column citing it, bound to the part above it, moved whole
-// to the next page after the note had been placed, and the note stayed.
-constexpr uint32_t kFloatSeedsOnceAheadOfAColumnMovedOn[] = { 3, 44, 78, 84, 104, 227 };
+// citation: the column (or the span and the row of columns kept with it)
+// holding the citation went on whole to the next page after the page's
+// notes were settled, and the note stayed at the foot of the page it left.
+constexpr uint32_t kFloatSeedsOnceAheadOfTheirCitations[] = { 3, 13, 44, 78, 84, 89, 104, 227 };
 
 // Float documents with notes whose text once ran into the notes at the
 // foot: an after float taller than a column the notes had shortened stood
@@ -73,12 +75,15 @@ constexpr uint32_t kFloatSeedsOnceRunningIntoNotes[] = { 46, 50, 57, 93, 108, 11
 // carried onto the next page with other notes, it found the text laid out
 // there before the notes came keeping its room, and went on again (4, 101,
 // 180); or the notes queued ahead of it left it no room there even beside
-// one line, and its citing line had stayed behind (9, 151); or a table
-// broken again into the second column after it was finished left its
-// piece there as tall as the whole table, the column overflowed, and the
-// notes carried onto that page went on once more (the rest).
-constexpr uint32_t kSeedsOnceTwoPagesBehind[] = { 4, 9, 101, 151, 180, 86, 115, 185, 201, 221, 235, 246,
-    261, 280 };
+// one line, and its citing line had stayed behind (9, 151); or, carried
+// there behind other notes, it was measured from the top of the notes
+// area instead of its own, found no cut and went on whole (31, 34, 69,
+// 120, 127, 261); or a table broken again into the second column after it
+// was finished left its piece there as tall as the whole table, the column
+// overflowed, and the notes carried onto that page went on once more (86,
+// 115, 185, 201, 221, 235, 246, 280).
+constexpr uint32_t kSeedsOnceTwoPagesBehind[] = { 4, 9, 31, 34, 69, 86, 101, 115, 120, 127, 151, 180, 185,
+    201, 221, 235, 246, 261, 280 };
 
 // What went wrong with the document; empty when nothing did.
 std::string documentFault(const std::string& doc, int notes, int* pagesOut = nullptr)
@@ -165,7 +170,8 @@ TEST(FootnoteRandomDocuments, SetEveryNoteOnceBesideItsCitationAmongFloats)
 {
     std::vector<uint32_t> seeds(std::begin(kFloatSeedsOnceLosingACitation), std::end(kFloatSeedsOnceLosingACitation));
     seeds.insert(seeds.end(), std::begin(kFloatSeedsOnceLeavingNotesBehind), std::end(kFloatSeedsOnceLeavingNotesBehind));
-    seeds.insert(seeds.end(), std::begin(kFloatSeedsOnceAheadOfAColumnMovedOn), std::end(kFloatSeedsOnceAheadOfAColumnMovedOn));
+    seeds.insert(seeds.end(), std::begin(kFloatSeedsOnceAheadOfTheirCitations),
+                 std::end(kFloatSeedsOnceAheadOfTheirCitations));
     seeds.insert(seeds.end(), std::begin(kFloatSeedsOnceRunningIntoNotes), std::end(kFloatSeedsOnceRunningIntoNotes));
     expectSoundDocuments(seeds, true, false);
 }

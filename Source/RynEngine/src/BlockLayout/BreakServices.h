@@ -84,6 +84,10 @@ void fitColumns(FlowReferenceArea* normalFlow);
 // notes sent on while the break was searched move into its column.
 void settleContinuedFlow(FlowReferenceArea* normalFlow, FlowReferenceArea* continuation);
 bool checkFlowFloats(FlowReferenceArea* normalFlow);
+// Content of a flow moved on after its break was settled (a later cell of
+// a table row cut at the foot is cut as it ends): the notes and before
+// floats whose citations and anchors went with it follow them.
+void followMovedContent(FlowReferenceArea* normalFlow);
 
 // Whether a container's column that holds no allowed break in its room may
 // pass all its content on and stay empty: a column of a row that goes on

@@ -370,10 +370,14 @@ bool splitNoteBelowText(Area* note, bool besideFirstLine)
     }
     // The first block of the body that reaches below the room moves on with
     // the blocks after it; inside that block, the lines its orphans and
-    // widows let go may stay.
+    // widows let go may stay. The blocks stand where the notes area places
+    // them: they are measured from the note's top, as its room is (from the
+    // area's top, a note after others found even its first block too tall
+    // and went on whole).
     Area* cut = nullptr;
     for (Area* b = note->getFirstChildArea(); b && !cut; b = b->getNextSiblingArea()) {
-        const float bottom = splitLength(b->getPosition(RySide(KN_before))) + splitLength(b->getBPDim());
+        const float bottom = splitLength(b->getPosition(RySide(KN_before))) - above
+            + splitLength(b->getBPDim());
         if (bottom > room + CarryOverFits::kTolerance)
             cut = b;
     }

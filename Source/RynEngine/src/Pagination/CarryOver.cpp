@@ -114,6 +114,17 @@ bool inLaterContinuation(const Area* anchor, const Area* flow)
     return false;
 }
 
+// True when the citation stands on a page after the one holding the notes
+// (its column went on whole to a new page after they were settled): the
+// note goes on after it.
+bool citedOnLaterPage(const Area* citation, const Area* notes)
+{
+    const Area* cited = citation->getContainingPage();
+    const Area* holder = notes->getContainingPage();
+    return cited && holder && cited != holder
+        && cited->getAbsPageNumber() > holder->getAbsPageNumber();
+}
+
 // Before-floats stand above the main area (after the pieces already
 // there), footnotes below it.
 void placeContinuation(Area* piece, Area* parent)
@@ -428,12 +439,14 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
                 }
                 Area* citation = note->getCitation()->getLastContinued();
                 if (firstPiece) {
-                    const bool stays = columnStage
-                        ? !inLaterContinuation(citation, flowArea)
-                            && (!breakArea || regionShrank
-                                || ancestorOf<MainReferenceArea>(citation) != frame.main
-                                || citationFitsColumns(note, citation, placement))
-                        : !inLaterContinuation(citation, flowArea) && anchoredStays(note, citation, mainBefore);
+                    const bool stays = !citedOnLaterPage(citation, piece)
+                        && (columnStage
+                                ? !inLaterContinuation(citation, flowArea)
+                                    && (!breakArea || regionShrank
+                                        || ancestorOf<MainReferenceArea>(citation) != frame.main
+                                        || citationFitsColumns(note, citation, placement))
+                                : !inLaterContinuation(citation, flowArea)
+                                    && anchoredStays(note, citation, mainBefore));
                 if (!stays) {
                         splitAt = note;
                         break;

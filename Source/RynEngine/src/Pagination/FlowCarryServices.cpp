@@ -85,6 +85,14 @@ void settleContinuedFlow(FlowReferenceArea* normalFlow, FlowReferenceArea* conti
         sequence->moveNotesToNextColumn(normalFlow, continuation);
 }
 
+void followMovedContent(FlowReferenceArea* normalFlow)
+{
+    // The carry-over made when the region shrank: it keeps only what its
+    // citation or anchor still holds on this page.
+    if (FOPageSequence* sequence = sequenceOf(normalFlow))
+        sequence->moveFloatsAndFootnotes(normalFlow, false, nullptr, true, false);
+}
+
 bool checkFlowFloats(FlowReferenceArea* normalFlow)
 {
     if (!normalFlow || normalFlow->isPageFinishingMarked())

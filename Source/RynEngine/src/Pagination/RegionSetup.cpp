@@ -221,6 +221,7 @@ RegionViewportArea* FOPageSequence::setUpRegion(
     Area* column = nullptr;
     Area* flowArea = nullptr;
     KwLength movedWidth = KwLength::getAuto();
+    bool movedIn = false;
     auto appendFrom = [&](Area* first) {
         movedWidth = first->getIPDim();
         for (Area* c = first; c;) {
@@ -245,6 +246,7 @@ RegionViewportArea* FOPageSequence::setUpRegion(
         appendFrom(kept.get());
     } else if (breakArea && flow && belongsToFlow(breakArea, flow)) {
         appendFrom(breakArea);
+        movedIn = true;
     } else {
         KwPtr<Area> newColumn = region->createArea(KwName(KN_ColumnReferenceArea), main.get());
         context->pushArea(newColumn.get());
@@ -267,12 +269,10 @@ RegionViewportArea* FOPageSequence::setUpRegion(
     // citations).
     if (flowArea && flow && flow == static_cast<FlowFO*>(mainFlow_)) {
         Area* previous = flowArea->getPreviousContinued();
-        if (!previous) {
+        if (!previous)
             previous = lastColumnFlowOfPageBefore(*page, flow);
-            // The notes of that page cited in the column go on with it.
-            if (previous && flowArea->getFirstChildNormalArea())
-                moveFloatsAndFootnotes(previous, false);
-        }
+        if (previous && movedIn)
+            moveFloatsAndFootnotes(previous, false, nullptr, true, false);
         if (previous && hasCarriedNotes(previous))
             moveNotesToNextColumn(previous, flowArea);
         placeNotesHeldForNextPage(column, flowArea);

@@ -7,6 +7,7 @@
 #include "TableRowSupport.h"
 
 #include "../FOTree/FONodeTests.h"
+#include "BlockLayout/BreakServices.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
@@ -217,6 +218,28 @@ void settleRowPiece(TableRowArea* row)
         viewport->refinish();
 }
 
+// The normal flow an area stands in.
+FlowReferenceArea* flowHolding(const Area* area)
+{
+    for (Area* a = area ? area->getParentArea() : nullptr; a; a = a->getParentArea())
+        if (auto* flow = kw_cast<NormalFlowReferenceArea>(a))
+            return flow;
+    return nullptr;
+}
+
+// Whether an area holds the citation of a footnote (the area of the
+// footnote's inline).
+bool holdsCitation(const Area* area)
+{
+    for (KwNode* n = area->getFirstChild(); n; n = n->getNextInSubtree(area)) {
+        const auto* a = kw_cast<Area>(n);
+        const FObject* by = a ? a->getGeneratedBy() : nullptr;
+        if (by && isFONamed(by->getParentNode(), KN_footnote))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void formatTableCell(FObject* cell)
@@ -348,6 +371,11 @@ void finishTableCell(FObject* cell)
         part->setFlag(AreaFlag::CONTINUED, row->getFlag(AreaFlag::CONTINUED));
         if (!part->isFinished())
             part->finish();
+        // The column the cell was cut in was settled while the cell was
+        // whole there: the notes of the citations cut off with it go on too.
+        FlowReferenceArea* left = flowHolding(lastPart);
+        if (made && left && left != flowHolding(part) && holdsCitation(part))
+            BreakServices::followMovedContent(left);
         lastPart = part;
         context->setCurrentArea(row);
         if (auto* page = kw_cast<PageViewportArea>(row->getContainingPage()))
