@@ -14,6 +14,21 @@ namespace RynEngine::BreakServices {
 
 namespace {
 
+// A copy of an area tree keeps no node flags: each area of the copy takes
+// those of its original (keeps, fixed extents, finished state), so that a
+// search on the copy decides as one on the original would.
+void copyNodeFlags(const Area& original, Area& copy)
+{
+    const KwNode* from = &original;
+    KwNode* to = &copy;
+    while (from && to) {
+        to->setFlag(~0u, false);
+        to->setFlag(from->getFlags(), true);
+        from = from->getNextInSubtree(&original);
+        to = to->getNextInSubtree(&copy);
+    }
+}
+
 bool floatOfAnchorPastLimit(const Area& flow, const KwNode* anchor, KwLength limit)
 {
     for (Area* c = flow.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
@@ -62,6 +77,11 @@ bool floatStandsCutPastLimit(Area& flow, Area& relativeFloat, KwLength limit, Kw
     auto* copied = kw_cast<FlowReferenceArea>(copy.get());
     if (!copied)
         return false;
+    copyNodeFlags(relativeFloat, *copy);
+    // As the split cuts it: no longer kept whole.
+    copy->setFlag(AreaFlag::KEEP_TOGETHER, false);
+    for (Area* c = copy->getFirstChildArea(); c; c = c->getNextSiblingArea())
+        c->setFlag(AreaFlag::KEEP_TOGETHER, false);
     copy->setBPDim(left);
     flow.appendChild(copy.get());
     // The search on the copy may ask for a restart from the copy, which is
