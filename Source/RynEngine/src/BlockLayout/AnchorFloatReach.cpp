@@ -3,9 +3,31 @@
 #include "BreakServices.h"
 #include "FlowBreakSupport.h"
 
+#include <RynEngine/Floats/SideFloat.h>
+#include <RynEngine/Formatter/FContext.h>
+
+#include <KwCommon/KwNameEnum.h>
+
+#include <climits>
+
 namespace RynEngine::BreakServices {
 
 namespace {
+
+// A copy of an area tree keeps no node flags: each area of the copy takes
+// those of its original (keeps, fixed extents, finished state), so that a
+// search on the copy decides as one on the original would.
+void copyNodeFlags(const Area& original, Area& copy)
+{
+    const KwNode* from = &original;
+    KwNode* to = &copy;
+    while (from && to) {
+        to->setFlag(~0u, false);
+        to->setFlag(from->getFlags(), true);
+        from = from->getNextInSubtree(&original);
+        to = to->getNextInSubtree(&copy);
+    }
+}
 
 bool floatOfAnchorPastLimit(const Area& flow, const KwNode* anchor, KwLength limit)
 {
@@ -31,6 +53,51 @@ bool blockAnchorFloatPastLimit(const Area& flow, const Area* anchor, KwLength li
         if (floatOfAnchorPastLimit(flow, a, limit))
             return true;
     return false;
+}
+
+bool floatStandsCutPastLimit(Area& flow, Area& relativeFloat, KwLength limit, KwLength room)
+{
+    if (!kw_cast<RelativeFloatArea>(&relativeFloat) || relativeFloat.getParentArea() != &flow
+        || limit.isAuto() || room.isAuto() || getFloatState(&relativeFloat) >= Floats::kMovesOn)
+        return false;
+    const KwLength top = relativeFloat.getPosition(RySide(RY_SIDE_BEFORE));
+    const KwLength dim = relativeFloat.getBPDim();
+    const KwLength tolerance = KwLength::fromPoints(BreakLayout::kTolerance);
+    // A float at the top, or one taller than an empty part, fares no better
+    // in the next part.
+    if (top.isAuto() || dim.isAuto() || top.isAlmostZero(BreakLayout::kTolerance)
+        || !(top + dim > limit + tolerance) || dim > room + tolerance)
+        return false;
+    const KwLength left = limit - top;
+    if (left.isAlmostZeroOrNegative(BreakLayout::kTolerance))
+        return true;
+    // Cut where the limit falls, as the split would cut it: some of its
+    // content must stay above the cut.
+    KwPtr<Area> copy = relativeFloat.clone(true);
+    auto* copied = kw_cast<FlowReferenceArea>(copy.get());
+    if (!copied)
+        return false;
+    copyNodeFlags(relativeFloat, *copy);
+    // As the split cuts it: no longer kept whole.
+    copy->setFlag(AreaFlag::KEEP_TOGETHER, false);
+    for (Area* c = copy->getFirstChildArea(); c; c = c->getNextSiblingArea())
+        c->setFlag(AreaFlag::KEEP_TOGETHER, false);
+    copy->setBPDim(left);
+    flow.appendChild(copy.get());
+    // The search on the copy may ask for a restart from the copy, which is
+    // gone once the trial ends: the restart asked before stays.
+    FContext* context = flow.getFContext();
+    const KwPtr<Area> restart(context ? context->getRestartArea() : nullptr);
+    KwName kind(KN_auto);
+    const Area* at = copied->findBreakPosition(nullptr, kind, false, true, false, false, INT_MAX);
+    const bool cuts = at && !at->isLeadingIn(copy.get());
+    flow.removeChild(copy.get());
+    if (context) {
+        context->clearRestartArea();
+        if (restart)
+            context->setRestartArea(restart.get());
+    }
+    return !cuts;
 }
 
 } // namespace RynEngine::BreakServices

@@ -1,8 +1,9 @@
 #pragma once
 
-// Side floats anchored on their own at a block's start: a break right
-// behind such an anchor keeps the anchor, and so its float, in the part
-// before the break.
+// Side floats that find no room below their anchors: a break behind such
+// an anchor keeps the anchor, and so its float, in the part before the
+// break, where the float runs past the foot; a break before the anchor
+// takes the float on with it.
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 
@@ -14,5 +15,13 @@ namespace RynEngine::BreakServices {
 // foot of the part before the break, while a break before them takes it
 // along with its anchor. False when `anchor` is not a block anchor.
 bool blockAnchorFloatPastLimit(const Area& flow, const Area* anchor, KwLength limit);
+
+// Whether `relativeFloat`, a side float of `flow` that stays in it (not one
+// that moves on), reaches past `limit` where its content cannot be cut
+// (a block of fixed height, say), although it would stand whole in an empty
+// part as tall as `room`: any break after its anchor leaves it running past
+// the foot. The cut is tried on a copy standing beside the float; the float
+// and the flow are left as they were.
+bool floatStandsCutPastLimit(Area& flow, Area& relativeFloat, KwLength limit, KwLength room);
 
 } // namespace RynEngine::BreakServices

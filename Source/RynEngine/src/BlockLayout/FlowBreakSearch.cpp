@@ -83,6 +83,16 @@ private:
     // bottom of the flow.
     void breakWeakestKeep();
     bool sideFloatDisplaced(const NormalAreaWalker& w, Area* h, const RyLengthRange& rh) const;
+    // A side float anchored before h stands past the limit where it cannot
+    // be cut: a break at h leaves it running past the foot.
+    bool leavesFloatCut(const Area* h, KwLength limit);
+    // The break chosen, or, when it would leave such a float cut, the last
+    // candidate before that float's anchor (none while the content fits
+    // but for the float).
+    Area* avoidCutFloat(Area* result) const;
+    // Finds the side floats anchored in the flow that stand past `limit`
+    // where they cannot be cut (once per limit); true when there are any.
+    bool findCutFloats(KwLength limit);
     void setBalanceMarkUp(Area* from) const;
     // Floats intrude at h, or a relative float is placed above its anchor
     // or anchored before h: a break at the top moves the content on.
@@ -145,6 +155,15 @@ private:
     int32_t colCount_ = 1;
     int32_t colNum_ = 1;
     Area* nextAnchor_ = nullptr;
+    // The anchors of the side floats that findCutFloats found for the
+    // limit it was last asked with.
+    std::vector<const KwNode*> cutFloatAnchors_;
+    KwLength cutFloatLimit_ = KwLength::getAuto();
+    // The content fits but for such a float: the walk looks for the break
+    // before its anchor.
+    bool floatLeftCut_ = false;
+    // The last candidate taken that leaves no such float behind it.
+    Area* clearBest_ = nullptr;
     // Set by the walk when moved floats or footnotes gave the flow more
     // room; the search then starts again from the column position.
     bool restartWalk_ = false;
@@ -471,6 +490,8 @@ void BreakSearch::resetForRestart()
 {
     restartWalk_ = false;
     fits_ = false;
+    floatLeftCut_ = false;
+    clearBest_ = nullptr;
     inAbsolute_ = false;
     best_ = nullptr;
     bestRange_ = RyLengthRange();
@@ -554,6 +575,12 @@ BreakSearch::Next BreakSearch::wholeContentFits(Area*& result)
         }
         if (m_ && !m_->isFinished())
             static_cast<BlockViewportArea*>(m_)->setBreakKind(BreakLayout::balanceMark());
+    }
+    // The overhang of side floats counts only to the foot: one that cannot
+    // be cut there may need the break before its anchor.
+    if (withFloats_ && findCutFloats(limit_)) {
+        floatLeftCut_ = true;
+        return Next::Balance;
     }
     fits_ = true;
     if (withFloats_ && sideEnd_ && colNum_ == 1)
@@ -640,7 +667,7 @@ BreakSearch::Next BreakSearch::balancingPreCheck(Area*& result)
 // the limit: more content will follow before a break is due.
 bool BreakSearch::earlyExit()
 {
-    if (!last_ || checkAll_ || forcedOverflow_ || blocked_ || pageBreakInside_)
+    if (!last_ || checkAll_ || forcedOverflow_ || blocked_ || pageBreakInside_ || floatLeftCut_)
         return false;
     NormalAreaWalker w(r_->getLastChildNormalArea(), NormalAreaWalker::StopAfter);
     while (w.area && w.stop != NormalAreaWalker::StopBefore) {
@@ -720,6 +747,8 @@ void BreakSearch::nestedRoom()
 
 void BreakSearch::takeBest(Area* h, const RyLengthRange& range, int32_t keep, KwLength intrusion)
 {
+    if (floatLeftCut_ && !leavesFloatCut(h, limit_))
+        clearBest_ = h;
     best_ = h;
     bestRange_ = range;
     bestKeep_ = keep;
@@ -770,6 +799,47 @@ bool BreakSearch::sideFloatDisplaced(const NormalAreaWalker& w, Area* h,
     return balancing_ && FlowReferenceArea::hasMarkedFirstChain(h) && !room_.isAuto()
         && !(room_ < rh.getLength())
         && getRelativeFloatFarEdge(r_, w) > w.getOffsetRange().getLength();
+}
+
+bool BreakSearch::findCutFloats(KwLength limit)
+{
+    if (!hasRelFloat_ || limit.isAuto())
+        return false;
+    if (cutFloatLimit_.isAuto() || !(cutFloatLimit_ == limit)) {
+        cutFloatLimit_ = limit;
+        cutFloatAnchors_.clear();
+        // An empty part of the flow: its room without the floats at its
+        // edges. Only floats anchored here: a break before the anchor takes
+        // such a float on.
+        const KwLength room = r_->AbsoluteReferenceArea::getAmountLimit();
+        for (Area* c = r_->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+            const KwNode* anchor = kw_cast<RelativeFloatArea>(c) ? BreakServices::getFloatAnchor(c) : nullptr;
+            if (anchor && BreakLayout::isInside(anchor, r_)
+                && BreakServices::floatStandsCutPastLimit(*r_, *c, limit, room))
+                cutFloatAnchors_.push_back(anchor);
+        }
+    }
+    return !cutFloatAnchors_.empty();
+}
+
+Area* BreakSearch::avoidCutFloat(Area* result) const
+{
+    if (!floatLeftCut_ || !result || result != best_ || balancing_ || forcedOverflow_)
+        return result;
+    for (const KwNode* anchor : cutFloatAnchors_)
+        if (BreakLayout::precedes(anchor, result))
+            return clearBest_;
+    return result;
+}
+
+bool BreakSearch::leavesFloatCut(const Area* h, KwLength limit)
+{
+    if (!findCutFloats(limit))
+        return false;
+    for (const KwNode* anchor : cutFloatAnchors_)
+        if (BreakLayout::precedes(anchor, h))
+            return true;
+    return false;
 }
 
 Area* BreakSearch::tryPending()
@@ -1143,10 +1213,10 @@ Area* BreakSearch::run()
             nestedRoom();
             nextAnchor_ = r_->findKeptFootnoteCitation();
             if (walk(result))
-                return done(result);
+                return done(avoidCutFloat(result));
             if (restartWalk_)
                 break;
-            result = endOfWalk(again);
+            result = avoidCutFloat(endOfWalk(again));
         }
         if (!restartWalk_)
             return result;
