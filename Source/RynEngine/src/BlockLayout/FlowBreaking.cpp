@@ -335,9 +335,10 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
     partFlow->processPendingFloats(false);
     // Should the restart below be refused, the carried content still
     // stands clear of the floats that came into the part.
-    Floats::stackCarriedContentBelowBeforeFloats(*partFlow);
+    const KwLength carriedRoom = balancing ? balancedColumnRoom(*partFlow) : KwLength::getAuto();
+    Floats::stackCarriedContentBelowBeforeFloats(*partFlow, carriedRoom);
     if (floatMovedAhead)
-        Floats::stackCarriedContentBelowSideFloats(*partFlow, balancing ? balancedColumnRoom(*partFlow) : KwLength::getAuto());
+        Floats::stackCarriedContentBelowSideFloats(*partFlow, carriedRoom);
 
     if (!f && !moved)
         return part;

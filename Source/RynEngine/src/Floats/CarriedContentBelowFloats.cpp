@@ -66,7 +66,7 @@ Area* firstLineOf(Area* block)
 
 } // namespace
 
-bool stackCarriedContentBelowBeforeFloats(FlowReferenceArea& flow)
+bool stackCarriedContentBelowBeforeFloats(FlowReferenceArea& flow, KwLength room)
 {
     if (flow.isFloat())
         return false;
@@ -74,8 +74,14 @@ bool stackCarriedContentBelowBeforeFloats(FlowReferenceArea& flow)
     auto* block = kw_cast<BlockArea>(flow.getFirstChildNormalArea());
     if (band <= kEpsilon || !block)
         return false;
+    // Content already stacked below the floats inside the block (the first
+    // line of a continuation placed below floats reopened at the part's
+    // head) needs nothing more.
+    if (const auto* line = kw_cast<NormalArea>(firstLineOf(block));
+        line && orZero(line->getStackPosition().getLength()) + kEpsilon >= band)
+        return false;
     // The block's clearance takes its border edge down to the floats' band.
-    return clearFirstBlock(flow, *block, band - borderTop(*block), KwLength::getAuto());
+    return clearFirstBlock(flow, *block, band - borderTop(*block), room);
 }
 
 bool stackCarriedContentBelowSideFloats(FlowReferenceArea& flow, KwLength room)
