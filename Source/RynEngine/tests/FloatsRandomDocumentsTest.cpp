@@ -44,11 +44,13 @@ namespace {
 // by the rollback, went on to the next part, a side float that had moved
 // on into a later column left in the first when the row was joined back
 // to be balanced, lines carried under such a float by a second balancing
-// whose restart was the replay under way) and no longer do.
-constexpr uint32_t kSeedsClearOfSideFloats[] = { 1, 2, 8, 11, 15, 18, 22, 23, 34, 39, 42, 45, 46, 51, 52,
-    53, 56, 60, 61, 62, 64, 67, 70, 72, 76, 81, 82, 85, 86, 90, 94, 95, 96, 97, 99, 101, 103, 111, 113, 115,
-    118, 119, 135, 137, 138, 143, 144, 145, 147, 153, 157, 160, 164, 168, 169, 170, 173, 179, 181, 183, 185,
-    186, 187, 188, 190, 193, 223, 227, 244, 261, 273, 276 };
+// whose restart was the replay under way, or kept under a before float
+// joined back with it for want of the column's balanced share) and no
+// longer do.
+constexpr uint32_t kSeedsClearOfSideFloats[] = { 1, 2, 8, 11, 15, 18, 22, 23, 34, 39, 42, 45, 46,
+    48, 51, 52, 53, 56, 60, 61, 62, 64, 67, 70, 72, 76, 81, 82, 85, 86, 90, 94, 95, 96, 97, 99, 101,
+    103, 111, 113, 115, 118, 119, 135, 137, 138, 143, 144, 145, 147, 153, 157, 160, 164, 168, 169,
+    170, 173, 179, 181, 183, 185, 186, 187, 188, 190, 193, 223, 227, 244, 261, 273, 276 };
 
 std::string fileText(const std::filesystem::path& path)
 {

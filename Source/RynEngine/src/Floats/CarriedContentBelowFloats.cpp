@@ -40,7 +40,8 @@ bool clearFirstBlock(FlowReferenceArea& flow, BlockArea& block, float missing, K
         return false;
     if (room.isAuto())
         room = flow.getBPDim();
-    if (!room.isAuto() && orZero(flow.getStackingEnd().getLength()) + missing > room.getValue() + kEpsilon)
+    const float end = orZero(flow.getStackingEnd().getLength()) + missing;
+    if (!room.isAuto() && end > room.getValue() + kEpsilon)
         return false;
     // Where stacking starts is read before the clearance grows: it counts
     // the clearance the block has.
@@ -104,7 +105,8 @@ bool stackCarriedContentBelowSideFloats(FlowReferenceArea& flow, KwLength room)
         if (getSideFloatSpaceStartEndPos(*line, KwLength(pos), KwName(KN_none), start, end, noShape)
             && start.isAuto() && end.isAuto())
             break;
-        const float next = getNextSideFloatSpacePos(*line, KwLength(pos), KwName(KN_none), noShape).getValue();
+        const float next
+            = getNextSideFloatSpacePos(*line, KwLength(pos), KwName(KN_none), noShape).getValue();
         if (!(next > pos))
             return false;
         pos = next;
