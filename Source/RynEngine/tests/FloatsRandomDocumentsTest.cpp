@@ -373,7 +373,8 @@ TEST(FloatsRandomDocuments, LinesStandBesideSideFloats)
              "floats-side-next-in-the-last-column-above-a-span.fo",
              "floats-side-next-made-as-its-line-fills-the-column.fo",
              "floats-side-next-joined-back-for-balancing-moves-on-again.fo",
-             "floats-side-next-lines-carried-to-its-column-by-a-second-balancing.fo" }) {
+             "floats-side-next-lines-carried-to-its-column-by-a-second-balancing.fo",
+             "floats-side-next-and-before-float-carried-into-a-balanced-column.fo" }) {
         const Formatted f = formatDocument(fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + name), 60);
         ASSERT_TRUE(f.ended) << name;
         const std::vector<std::string> under
