@@ -44,11 +44,14 @@ namespace {
 // cut at the foot of a part laid out again while its anchor, taken out
 // by the rollback, went on to the next part, a side float that had moved
 // on into a later column left in the first when the row was joined back
-// to be balanced) and no longer do.
-constexpr uint32_t kSeedsClearOfSideFloats[] = { 1, 2, 8, 11, 15, 18, 22, 23, 34, 39, 42, 45, 46, 51, 52,
-    53, 56, 60, 61, 62, 64, 67, 70, 72, 76, 81, 82, 85, 86, 90, 94, 95, 96, 97, 99, 101, 103, 111, 113, 115,
-    118, 119, 135, 137, 138, 143, 144, 145, 147, 153, 157, 160, 164, 168, 169, 170, 173, 179, 181, 183, 185,
-    186, 187, 188, 190, 193, 223, 244, 261, 273, 276 };
+// to be balanced, lines carried under such a float by a second balancing
+// whose restart was the replay under way, or kept under a before float
+// joined back with it for want of the column's balanced share) and no
+// longer do.
+constexpr uint32_t kSeedsClearOfSideFloats[] = { 1, 2, 8, 11, 15, 18, 22, 23, 34, 39, 42, 45, 46,
+    48, 51, 52, 53, 56, 60, 61, 62, 64, 67, 70, 72, 76, 81, 82, 85, 86, 90, 94, 95, 96, 97, 99, 101,
+    103, 111, 113, 115, 118, 119, 135, 137, 138, 143, 144, 145, 147, 153, 157, 160, 164, 168, 169,
+    170, 173, 179, 181, 183, 185, 186, 187, 188, 190, 193, 223, 227, 244, 261, 273, 276 };
 
 // Generated documents whose before or after floats, closed in a part that a
 // span change closed, stood outside it, or (178) stood at the foot of a
@@ -383,7 +386,9 @@ TEST(FloatsRandomDocuments, LinesStandBesideSideFloats)
              "floats-line-moved-twice-keeps-its-clearance.fo",
              "floats-side-next-in-the-last-column-above-a-span.fo",
              "floats-side-next-made-as-its-line-fills-the-column.fo",
-             "floats-side-next-joined-back-for-balancing-moves-on-again.fo" }) {
+             "floats-side-next-joined-back-for-balancing-moves-on-again.fo",
+             "floats-side-next-lines-carried-to-its-column-by-a-second-balancing.fo",
+             "floats-side-next-and-before-float-carried-into-a-balanced-column.fo" }) {
         const Formatted f = formatDocument(fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + name), 60);
         ASSERT_TRUE(f.ended) << name;
         const std::vector<std::string> under

@@ -7,6 +7,7 @@
 #include "AreaTree/ReferenceHint.h"
 #include "BlockLayout/PendingFlowSteps.h"
 #include "FlowBreakSupport.h"
+#include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 
@@ -134,6 +135,27 @@ void finishOpenPieceContent(Area* viewport)
         inside->finish();
 }
 
+// The room of a region column made by a balancing split: the row closes at
+// its tallest column, so the column may grow past the share it was given,
+// down to the main area's foot less the notes standing in the column (auto
+// for any other flow).
+KwLength balancedColumnRoom(const Area& flow)
+{
+    const Area* column = flow.getParentArea();
+    const Area* main = column ? column->getParentArea() : nullptr;
+    if (!kw_cast<const ColumnReferenceArea>(column) || !kw_cast<const MainReferenceArea>(main))
+        return KwLength::getAuto();
+    const KwLength limit = main->getAmountLimit();
+    if (limit.isAuto())
+        return limit;
+    const KwLength top = column->getPosition(RySide(RY_SIDE_BEFORE));
+    KwLength room = top.isAuto() ? limit : limit - top;
+    for (const Area* c = column->getFirstChildArea(); c; c = c->getNextSiblingArea())
+        if (kw_cast<const FootnoteReferenceArea>(c) && !c->getBPDim().isAuto())
+            room -= c->getBPDim();
+    return room;
+}
+
 } // namespace
 
 KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, bool withFloats,
@@ -237,6 +259,9 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
     const RyLengthRange savedDim = getStoredBPDimRange();
     const KwLength floatRoom = getAmountLimit();
     bool floatGoesOn = false;
+    // A side float that had to move on goes ahead of the carried content,
+    // which was laid out without it.
+    bool floatMovedAhead = false;
     const RyLengthRange amount = measureContentAmount(false, true);
     if (amount.getLength() > getBPDim())
         setBPDim(amount.getLength());
@@ -269,8 +294,10 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
             // A float of move kind next that went on without its anchor
             // has made its move: placed again in the next part it stays
             // (else it went on from part to part without end).
-            if (mustMove && !anchorGoesOn)
+            if (mustMove && !anchorGoesOn) {
                 BreakServices::noteFloatWentOn(c);
+                floatMovedAhead = true;
+            }
             moved = true;
         } else if (auto* floatFlow = kw_cast<FlowReferenceArea>(c)) {
             // A float that may be cut and reaches past the foot of this
@@ -317,8 +344,11 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
         partFlow->setTrait(repeatCellProperty(), KwValue(KwName(KN_false)));
     partFlow->processPendingFloats(false);
     // Should the restart below be refused, the carried content still
-    // stands clear of the before floats that came into the part.
-    Floats::stackCarriedContentBelowBeforeFloats(*partFlow);
+    // stands clear of the floats that came into the part.
+    const KwLength carriedRoom = balancing ? balancedColumnRoom(*partFlow) : KwLength::getAuto();
+    Floats::stackCarriedContentBelowBeforeFloats(*partFlow, carriedRoom);
+    if (floatMovedAhead)
+        Floats::stackCarriedContentBelowSideFloats(*partFlow, carriedRoom);
 
     if (!f && !moved)
         return part;

@@ -1,8 +1,9 @@
 // Content carried into the next part of a flow is stacked from that part's
-// top. When before floats came into the part with it (a float that went on
-// with its anchor, or closed floats carried along), the restart that would
-// lay the part out again beside them may be refused, as the replay already
-// under way; the carried content must then not stay under the floats.
+// top. When floats came into the part with it (a before float that went on
+// with its anchor, closed floats carried along, a side float that had to
+// move on), the restart that would lay the part out again beside them may
+// be refused, as the replay already under way; the carried content must
+// then not stay under the floats.
 #include <RynEngine/Floats/FloatAreas.h>
 
 #include <RynEngine/AreaTree/AreaClasses.h>
@@ -15,7 +16,58 @@
 
 namespace RynEngine::Floats {
 
-bool stackCarriedContentBelowBeforeFloats(FlowReferenceArea& flow)
+namespace {
+
+// Each step passes at least one float's edge: a bound, not a budget.
+constexpr int kMaxClearSteps = 10000;
+
+// The block-progression position of the block's border edge in its flow:
+// its stack position less its own border and padding.
+float borderTop(const BlockArea& block)
+{
+    return orZero(block.getStackPosition().getLength())
+        - orZero(block.getBorderPlusPadding(RySide(RY_SIDE_BEFORE)));
+}
+
+// Moves the flow's first block down by `missing` through its clearance and
+// stacks the flow again. Carried content that would then run past the
+// room (the part's own extent when auto) stays where it is: nothing cuts
+// the part again here, and lines under a float keep their words where
+// content past the foot would lose them.
+bool clearFirstBlock(FlowReferenceArea& flow, BlockArea& block, float missing, KwLength room)
+{
+    if (missing <= kEpsilon)
+        return false;
+    if (room.isAuto())
+        room = flow.getBPDim();
+    const float end = orZero(flow.getStackingEnd().getLength()) + missing;
+    if (!room.isAuto() && end > room.getValue() + kEpsilon)
+        return false;
+    // Where stacking starts is read before the clearance grows: it counts
+    // the clearance the block has.
+    const NormalAreaWalker from(&block, NormalAreaWalker::StopBefore);
+    const RyLengthRange start = from.getStartOffsetRange();
+    const float earlier = block.hasSideFloatCleared() ? orZero(block.getClearance()) : 0.0f;
+    block.setClearance(KwLength(earlier + missing));
+    block.setSideFloatClearedFlag(true);
+    stacking::setStackingEnd(&flow, start);
+    stacking::restack(from, nullptr, start, &flow);
+    flow.refinish();
+    return true;
+}
+
+// The first line of the block, descending through first normal children.
+Area* firstLineOf(Area* block)
+{
+    Area* a = block;
+    while (a && !a->isLineArea())
+        a = a->getFirstChildNormalArea();
+    return a;
+}
+
+} // namespace
+
+bool stackCarriedContentBelowBeforeFloats(FlowReferenceArea& flow, KwLength room)
 {
     if (flow.isFloat())
         return false;
@@ -23,30 +75,43 @@ bool stackCarriedContentBelowBeforeFloats(FlowReferenceArea& flow)
     auto* block = kw_cast<BlockArea>(flow.getFirstChildNormalArea());
     if (band <= kEpsilon || !block)
         return false;
-    // The block's border edge stands at its stack position less its own
-    // border and padding; its clearance takes it down to the floats' band.
-    const float top = orZero(block->getStackPosition().getLength())
-        - orZero(block->getBorderPlusPadding(RySide(RY_SIDE_BEFORE)));
-    const float missing = band - top;
-    if (missing <= kEpsilon)
+    // Content already stacked below the floats inside the block (the first
+    // line of a continuation placed below floats reopened at the part's
+    // head) needs nothing more.
+    if (const auto* line = kw_cast<NormalArea>(firstLineOf(block));
+        line && orZero(line->getStackPosition().getLength()) + kEpsilon >= band)
         return false;
-    // Carried content that would then run past the part's foot stays where
-    // it is: nothing cuts the part again here, and lines under a float
-    // keep their words where content past the foot would lose them.
-    const KwLength room = flow.getBPDim();
-    if (!room.isAuto() && orZero(flow.getStackingEnd().getLength()) + missing > room.getValue() + kEpsilon)
+    // The block's clearance takes its border edge down to the floats' band.
+    return clearFirstBlock(flow, *block, band - borderTop(*block), room);
+}
+
+bool stackCarriedContentBelowSideFloats(FlowReferenceArea& flow, KwLength room)
+{
+    if (flow.isFloat() || !holdsRelativeFloats(flow))
         return false;
-    // Where stacking starts is read before the clearance grows: it counts
-    // the clearance the block has.
-    const NormalAreaWalker from(block, NormalAreaWalker::StopBefore);
-    const RyLengthRange start = from.getStartOffsetRange();
-    const float earlier = block->hasSideFloatCleared() ? orZero(block->getClearance()) : 0.0f;
-    block->setClearance(KwLength(earlier + missing));
-    block->setSideFloatClearedFlag(true);
-    stacking::setStackingEnd(&flow, start);
-    stacking::restack(from, nullptr, start, &flow);
-    flow.refinish();
-    return true;
+    auto* block = kw_cast<BlockArea>(flow.getFirstChildNormalArea());
+    Area* line = firstLineOf(block);
+    // A line made beside the floats keeps its place: only lines laid out
+    // at the full width of another part are carried under them.
+    if (!line || line->hasSideFloatIntrusion() || block->hasSideFloatIntrusion())
+        return false;
+    computeSideFloatIntrusion(flow, false);
+    const float top = borderTop(*block);
+    const RyCompoundRect noShape;
+    float pos = top;
+    for (int step = 0; step < kMaxClearSteps; ++step) {
+        KwLength start = KwLength::getAuto();
+        KwLength end = KwLength::getAuto();
+        if (getSideFloatSpaceStartEndPos(*line, KwLength(pos), KwName(KN_none), start, end, noShape)
+            && start.isAuto() && end.isAuto())
+            break;
+        const float next
+            = getNextSideFloatSpacePos(*line, KwLength(pos), KwName(KN_none), noShape).getValue();
+        if (!(next > pos))
+            return false;
+        pos = next;
+    }
+    return clearFirstBlock(flow, *block, pos - top, room);
 }
 
 } // namespace RynEngine::Floats

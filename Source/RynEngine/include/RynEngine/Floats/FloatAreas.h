@@ -5,6 +5,7 @@
 
 #include <RynEngine/RynEngineExport.h>
 
+#include <KwCommon/KwLength.h>
 #include <KwCommon/KwName.h>
 
 #include <functional>
@@ -81,8 +82,15 @@ RYNENGINE_API Area* keptAnchorBreak(const Area& flow);
 
 // The content carried into a flow's next part was stacked from its top:
 // when before floats stand in that part, its first block is cleared below
-// them and the part stacked again. True when anything moved.
-RYNENGINE_API bool stackCarriedContentBelowBeforeFloats(FlowReferenceArea& flow);
+// them and the part stacked again, provided the content then ends within
+// `room` (auto: the part's extent). True when anything moved.
+RYNENGINE_API bool stackCarriedContentBelowBeforeFloats(FlowReferenceArea& flow, KwLength room);
+// The same for side floats that had to move on and came into the part ahead
+// of content laid out at full width elsewhere: when a side float stands
+// beside the part's first line, its first block is cleared below the
+// floats and the part stacked again, within `room` as above. True when
+// anything moved.
+RYNENGINE_API bool stackCarriedContentBelowSideFloats(FlowReferenceArea& flow, KwLength room);
 
 // How far below the anchor's line (or block anchor) its flow's room ends:
 // what a float that may move up records as its anchor offset.
