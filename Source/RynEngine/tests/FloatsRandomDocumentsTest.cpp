@@ -4,7 +4,8 @@
 // comma-separated list of seeds and ranges) runs other seeds and prints
 // each one's outcome, to look for new faults (such a run and the reduced
 // documents also count content cut off at a page's edge as a fault);
-// OYL_FLOAT_DOC_DIR="dir" writes each document there first (seed<n>.fo);
+// OYL_FLOAT_DOC_DIR="dir" writes each document there first (seed<n>.fo)
+// and its area tree after (seed<n>.xml);
 // OYL_FLOAT_DOC_FILE="doc.fo" checks that document instead, to reduce one
 // (OYL_FLOAT_DOC_TREE="tree.xml" keeps its area tree). OYL_FLOAT_DOC_OVERLAPS=1
 // also reports lines that run under a side float, and lines standing inside
@@ -67,7 +68,7 @@ bool overlapsAsked()
 // a line running under a side float of its flow; with edgeOverlaps, a line
 // standing inside a before or after float.
 std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool cutOffs = true,
-                          bool overlaps = false, bool edgeOverlaps = false)
+                          bool overlaps = false, bool edgeOverlaps = false, const char* treePath = nullptr)
 {
     const Formatted f = formatDocument(doc, 60);
     if (pagesOut)
@@ -76,7 +77,7 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool 
     if (!f.ended)
         fault += "did not end within 60 pages; ";
     const std::string tree = saveText(*f.formatter->getAreaTree());
-    if (const char* path = std::getenv("OYL_FLOAT_DOC_TREE"))
+    if (const char* path = treePath ? treePath : std::getenv("OYL_FLOAT_DOC_TREE"))
         std::ofstream(path) << tree;
     // Every float of a generated document fits its page with room to
     // spare: content past a page's edge (or a flow filled without end) is
@@ -133,13 +134,16 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
         seeds = { 1, 2, 3, 10, 11, 35, 12, 27, 41, 50, 53, 57, 60, 67, 72, 96, 103, 169 };
     for (uint32_t seed : seeds) {
         const std::string doc = randomFloatDocument(seed);
-        if (const char* dir = std::getenv("OYL_FLOAT_DOC_DIR"))
-            std::ofstream(std::string(dir) + "/seed" + std::to_string(seed) + ".fo") << doc;
+        const char* dir = std::getenv("OYL_FLOAT_DOC_DIR");
+        const std::string stem = dir ? std::string(dir) + "/seed" + std::to_string(seed) : std::string();
+        if (dir)
+            std::ofstream(stem + ".fo") << doc;
         int pages = 0;
         // The default seeds were chosen for lost and repeated words; some
         // still cut content off at a page's edge (run a range to see).
         const bool overlaps = exploring && overlapsAsked();
-        const std::string fault = documentFault(doc, &pages, exploring, overlaps, overlaps);
+        const std::string fault
+            = documentFault(doc, &pages, exploring, overlaps, overlaps, dir ? (stem + ".xml").c_str() : nullptr);
         if (exploring)
             std::printf("seed %u: %d pages %s\n", seed, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "") << "seed " << seed;
@@ -385,17 +389,21 @@ TEST(FloatsRandomDocuments, LinesStandBesideSideFloats)
 // Generated documents whose lines stood under a before float on a
 // one-column page: text carried into the next page with a before float was
 // stacked from the page's top when the restart that would lay that page
-// out again was refused. Every line stands clear of the floats, with every
-// word once; and the reduced case keeps its line below the float.
+// out again was refused (seeds 20, 59, 119, 145, 184, 285), or a float of
+// move kind next, carried on with its anchor's line, was reopened beside
+// it there and pushed the line on again (seeds 61, 191). Every line stands
+// clear of the floats, with every word once; and so do the reduced cases.
 TEST(FloatsRandomDocuments, CarriedLinesStandBelowBeforeFloats)
 {
-    const Formatted f = formatDocument(fileText(std::string(OYL_TEST_DATA_DIR "/layout/")
-                                           + "floats-text-carried-below-a-before-float-that-went-on.fo"),
-                                       60);
-    ASSERT_TRUE(f.ended);
-    const std::vector<std::string> inside = line_float_overlaps::linesUnderEdgeFloats(*f.formatter->getAreaTree());
-    EXPECT_TRUE(inside.empty()) << inside.front();
-    for (uint32_t seed : { 20u, 59u, 119u, 145u, 184u, 285u }) {
+    for (const char* name : { "floats-text-carried-below-a-before-float-that-went-on.fo",
+             "floats-next-float-stays-closed-when-its-anchor-line-goes-on.fo" }) {
+        const Formatted f = formatDocument(fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + name), 60);
+        ASSERT_TRUE(f.ended) << name;
+        const std::vector<std::string> inside
+            = line_float_overlaps::linesUnderEdgeFloats(*f.formatter->getAreaTree());
+        EXPECT_TRUE(inside.empty()) << name << ": " << inside.front();
+    }
+    for (uint32_t seed : { 20u, 59u, 119u, 145u, 184u, 285u, 61u, 191u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, false, false, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }
