@@ -105,6 +105,18 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool 
     return fault;
 }
 
+// What the overlap check finds in the area tree of a layout case (the
+// case's name in tests/data/layout); a case that does not end within 60
+// pages is named as such.
+std::vector<std::string> layoutCaseOverlaps(const char* name,
+                                            std::vector<std::string> (*check)(RynEngine::AreaTree&))
+{
+    const Formatted f = formatDocument(fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + name), 60);
+    if (!f.ended)
+        return { "did not end within 60 pages" };
+    return check(*f.formatter->getAreaTree());
+}
+
 // The number of the page of an area-tree file holding the word (-1 when
 // none does).
 int pageOfWord(const std::string& tree, const std::string& word)
@@ -374,10 +386,7 @@ TEST(FloatsRandomDocuments, LinesStandBesideSideFloats)
              "floats-side-next-in-the-last-column-above-a-span.fo",
              "floats-side-next-made-as-its-line-fills-the-column.fo",
              "floats-side-next-joined-back-for-balancing-moves-on-again.fo" }) {
-        const Formatted f = formatDocument(fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + name), 60);
-        ASSERT_TRUE(f.ended) << name;
-        const std::vector<std::string> under
-            = line_float_overlaps::linesUnderSideFloats(*f.formatter->getAreaTree());
+        const std::vector<std::string> under = layoutCaseOverlaps(name, line_float_overlaps::linesUnderSideFloats);
         EXPECT_TRUE(under.empty()) << name << ": " << under.front();
     }
     for (uint32_t seed : kSeedsClearOfSideFloats) {
@@ -397,10 +406,7 @@ TEST(FloatsRandomDocuments, CarriedLinesStandBelowBeforeFloats)
 {
     for (const char* name : { "floats-text-carried-below-a-before-float-that-went-on.fo",
              "floats-next-float-stays-closed-when-its-anchor-line-goes-on.fo" }) {
-        const Formatted f = formatDocument(fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + name), 60);
-        ASSERT_TRUE(f.ended) << name;
-        const std::vector<std::string> inside
-            = line_float_overlaps::linesUnderEdgeFloats(*f.formatter->getAreaTree());
+        const std::vector<std::string> inside = layoutCaseOverlaps(name, line_float_overlaps::linesUnderEdgeFloats);
         EXPECT_TRUE(inside.empty()) << name << ": " << inside.front();
     }
     for (uint32_t seed : { 20u, 59u, 119u, 145u, 184u, 285u, 61u, 191u }) {
