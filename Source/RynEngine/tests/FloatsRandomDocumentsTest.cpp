@@ -4,7 +4,8 @@
 // comma-separated list of seeds and ranges) runs other seeds and prints
 // each one's outcome, to look for new faults (such a run and the reduced
 // documents also count content cut off at a page's edge as a fault);
-// OYL_FLOAT_DOC_DIR="dir" writes each document there first (seed<n>.fo);
+// OYL_FLOAT_DOC_DIR="dir" writes each document there first (seed<n>.fo)
+// and its area tree after (seed<n>.xml);
 // OYL_FLOAT_DOC_FILE="doc.fo" checks that document instead, to reduce one
 // (OYL_FLOAT_DOC_TREE="tree.xml" keeps its area tree). OYL_FLOAT_DOC_OVERLAPS=1
 // also reports lines that run under a side float, lines standing inside
@@ -78,7 +79,8 @@ bool overlapsAsked()
 // standing inside a before or after float; with floatsOutside, a before or
 // after float standing above or below the column or span that holds it.
 std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool cutOffs = true,
-                          bool overlaps = false, bool edgeOverlaps = false, bool floatsOutside = false)
+                          bool overlaps = false, bool edgeOverlaps = false, bool floatsOutside = false,
+                          const char* treePath = nullptr)
 {
     const Formatted f = formatDocument(doc, 60);
     if (pagesOut)
@@ -87,7 +89,7 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool 
     if (!f.ended)
         fault += "did not end within 60 pages; ";
     const std::string tree = saveText(*f.formatter->getAreaTree());
-    if (const char* path = std::getenv("OYL_FLOAT_DOC_TREE"))
+    if (const char* path = treePath ? treePath : std::getenv("OYL_FLOAT_DOC_TREE"))
         std::ofstream(path) << tree;
     // Every float of a generated document fits its page with room to
     // spare: content past a page's edge (or a flow filled without end) is
@@ -120,6 +122,18 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool 
     return fault;
 }
 
+// What the overlap check finds in the area tree of a layout case (the
+// case's name in tests/data/layout); a case that does not end within 60
+// pages is named as such.
+std::vector<std::string> layoutCaseOverlaps(const char* name,
+                                            std::vector<std::string> (*check)(RynEngine::AreaTree&))
+{
+    const Formatted f = formatDocument(fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + name), 60);
+    if (!f.ended)
+        return { "did not end within 60 pages" };
+    return check(*f.formatter->getAreaTree());
+}
+
 // The number of the page of an area-tree file holding the word (-1 when
 // none does).
 int pageOfWord(const std::string& tree, const std::string& word)
@@ -150,13 +164,16 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
         seeds = { 1, 2, 3, 10, 11, 35, 12, 27, 41, 50, 53, 57, 60, 67, 72, 96, 103, 169 };
     for (uint32_t seed : seeds) {
         const std::string doc = randomFloatDocument(seed);
-        if (const char* dir = std::getenv("OYL_FLOAT_DOC_DIR"))
-            std::ofstream(std::string(dir) + "/seed" + std::to_string(seed) + ".fo") << doc;
+        const char* dir = std::getenv("OYL_FLOAT_DOC_DIR");
+        const std::string stem = dir ? std::string(dir) + "/seed" + std::to_string(seed) : std::string();
+        if (dir)
+            std::ofstream(stem + ".fo") << doc;
         int pages = 0;
         // The default seeds were chosen for lost and repeated words; some
         // still cut content off at a page's edge (run a range to see).
         const bool overlaps = exploring && overlapsAsked();
-        const std::string fault = documentFault(doc, &pages, exploring, overlaps, overlaps, overlaps);
+        const std::string fault = documentFault(doc, &pages, exploring, overlaps, overlaps, overlaps,
+                                                dir ? (stem + ".xml").c_str() : nullptr);
         if (exploring)
             std::printf("seed %u: %d pages %s\n", seed, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "") << "seed " << seed;
@@ -389,10 +406,7 @@ TEST(FloatsRandomDocuments, LinesStandBesideSideFloats)
              "floats-side-next-joined-back-for-balancing-moves-on-again.fo",
              "floats-side-next-lines-carried-to-its-column-by-a-second-balancing.fo",
              "floats-side-next-and-before-float-carried-into-a-balanced-column.fo" }) {
-        const Formatted f = formatDocument(fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + name), 60);
-        ASSERT_TRUE(f.ended) << name;
-        const std::vector<std::string> under
-            = line_float_overlaps::linesUnderSideFloats(*f.formatter->getAreaTree());
+        const std::vector<std::string> under = layoutCaseOverlaps(name, line_float_overlaps::linesUnderSideFloats);
         EXPECT_TRUE(under.empty()) << name << ": " << under.front();
     }
     for (uint32_t seed : kSeedsClearOfSideFloats) {
@@ -404,17 +418,18 @@ TEST(FloatsRandomDocuments, LinesStandBesideSideFloats)
 // Generated documents whose lines stood under a before float on a
 // one-column page: text carried into the next page with a before float was
 // stacked from the page's top when the restart that would lay that page
-// out again was refused. Every line stands clear of the floats, with every
-// word once; and the reduced case keeps its line below the float.
+// out again was refused (seeds 20, 59, 119, 145, 184, 285), or a float of
+// move kind next, carried on with its anchor's line, was reopened beside
+// it there and pushed the line on again (seeds 61, 191). Every line stands
+// clear of the floats, with every word once; and so do the reduced cases.
 TEST(FloatsRandomDocuments, CarriedLinesStandBelowBeforeFloats)
 {
-    const Formatted f = formatDocument(fileText(std::string(OYL_TEST_DATA_DIR "/layout/")
-                                           + "floats-text-carried-below-a-before-float-that-went-on.fo"),
-                                       60);
-    ASSERT_TRUE(f.ended);
-    const std::vector<std::string> inside = line_float_overlaps::linesUnderEdgeFloats(*f.formatter->getAreaTree());
-    EXPECT_TRUE(inside.empty()) << inside.front();
-    for (uint32_t seed : { 20u, 59u, 119u, 145u, 184u, 285u }) {
+    for (const char* name : { "floats-text-carried-below-a-before-float-that-went-on.fo",
+             "floats-next-float-stays-closed-when-its-anchor-line-goes-on.fo" }) {
+        const std::vector<std::string> inside = layoutCaseOverlaps(name, line_float_overlaps::linesUnderEdgeFloats);
+        EXPECT_TRUE(inside.empty()) << name << ": " << inside.front();
+    }
+    for (uint32_t seed : { 20u, 59u, 119u, 145u, 184u, 285u, 61u, 191u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, false, false, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }

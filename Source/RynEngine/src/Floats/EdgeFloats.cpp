@@ -346,6 +346,20 @@ void restartWithoutFloat(AbsoluteReferenceArea& ref, Area& floatArea)
     context->setRestartArea(restart);
 }
 
+// A float of move kind next whose anchor goes into the part to, a flow of
+// one column: the float does not stand in its anchor's part. (In a span a
+// float of kind next is placed as one of the default kind. In a row of
+// columns the rule is not applied: there the row's balancing at a span
+// change settles where the float goes, and keeping it closed sent floats
+// on past the row.)
+bool goesPastAnchorInto(const Area& floatArea, const Area& to)
+{
+    const auto* fo = kw_cast<const FOFloat>(floatArea.getGeneratedBy());
+    const Area* anchor = anchorAreaOf(floatArea);
+    return fo && fo->goesPastItsAnchor() && anchor && anchor->isDescendantOf(&to)
+        && !kw_cast<const SpanReferenceArea>(to.getParentArea()) && to.getColumnCount() <= 1;
+}
+
 // The anchor no longer stands in the tree of the area (a restart removed
 // it, and the float waits to be anchored again).
 bool edgeAnchorDropped(const Area& anchor, const Area& area)
@@ -737,8 +751,13 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
             deferredMet = true;
             move = true;
         } else if (state == Floats::kFloatClosed) {
-            // A closed float is reopened where it goes next.
-            if (!deferredMet) {
+            // A closed float is reopened where it goes next; one of move
+            // kind next stays closed when its anchor goes there too.
+            // Reopened beside its anchor, it took the room above the
+            // anchor's line and pushed that line on again, and the part's
+            // restart without it was refused as the replay under way: the
+            // carried lines stayed under it.
+            if (!deferredMet && !goesPastAnchorInto(*f, *to)) {
                 setEdgeFloatState(f.get(), Floats::kFloatOpen);
                 reopened = true;
             }

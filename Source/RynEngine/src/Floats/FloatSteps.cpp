@@ -323,6 +323,8 @@ void FOFloat::format()
     // without one, an unspecified kind counted as keep, and every anchor
     // line of a before or after float was held to the next line.
     const Floats::FloatPlacement placed(Floats::readFloatValues(*this, ref, nullptr));
+    if (givenNext_ < 0)
+        givenNext_ = placed.getMoveKind() == Floats::MoveKind::kNext ? 1 : 0;
     if (placed.getMoveKind() == Floats::MoveKind::kKeep) {
         Area* holder = anchor->getContainingLineArea();
         (holder ? holder : anchor)->setTrait(FPName(KN_keep_with_next), KwValue(KwName(KN_always)));

@@ -38,6 +38,11 @@ class RYNENGINE_API FOFloat : public FObject {
     // area went with the later piece), it is closed at once and goes on to
     // the next column or page instead of taking that room back.
     void closeWhenLaidOutAgain() { closeWhenLaidOutAgain_ = true; }
+    // A before or after float whose move kind, as the document gives it,
+    // is next: it stands in a later part of its flow than its anchor. (A
+    // float closed for want of room moves on as kind next from then on;
+    // this answers what the document asked.)
+    bool goesPastItsAnchor() const { return givenNext_ == 1; }
 
 private:
     // The pass the content is laid out in, held from format to finish.
@@ -49,6 +54,8 @@ private:
     // float once it reaches the anchor again.
     bool replayAsked_ = false;
     bool closeWhenLaidOutAgain_ = false;
+    // The move kind read when the first float area was made (-1 before).
+    int8_t givenNext_ = -1;
 };
 
 } // namespace RynEngine
