@@ -34,9 +34,17 @@ namespace {
 // Generated documents that once set a note on the page before its
 // citation: the citation went on to the top of the next page or column
 // (in seed 0 with a table row cut by the page; in 174 with a table piece
-// in the second column as tall as the whole table) while its note stayed.
+// in the second column as tall as the whole table; in 89 when a note
+// cited in the second column was weighed without the notes ahead of it)
+// while its note stayed.
 constexpr uint32_t kSeedsOnceAheadOfTheirCitations[] = { 0, 7, 12, 13, 15, 17, 25, 36, 40, 42, 43, 46, 51,
-    54, 174 };
+    54, 174, 89 };
+
+// Generated documents in two columns that once let a note cited in the
+// second column stand beside the notes of the first: weighed against the
+// first column's text alone, it shortened the region under that column,
+// whose last line then stood in the notes.
+constexpr uint32_t kSeedsOnceOverfillingAnEarlierColumn[] = { 216 };
 
 // Generated documents in two columns with notes by column that once left a
 // note sent on while the break was searched in its first column, drawn
@@ -143,6 +151,8 @@ TEST(FootnoteRandomDocuments, SetEveryNoteOnceBesideItsCitation)
         seeds.assign(std::begin(kSeedsOnceAheadOfTheirCitations), std::end(kSeedsOnceAheadOfTheirCitations));
         seeds.insert(seeds.end(), std::begin(kSeedsOnceWithNotesOverNotes), std::end(kSeedsOnceWithNotesOverNotes));
         seeds.insert(seeds.end(), std::begin(kSeedsOnceTwoPagesBehind), std::end(kSeedsOnceTwoPagesBehind));
+        seeds.insert(seeds.end(), std::begin(kSeedsOnceOverfillingAnEarlierColumn),
+            std::end(kSeedsOnceOverfillingAnEarlierColumn));
     }
     expectSoundDocuments(seeds, floats, exploring);
 }
