@@ -72,9 +72,12 @@ constexpr uint32_t kFloatSeedsOnceLeavingNotesBehind[] = { 27, 38, 51, 52, 67, 8
 // one line, and its citing line had stayed behind (9, 151); or a table
 // broken again into the second column after it was finished left its
 // piece there as tall as the whole table, the column overflowed, and the
-// notes carried onto that page went on once more (the rest).
+// notes carried onto that page went on once more (86 to 280); or a note
+// queued behind other carried notes was counted by its first block, so its
+// citing line stayed, and the carried notes, which cut only the note
+// leading them, sent it on whole (34 to 205).
 constexpr uint32_t kSeedsOnceTwoPagesBehind[] = { 4, 9, 101, 151, 180, 86, 115, 185, 201, 221, 235, 246,
-    261, 280 };
+    261, 280, 34, 69, 120, 127, 205 };
 
 // What went wrong with the document; empty when nothing did.
 std::string documentFault(const std::string& doc, int notes, int* pagesOut = nullptr)
