@@ -35,9 +35,16 @@ namespace {
 // citation: the citation went on to the top of the next page or column
 // (in seed 0 with a table row cut by the page; in 89 and 174 with a later
 // cell of a row cut at a column's foot, cut as it ended, after the
-// column's notes were settled) while its note stayed.
+// column's notes were settled; in 89 also when a note cited in the second
+// column was weighed without the notes ahead of it) while its note stayed.
 constexpr uint32_t kSeedsOnceAheadOfTheirCitations[] = { 0, 7, 12, 13, 15, 17, 25, 36, 40, 42, 43, 46, 51,
     54, 89, 174 };
+
+// Generated documents in two columns that once let a note cited in the
+// second column stand beside the notes of the first: weighed against the
+// first column's text alone, it shortened the region under that column,
+// whose last line then stood in the notes.
+constexpr uint32_t kSeedsOnceOverfillingAnEarlierColumn[] = { 216 };
 
 // Generated documents in two columns with notes by column that once left a
 // note sent on while the break was searched in its first column, drawn
@@ -81,9 +88,12 @@ constexpr uint32_t kFloatSeedsOnceRunningIntoNotes[] = { 46, 50, 57, 93, 108, 11
 // 120, 127, 261); or a table broken again into the second column after it
 // was finished left its piece there as tall as the whole table, the column
 // overflowed, and the notes carried onto that page went on once more (86,
-// 115, 185, 201, 221, 235, 246, 280).
+// 115, 185, 201, 221, 235, 246, 280); or a note queued behind other
+// carried notes was counted by its first block, so its citing line stayed,
+// and the carried notes, which cut only the note leading them, sent it on
+// whole (34, 69, 120, 127, 205).
 constexpr uint32_t kSeedsOnceTwoPagesBehind[] = { 4, 9, 31, 34, 69, 86, 101, 115, 120, 127, 151, 180, 185,
-    201, 221, 235, 246, 261, 280 };
+    201, 205, 221, 235, 246, 261, 280 };
 
 // What went wrong with the document; empty when nothing did.
 std::string documentFault(const std::string& doc, int notes, int* pagesOut = nullptr)
@@ -160,6 +170,8 @@ TEST(FootnoteRandomDocuments, SetEveryNoteOnceBesideItsCitation)
         seeds.assign(std::begin(kSeedsOnceAheadOfTheirCitations), std::end(kSeedsOnceAheadOfTheirCitations));
         seeds.insert(seeds.end(), std::begin(kSeedsOnceWithNotesOverNotes), std::end(kSeedsOnceWithNotesOverNotes));
         seeds.insert(seeds.end(), std::begin(kSeedsOnceTwoPagesBehind), std::end(kSeedsOnceTwoPagesBehind));
+        seeds.insert(seeds.end(), std::begin(kSeedsOnceOverfillingAnEarlierColumn),
+            std::end(kSeedsOnceOverfillingAnEarlierColumn));
     }
     expectSoundDocuments(seeds, floats, exploring);
 }

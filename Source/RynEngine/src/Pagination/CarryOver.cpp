@@ -416,6 +416,9 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
                 : KwLength::fromPoints(known(piece->getBPDim()).getValue() / 8);
             const KwLength room = stage->getAmountLimit() - taken - FootnoteRegionBox::blockOutset(piece);
             bool firstHeldBack = false;
+            // What the region's notes ahead of a note take from the main
+            // area (its box, the separator, the notes before it).
+            KwLength notesAhead = columnStage ? KwLength(0) : FootnoteRegionBox::blockOutset(piece);
             const std::vector<Area*> pieceNotes = FootnoteColumns::notesOf(piece);
             for (Area* a : pieceNotes) {
                 if (splitAt)
@@ -423,6 +426,7 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
                 auto* note = kw_cast<FootnoteArea>(a);
                 if (!note->getCitation()) {
                     separator = note;
+                    notesAhead += CarryOverFits::extentOf(note);
                     continue;
                 }
                 ++walked;
@@ -446,12 +450,13 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
                                         || ancestorOf<MainReferenceArea>(citation) != frame.main
                                         || citationFitsColumns(note, citation, placement))
                                 : !inLaterContinuation(citation, flowArea)
-                                    && anchoredStays(note, citation, mainBefore));
+                                    && anchoredStays(note, citation, mainBefore + notesAhead));
                 if (!stays) {
                         splitAt = note;
                         break;
                     }
                 }
+                notesAhead += CarryOverFits::extentOf(note);
                 if (!breakArea && !regionShrank && walked > 1 && (columnStage || lastColumn)
                     && room - CarryOverFits::extentOf(note) < KwLength::fromPoints(-kTolerance))
                     splitAt = note;
