@@ -137,6 +137,25 @@ bool citedAbove(const Area* holder, const Area* note)
     return main && line->isDescendantOf(main);
 }
 
+// Where the note's citation line ends, measured in the holder; 0 when the
+// note is not cited in the holder's text.
+float citationBottomIn(const Area* holder, const Area* note)
+{
+    if (const Area* flow = singleFlowOf(holder))
+        return citationBottom(note, flow);
+    const Area* main = kw_cast<const ColumnReferenceArea>(holder) ? nullptr : mainOf(holder);
+    const Area* line = main ? citationLineOf(note) : nullptr;
+    if (!line || !line->isDescendantOf(main))
+        return 0;
+    const Area* column = line->getParentArea();
+    while (column && !kw_cast<ColumnReferenceArea>(column))
+        column = column->getParentArea();
+    const float bottom = citationBottom(note, firstFlowOf(column));
+    const KwLength columnBefore = column ? column->getPosition(RySide(KN_before)) : KwLength(0);
+    const float top = columnBefore.isAuto() ? 0 : splitLength(columnBefore);
+    return bottom > 0 ? top + bottom : 0;
+}
+
 // How far the text reaches down the holder of the notes: the notes of a
 // column stand under its flow, those of a region under its main area
 // (its columns and spanning parts). Below the citation's line where it
@@ -160,16 +179,7 @@ float textAboveNotes(const Area* holder, const Area* note)
         if (flow)
             text = std::max(text, (top.isAuto() ? 0 : splitLength(top)) + splitLength(flow->getContentAmount().getLength()));
     }
-    const Area* line = citationLineOf(note);
-    if (!line || !line->isDescendantOf(main))
-        return text;
-    const Area* column = line->getParentArea();
-    while (column && !kw_cast<ColumnReferenceArea>(column))
-        column = column->getParentArea();
-    const float bottom = citationBottom(note, firstFlowOf(column));
-    const KwLength columnBefore = column ? column->getPosition(RySide(KN_before)) : KwLength(0);
-    const float top = columnBefore.isAuto() ? 0 : splitLength(columnBefore);
-    return bottom > 0 ? std::max(text, top + bottom) : text;
+    return std::max(text, citationBottomIn(holder, note));
 }
 
 // Whether the notes area is a continuation not placed yet: it stands
@@ -324,14 +334,17 @@ bool splitColumnedNote(Area* note, Area* notes)
 // Notes carried onto a page go ahead of its text: a leading note that
 // finds no cut beside the text laid out there before it came is measured
 // beside the first line only (besideFirstLine), the text that stood below
-// that line going on as the notes take its room.
+// that line going on as the notes take its room. A note cited on the page
+// keeps its citing line in any case: its room starts below that line
+// (measured beside the first line, a note cited lower was cut to fill the
+// citing line's room, so that line went on without its note).
 float roomBelowText(const Area* note, bool besideFirstLine = false)
 {
     const Area* notes = note->getParentArea();
     const Area* holder = notes->getParentArea();
     float text = textAboveNotes(holder, note);
     if (besideFirstLine)
-        text = std::min(text, firstLineBottom(holder));
+        text = std::max(std::min(text, firstLineBottom(holder)), citationBottomIn(holder, note));
     return splitLength(holder->getBPDimRange().getLength()) - text
         - splitLength(note->getPosition(RySide(KN_before))) - splitLength(FootnoteRegionBox::blockOutset(notes));
 }
