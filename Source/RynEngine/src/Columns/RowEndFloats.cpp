@@ -82,6 +82,33 @@ void Columns::markSideFloatsJoinedIn(Area& flow)
     }
 }
 
+bool Columns::joinPutsLinesUnderSideFloat(const Area& firstFlow)
+{
+    const auto* flow = kw_cast<const FlowReferenceArea>(&firstFlow);
+    const Area* next = firstFlow.getNextContinued();
+    if (!flow || !next)
+        return false;
+    const Area* line = next->getFirstChildNormalArea();
+    while (line && !line->isLineArea())
+        line = line->getFirstChildNormalArea();
+    if (!line || line->hasSideFloatIntrusion())
+        return false;
+    const KwLength end = flow->getStackingEnd().getLength();
+    const float contentEnd = end.isAuto() ? 0.0f : end.getValue();
+    for (const Area* c = firstFlow.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (!kw_cast<const RelativeFloatArea>(c) || BreakServices::getFloatState(c) >= Floats::kMovesOn)
+            continue;
+        const KwLength top = c->getPosition(RySide(RY_SIDE_BEFORE));
+        const KwLength extent = c->getBPDim();
+        if (extent.isAuto())
+            continue;
+        const float bottom = (top.isAuto() ? 0.0f : top.getValue()) + extent.getValue();
+        if (bottom > contentEnd + Floats::kEpsilon)
+            return true;
+    }
+    return false;
+}
+
 Columns::FloatsJoinedIn::FloatsJoinedIn(Area& firstFlow)
 {
     for (Area* part = firstFlow.getNextContinued(); part; part = part->getNextContinued()) {

@@ -38,6 +38,15 @@ private:
 // flow's lines and later parts pass over its floats).
 void markSideFloatsJoinedIn(Area& flow);
 
+// Whether joining the flows after the row's first flow back into it would
+// stack their lines under a side float standing in it: the float reaches
+// below the first flow's content, and the first line after it was laid out
+// at the full width of a later column (a balancing sent the lines there
+// when the float was taller than the first column's share). Joined, the
+// lines stood under the float, the row was not split again, and their
+// restart beside the float is the replay under way.
+bool joinPutsLinesUnderSideFloat(const Area& firstFlow);
+
 // The floats of the flows that continue a row's first flow, taken while the
 // row is joined back into that flow to be shared out again. Joining moves
 // their areas among the first flow's content but not into its float lists.

@@ -75,7 +75,9 @@ Area* gatherRow(FContext* context, Area* flow)
         first = previous;
     }
     Area* firstFlow = getFirstFlowReferenceArea(first);
-    if (!firstFlow)
+    // The row stays as the balancing before shared it out: joined, the
+    // lines of the later columns would stand under the first's side float.
+    if (!firstFlow || Columns::joinPutsLinesUnderSideFloat(*firstFlow))
         return flow;
     Columns::FloatsJoinedIn joined(*firstFlow);
     first->unsplitArea();
