@@ -430,8 +430,9 @@ bool anchoredInRowOf(const Area& floatArea, const Area& area)
 // the page's foot. It stays closed and goes on with the column's break to
 // the next page. Not asked where the next part is a span (a span change
 // carries floats on by its own rule), nor of a float anchored in the row
-// (its column break decides), nor where the next column has no room at
-// all (a part past the page's foot, broken again at once).
+// (its column break decides; holding it too cut text off further on), nor
+// where the next column has no room left at all (held there, a float
+// further on was cut at a page's foot).
 bool waitsForAFullerPart(const Area& floatArea, const Area& from, const Area& to)
 {
     const Area* page = to.getContainingPage();
