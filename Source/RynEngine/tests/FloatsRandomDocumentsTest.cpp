@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -60,6 +61,13 @@ constexpr uint32_t kSeedsClearOfSideFloats[] = { 1, 2, 8, 11, 15, 18, 22, 23, 34
 // column closed at the height of its lines alone, over them
 // (FloatsOfAPartClosedByASpanGoOn).
 constexpr uint32_t kSeedsOfPartsClosedByASpan[] = { 12, 38, 53, 89, 98, 112, 137, 168, 178, 217, 273 };
+
+// Generated documents whose closed before or after float, carried from a
+// span into the row of columns below it, was reopened in the row's next
+// column on the same page, as short as the first, and stood past its foot
+// (FloatsCarriedIntoAShortRowWaitForAPage).
+constexpr uint32_t kSeedsOfFloatsCarriedIntoAShortRow[] = { 26, 28, 50, 55, 80, 94, 138, 158, 188, 196, 199,
+    219, 246, 250, 254, 277, 290 };
 
 std::string fileText(const std::filesystem::path& path)
 {
@@ -437,6 +445,23 @@ TEST(FloatsRandomDocuments, CarriedLinesStandBelowBeforeFloats)
     }
 }
 
+namespace {
+
+// The layout case (named without its extension) and the generated
+// documents end with every word once, nothing cut off, no line inside a
+// before or after float and none of those floats outside its column or
+// span.
+template <std::size_t N>
+void expectEdgeFloatsInTheirParts(const char* layoutCase, const uint32_t (&seeds)[N])
+{
+    const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + layoutCase + ".fo");
+    EXPECT_EQ(documentFault(doc, nullptr, true, false, true, true), "") << layoutCase;
+    for (uint32_t seed : seeds)
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, true, false, true, true), "") << "seed " << seed;
+}
+
+} // namespace
+
 // A before or after float closed in a row of columns or a span (move kind
 // next, or no room left there) went on only where the flow broke: a span
 // change closes the row or span without a break, at its content's height,
@@ -447,11 +472,19 @@ TEST(FloatsRandomDocuments, CarriedLinesStandBelowBeforeFloats)
 // none of them standing outside its column or span.
 TEST(FloatsRandomDocuments, FloatsOfAPartClosedByASpanGoOn)
 {
-    const std::string closedRow = fileText(
-        std::string(OYL_TEST_DATA_DIR "/layout/") + "floats-next-after-float-goes-on-when-a-span-closes-its-row.fo");
-    EXPECT_EQ(documentFault(closedRow, nullptr, true, false, true, true), "");
-    for (uint32_t seed : kSeedsOfPartsClosedByASpan)
-        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, true, false, true, true), "") << "seed " << seed;
+    expectEdgeFloatsInTheirParts("floats-next-after-float-goes-on-when-a-span-closes-its-row",
+                                 kSeedsOfPartsClosedByASpan);
+}
+
+// A closed float carried into a row of columns too short for it, though a
+// fresh page could hold it, is not reopened in the row's next column, as
+// short: it goes on to the next page. The layout case and the generated
+// documents that showed it end with every word once, nothing cut off, no
+// line inside such a float and none standing outside its column.
+TEST(FloatsRandomDocuments, FloatsCarriedIntoAShortRowWaitForAPage)
+{
+    expectEdgeFloatsInTheirParts("floats-after-float-from-a-span-waits-for-a-page-with-room",
+                                 kSeedsOfFloatsCarriedIntoAShortRow);
 }
 
 // Generated documents that cut content off at a column's or page's foot

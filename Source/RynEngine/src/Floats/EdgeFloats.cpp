@@ -410,6 +410,49 @@ bool fitsOnlyAFullerPart(const Area& ref, const Area& floatArea, float extent)
     return false;
 }
 
+// The float's anchor stands in the row of columns that holds the area (in
+// its column or one before it there).
+bool anchoredInRowOf(const Area& floatArea, const Area& area)
+{
+    const Area* anchor = anchorAreaOf(floatArea);
+    auto* column = kw_cast<ColumnReferenceArea>(area.getParentArea());
+    for (; anchor && column && !kw_cast<SpanReferenceArea>(column); column = column->findPreviousColumn())
+        if (anchor->isDescendantOf(column))
+            return true;
+    return false;
+}
+
+// A closed float of move kind next (closing makes a shift or defer float
+// one) carried into a row of columns from a part before it, going on from
+// one column of the row into the next on the same page, which is too short
+// for it though a fresh page's main area could hold it. Every column of
+// the row has that room: reopened there, it stood past the column's and
+// the page's foot. It stays closed and goes on with the column's break to
+// the next page. Not asked where the next part is a span (a span change
+// carries floats on by its own rule), nor of a float anchored in the row
+// (its column break decides; holding it too cut text off further on), nor
+// where the next column has no room left at all (held there, a float
+// further on was cut at a page's foot).
+bool waitsForAFullerPart(const Area& floatArea, const Area& from, const Area& to)
+{
+    const Area* page = to.getContainingPage();
+    if (!page || page != from.getContainingPage() || kw_cast<const SpanReferenceArea>(to.getParentArea())
+        || anchoredInRowOf(floatArea, from)
+        || edgePlacementOf(floatArea, from).getMoveKind() != Floats::MoveKind::kNext)
+        return false;
+    const KwLength room = to.getBPDim();
+    const float extent = edgeLength(floatArea.getBPDim()) + boxExtent(floatArea, RY_SIDE_BEFORE)
+        + boxExtent(floatArea, RY_SIDE_AFTER);
+    for (const Area* a = to.getParentArea(); a; a = a->getParentArea()) {
+        if (!kw_cast<const MainReferenceArea>(a))
+            continue;
+        const KwLength full = a->getBPDim();
+        return !room.isAuto() && !full.isAuto() && room.getValue() > Floats::kEpsilon
+            && extent > room.getValue() + Floats::kEpsilon && extent <= full.getValue() + Floats::kEpsilon;
+    }
+    return false;
+}
+
 } // namespace
 
 void AbsoluteReferenceArea::placeFloat(Area* fl, const RyCompoundRect& shape)
@@ -757,7 +800,7 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
             // anchor's line and pushed that line on again, and the part's
             // restart without it was refused as the replay under way: the
             // carried lines stayed under it.
-            if (!deferredMet && !goesPastAnchorInto(*f, *to)) {
+            if (!deferredMet && !goesPastAnchorInto(*f, *to) && !waitsForAFullerPart(*f, *this, *to)) {
                 setEdgeFloatState(f.get(), Floats::kFloatOpen);
                 reopened = true;
             }
