@@ -41,6 +41,14 @@ bool contentOverfillsFlow(Area& flow, const Area& anchor, float& anchorCopyAt);
 // overfilled flow.
 bool replayedFloatGoesOn(Area& check, const Area& anchor, MoveKind kind, KwName reference, float offsetBefore);
 
+// A before or after float placed in the page's flow `check` (a reference
+// other than page and multicol) whose anchor opens that flow, met again by
+// a replayed layout: true when the anchor's line does not fit beside the
+// float but would in a flow as tall as the page's main area without its
+// notes. Such an anchor stays for want of a better part only where no part
+// is taller; here the next part without notes takes float and line.
+bool notesCrowdAnchorAtTop(const Area& check, const Area& anchor, KwName reference);
+
 // The page of the flow holds notes: its flow is not laid out again for a
 // float that goes on (as for a float that goes on with its anchor at a
 // break); the float is left open, and the break moves it on.
