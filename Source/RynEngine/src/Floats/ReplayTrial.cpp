@@ -147,7 +147,8 @@ float notesExtentOnPage(const Area& flow)
     float taken = 0;
     if (const Area* page = flow.getContainingPage())
         for (const KwNode* n = page; n; n = n->getNextInSubtree(page))
-            if (auto* notes = kw_cast<const FootnoteReferenceArea>(n); notes && notes->getFirstChildArea()) {
+            if (auto* notes = kw_cast<const FootnoteReferenceArea>(n);
+                notes && notes->getFirstChildArea()) {
                 const KwLength dim = notes->getBPDim();
                 taken += dim.isAuto() ? 0 : dim.getValue();
             }
@@ -226,7 +227,8 @@ bool replayedFloatGoesOn(Area& check, const Area& anchor, MoveKind kind, KwName 
 
 bool notesCrowdAnchorAtTop(const Area& check, const Area& anchor, KwName reference)
 {
-    if (reference == KwName(KN_page) || reference == KwName("multicol") || !kw_cast<const NormalFlowReferenceArea>(&check))
+    if (reference == KwName(KN_page) || reference == KwName("multicol")
+        || !kw_cast<const NormalFlowReferenceArea>(&check))
         return false;
     const Area* line = anchor.isInlineLevel() ? anchor.getContainingLineArea() : nullptr;
     if (!(line ? line : &anchor)->isLeadingIn(&check))
