@@ -440,14 +440,15 @@ TEST(FloatsRandomDocuments, CarriedLinesStandBelowBeforeFloats)
 // beside it: the page's notes held back the restart, and the float stayed
 // open over the line, as the column's content fitted and no break moved it
 // on. It goes on closed (a column without the notes takes both). The layout
-// case and generated document 75 show no line inside such a float.
+// case and the generated documents that showed it (75, 336, 478) have no
+// line inside such a float.
 TEST(FloatsRandomDocuments, AFloatCrowdingItsAnchorAtAColumnTopGoesOnPastTheNotes)
 {
     const std::vector<std::string> inside = layoutCaseOverlaps(
         "floats-keep-after-float-goes-on-when-notes-crowd-its-anchor-at-a-column-top.fo",
         line_float_overlaps::linesUnderEdgeFloats);
     EXPECT_TRUE(inside.empty()) << inside.front();
-    for (uint32_t seed : { 75u }) {
+    for (uint32_t seed : { 75u, 336u, 478u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, false, false, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }
