@@ -445,6 +445,25 @@ TEST(FloatsRandomDocuments, CarriedLinesStandBelowBeforeFloats)
     }
 }
 
+// An after float opened again beside its anchor's line at the top of a
+// column that the page's notes shortened, where the line does not fit
+// beside it: the page's notes held back the restart, and the float stayed
+// open over the line, as the column's content fitted and no break moved it
+// on. It goes on closed (a column without the notes takes both). The layout
+// case and the generated documents that showed it (75, 336, 478) have no
+// line inside such a float.
+TEST(FloatsRandomDocuments, AFloatCrowdingItsAnchorAtAColumnTopGoesOnPastTheNotes)
+{
+    const std::vector<std::string> inside = layoutCaseOverlaps(
+        "floats-keep-after-float-goes-on-when-notes-crowd-its-anchor-at-a-column-top.fo",
+        line_float_overlaps::linesUnderEdgeFloats);
+    EXPECT_TRUE(inside.empty()) << inside.front();
+    for (uint32_t seed : { 75u, 336u, 478u }) {
+        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, false, false, true);
+        EXPECT_EQ(fault, "") << "seed " << seed;
+    }
+}
+
 namespace {
 
 // The layout case (named without its extension) and the generated

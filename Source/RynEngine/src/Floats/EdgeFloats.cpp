@@ -922,6 +922,13 @@ void reanchorInReplay(Area& floatArea, Area& anchor, bool askedForReplay)
     const bool goesOn = replayedFloatGoesOn(*check, anchor, kind, reference, offsetBefore);
     if (auto* flow = kw_cast<FlowReferenceArea>(check))
         flow->setReflowMark(true);
+    // Nothing stands before an anchor that opens the flow: the float goes
+    // on closed to a part that notes leave room in, and the layout goes on
+    // below the anchor's line without it.
+    if (notesCrowdAnchorAtTop(*check, anchor, reference)) {
+        ref->closeFloat(&floatArea);
+        return;
+    }
     if (!goesOn)
         return;
     if (notesHoldRestartBack(*check)) {

@@ -140,6 +140,21 @@ bool pageFloatGoesOn(Area& check, const Area& anchor, MoveKind kind, bool multic
     return !(kind == MoveKind::kShift && copyAt >= 0 && 2 * copyAt <= offsetBefore);
 }
 
+// The block extent the notes of the page holding `flow` take from its
+// main area (0 without notes).
+float notesExtentOnPage(const Area& flow)
+{
+    float taken = 0;
+    if (const Area* page = flow.getContainingPage())
+        for (const KwNode* n = page; n; n = n->getNextInSubtree(page))
+            if (auto* notes = kw_cast<const FootnoteReferenceArea>(n);
+                notes && notes->getFirstChildArea()) {
+                const KwLength dim = notes->getBPDim();
+                taken += dim.isAuto() ? 0 : dim.getValue();
+            }
+    return taken;
+}
+
 } // namespace
 
 float anchorOffsetIn(const Area& anchor, const Area& flow, float& lineExtent)
@@ -208,6 +223,23 @@ bool replayedFloatGoesOn(Area& check, const Area& anchor, MoveKind kind, KwName 
     const KwLength limit = check.getAmountLimit();
     return std::fabs(at) > kEpsilon && !limit.isAuto() && at + line > limit.getValue() + kEpsilon
         && !staysOverhanging(kind, at - limit.getValue(), offsetBefore);
+}
+
+bool notesCrowdAnchorAtTop(const Area& check, const Area& anchor, KwName reference)
+{
+    if (reference == KwName(KN_page) || reference == KwName("multicol")
+        || !kw_cast<const NormalFlowReferenceArea>(&check))
+        return false;
+    const Area* line = anchor.isInlineLevel() ? anchor.getContainingLineArea() : nullptr;
+    if (!(line ? line : &anchor)->isLeadingIn(&check))
+        return false;
+    float lineExtent = 0;
+    const float reach = anchorOffsetIn(anchor, check, lineExtent) + lineExtent;
+    const KwLength limit = check.getAmountLimit();
+    if (limit.isAuto() || reach <= limit.getValue() + kEpsilon)
+        return false;
+    const float notes = notesExtentOnPage(check);
+    return notes > kEpsilon && reach <= limit.getValue() + notes + kEpsilon;
 }
 
 bool notesHoldRestartBack(const Area& flow)

@@ -41,6 +41,16 @@ bool contentOverfillsFlow(Area& flow, const Area& anchor, float& anchorCopyAt);
 // overfilled flow.
 bool replayedFloatGoesOn(Area& check, const Area& anchor, MoveKind kind, KwName reference, float offsetBefore);
 
+// A before or after float placed in the page's flow `check` (a reference
+// other than page and multicol) whose anchor opens that flow, met again by
+// a replayed layout: true when the anchor's line does not fit beside the
+// float but would if the page's notes gave their extent back. The notes
+// hold the flow's restart back and leave such a float open for a break to
+// move on, but while the flow's content fits no break comes and the float
+// stands over the line; nothing stands before the line to be laid out
+// again, so the float can go on closed.
+bool notesCrowdAnchorAtTop(const Area& check, const Area& anchor, KwName reference);
+
 // The page of the flow holds notes: its flow is not laid out again for a
 // float that goes on (as for a float that goes on with its anchor at a
 // break); the float is left open, and the break moves it on.
