@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -186,4 +187,21 @@ TEST(FootnoteRandomDocuments, SetEveryNoteOnceBesideItsCitationAmongFloats)
                  std::end(kFloatSeedsOnceAheadOfTheirCitations));
     seeds.insert(seeds.end(), std::begin(kFloatSeedsOnceRunningIntoNotes), std::end(kFloatSeedsOnceRunningIntoNotes));
     expectSoundDocuments(seeds, true, false);
+}
+
+// Documents cut down from generated ones whose notes once went wrong; each
+// is checked as a generated one is (its comment says what it shows).
+TEST(FootnoteRandomDocuments, ReducedDocumentsSetEveryNoteOnceBesideItsCitation)
+{
+    const std::filesystem::path dir = OYL_TEST_DATA_DIR "/footnote-documents";
+    int checked = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() != ".fo")
+            continue;
+        std::ifstream in(entry.path());
+        const std::string doc { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+        EXPECT_EQ(documentFault(doc, citedNotes(doc)), "") << entry.path().filename();
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << "no document in " << dir;
 }
