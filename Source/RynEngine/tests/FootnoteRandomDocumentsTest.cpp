@@ -19,7 +19,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -193,15 +192,8 @@ TEST(FootnoteRandomDocuments, SetEveryNoteOnceBesideItsCitationAmongFloats)
 // is checked as a generated one is (its comment says what it shows).
 TEST(FootnoteRandomDocuments, ReducedDocumentsSetEveryNoteOnceBesideItsCitation)
 {
-    const std::filesystem::path dir = OYL_TEST_DATA_DIR "/footnote-documents";
-    int checked = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        if (entry.path().extension() != ".fo")
-            continue;
-        std::ifstream in(entry.path());
-        const std::string doc { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
-        EXPECT_EQ(documentFault(doc, citedNotes(doc)), "") << entry.path().filename();
-        ++checked;
-    }
-    EXPECT_GT(checked, 0) << "no document in " << dir;
+    const auto docs = documentsIn(OYL_TEST_DATA_DIR "/footnote-documents");
+    for (const auto& [name, doc] : docs)
+        EXPECT_EQ(documentFault(doc, citedNotes(doc)), "") << name;
+    EXPECT_FALSE(docs.empty()) << "no reduced document with notes";
 }
