@@ -195,15 +195,10 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
 // line of theirs runs under a side float either.
 TEST(FloatsRandomDocuments, ReducedDocumentsLayOutEveryWordOnce)
 {
-    const std::filesystem::path dir = OYL_TEST_DATA_DIR "/float-documents";
-    int checked = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        if (entry.path().extension() != ".fo")
-            continue;
-        EXPECT_EQ(documentFault(fileText(entry.path()), nullptr, true), "") << entry.path().filename();
-        ++checked;
-    }
-    EXPECT_GT(checked, 0) << "no document in " << dir;
+    const auto docs = documentsIn(OYL_TEST_DATA_DIR "/float-documents");
+    for (const auto& [name, doc] : docs)
+        EXPECT_EQ(documentFault(doc, nullptr, true), "") << name;
+    EXPECT_FALSE(docs.empty()) << "no reduced float document";
 }
 
 // In the document of a side float without room (float-documents), the start

@@ -187,3 +187,13 @@ TEST(FootnoteRandomDocuments, SetEveryNoteOnceBesideItsCitationAmongFloats)
     seeds.insert(seeds.end(), std::begin(kFloatSeedsOnceRunningIntoNotes), std::end(kFloatSeedsOnceRunningIntoNotes));
     expectSoundDocuments(seeds, true, false);
 }
+
+// Documents cut down from generated ones whose notes once went wrong; each
+// is checked as a generated one is (its comment says what it shows).
+TEST(FootnoteRandomDocuments, ReducedDocumentsSetEveryNoteOnceBesideItsCitation)
+{
+    const auto docs = documentsIn(OYL_TEST_DATA_DIR "/footnote-documents");
+    for (const auto& [name, doc] : docs)
+        EXPECT_EQ(documentFault(doc, citedNotes(doc)), "") << name;
+    EXPECT_FALSE(docs.empty()) << "no reduced document with notes";
+}

@@ -13,9 +13,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace random_float_documents {
@@ -232,5 +235,21 @@ inline std::vector<uint32_t> seedsFromEnvironment(const char* variable)
     }
     return seeds;
 }
+
+// The .fo documents of a directory: file name and text of each.
+inline std::vector<std::pair<std::string, std::string>> documentsIn(const std::filesystem::path& dir)
+{
+    std::vector<std::pair<std::string, std::string>> docs;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() != ".fo")
+            continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        docs.emplace_back(entry.path().filename().string(), text.str());
+    }
+    return docs;
+}
+
 
 } // namespace random_float_documents

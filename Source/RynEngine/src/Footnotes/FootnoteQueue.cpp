@@ -21,7 +21,6 @@ Area* citationOfNoteNotStandingNext(const Area* waiting, const Area* flow, const
     const float page = region->getBPDim().getValue()
         - CarryOverFits::known(FootnoteRegionBox::blockOutset(waiting)).getValue();
     float ahead = 0;
-    bool behindAnother = false;
     for (Area* a : FootnoteColumns::notesOf(const_cast<Area*>(waiting))) {
         auto* note = kw_cast<FootnoteArea>(a);
         const float extent = CarryOverFits::known(CarryOverFits::extentOf(a)).getValue();
@@ -30,15 +29,13 @@ Area* citationOfNoteNotStandingNext(const Area* waiting, const Area* flow, const
             const Area* line = citation->getContainingLineArea();
             const float text = CarryOverFits::known((line ? line : citation)->getBPDim()).getValue();
             const FootnoteColumnSplit::NoteShape shape = FootnoteColumnSplit::shapeOf(a);
-            // Only the note leading the carried notes is cut where the room
-            // ends on the next page; a note behind it that does not fit
-            // there whole goes on again.
-            const float first = shape.cuts.empty() || behindAnother ? extent : shape.cuts.front().offset;
+            // A carried note, leading or behind others, is cut where its
+            // room ends on the next page: its first block must begin there.
+            const float first = shape.cuts.empty() ? extent : shape.cuts.front().offset;
             if (ahead + first > page - text + CarryOverFits::kTolerance)
                 return citation;
         }
         ahead += extent;
-        behindAnother = behindAnother || (note && note->getCitation());
     }
     return nullptr;
 }
