@@ -21,12 +21,12 @@ namespace fs = std::filesystem;
 
 const fs::path kData = OYL_TEST_DATA_DIR;
 
-class LongDocumentTest : public ::testing::Test {
+class LongDocumentTest : public PdfProgramTest {
 protected:
     void SetUp() override
     {
-        setenv("KWFS10_FONT_CONFIGFILE", OYL_LAYOUT_FONT_CONFIG, 1);
-        if (!haveTool("pdftotext") || !haveTool("pdfinfo"))
+        PdfProgramTest::SetUp();
+        if (!IsSkipped() && !haveTool("pdfinfo"))
             GTEST_SKIP() << "poppler-utils are needed (tools/install-deps)";
     }
 
@@ -47,7 +47,6 @@ protected:
 
     int areaTreePages() const { return GeneratedBook::areaTreePageCount(areaTree); }
 
-    ScratchDir dir;
     std::string areaTree;
     int pdfPages = -1;
 };

@@ -65,17 +65,14 @@ bool holds(const Link& link, const PdfWord& word)
         && top <= link.y2 + 2;
 }
 
-class ProgramLinksTest : public ::testing::Test {
+class ProgramLinksTest : public PdfProgramTest {
 protected:
     void SetUp() override
     {
-        setenv("KWFS10_FONT_CONFIGFILE", OYL_LAYOUT_FONT_CONFIG, 1);
-        if (!haveTool("qpdf") || !haveTool("pdftotext"))
-            GTEST_SKIP() << "qpdf and poppler-utils are needed (tools/install-deps)";
-        if (runTool("/usr/bin/python3", "-c 'import pikepdf'").exitCode != 0)
+        PdfProgramTest::SetUp();
+        if (!IsSkipped() && runTool("/usr/bin/python3", "-c 'import pikepdf'").exitCode != 0)
             GTEST_SKIP() << "python3-pikepdf is needed (tools/install-deps)";
     }
-    ScratchDir dir;
 };
 
 TEST_F(ProgramLinksTest, EveryLinkAreaIsAClickableLink)
