@@ -11,6 +11,7 @@
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/Floats/FlowShape.h>
+#include <RynEngine/Floats/SideFloat.h>
 
 #include <RynEngine/FOTree/FORegionElements.h>
 #include <RynEngine/FOTree/FObject.h>
@@ -185,6 +186,29 @@ KwLength beforeEdgeBandOfColumn(const Area* column)
     return band;
 }
 
+// How far the side floats of a page column's flow reach past its content
+// amount. A float anchored at the end of a line stands below that line and
+// takes room of its own, but the amount counts a float only up to the
+// column's current height: a share of the row that left it out put the
+// float in the last column past the row's foot.
+KwLength sideFloatReachPastAmount(const Area* column, const FlowReferenceArea* flow)
+{
+    const KwLength amount = column->getContentAmount().getLength();
+    KwLength reach(0);
+    for (Area* c = flow->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (!kw_cast<RelativeFloatArea>(c) || BreakServices::getFloatState(c) >= Floats::kMovesOn)
+            continue;
+        const KwLength top = c->getPosition(RySide(RY_SIDE_BEFORE));
+        const KwLength extent = c->getBPDim();
+        if (top.isAuto() || extent.isAuto())
+            continue;
+        const KwLength over = top + extent - amount;
+        if (over > reach)
+            reach = over;
+    }
+    return reach;
+}
+
 } // namespace
 
 KwLength retainedSpacesOfLoneChain(const Area* column)
@@ -354,8 +378,10 @@ int32_t reflowFlowReferenceArea(Area* c0, bool withFloats, bool balancing, bool 
             } else if (b) {
                 const int32_t left = n - k + 1;
                 const KwLength f = beforeEdgeBandOfColumn(col);
-                const KwLength a = col->getContentAmount().getLength()
+                KwLength a = col->getContentAmount().getLength()
                     - flow->getAfterFloatIntrusion(nullptr, false) - f;
+                if (pageFlow)
+                    a += sideFloatReachPastAmount(col, flow);
                 KwLength allowance = KwLength::fromPoints(k > 1 ? kBalanceAllowance : 0.0f)
                     + retainedSpacesOfLoneChain(col) * float(left - 1) / float(left);
                 KwLength t = a / float(left) + allowance + f;

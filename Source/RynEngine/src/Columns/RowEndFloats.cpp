@@ -66,6 +66,19 @@ void Columns::FloatsMovingOn::carryInto(Area& flow)
     noteFloatsChanged(flow);
 }
 
+bool Columns::FloatsMovingOn::overrunPageBelow(const KwLength& top, const KwLength& mainRoom) const
+{
+    if (top.isAuto() || mainRoom.isAuto())
+        return false;
+    const KwLength left = mainRoom - top;
+    for (const KwPtr<Area>& f : floats_) {
+        const KwLength extent = f->getBPDim();
+        if (!extent.isAuto() && extent.getValue() > left.getValue() + Floats::kEpsilon && !(extent > mainRoom))
+            return true;
+    }
+    return false;
+}
+
 void Columns::markSideFloatsJoinedIn(Area& flow)
 {
     if (Floats::holdsRelativeFloats(flow))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <KwCommon/KwLength.h>
 #include <KwCommon/KwObject.h>
 
 #include <vector>
@@ -26,6 +27,12 @@ public:
     FloatsMovingOn& operator=(const FloatsMovingOn&) = delete;
 
     void carryInto(Area& flow);
+
+    // Whether one of the floats is taller than the room the page's main
+    // area (of extent `mainRoom`) leaves below `top`, though the main area
+    // holds it: in the next part on this page it stood past the page's
+    // foot, over the part's own content.
+    bool overrunPageBelow(const KwCommonNS::KwLength& top, const KwCommonNS::KwLength& mainRoom) const;
 
 private:
     KwCommonNS::KwPtr<Area> from_;

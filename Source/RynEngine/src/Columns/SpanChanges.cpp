@@ -201,9 +201,11 @@ void Columns::switchSpan(FOPageSequence& sequence, bool spans, bool generatedCur
     KwLength top = beforeOf(column) + tallest;
 
     // 6. A page break asked for around the change starts the next part on
-    // a new page, unless nothing stands above it on this page yet.
+    // a new page, unless nothing stands above it on this page yet. So does
+    // a side float going on from the closed part that the rest of the page
+    // cannot hold: it goes on with the content that follows.
     std::vector<KwPtr<Area>> carriedNotes;
-    if (isPageBreak(breakBefore) || isPageBreak(breakAfter)) {
+    if (isPageBreak(breakBefore) || isPageBreak(breakAfter) || movingOn.overrunPageBelow(top, main->getBPDim())) {
         Area* first = flow->getFirstChildNormalArea();
         const bool emptyTop = top.isAlmostZero(0.001f) && !column->findPreviousColumn()
             && (!first || !first->isFirst());

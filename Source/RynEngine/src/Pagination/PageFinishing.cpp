@@ -279,12 +279,23 @@ bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complet
         // there.)
         if (used == 1 && slotOf(column) == 1 && exceedsAmountLimit(column)) {
             auto* span = kw_cast<SpanReferenceArea>(previous);
-            if (span && !beforeOf(span).isAlmostZero(kTolerance) && !lastPageChosen_
+            // When the block already opens its page, no page holds both: the
+            // row goes on alone, unless before or after floats stand in it
+            // (they may go on and give its first piece room). Left there,
+            // the row's first piece, which orphans and widows keep whole,
+            // ran past the page's foot.
+            const bool spanOpensPage = span && beforeOf(span).isAlmostZero(kTolerance);
+            if (span && !lastPageChosen_ && !(spanOpensPage && flow->hasAbsoluteFloatArea(nullptr))
                 && columnFirstPieceExtent(column) > column->getAmountLimit() + kTolerance
                 && columnBoundaryKeep(column, nextFO) == INT_MAX) {
                 setOverflowed(flow, false);
-                makePage(span, false, false);
-                column->setPosition(RySide(KN_before), beforeOf(span) + span->getBPDim());
+                if (!spanOpensPage) {
+                    makePage(span, false, false);
+                    column->setPosition(RySide(KN_before), beforeOf(span) + span->getBPDim());
+                } else {
+                    setFlowBreakKind(flow, KwName(KN_page));
+                    makePage(column, false, false);
+                }
                 if (pass > 0)
                     break;
                 if (column->isFinished())
