@@ -10,6 +10,7 @@
 #include "FlowBreakSupport.h"
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/Floats/FlowShape.h>
 
 #include <RynEngine/FOTree/FORegionElements.h>
@@ -185,6 +186,35 @@ KwLength beforeEdgeBandOfColumn(const Area* column)
     return band;
 }
 
+// How much more than its even share the next column may get: the column
+// being filled breaks at a line at or above its share (a body line and its
+// leading).
+constexpr float kShareLineSlack = 12.0f;
+
+// Before and after floats closed in the flow go on to the head of the
+// next column of the row, and that column's share is stacked below them.
+// When the share-out without them may leave that column more than the
+// row's room (its lines then stayed under the floats: they were not
+// stacked below them, as they would not fit), and the row holds the
+// content and the floats shared out together, the floats' room is counted
+// with the content: the column being filled takes its part of it. Floats
+// taller than the room, or a row that cannot hold them, go on as before.
+KwLength closedFloatsShared(const Area& column, const FlowReferenceArea& flow, KwLength content,
+                            KwLength band, int32_t left)
+{
+    const KwLength room = column.getBPDim();
+    const float closed = Floats::closedEdgeFloatsExtent(flow);
+    if (left < 2 || room.isAuto() || closed <= 0)
+        return KwLength(0);
+    const KwLength floats = KwLength::fromPoints(closed);
+    const KwLength nextShare = content / float(left);
+    const KwLength slack = KwLength::fromPoints(kShareLineSlack);
+    if (floats > room || floats > content / float(left - 1) || !(nextShare + floats + slack > room)
+        || (content + floats) / float(left) + band > room)
+        return KwLength(0);
+    return floats;
+}
+
 } // namespace
 
 KwLength retainedSpacesOfLoneChain(const Area* column)
@@ -354,8 +384,9 @@ int32_t reflowFlowReferenceArea(Area* c0, bool withFloats, bool balancing, bool 
             } else if (b) {
                 const int32_t left = n - k + 1;
                 const KwLength f = beforeEdgeBandOfColumn(col);
-                const KwLength a = col->getContentAmount().getLength()
+                KwLength a = col->getContentAmount().getLength()
                     - flow->getAfterFloatIntrusion(nullptr, false) - f;
+                a += closedFloatsShared(*col, *flow, a, f, left);
                 KwLength allowance = KwLength::fromPoints(k > 1 ? kBalanceAllowance : 0.0f)
                     + retainedSpacesOfLoneChain(col) * float(left - 1) / float(left);
                 KwLength t = a / float(left) + allowance + f;
