@@ -73,8 +73,9 @@ constexpr uint32_t kSeedsOfFloatsCarriedIntoAShortRow[] = { 26, 28, 50, 55, 80, 
 // was shared out without the room of a before or after float closed in it
 // for its next column: that column's lines did not fit below the float and
 // stood under it, or the float stood outside the row
-// (FloatsClosedInABalancedRowTakeTheirShare).
-constexpr uint32_t kSeedsOfFloatsClosedInABalancedRow[] = { 16, 27, 49, 56, 256 };
+// (FloatsClosedInABalancedRowTakeTheirShare; 108 has its lines clear of
+// the floats but another float outside a short row).
+constexpr uint32_t kSeedsOfFloatsClosedInABalancedRow[] = { 16, 27, 49, 56, 104, 256 };
 
 std::string fileText(const std::filesystem::path& path)
 {
@@ -518,6 +519,7 @@ TEST(FloatsRandomDocuments, FloatsClosedInABalancedRowTakeTheirShare)
 {
     expectEdgeFloatsInTheirParts("floats-before-float-closed-in-a-balanced-row-takes-its-share-of-the-room",
                                  kSeedsOfFloatsClosedInABalancedRow);
+    EXPECT_EQ(documentFault(randomFloatDocument(108), nullptr, false, false, true), "") << "seed 108";
 }
 
 // Generated documents that cut content off at a column's or page's foot

@@ -195,22 +195,21 @@ constexpr float kShareLineSlack = 12.0f;
 // next column of the row, and that column's share is stacked below them.
 // When the share-out without them may leave that column more than the
 // row's room (its lines then stayed under the floats: they were not
-// stacked below them, as they would not fit), and the row holds the
-// content and the floats shared out together, the floats' room is counted
-// with the content: the column being filled takes its part of it. Floats
-// taller than the room, or a row that cannot hold them, go on as before.
-KwLength closedFloatsShared(const Area& column, const FlowReferenceArea& flow, KwLength content,
-                            KwLength band, int32_t left)
+// stacked below them, as they would not fit), the floats' room is counted
+// with the content and the column being filled takes its part of it.
+// Floats that leave the next column no room for a line below them, or
+// that are taller than the next column's share with them counted (every
+// line would go to the column being filled), go on as before.
+KwLength closedFloatsShared(const Area& column, const FlowReferenceArea& flow, KwLength content, int32_t left)
 {
     const KwLength room = column.getBPDim();
     const float closed = Floats::closedEdgeFloatsExtent(flow);
     if (left < 2 || room.isAuto() || closed <= 0)
         return KwLength(0);
     const KwLength floats = KwLength::fromPoints(closed);
-    const KwLength nextShare = content / float(left);
     const KwLength slack = KwLength::fromPoints(kShareLineSlack);
-    if (floats > room || floats > content / float(left - 1) || !(nextShare + floats + slack > room)
-        || (content + floats) / float(left) + band > room)
+    if (floats + slack > room || floats > content / float(left - 1)
+        || !(content / float(left) + floats + slack > room))
         return KwLength(0);
     return floats;
 }
@@ -386,7 +385,7 @@ int32_t reflowFlowReferenceArea(Area* c0, bool withFloats, bool balancing, bool 
                 const KwLength f = beforeEdgeBandOfColumn(col);
                 KwLength a = col->getContentAmount().getLength()
                     - flow->getAfterFloatIntrusion(nullptr, false) - f;
-                a += closedFloatsShared(*col, *flow, a, f, left);
+                a += closedFloatsShared(*col, *flow, a, left);
                 KwLength allowance = KwLength::fromPoints(k > 1 ? kBalanceAllowance : 0.0f)
                     + retainedSpacesOfLoneChain(col) * float(left - 1) / float(left);
                 KwLength t = a / float(left) + allowance + f;
