@@ -69,6 +69,14 @@ constexpr uint32_t kSeedsOfPartsClosedByASpan[] = { 12, 38, 53, 89, 98, 112, 137
 constexpr uint32_t kSeedsOfFloatsCarriedIntoAShortRow[] = { 26, 28, 50, 55, 80, 94, 138, 158, 188, 196, 199,
     219, 246, 250, 254, 277, 290 };
 
+// Generated documents whose row of columns, balanced at a span change,
+// was shared out without the room of a before or after float closed in it
+// for its next column: that column's lines did not fit below the float and
+// stood under it, or the float stood outside the row
+// (FloatsClosedInABalancedRowTakeTheirShare; 108 has its lines clear of
+// the floats but another float outside a short row).
+constexpr uint32_t kSeedsOfFloatsClosedInABalancedRow[] = { 16, 27, 49, 56, 104, 256 };
+
 std::string fileText(const std::filesystem::path& path)
 {
     std::ifstream in(path);
@@ -499,6 +507,19 @@ TEST(FloatsRandomDocuments, FloatsCarriedIntoAShortRowWaitForAPage)
 {
     expectEdgeFloatsInTheirParts("floats-after-float-from-a-span-waits-for-a-page-with-room",
                                  kSeedsOfFloatsCarriedIntoAShortRow);
+}
+
+// A before or after float closed in a row of columns that a span change
+// balances goes on to the head of the next column, whose share is stacked
+// below it; when that share would not fit there, the float's room is
+// shared out with the lines. The layout case and the generated documents
+// that showed it end with every word once, nothing cut off, no line inside
+// such a float and none standing outside its column.
+TEST(FloatsRandomDocuments, FloatsClosedInABalancedRowTakeTheirShare)
+{
+    expectEdgeFloatsInTheirParts("floats-before-float-closed-in-a-balanced-row-takes-its-share-of-the-room",
+                                 kSeedsOfFloatsClosedInABalancedRow);
+    EXPECT_EQ(documentFault(randomFloatDocument(108), nullptr, false, false, true), "") << "seed 108";
 }
 
 // Generated documents that cut content off at a column's or page's foot

@@ -10,6 +10,7 @@
 #include "FlowBreakSupport.h"
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/Floats/FlowShape.h>
 #include <RynEngine/Floats/SideFloat.h>
 
@@ -209,6 +210,34 @@ KwLength sideFloatReachPastAmount(const Area* column, const FlowReferenceArea* f
     return reach;
 }
 
+// How much more than its even share the next column may get: the column
+// being filled breaks at a line at or above its share (a body line and its
+// leading).
+constexpr float kShareLineSlack = 12.0f;
+
+// Before and after floats closed in the flow go on to the head of the
+// next column of the row, and that column's share is stacked below them.
+// When the share-out without them may leave that column more than the
+// row's room (its lines then stayed under the floats: they were not
+// stacked below them, as they would not fit), the floats' room is counted
+// with the content and the column being filled takes its part of it.
+// Floats that leave the next column no room for a line below them, or
+// that are taller than the next column's share with them counted (every
+// line would go to the column being filled), go on as before.
+KwLength closedFloatsShared(const Area& column, const FlowReferenceArea& flow, KwLength content, int32_t left)
+{
+    const KwLength room = column.getBPDim();
+    const float closed = Floats::closedEdgeFloatsExtent(flow);
+    if (left < 2 || room.isAuto() || closed <= 0)
+        return KwLength(0);
+    const KwLength floats = KwLength::fromPoints(closed);
+    const KwLength slack = KwLength::fromPoints(kShareLineSlack);
+    if (floats + slack > room || floats > content / float(left - 1)
+        || !(content / float(left) + floats + slack > room))
+        return KwLength(0);
+    return floats;
+}
+
 } // namespace
 
 KwLength retainedSpacesOfLoneChain(const Area* column)
@@ -382,6 +411,7 @@ int32_t reflowFlowReferenceArea(Area* c0, bool withFloats, bool balancing, bool 
                     - flow->getAfterFloatIntrusion(nullptr, false) - f;
                 if (pageFlow)
                     a += sideFloatReachPastAmount(col, flow);
+                a += closedFloatsShared(*col, *flow, a, left);
                 KwLength allowance = KwLength::fromPoints(k > 1 ? kBalanceAllowance : 0.0f)
                     + retainedSpacesOfLoneChain(col) * float(left - 1) / float(left);
                 KwLength t = a / float(left) + allowance + f;

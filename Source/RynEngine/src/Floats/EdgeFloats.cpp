@@ -1015,6 +1015,18 @@ bool carryClosedFloats(Area& from, Area& to, const std::function<bool(Area&)>& a
     return true;
 }
 
+float closedEdgeFloatsExtent(const Area& ref)
+{
+    const auto* area = kw_cast<const AbsoluteReferenceArea>(&ref);
+    if (!area)
+        return 0;
+    float extent = 0;
+    for (const KwPtr<Area>& f : area->getPlacedFloats())
+        if (kw_cast<AbsoluteFloatArea>(f.get()) && edgeFloatState(f.get()) == kFloatClosed)
+            extent += edgeLength(f->getBPDim()) + boxExtent(*f, RY_SIDE_BEFORE) + boxExtent(*f, RY_SIDE_AFTER);
+    return extent;
+}
+
 void giveUpBeforeFloatRoom(Area& flow, float freed)
 {
     if (auto* f = kw_cast<FlowReferenceArea>(&flow))

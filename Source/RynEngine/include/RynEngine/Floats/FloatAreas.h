@@ -69,6 +69,11 @@ RYNENGINE_API bool carryClosedFloats(
 // in the new part, to go on at that part's break. True when any moved.
 RYNENGINE_API bool carryClosedFloatsIntoNextPart(Area& from, Area& to);
 
+// The room, boxes included, that the closed before and after floats of a
+// reference area take in the part they go on to (floats deferred by a
+// forced break are not counted: they wait for a later page).
+RYNENGINE_API float closedEdgeFloatsExtent(const Area& ref);
+
 // Before floats that held the content of a flow `freed` lower have left it:
 // its leading areas give up as much of the clearance that kept them below
 // the floats, and the flow is stacked again.
