@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,9 +59,11 @@ constexpr uint32_t kSeedsClearOfSideFloats[] = { 1, 2, 8, 11, 15, 18, 22, 23, 34
 
 // Generated documents whose before or after floats, closed in a part that a
 // span change closed, stood outside it, or (178) stood at the foot of a
-// column closed at the height of its lines alone, over them
+// column closed at the height of its lines alone, over them, or (63, 211)
+// stood open from the top of such a part past its foot
 // (FloatsOfAPartClosedByASpanGoOn).
-constexpr uint32_t kSeedsOfPartsClosedByASpan[] = { 12, 38, 53, 89, 98, 112, 137, 168, 178, 217, 273 };
+constexpr uint32_t kSeedsOfPartsClosedByASpan[] = { 12, 38, 53, 63, 89, 98, 112, 137, 168, 178, 211, 217,
+    273 };
 
 // Generated documents whose closed before or after float, carried from a
 // span into the row of columns below it, was reopened in the row's next
@@ -469,15 +472,17 @@ TEST(FloatsRandomDocuments, AFloatCrowdingItsAnchorAtAColumnTopGoesOnPastTheNote
 
 namespace {
 
-// The layout case (named without its extension) and the generated
+// The layout cases (named without their extension) and the generated
 // documents end with every word once, nothing cut off, no line inside a
 // before or after float and none of those floats outside its column or
 // span.
 template <std::size_t N>
-void expectEdgeFloatsInTheirParts(const char* layoutCase, const uint32_t (&seeds)[N])
+void expectEdgeFloatsInTheirParts(std::initializer_list<const char*> layoutCases, const uint32_t (&seeds)[N])
 {
-    const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + layoutCase + ".fo");
-    EXPECT_EQ(documentFault(doc, nullptr, true, false, true, true), "") << layoutCase;
+    for (const char* layoutCase : layoutCases) {
+        const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + layoutCase + ".fo");
+        EXPECT_EQ(documentFault(doc, nullptr, true, false, true, true), "") << layoutCase;
+    }
     for (uint32_t seed : seeds)
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, true, false, true, true), "") << "seed " << seed;
 }
@@ -488,13 +493,15 @@ void expectEdgeFloatsInTheirParts(const char* layoutCase, const uint32_t (&seeds
 // next, or no room left there) went on only where the flow broke: a span
 // change closes the row or span without a break, at its content's height,
 // and the float stood at its edge, above the page or over the part below,
-// its words cut off or lines under it. It goes on into the part that
-// follows. The layout case and the generated documents that showed it end
+// its words cut off or lines under it. So did an open float that the part,
+// cut to its content, no longer held. Both go on into the part that
+// follows. The layout cases and the generated documents that showed it end
 // with every word once, nothing cut off, no line inside such a float and
 // none of them standing outside its column or span.
 TEST(FloatsRandomDocuments, FloatsOfAPartClosedByASpanGoOn)
 {
-    expectEdgeFloatsInTheirParts("floats-next-after-float-goes-on-when-a-span-closes-its-row",
+    expectEdgeFloatsInTheirParts({ "floats-next-after-float-goes-on-when-a-span-closes-its-row",
+                                     "floats-before-float-past-a-row-closed-by-a-span-goes-into-the-span" },
                                  kSeedsOfPartsClosedByASpan);
 }
 
@@ -505,7 +512,7 @@ TEST(FloatsRandomDocuments, FloatsOfAPartClosedByASpanGoOn)
 // line inside such a float and none standing outside its column.
 TEST(FloatsRandomDocuments, FloatsCarriedIntoAShortRowWaitForAPage)
 {
-    expectEdgeFloatsInTheirParts("floats-after-float-from-a-span-waits-for-a-page-with-room",
+    expectEdgeFloatsInTheirParts({ "floats-after-float-from-a-span-waits-for-a-page-with-room" },
                                  kSeedsOfFloatsCarriedIntoAShortRow);
 }
 

@@ -3,7 +3,8 @@
 // (move kind next, or no room left there): left in it, they stood at the
 // edge of a part cut to its content's height, above the part or over the
 // part below it, and their content was cut off at the page's edge or
-// hidden under other lines. They go on into the part that follows.
+// hidden under other lines. They go on into the part that follows, and so
+// does an open float that the part, cut to its content, no longer holds.
 #include <RynEngine/Floats/FloatAreas.h>
 
 #include <RynEngine/AreaTree/AreaClasses.h>
@@ -82,6 +83,17 @@ bool standsPastItsPart(const Area& floatArea, const Area& part)
 
 bool carryClosedFloatsIntoNextPart(Area& from, Area& to)
 {
+    // An open float that the part, cut to its content's height, no longer
+    // holds stood from its before edge past its foot, over the part below:
+    // it is closed, so that it goes on with the closed floats after it.
+    if (auto* source = kw_cast<AbsoluteReferenceArea>(&from)) {
+        const std::vector<KwPtr<Area>> placed = source->getPlacedFloats();
+        for (const KwPtr<Area>& f : placed)
+            if (!isClosedOrDeferred(*f) && standsPastItsPart(*f, from)) {
+                source->closeFloat(f.get());
+                break;
+            }
+    }
     if (!carryClosedFloats(from, to, [&to](Area& f) { return fitToInlineRoom(f, to); }))
         return false;
     // One that the rest of the page does not hold waits, closed, for the

@@ -62,11 +62,13 @@ RYNENGINE_API bool referenceMoved(const Area& floatArea);
 RYNENGINE_API bool carryClosedFloats(
     Area& from, Area& to, const std::function<bool(Area&)>& admits = std::function<bool(Area&)>());
 // The same for a part of a page's flow closed by a span change (a row of
-// columns, or a span) and the part that follows it on the page: a float
-// laid out across a span takes the narrower room of a column when its
-// content stands within it (the floats from one that does not stay where
-// they were); a float that the rest of the page does not hold is closed
-// in the new part, to go on at that part's break. True when any moved.
+// columns, or a span) and the part that follows it on the page. The first
+// open float that stands past the closed part's edges is closed first and
+// goes on with the floats after it. A float laid out across a span takes
+// the narrower room of a column when its content stands within it (the
+// floats from one that does not stay where they were); a float that the
+// rest of the page does not hold is closed in the new part, to go on at
+// that part's break. True when any moved.
 RYNENGINE_API bool carryClosedFloatsIntoNextPart(Area& from, Area& to);
 
 // The room, boxes included, that the closed before and after floats of a
