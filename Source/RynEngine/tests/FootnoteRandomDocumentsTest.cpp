@@ -46,6 +46,11 @@ constexpr uint32_t kSeedsOnceAheadOfTheirCitations[] = { 0, 7, 12, 13, 15, 17, 2
 // whose last line then stood in the notes.
 constexpr uint32_t kSeedsOnceOverfillingAnEarlierColumn[] = { 216 };
 
+// Generated documents with notes by column whose column, moved whole to a
+// new page with notes carried into it, kept a flow area as tall as the
+// column over those notes (the text stood clear of them).
+constexpr uint32_t kSeedsOnceWithAFlowOverItsNotes[] = { 52, 112, 130, 191, 206, 245, 276 };
+
 // Generated documents in two columns with notes by column that once left a
 // note sent on while the break was searched in its first column, drawn
 // over that column's notes, when the flow went on to the next column of
@@ -175,6 +180,8 @@ TEST(FootnoteRandomDocuments, SetEveryNoteOnceBesideItsCitation)
         seeds.insert(seeds.end(), std::begin(kSeedsOnceTwoPagesBehind), std::end(kSeedsOnceTwoPagesBehind));
         seeds.insert(seeds.end(), std::begin(kSeedsOnceOverfillingAnEarlierColumn),
             std::end(kSeedsOnceOverfillingAnEarlierColumn));
+        seeds.insert(seeds.end(), std::begin(kSeedsOnceWithAFlowOverItsNotes),
+            std::end(kSeedsOnceWithAFlowOverItsNotes));
     }
     expectSoundDocuments(seeds, floats, exploring);
 }
