@@ -3,7 +3,8 @@
 // Checks of where the notes of a laid-out document stand, read from its area
 // tree: each note's body on the page of its citation or the next, no text
 // of a column (or of the region's columns) reaching into the notes below
-// it, and no two areas of notes of one column or region over each other.
+// it, no column's flow area either, and no two areas of notes of one
+// column or region over each other.
 // Citations are written "[nK]" and note bodies begin with the word
 // "nKbw0", as the generated documents write them.
 
@@ -124,6 +125,11 @@ inline std::vector<std::string> textUnderNotes(AreaTree& tree)
                 const float bottom = beforeOf(*flow) + textBottom(*flow);
                 if (bottom > top + kTouch)
                     report(*holder, "the text of a column runs into its notes", bottom, top);
+                // The flow's own box gives up the notes' room too: content
+                // aligned to its foot would otherwise stand in them.
+                const float foot = beforeOf(*flow) + lengthOrZero(flow->getBPDim());
+                if (foot > top + kTouch)
+                    report(*holder, "the flow of a column reaches into its notes", foot, top);
             }
             continue;
         }

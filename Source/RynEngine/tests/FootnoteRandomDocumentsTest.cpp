@@ -46,6 +46,11 @@ constexpr uint32_t kSeedsOnceAheadOfTheirCitations[] = { 0, 7, 12, 13, 15, 17, 2
 // whose last line then stood in the notes.
 constexpr uint32_t kSeedsOnceOverfillingAnEarlierColumn[] = { 216 };
 
+// Generated documents with notes by column whose column, moved whole to a
+// new page with notes carried into it, kept a flow area as tall as the
+// column over those notes (the text stood clear of them).
+constexpr uint32_t kSeedsOnceWithAFlowOverItsNotes[] = { 52, 112, 130, 191, 206, 245, 276 };
+
 // Generated documents in two columns with notes by column that once left a
 // note sent on while the break was searched in its first column, drawn
 // over that column's notes, when the flow went on to the next column of
@@ -91,9 +96,12 @@ constexpr uint32_t kFloatSeedsOnceRunningIntoNotes[] = { 46, 50, 57, 93, 108, 11
 // 115, 185, 201, 221, 235, 246, 280); or a note queued behind other
 // carried notes was counted by its first block, so its citing line stayed,
 // and the carried notes, which cut only the note leading them, sent it on
-// whole (34, 69, 120, 127, 205).
-constexpr uint32_t kSeedsOnceTwoPagesBehind[] = { 4, 9, 31, 34, 69, 86, 101, 115, 120, 127, 151, 180, 185,
-    201, 205, 221, 235, 246, 261, 280 };
+// whole (34, 69, 120, 127, 205); or, with notes kept by column, the notes
+// queued in the page's last column for the next page left it no room to
+// begin there, and its citing line stayed, as only a page's notes queued
+// in its region took their citing lines along (97, 121, 291).
+constexpr uint32_t kSeedsOnceTwoPagesBehind[] = { 4, 9, 31, 34, 69, 86, 97, 101, 115, 120, 121, 127, 151,
+    180, 185, 201, 205, 221, 235, 246, 261, 280, 291 };
 
 // What went wrong with the document; empty when nothing did.
 std::string documentFault(const std::string& doc, int notes, int* pagesOut = nullptr)
@@ -172,6 +180,8 @@ TEST(FootnoteRandomDocuments, SetEveryNoteOnceBesideItsCitation)
         seeds.insert(seeds.end(), std::begin(kSeedsOnceTwoPagesBehind), std::end(kSeedsOnceTwoPagesBehind));
         seeds.insert(seeds.end(), std::begin(kSeedsOnceOverfillingAnEarlierColumn),
             std::end(kSeedsOnceOverfillingAnEarlierColumn));
+        seeds.insert(seeds.end(), std::begin(kSeedsOnceWithAFlowOverItsNotes),
+            std::end(kSeedsOnceWithAFlowOverItsNotes));
     }
     expectSoundDocuments(seeds, floats, exploring);
 }

@@ -8,9 +8,11 @@
 #include "Footnotes/FootnoteRegionBox.h"
 #include "Pagination/CarryOverFits.h"
 
+#include <algorithm>
+
 namespace RynEngine::FootnoteQueue {
 
-Area* citationOfNoteNotStandingNext(const Area* waiting, const Area* flow, const Area* region)
+Area* citationOfNoteNotStandingNext(const Area* waiting, const Area* flow, const Area* region, int columns)
 {
     // Only a piece still standing beside the piece before it waits for the
     // next page; notes in columns of their own are shared out there.
@@ -32,7 +34,7 @@ Area* citationOfNoteNotStandingNext(const Area* waiting, const Area* flow, const
             // A carried note, leading or behind others, is cut where its
             // room ends on the next page: its first block must begin there.
             const float first = shape.cuts.empty() ? extent : shape.cuts.front().offset;
-            if (ahead + first > page - text + CarryOverFits::kTolerance)
+            if (ahead + first > float(std::max(columns, 1)) * (page - text) + CarryOverFits::kTolerance)
                 return citation;
         }
         ahead += extent;

@@ -10,10 +10,12 @@ namespace FootnoteQueue {
 // reference area still waiting for the next page that will not begin
 // there: the notes ahead of it leave it no room for its first line (or
 // its whole body, where it cannot be cut) beside one line of text on a
-// page as tall as the region. Null when every note cited in the flow
-// begins on the next page. The flow must break before that citation so
-// that the citing line goes on with its note.
-Area* citationOfNoteNotStandingNext(const Area* waiting, const Area* flow, const Area* region);
+// page as tall as the region, in each of its columns (notes kept by
+// column go on from column to column there). Null when every note cited
+// in the flow begins on the next page. The flow must break before that
+// citation so that the citing line goes on with its note.
+Area* citationOfNoteNotStandingNext(const Area* waiting, const Area* flow, const Area* region,
+                                    int columns = 1);
 
 } // namespace FootnoteQueue
 

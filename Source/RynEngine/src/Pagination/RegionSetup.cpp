@@ -222,7 +222,9 @@ RegionViewportArea* FOPageSequence::setUpRegion(
     Area* flowArea = nullptr;
     KwLength movedWidth = KwLength::getAuto();
     bool movedIn = false;
+    bool appended = false;
     auto appendFrom = [&](Area* first) {
+        appended = true;
         movedWidth = first->getIPDim();
         for (Area* c = first; c;) {
             Area* next = c->getNextSiblingArea();
@@ -277,6 +279,11 @@ RegionViewportArea* FOPageSequence::setUpRegion(
             moveNotesToNextColumn(previous, flowArea);
         placeNotesHeldForNextPage(column, flowArea);
     }
+    // A column taken in from the page before (made at its break, or going
+    // on whole) may hold notes carried into it: its flow gives up their
+    // room again, its positions having been reset above.
+    if (flowArea && appended)
+        fitFootnoteAreas(flowArea);
 
     // Columns: side by side in the main area.
     auto* mainArea = column ? kw_cast<MainReferenceArea>(main.get()) : nullptr;
