@@ -524,7 +524,7 @@ TEST(FloatsRandomDocuments, FloatsCarriedIntoAShortRowWaitForAPage)
 // such a float and none standing outside its column.
 TEST(FloatsRandomDocuments, FloatsClosedInABalancedRowTakeTheirShare)
 {
-    expectEdgeFloatsInTheirParts("floats-before-float-closed-in-a-balanced-row-takes-its-share-of-the-room",
+    expectEdgeFloatsInTheirParts({ "floats-before-float-closed-in-a-balanced-row-takes-its-share-of-the-room" },
                                  kSeedsOfFloatsClosedInABalancedRow);
     EXPECT_EQ(documentFault(randomFloatDocument(108), nullptr, false, false, true), "") << "seed 108";
 }
