@@ -273,7 +273,14 @@ void computeSideFloatIntrusion(Area& flow, bool decide)
         } else if (deferring) {
             roomCheck = true;
         }
-        if (roomCheck && y > 0 && limit < y + dim && !rec.wentOn)
+        // One that went on already stays, but for a part that holds only
+        // floats carried into it: its anchor stands in an earlier part and
+        // no content goes on with it, so the next part cannot offer the
+        // same room again, and there one that fits an empty part no longer
+        // runs past the foot.
+        const bool onlyFloatsHere = !place.inside && !place.nextPart
+            && !flow.getFirstChildNormalArea() && !(limit + kEpsilon < dim);
+        if (roomCheck && y > 0 && limit < y + dim && (!rec.wentOn || onlyFloatsHere))
             moveOnForRoom();
     }
 }
