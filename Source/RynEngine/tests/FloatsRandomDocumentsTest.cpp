@@ -520,7 +520,9 @@ TEST(FloatsRandomDocuments, FloatsCarriedIntoAShortRowWaitForAPage)
 // went on (seed 50), and a before or after float closed in a row of
 // columns or a span that a span change closed stayed at its edge, above
 // the page or below its foot (seeds 28, 55, 112, 158, 161, 177, 178, 199,
-// 250, 254).
+// 250, 254), and a side float that had moved on once for room stayed below
+// a before float on a page that the text then left, past its foot (seed
+// 289).
 // Each ends with every word once and nothing cut off. Seeds 51, 207 and
 // 235 cut content off for a while once other float and footnote changes
 // met (51 and 235: a row holding an after or keep float above a span that
@@ -529,7 +531,7 @@ TEST(FloatsRandomDocuments, NoContentStandsPastAColumnFoot)
 {
     for (uint32_t seed : { 10u, 107u, 129u, 163u, 102u, 276u, 24u, 26u, 131u, 244u, 137u, 196u,
              285u, 41u, 119u, 75u, 83u, 144u, 165u, 227u, 50u, 51u, 207u, 235u, 28u, 55u, 112u, 158u, 161u,
-             177u, 178u, 199u, 250u, 254u }) {
+             177u, 178u, 199u, 250u, 254u, 289u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }
