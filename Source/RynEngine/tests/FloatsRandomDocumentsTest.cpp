@@ -522,7 +522,9 @@ TEST(FloatsRandomDocuments, FloatsCarriedIntoAShortRowWaitForAPage)
 // the page or below its foot (seeds 28, 55, 112, 158, 161, 177, 178, 199,
 // 250, 254), and a side float that had moved on once for room stayed below
 // a before float on a page that the text then left, past its foot (seed
-// 289).
+// 289), and a side float anchored in the last column of a page, in a
+// paragraph that ran on past the page's foot, stood below its anchor's line
+// past that foot (seed 218).
 // Each ends with every word once and nothing cut off. Seeds 51, 207 and
 // 235 cut content off for a while once other float and footnote changes
 // met (51 and 235: a row holding an after or keep float above a span that
@@ -531,7 +533,7 @@ TEST(FloatsRandomDocuments, NoContentStandsPastAColumnFoot)
 {
     for (uint32_t seed : { 10u, 107u, 129u, 163u, 102u, 276u, 24u, 26u, 131u, 244u, 137u, 196u,
              285u, 41u, 119u, 75u, 83u, 144u, 165u, 227u, 50u, 51u, 207u, 235u, 28u, 55u, 112u, 158u, 161u,
-             177u, 178u, 199u, 250u, 254u, 289u }) {
+             177u, 178u, 199u, 250u, 254u, 289u, 218u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }
