@@ -501,6 +501,30 @@ TEST(FloatsRandomDocuments, FloatsCarriedIntoAShortRowWaitForAPage)
                                  kSeedsOfFloatsCarriedIntoAShortRow);
 }
 
+// A side float carried onto a page where floats leave it no room goes on
+// again from a page without text only when nothing but before floats that
+// come before it stands above it. Where a later keep before float (seed
+// 115) or a side float carried in with it (seed 169) took its room, that
+// float came along each time, and page after page was left blank. Each of
+// these documents ends with every word once and no page without a line.
+TEST(FloatsRandomDocuments, CarriedSideFloatsLeaveNoPageBlank)
+{
+    for (uint32_t seed : { 115u, 169u, 289u }) {
+        const std::string doc = randomFloatDocument(seed);
+        EXPECT_EQ(documentFault(doc), "") << "seed " << seed;
+        const Formatted f = formatDocument(doc, 60);
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        int page = 0;
+        for (size_t p = tree.find("<PageViewportArea"); p != std::string::npos;) {
+            ++page;
+            const size_t next = tree.find("<PageViewportArea", p + 1);
+            const size_t line = tree.find("<LineArea", p);
+            EXPECT_TRUE(line != std::string::npos && line < next) << "seed " << seed << ", page " << page;
+            p = next;
+        }
+    }
+}
+
 // Generated documents that cut content off at a column's or page's foot
 // and no longer do: a keep float's anchor line standing past the foot was
 // taken for the break (seeds 10, 107, 129, 163), and a before float too
