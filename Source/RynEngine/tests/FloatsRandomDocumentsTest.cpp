@@ -529,6 +529,30 @@ TEST(FloatsRandomDocuments, FloatsClosedInABalancedRowTakeTheirShare)
     EXPECT_EQ(documentFault(randomFloatDocument(108), nullptr, false, false, true), "") << "seed 108";
 }
 
+// A side float carried onto a page where floats leave it no room goes on
+// again from a page without text only when nothing but before floats that
+// come before it stands above it. Where a later keep before float (seed
+// 115) or a side float carried in with it (seed 169) took its room, that
+// float came along each time, and page after page was left blank. Each of
+// these documents ends with every word once and no page without a line.
+TEST(FloatsRandomDocuments, CarriedSideFloatsLeaveNoPageBlank)
+{
+    for (uint32_t seed : { 115u, 169u, 289u }) {
+        const std::string doc = randomFloatDocument(seed);
+        EXPECT_EQ(documentFault(doc), "") << "seed " << seed;
+        const Formatted f = formatDocument(doc, 60);
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        int page = 0;
+        for (size_t p = tree.find("<PageViewportArea"); p != std::string::npos;) {
+            ++page;
+            const size_t next = tree.find("<PageViewportArea", p + 1);
+            const size_t line = tree.find("<LineArea", p);
+            EXPECT_TRUE(line != std::string::npos && line < next) << "seed " << seed << ", page " << page;
+            p = next;
+        }
+    }
+}
+
 // Generated documents that cut content off at a column's or page's foot
 // and no longer do: a keep float's anchor line standing past the foot was
 // taken for the break (seeds 10, 107, 129, 163), and a before float too
@@ -552,7 +576,12 @@ TEST(FloatsRandomDocuments, FloatsClosedInABalancedRowTakeTheirShare)
 // closed was placed in the span although the rest of the page could not
 // hold it (seeds 34, 209), and a row kept with the spanning block above
 // it, which already opened its page, held a paragraph that orphans and
-// widows keep whole in the sliver left below the block (seed 213).
+// widows keep whole in the sliver left below the block (seed 213), and a
+// side float that had moved on once for room stayed below a before float
+// on a page that the text then left, past its foot (seed 289), and a side
+// float anchored in the last column of a page, in a paragraph that ran on
+// past the page's foot, stood below its anchor's line past that foot (seed
+// 218).
 // Each ends with every word once and nothing cut off. Seeds 51, 207 and
 // 235 cut content off for a while once other float and footnote changes
 // met (51 and 235: a row holding an after or keep float above a span that
@@ -561,7 +590,7 @@ TEST(FloatsRandomDocuments, NoContentStandsPastAColumnFoot)
 {
     for (uint32_t seed : { 10u, 107u, 129u, 163u, 102u, 276u, 24u, 26u, 131u, 244u, 137u, 196u,
              285u, 41u, 119u, 75u, 83u, 144u, 165u, 227u, 50u, 51u, 207u, 235u, 28u, 55u, 112u, 158u, 161u,
-             177u, 178u, 199u, 250u, 254u, 34u, 209u, 213u }) {
+             177u, 178u, 199u, 250u, 254u, 34u, 209u, 213u, 289u, 218u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }

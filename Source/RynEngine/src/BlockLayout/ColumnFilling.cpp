@@ -554,7 +554,10 @@ int32_t reflowFlowReferenceArea(Area* c0, bool withFloats, bool balancing, bool 
             bool hasRelative = false;
             for (Area* c = flow->getFirstChildArea(); c && !hasRelative; c = c->getNextSiblingArea())
                 hasRelative = kw_cast<RelativeFloatArea>(c) != nullptr;
-            if (hasRelative && BreakServices::checkFlowFloats(flow)) {
+            // A float past the foot is laid out again when the page is
+            // finished; at the flow's end (the search with floats) no such
+            // finishing comes, and the loop searches the part now.
+            if (hasRelative && !withFloats && BreakServices::checkFlowFloats(flow)) {
                 flow->setPageFinishingMark(false);
                 break;
             }

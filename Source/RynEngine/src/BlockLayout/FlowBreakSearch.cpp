@@ -88,8 +88,21 @@ private:
     bool leavesFloatCut(const Area* h, KwLength limit);
     // The break chosen, or, when it would leave such a float cut, the last
     // candidate before that float's anchor (none while the content fits
-    // but for the float).
-    Area* avoidCutFloat(Area* result) const;
+    // but for the float; the break chosen when the content overflows and
+    // there is no such candidate).
+    Area* avoidCutFloat(Area* result);
+    // Where the content overflows, a break that leaves a side float cut at
+    // the foot gives way to the last one before its anchor only in the last
+    // column of a row of columns: the anchor and its float then open the
+    // next page. In an earlier column the next column already holds what
+    // follows, with its floats, and taking the anchor there put lines under
+    // before floats and left a float behind without its anchor; on pages of
+    // one column it left pages nearly empty (not traced).
+    bool avoidsCutFloatsInOverflow() const
+    {
+        // (Numbers past the row's count are taken modulo it: 0 is last.)
+        return !balancing_ && colCount_ > 1 && colNum_ % colCount_ == 0;
+    }
     // Finds the side floats anchored in the flow that stand past `limit`
     // where they cannot be cut (once per limit); true when there are any.
     bool findCutFloats(KwLength limit);
@@ -162,7 +175,9 @@ private:
     // The content fits but for such a float: the walk looks for the break
     // before its anchor.
     bool floatLeftCut_ = false;
-    // The last candidate taken that leaves no such float behind it.
+    // The last candidate taken that leaves no such float behind it (while
+    // the content fits but for a float, or overflows where such floats are
+    // avoided).
     Area* clearBest_ = nullptr;
     // Set by the walk when moved floats or footnotes gave the flow more
     // room; the search then starts again from the column position.
@@ -747,7 +762,7 @@ void BreakSearch::nestedRoom()
 
 void BreakSearch::takeBest(Area* h, const RyLengthRange& range, int32_t keep, KwLength intrusion)
 {
-    if (floatLeftCut_ && !leavesFloatCut(h, limit_))
+    if ((floatLeftCut_ || avoidsCutFloatsInOverflow()) && !leavesFloatCut(h, limit_))
         clearBest_ = h;
     best_ = h;
     bestRange_ = range;
@@ -822,13 +837,20 @@ bool BreakSearch::findCutFloats(KwLength limit)
     return !cutFloatAnchors_.empty();
 }
 
-Area* BreakSearch::avoidCutFloat(Area* result) const
+Area* BreakSearch::avoidCutFloat(Area* result)
 {
-    if (!floatLeftCut_ || !result || result != best_ || balancing_ || forcedOverflow_)
+    if (!result || balancing_ || forcedOverflow_)
         return result;
-    for (const KwNode* anchor : cutFloatAnchors_)
-        if (BreakLayout::precedes(anchor, result))
-            return clearBest_;
+    if (floatLeftCut_) {
+        if (result != best_)
+            return result;
+        for (const KwNode* anchor : cutFloatAnchors_)
+            if (BreakLayout::precedes(anchor, result))
+                return clearBest_;
+        return result;
+    }
+    if (avoidsCutFloatsInOverflow() && clearBest_ && leavesFloatCut(result, limit_))
+        return clearBest_;
     return result;
 }
 

@@ -1,6 +1,7 @@
 // Breaking a flow reference area: the split at the position the search
 // found, and the repair of both halves (floats, absolutely placed
 // containers, stacking, extents).
+#include "AnchorFloatReach.h"
 #include "BreakServices.h"
 #include "Columns/SpanLookups.h"
 #include "ChainSettling.h"
@@ -272,8 +273,19 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
             continue;
         }
         // A float whose anchor went on with the content goes with it.
-        const bool anchorGoesOn = BreakLayout::isInside(BreakServices::getFloatAnchor(c), partFlow);
-        const bool mustMove = BreakServices::getFloatState(c) >= Floats::kMovesOn;
+        const KwNode* anchor = BreakServices::getFloatAnchor(c);
+        const bool anchorGoesOn = BreakLayout::isInside(anchor, partFlow);
+        // So does one carried in from an earlier part that stands past the
+        // foot, below before floats that came before it, where it cannot be
+        // cut, in a part left without text: nothing here stands beside it,
+        // those floats stay, and an empty part holds it. (Not the rest of a
+        // float cut before: that is cut again.)
+        const bool carriedPastFoot = !moved && !anchorGoesOn && !getFirstChildNormalArea()
+            && !c->getPreviousContinued() && anchor && !BreakLayout::isInside(anchor, this)
+            && Floats::onlyEarlierBeforeFloatsAbove(*this, *c)
+            && BreakServices::floatStandsCutPastLimit(*this, *c, floatRoom,
+                                                      AbsoluteReferenceArea::getAmountLimit());
+        const bool mustMove = BreakServices::getFloatState(c) >= Floats::kMovesOn || carriedPastFoot;
         const bool whole = moved || mustMove || anchorGoesOn;
         // A float whose anchor a rollback took out goes on whole with the
         // content still to be laid out again, where its anchor will come.

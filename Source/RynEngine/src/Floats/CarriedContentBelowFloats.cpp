@@ -111,6 +111,11 @@ bool stackCarriedContentBelowSideFloats(FlowReferenceArea& flow, KwLength room)
             return false;
         pos = next;
     }
+    // A first line already stacked below the floats inside the block (one
+    // too wide for the room beside them) needs nothing more.
+    if (const auto* normalLine = kw_cast<NormalArea>(line);
+        normalLine && orZero(normalLine->getStackPosition().getLength()) + kEpsilon >= pos)
+        return false;
     return clearFirstBlock(flow, *block, pos - top, room);
 }
 

@@ -87,6 +87,28 @@ bool anchorAtOrAfter(const Area& relativeFloat, const Area* area)
     return !anchor->isPrecedingOf(area);
 }
 
+bool onlyEarlierBeforeFloatsAbove(const Area& flow, const Area& relativeFloat)
+{
+    const FObject* fo = relativeFloat.getGeneratedBy();
+    const KwLength top = relativeFloat.getPosition(RySide(RY_SIDE_BEFORE));
+    if (!fo || top.isAuto())
+        return false;
+    for (Area* c = flow.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (c == &relativeFloat || !kw_cast<FloatReferenceArea>(c))
+            continue;
+        const KwLength at = c->getPosition(RySide(RY_SIDE_BEFORE));
+        if (!at.isAuto() && !(at < top))
+            continue;
+        // A side float above it was carried in too and may go on the same
+        // way: a part too short for both would send both on, part after
+        // part.
+        const FObject* other = c->getGeneratedBy();
+        if (kw_cast<RelativeFloatArea>(c) || !other || !other->isPrecedingOf(fo))
+            return false;
+    }
+    return true;
+}
+
 void noteFloatAreaMade(Area& floatArea, const Area* referenceArea)
 {
     if (FObject* fo = floatArea.getGeneratedBy())

@@ -5,6 +5,7 @@
 // on to the next part.
 #include "SideFloatGeometry.h"
 
+#include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/Formatter/FContext.h>
 
 #include <KwCommon/KwNameEnum.h>
@@ -273,7 +274,16 @@ void computeSideFloatIntrusion(Area& flow, bool decide)
         } else if (deferring) {
             roomCheck = true;
         }
-        if (roomCheck && y > 0 && limit < y + dim && !rec.wentOn)
+        // One that went on already stays, but for a part that holds only
+        // floats carried into it, with no float above it but before floats
+        // that came before it: its anchor stands in an earlier part, no
+        // content goes on with it and those floats stay here, so the next
+        // part cannot offer the same room again, and there one that fits an
+        // empty part no longer runs past the foot.
+        const bool onlyFloatsHere = !place.inside && !place.nextPart
+            && !flow.getFirstChildNormalArea() && !(limit + kEpsilon < dim)
+            && onlyEarlierBeforeFloatsAbove(flow, *f);
+        if (roomCheck && y > 0 && limit < y + dim && (!rec.wentOn || onlyFloatsHere))
             moveOnForRoom();
     }
 }

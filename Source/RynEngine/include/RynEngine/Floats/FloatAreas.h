@@ -36,6 +36,15 @@ RYNENGINE_API void insertBeforeNormalContent(Area& floatArea, Area& parent);
 // area.
 RYNENGINE_API bool anchorAtOrAfter(const Area& relativeFloat, const Area* area);
 
+// Whether every float area of `flow` that stands above `relativeFloat` is
+// a before float that comes before it in the document (false when a side
+// float stands above it). Such floats keep their places in this part, so a
+// carried float pushed below them finds more room in the next part; a later
+// float that took its room would come along with the content it belongs to,
+// and a side float carried in with it may go on too, taking the same room
+// there.
+RYNENGINE_API bool onlyEarlierBeforeFloatsAbove(const Area& flow, const Area& relativeFloat);
+
 // The mark on a float's formatting object while it has a float area: the
 // float is laid out again once its area is lost.
 constexpr uint32_t FO_HAS_FLOAT_AREA = 0x400000;
