@@ -593,7 +593,9 @@ TEST(FloatsRandomDocuments, FloatsCarriedIntoAShortRowWaitForAPage)
 // the page or below its foot (seeds 28, 55, 112, 158, 161, 177, 178, 199,
 // 250, 254), and a spanning block kept together stood below the before
 // float anchored in its first line, its last lines past the foot, the page
-// before it left blank (seed 202).
+// before it left blank (seed 202), and a side float of move kind next at
+// the end of a row closed by a span change went on into the span, too
+// short for it, and ran past the page's foot there (seeds 34, 209).
 // Each ends with every word once and nothing cut off. Seeds 51, 207 and
 // 235 cut content off for a while once other float and footnote changes
 // met (51 and 235: a row holding an after or keep float above a span that
@@ -602,7 +604,7 @@ TEST(FloatsRandomDocuments, NoContentStandsPastAColumnFoot)
 {
     for (uint32_t seed : { 10u, 107u, 129u, 163u, 102u, 276u, 24u, 26u, 131u, 244u, 137u, 196u,
              285u, 41u, 119u, 75u, 83u, 144u, 165u, 227u, 50u, 51u, 207u, 235u, 28u, 55u, 112u, 158u, 161u,
-             177u, 178u, 199u, 250u, 254u, 202u }) {
+             177u, 178u, 199u, 250u, 254u, 202u, 34u, 209u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }

@@ -23,6 +23,26 @@ void noteFloatsChanged(Area& flow)
         ref->notifyFloatsChanged();
 }
 
+// Lengths closer than 0.001 mm are equal.
+constexpr float kTolerance = 0.001f * 72.0f / 25.4f;
+
+// The part is too short for the float, which the main area of a fresh
+// page could hold: the part shares its page with the rows above it.
+bool waitsForAFreshPage(const Area& flow, const Area& floatArea)
+{
+    const KwLength room = flow.getAmountLimit();
+    const KwLength extent = floatArea.getBPDim();
+    if (room.isAuto() || extent.isAuto() || !(extent > room + kTolerance))
+        return false;
+    for (const Area* a = flow.getParentArea(); a; a = a->getParentArea()) {
+        if (!kw_cast<const MainReferenceArea>(a))
+            continue;
+        const KwLength full = a->getBPDim();
+        return !full.isAuto() && !(extent > full + kTolerance);
+    }
+    return false;
+}
+
 } // namespace
 
 Columns::FloatsMovingOn::FloatsMovingOn(Area& flow)
@@ -57,6 +77,11 @@ void Columns::FloatsMovingOn::carryInto(Area& flow)
     Area* firstNormal = flow.getFirstChildNormalArea();
     for (KwPtr<Area>& f : floats_) {
         Floats::addRelativeFloat(flow, *f, firstNormal);
+        // Placed here it ran past the page's foot: it stays marked to move
+        // on and goes on whole with the part's next break, or at the flow's
+        // end, to the next page.
+        if (waitsForAFreshPage(flow, *f))
+            continue;
         BreakServices::setFloatState(f.get(), Floats::kNotPlaced);
         // It has made its move: placed again here it stays.
         BreakServices::noteFloatWentOn(f.get());

@@ -16,7 +16,9 @@ namespace Columns {
 // to the next part, taken out of it: no column of the part follows. They
 // are put at the head of the next part's flow (carryInto), to be placed
 // there again from its top, their anchors standing before it; the content
-// laid out there afterwards runs beside them. Floats that no part took
+// laid out there afterwards runs beside them; a float taller than that
+// part, though not than a fresh page's main area, stays marked to move on
+// and goes on again to the next page. Floats that no part took
 // go back where they were when the holder ends (nothing is lost).
 class FloatsMovingOn {
 public:
