@@ -62,6 +62,12 @@ constexpr uint32_t kSeedsClearOfSideFloats[] = { 1, 2, 8, 11, 15, 18, 22, 23, 34
 // (FloatsOfAPartClosedByASpanGoOn).
 constexpr uint32_t kSeedsOfPartsClosedByASpan[] = { 12, 38, 53, 89, 98, 112, 137, 168, 178, 217, 273 };
 
+// Generated documents whose before float, opened again at the top of a
+// row's last column from an earlier column, stood past the row that a span
+// change closed at its content's height, over lines of the column and the
+// span (FloatsReopenedPastARowClosedByASpanGoOn).
+constexpr uint32_t kSeedsOfFloatsReopenedPastARow[] = { 63, 211 };
+
 // Generated documents whose closed before or after float, carried from a
 // span into the row of columns below it, was reopened in the row's next
 // column on the same page, as short as the first, and stood past its foot
@@ -559,6 +565,19 @@ TEST(FloatsRandomDocuments, FloatsOfAPartClosedByASpanGoOn)
 {
     expectEdgeFloatsInTheirParts("floats-next-after-float-goes-on-when-a-span-closes-its-row",
                                  kSeedsOfPartsClosedByASpan);
+}
+
+// A before float closed in a row's first column and opened again at the
+// top of its last column, while that column had the page's room, stood
+// past the row that a span change then closed at its content's height. It
+// is closed with the row and goes on into the part that follows. The
+// layout case and the generated documents that showed it end with every
+// word once, nothing cut off, no line inside such a float and none
+// standing outside its column or span.
+TEST(FloatsRandomDocuments, FloatsReopenedPastARowClosedByASpanGoOn)
+{
+    expectEdgeFloatsInTheirParts("floats-next-float-reopened-past-a-row-a-span-closes-goes-on",
+                                 kSeedsOfFloatsReopenedPastARow);
 }
 
 // A closed float carried into a row of columns too short for it, though a

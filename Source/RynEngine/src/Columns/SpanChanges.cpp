@@ -198,6 +198,7 @@ void Columns::switchSpan(FOPageSequence& sequence, bool spans, bool generatedCur
     if (!column->isFinished())
         column->finish();
     const KwLength tallest = Columns::closeRowAtTallest(column, true);
+    Floats::closeReopenedFloatsPastPart(*flow, *column);
     KwLength top = beforeOf(column) + tallest;
 
     // 6. A page break asked for around the change starts the next part on

@@ -80,6 +80,22 @@ bool standsPastItsPart(const Area& floatArea, const Area& part)
 
 } // namespace
 
+void closeReopenedFloatsPastPart(Area& flow, const Area& part)
+{
+    auto* ref = kw_cast<AbsoluteReferenceArea>(&flow);
+    if (!ref)
+        return;
+    const std::vector<KwPtr<Area>> placed = ref->getPlacedFloats();
+    for (const KwPtr<Area>& f : placed) {
+        const RelativeFloatRecord* rec = getFloatRecord(f.get());
+        const Area* anchor = rec ? kw_cast<const Area>(rec->anchor.get()) : nullptr;
+        if (!rec || rec->state >= kFloatClosed || !anchor || anchor->isDescendantOf(&flow))
+            continue;
+        if (standsPastItsPart(*f, part))
+            ref->closeFloat(f.get());
+    }
+}
+
 bool carryClosedFloatsIntoNextPart(Area& from, Area& to)
 {
     if (!carryClosedFloats(from, to, [&to](Area& f) { return fitToInlineRoom(f, to); }))

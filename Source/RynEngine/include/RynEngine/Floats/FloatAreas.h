@@ -68,6 +68,13 @@ RYNENGINE_API bool carryClosedFloats(
 // they were); a float that the rest of the page does not hold is closed
 // in the new part, to go on at that part's break. True when any moved.
 RYNENGINE_API bool carryClosedFloatsIntoNextPart(Area& from, Area& to);
+// A span change closed the row whose last flow is `flow` at the height of
+// its content (`part` is that flow's column). A before or after float
+// reopened there from an earlier column of the row (its anchor stands
+// there) was placed while the column still had the page's room; past the
+// closed row it stood over the part below. It is closed, to go on into
+// the part that follows with the row's other closed floats.
+RYNENGINE_API void closeReopenedFloatsPastPart(Area& flow, const Area& part);
 
 // Before floats that held the content of a flow `freed` lower have left it:
 // its leading areas give up as much of the clearance that kept them below
