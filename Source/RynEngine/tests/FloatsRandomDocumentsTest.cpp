@@ -248,6 +248,77 @@ TEST(FloatsRandomDocuments, ABeforeFloatTallerThanItsRoomWaitsForItsAnchorsPage)
 
 namespace {
 
+// A page 200pt tall inside its margins, of two columns or one, whose flow
+// opens with a block (spanning both columns when asked, with the keep
+// given) whose first word anchors a before float of the given height; the
+// block's other words follow.
+std::string blockUnderBeforeFloat(bool columns, bool span, const char* keep, int floatHeight, int words)
+{
+    std::string doc = "<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\"><fo:layout-master-set>"
+                      "<fo:simple-page-master master-name=\"p\" page-width=\"250pt\" page-height=\"220pt\" "
+                      "margin=\"10pt\"><fo:region-body";
+    doc += columns ? " column-count=\"2\" column-gap=\"10pt\"" : "";
+    doc += "/></fo:simple-page-master></fo:layout-master-set><fo:page-sequence master-reference=\"p\">"
+           "<fo:flow flow-name=\"xsl-region-body\" font-family=\"DejaVu Sans\" font-size=\"9pt\"><fo:block";
+    doc += span ? " span=\"all\"" : "";
+    doc += *keep ? std::string(" ") + keep + "=\"always\"" : std::string();
+    doc += ">p0w0<fo:float float=\"before\"><fo:block-container height=\"" + std::to_string(floatHeight)
+        + "pt\"><fo:block>f0w0</fo:block></fo:block-container></fo:float>";
+    for (int w = 1; w < words; ++w)
+        doc += " p0w" + std::to_string(w);
+    return doc + "</fo:block></fo:flow></fo:page-sequence></fo:root>";
+}
+
+} // namespace
+
+// A block opening the flow whose first line anchors a before float that,
+// with the block's lines, overfills the page. A block kept together stood
+// below the float with its last lines past the foot; it now stays whole on
+// page 1 and the float goes on to page 2. A spanning block left page 1
+// blank (the span, free to leave the empty row of columns above it, went
+// on whole to page 2, where the same happened). Each ends with every word
+// once, nothing cut off, the block's first word on page 1, and the float
+// on page 1 only where the block may be broken below it.
+TEST(FloatsRandomDocuments, ABeforeFloatGivesWayToTheBlockItOverfillsThePageWith)
+{
+    struct Case {
+        bool columns;
+        bool span;
+        const char* keep; // "" for none
+        int floatHeight;
+        int words;
+        int floatPage;
+        int pages;
+    };
+    const Case cases[] = {
+        { true, true, "keep-together.within-page", 190, 9, 2, 2 },
+        { true, true, "keep-together.within-page", 180, 9, 1, 2 }, // the block's last line fits: kept
+        { false, false, "keep-together.within-page", 190, 9, 2, 2 },
+        { false, false, "keep-together.within-column", 190, 9, 2, 2 },
+        // Not kept: the float stays, the block is broken below it.
+        { true, true, "", 190, 9, 1, 2 },
+        { true, true, "", 150, 300, 1, 4 },
+        // In a column that is not the page's last a keep within the page
+        // does not hold: the block goes on into column 2.
+        { true, false, "keep-together.within-page", 190, 9, 1, 1 },
+    };
+    for (const Case& c : cases) {
+        const std::string doc = blockUnderBeforeFloat(c.columns, c.span, c.keep, c.floatHeight, c.words);
+        const std::string label = std::string(c.columns ? "two columns" : "one column") + (c.span ? ", span" : "")
+            + ", " + (*c.keep ? c.keep : "no keep") + ", " + std::to_string(c.floatHeight) + "pt float, "
+            + std::to_string(c.words) + " words";
+        EXPECT_EQ(documentFault(doc, nullptr, true, false, true, true), "") << label;
+        const Formatted f = formatDocument(doc, 60);
+        ASSERT_TRUE(f.ended) << label;
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        EXPECT_EQ(pageOfWord(tree, "p0w0"), 1) << label;
+        EXPECT_EQ(pageOfWord(tree, "f0w0"), c.floatPage) << label;
+        EXPECT_EQ(f.pages, c.pages) << label;
+    }
+}
+
+namespace {
+
 // What a renderer would draw of the page: each area's kind, place and
 // size, and the text of each text area, in tree order.
 std::string pagePrint(Area* page)
@@ -501,7 +572,8 @@ void expectEdgeFloatsInTheirParts(std::initializer_list<const char*> layoutCases
 TEST(FloatsRandomDocuments, FloatsOfAPartClosedByASpanGoOn)
 {
     expectEdgeFloatsInTheirParts({ "floats-next-after-float-goes-on-when-a-span-closes-its-row",
-                                     "floats-before-float-past-a-row-closed-by-a-span-goes-into-the-span" },
+                                     "floats-before-float-past-a-row-closed-by-a-span-goes-into-the-span",
+                                     "floats-next-float-reopened-past-a-row-a-span-closes-goes-on" },
                                  kSeedsOfPartsClosedByASpan);
 }
 
@@ -581,7 +653,9 @@ TEST(FloatsRandomDocuments, CarriedSideFloatsLeaveNoPageBlank)
 // on a page that the text then left, past its foot (seed 289), and a side
 // float anchored in the last column of a page, in a paragraph that ran on
 // past the page's foot, stood below its anchor's line past that foot (seed
-// 218).
+// 218), and a spanning block kept together stood below the before float
+// anchored in its first line, its last lines past the foot, the page
+// before it left blank (seed 202).
 // Each ends with every word once and nothing cut off. Seeds 51, 207 and
 // 235 cut content off for a while once other float and footnote changes
 // met (51 and 235: a row holding an after or keep float above a span that
@@ -590,7 +664,7 @@ TEST(FloatsRandomDocuments, NoContentStandsPastAColumnFoot)
 {
     for (uint32_t seed : { 10u, 107u, 129u, 163u, 102u, 276u, 24u, 26u, 131u, 244u, 137u, 196u,
              285u, 41u, 119u, 75u, 83u, 144u, 165u, 227u, 50u, 51u, 207u, 235u, 28u, 55u, 112u, 158u, 161u,
-             177u, 178u, 199u, 250u, 254u, 34u, 209u, 213u, 289u, 218u }) {
+             177u, 178u, 199u, 250u, 254u, 34u, 209u, 213u, 289u, 218u, 202u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }

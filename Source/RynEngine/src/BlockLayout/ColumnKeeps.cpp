@@ -34,10 +34,26 @@ bool isZero(KwLength length)
     return length.isAuto() || length.isZero();
 }
 
+// Every column before this one on its page holds no content of the flow.
+bool onlyEmptyColumnsBefore(const ColumnReferenceArea* column)
+{
+    for (const ColumnReferenceArea* c = column->findPreviousColumn(); c; c = c->findPreviousColumn()) {
+        const FlowReferenceArea* flow = getFirstFlowReferenceArea(c);
+        if (flow && flow->getFirstChildNormalArea())
+            return false;
+    }
+    return true;
+}
+
 // Whether a column standing at its parent's before edge starts a page.
 bool startsPage(const ColumnReferenceArea* column)
 {
     if (!column->findPreviousColumn())
+        return true;
+    // A span that opens the flow follows only the empty row the flow began
+    // in: nothing stands above it on the page. (Free to leave that row, it
+    // was moved on whole when it did not fit, and the page stayed blank.)
+    if (kw_cast<const SpanReferenceArea>(column) && onlyEmptyColumnsBefore(column))
         return true;
     // A column beyond the set that wraps to the first slot opens the next
     // page.

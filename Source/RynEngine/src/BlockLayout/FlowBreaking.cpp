@@ -188,8 +188,12 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
     }
 
     KwName kind(KN_auto);
+    // Whether this search leaves the content running past the foot (a mark
+    // left by an earlier search tells nothing of this one).
+    const bool overflowBefore = getFlag(AreaFlag::OVERFLOW_LEFT);
     Area* f = findBreakPosition(nextFO, kind, checkAll, withFloats, balancing, noEarlyExit,
                                 keepLimit);
+    const bool leftOverflowing = !overflowBefore && getFlag(AreaFlag::OVERFLOW_LEFT);
     // A closed float that keeps with its anchor takes the anchor's line
     // along to where it goes.
     if (Area* kept = Floats::keptAnchorBreak(*this); kept && (!f || BreakLayout::precedes(kept, f)))
@@ -198,8 +202,11 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
         bool split = kind != KN_auto;
         if (!split && withFloats)
             split = floatsForceSplit(this);
-        if (!split)
+        if (!split) {
+            if (leftOverflowing)
+                Floats::beforeFloatsGiveWayToUnbrokenContent(*this);
             return KwPtr<Area>();
+        }
     } else if (kind == KN_auto && f->isLeadingIn(this)) {
         const Area* parent = getParentArea();
         const Area* grand = parent ? parent->getParentArea() : nullptr;

@@ -4,6 +4,7 @@
 // or removed. Floats keep their order: none overtakes a closed one.
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/Floats/FOFloat.h>
 #include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/Floats/FloatPlacement.h>
@@ -20,6 +21,7 @@
 #include <KwCommon/KwNameEnum.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <cmath>
 #include <limits>
@@ -987,6 +989,62 @@ Area* keptAnchorBreak(const Area& flow)
         return holder;
     }
     return nullptr;
+}
+
+void beforeFloatsGiveWayToUnbrokenContent(FlowReferenceArea& flow)
+{
+    FContext* context = flow.getFContext();
+    if (!context || !kw_cast<NormalFlowReferenceArea>(&flow))
+        return;
+    // A block container still being laid out settles its own pieces to the
+    // room left below the floats.
+    if (const Area* open = flow.getLastUnfinishedNormalArea(); open && open->isViewportArea())
+        return;
+    // A part that nothing binds to what stands above it on the page goes
+    // on whole to the next page first; there it opens the page.
+    if (const auto* column = kw_cast<const ColumnReferenceArea>(flow.getParentArea());
+        column && columnBoundaryKeep(column, nullptr) != INT_MAX)
+        return;
+    // Every float still taking room here is a before float anchored in this
+    // flow that may move on. (A float that keeps with its anchor would take
+    // the content along and stand above it again.)
+    struct Giving {
+        Area* area;
+        KwValue move; // closing makes it move as kind next
+    };
+    std::vector<Giving> giving;
+    for (const KwPtr<Area>& f : flow.getPlacedFloats()) {
+        if (isClosedOrDeferred(f.get()))
+            continue;
+        const FloatPlacement p = edgePlacementOf(*f, flow);
+        const MoveKind kind = p.getMoveKind();
+        const Area* anchor = anchorAreaOf(*f);
+        const FObject* fo = f->getGeneratedBy();
+        if (p.getBlockSide() != KwName(KN_before) || (kind != MoveKind::kDefer && kind != MoveKind::kShift)
+            || !anchor || !anchor->isDescendantOf(&flow) || !fo)
+            return;
+        giving.push_back({ f.get(), fo->getComputedProperty(FPName(KwName(KN_kwr_float_move))) });
+    }
+    const KwLength limit = flow.getAmountLimit();
+    const float freed = roomTakenBefore(flow);
+    const float content = edgeLength(flow.measureContentAmount(false, true).getLength());
+    if (giving.empty() || limit.isAuto() || freed <= kEpsilon || content <= limit.getValue() + kEpsilon
+        || content - freed > limit.getValue() + kEpsilon)
+        return;
+    for (const Giving& g : giving)
+        flow.closeFloat(g.area);
+    flow.setFlag(AreaFlag::OVERFLOW_LEFT, false);
+    flow.setReflowMark(false);
+    context->checkReflow(&flow);
+    // The restart was refused: the floats stand where they stood, and the
+    // content as it was laid out.
+    for (const Giving& g : giving) {
+        g.area->getGeneratedBy()->setPropertyValue(FPName(KwName(KN_kwr_float_move)), g.move);
+        setEdgeFloatState(g.area, kFloatOpen);
+    }
+    flow.notifyAddFloatReferenceArea();
+    flow.setReflowMark(true);
+    flow.setFlag(AreaFlag::OVERFLOW_LEFT, true);
 }
 
 bool carryClosedFloats(Area& from, Area& to, const std::function<bool(Area&)>& admits)
