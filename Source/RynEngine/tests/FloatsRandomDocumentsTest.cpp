@@ -578,8 +578,9 @@ std::string containerWithBeforeFloat(int columns, const std::vector<int>& paragr
 // kind), and a middle piece of a container of three columns running over
 // three pages. The piece once kept the height of the piece it was cut from,
 // or all its second column's lines in the room of one, running up to 40
-// words past the page's foot. Each ends with every word once, nothing cut
-// off.
+// words past the page's foot, or, filled to the room a keep float left on
+// the page before its own, ran its columns past the page's edge. Each ends
+// with every word once, nothing cut off.
 TEST(FloatsRandomDocuments, AContainerPieceBelowABeforeFloatEndsAtThePageFoot)
 {
     struct Case {
@@ -597,6 +598,10 @@ TEST(FloatsRandomDocuments, AContainerPieceBelowABeforeFloatEndsAtThePageFoot)
         { 2, { 30, 30, 30, 39 }, 4, 20, { 150, 160 }, { "auto-move" }, { 211 } },
         { 3, { 40, 40, 40, 40, 39 }, 3, 30, { 60, 120, 175 }, { "keep", "auto-move", "next" }, { 211, 251 } },
         { 3, { 50, 20, 60, 39 }, 2, 5, { 170 }, { "keep" }, { 231 } },
+        // Keep floats too tall to leave more than a line a column below
+        // them, anchored in the last paragraph.
+        { 2, { 40, 40, 40, 40, 39 }, 5, 20, { 150, 170, 175, 180 }, { "keep" }, { 211, 221 } },
+        { 2, { 30, 30, 30, 39 }, 4, 20, { 170, 175, 190 }, { "keep" }, { 211 } },
     };
     for (const Case& c : cases)
         for (int height : c.floatHeights)
