@@ -579,8 +579,12 @@ std::string containerWithBeforeFloat(int columns, const std::vector<int>& paragr
 // three pages. The piece once kept the height of the piece it was cut from,
 // or all its second column's lines in the room of one, running up to 40
 // words past the page's foot, or, filled to the room a keep float left on
-// the page before its own, ran its columns past the page's edge. Each ends
-// with every word once, nothing cut off.
+// the page before its own, ran its columns past the page's edge. A keep
+// float met while its paragraph still stood in the container's first
+// column, its anchor dropped when the page below it was laid out again,
+// went on open ahead of its anchor: each page kept a line a column below
+// it (18 pages for 4). Each ends with every word once, nothing cut off,
+// and at most two pages more than without the float.
 TEST(FloatsRandomDocuments, AContainerPieceBelowABeforeFloatEndsAtThePageFoot)
 {
     struct Case {
@@ -609,7 +613,14 @@ TEST(FloatsRandomDocuments, AContainerPieceBelowABeforeFloatEndsAtThePageFoot)
                 for (int page : c.pageHeights) {
                     const std::string doc
                         = containerWithBeforeFloat(c.columns, c.paragraphs, c.floatParagraph, c.at, height, kind, page);
-                    EXPECT_EQ(documentFault(doc, nullptr, true), "")
+                    int pages = 0;
+                    int pagesWithoutFloat = 0;
+                    documentFault(containerWithBeforeFloat(c.columns, c.paragraphs, 0, 0, 0, kind, page),
+                                  &pagesWithoutFloat);
+                    EXPECT_EQ(documentFault(doc, &pages, true), "")
+                        << c.columns << " columns, " << c.paragraphs.size() << " paragraphs, " << height << "pt "
+                        << kind << " float in paragraph " << c.floatParagraph << ", page " << page << "pt";
+                    EXPECT_LE(pages, pagesWithoutFloat + 2)
                         << c.columns << " columns, " << c.paragraphs.size() << " paragraphs, " << height << "pt "
                         << kind << " float in paragraph " << c.floatParagraph << ", page " << page << "pt";
                 }

@@ -439,6 +439,12 @@ Area* FOBlockContainer::settleColumns(Area* candidate)
     if (!positioned && ctx->breakPage(false, 0)) {
         if (Area* cur = ctx->getCurrentArea())
             ctx->setCurrentArea(cur->getLastContinued());
+        // The page's break may have cut the last piece again (at a line
+        // that a float going on keeps with it): its last column goes on
+        // in the piece after it, which is now the last.
+        Area* last = lastColumn->getLastContinued();
+        if (last != lastColumn && kw_cast<ColumnReferenceArea>(last))
+            lastColumn = last;
     }
     if (manager && pageCuts && !positioned && lastColumn->getParentArea())
         manager->refinishMiddlePieces(lastColumn->getParentArea()->getParentArea());
