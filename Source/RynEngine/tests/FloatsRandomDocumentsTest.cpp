@@ -713,8 +713,13 @@ std::string containerWithBeforeFloat(int columns, const std::vector<int>& paragr
 // kind), and a middle piece of a container of three columns running over
 // three pages. The piece once kept the height of the piece it was cut from,
 // or all its second column's lines in the room of one, running up to 40
-// words past the page's foot. Each ends with every word once, nothing cut
-// off.
+// words past the page's foot, or, filled to the room a keep float left on
+// the page before its own, ran its columns past the page's edge. A keep
+// float met while its paragraph still stood in the container's first
+// column, its anchor dropped when the page below it was laid out again,
+// went on open ahead of its anchor: each page kept a line a column below
+// it (18 pages for 4). Each ends with every word once, nothing cut off,
+// and at most two pages more than without the float.
 TEST(FloatsRandomDocuments, AContainerPieceBelowABeforeFloatEndsAtThePageFoot)
 {
     struct Case {
@@ -732,6 +737,10 @@ TEST(FloatsRandomDocuments, AContainerPieceBelowABeforeFloatEndsAtThePageFoot)
         { 2, { 30, 30, 30, 39 }, 4, 20, { 150, 160 }, { "auto-move" }, { 211 } },
         { 3, { 40, 40, 40, 40, 39 }, 3, 30, { 60, 120, 175 }, { "keep", "auto-move", "next" }, { 211, 251 } },
         { 3, { 50, 20, 60, 39 }, 2, 5, { 170 }, { "keep" }, { 231 } },
+        // Keep floats too tall to leave more than a line a column below
+        // them, anchored in the last paragraph.
+        { 2, { 40, 40, 40, 40, 39 }, 5, 20, { 150, 170, 175, 180 }, { "keep" }, { 211, 221 } },
+        { 2, { 30, 30, 30, 39 }, 4, 20, { 170, 175, 190 }, { "keep" }, { 211 } },
     };
     for (const Case& c : cases)
         for (int height : c.floatHeights)
@@ -739,7 +748,14 @@ TEST(FloatsRandomDocuments, AContainerPieceBelowABeforeFloatEndsAtThePageFoot)
                 for (int page : c.pageHeights) {
                     const std::string doc
                         = containerWithBeforeFloat(c.columns, c.paragraphs, c.floatParagraph, c.at, height, kind, page);
-                    EXPECT_EQ(documentFault(doc, nullptr, true), "")
+                    int pages = 0;
+                    int pagesWithoutFloat = 0;
+                    documentFault(containerWithBeforeFloat(c.columns, c.paragraphs, 0, 0, 0, kind, page),
+                                  &pagesWithoutFloat);
+                    EXPECT_EQ(documentFault(doc, &pages, true), "")
+                        << c.columns << " columns, " << c.paragraphs.size() << " paragraphs, " << height << "pt "
+                        << kind << " float in paragraph " << c.floatParagraph << ", page " << page << "pt";
+                    EXPECT_LE(pages, pagesWithoutFloat + 2)
                         << c.columns << " columns, " << c.paragraphs.size() << " paragraphs, " << height << "pt "
                         << kind << " float in paragraph " << c.floatParagraph << ", page " << page << "pt";
                 }

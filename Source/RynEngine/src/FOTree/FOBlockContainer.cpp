@@ -135,6 +135,22 @@ bool measuredWithMovedColumns(const Area* multi)
     return !extent.isAuto() && extent.getValue() > bottom.getValue() + TOLERANCE;
 }
 
+// A later piece of a container in a flow shares its content out over the
+// room of its own page, not over the height the piece was given when it
+// was cut off an earlier one: more room when it opens its page, less when
+// it stands below floats or other content there (a page with no room left
+// at all is the floats' to settle).
+void fitLaterPieceToItsPage(Area* viewport, Area* multi)
+{
+    if (viewport->isFirst() || !kw_cast<BlockViewportArea>(viewport)
+        || viewport->getFlag(AreaFlag::BPDIM_SPECIFIED))
+        return;
+    const KwLength room = viewport->getAmountLimit();
+    const KwLength had = multi->getBPDim();
+    if (!room.isAuto() && !had.isAuto() && (had < room || room.getValue() > 0))
+        multi->setBPDim(room);
+}
+
 // When the last column is part of the only row of a later piece of the
 // container (the row starts at the piece's top, nothing spans there), the
 // row's columns are joined back into its first column, which is answered;
@@ -318,18 +334,7 @@ Area* FOBlockContainer::settleColumns(Area* candidate)
 
     const bool balance
         = nameOf(getComputedProperty(FPName(KN_column_fill))) == KwName(KN_balance);
-    // A later piece of a container in a flow shares its content out over
-    // the room of its own page, not over the height the piece was given
-    // when it was cut off an earlier one: more room when it opens its
-    // page, less when it stands below floats or other content there (a
-    // page with no room left at all is the floats' to settle).
-    if (!viewport->isFirst() && kw_cast<BlockViewportArea>(viewport)
-        && !viewport->getFlag(AreaFlag::BPDIM_SPECIFIED)) {
-        const KwLength room = viewport->getAmountLimit();
-        const KwLength had = multi->getBPDim();
-        if (!room.isAuto() && !had.isAuto() && (had < room || room.getValue() > 0))
-            multi->setBPDim(room);
-    }
+    fitLaterPieceToItsPage(viewport, multi);
     reflowFlowReferenceArea(column, true, balance, false, nullptr, false, INT_MAX);
 
     // The manager's columns; a spanning part closing the content is as
@@ -434,6 +439,12 @@ Area* FOBlockContainer::settleColumns(Area* candidate)
     if (!positioned && ctx->breakPage(false, 0)) {
         if (Area* cur = ctx->getCurrentArea())
             ctx->setCurrentArea(cur->getLastContinued());
+        // The page's break may have cut the last piece again (at a line
+        // that a float going on keeps with it): its last column goes on
+        // in the piece after it, which is now the last.
+        Area* last = lastColumn->getLastContinued();
+        if (last != lastColumn && kw_cast<ColumnReferenceArea>(last))
+            lastColumn = last;
     }
     if (manager && pageCuts && !positioned && lastColumn->getParentArea())
         manager->refinishMiddlePieces(lastColumn->getParentArea()->getParentArea());
@@ -450,7 +461,11 @@ Area* FOBlockContainer::settleColumns(Area* candidate)
         Area* pieceMulti = lastColumn->getParentArea();
         Area* pieceViewport = pieceMulti ? pieceMulti->getParentArea() : nullptr;
         if (pieceViewport && !pieceViewport->isFirst()) {
-            // Opened again for the share-out, and finished as it was.
+            // Opened again for the share-out, and finished as it was. Its
+            // columns may have been filled to the room of the page before
+            // its own (below a float that stood there): the share-out
+            // takes the room of its own page.
+            fitLaterPieceToItsPage(pieceViewport, pieceMulti);
             lastColumn->setFlag(AreaFlag::UNFINISHED, true);
             reflowFlowReferenceArea(lastColumn, true, true, false, nullptr, false, INT_MAX);
             for (Area* c = lastColumn; c; c = c->getNextSiblingArea()) {

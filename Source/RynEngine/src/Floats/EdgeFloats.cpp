@@ -29,6 +29,7 @@
 #include <vector>
 #include "Floats/FullFlowRect.h"
 #include "Floats/ReplayTrial.h"
+#include "FOTree/FONodeTests.h"
 
 namespace RynEngine {
 
@@ -346,6 +347,24 @@ void restartWithoutFloat(AbsoluteReferenceArea& ref, Area& floatArea)
                 return;
     fo->closeWhenLaidOutAgain();
     context->setRestartArea(restart);
+}
+
+// The float stands in the content of a multi-column container. A piece of
+// such a container laid out again below the float passes what its columns
+// cannot hold on to a piece on the next page before the layout reaches the
+// float's anchor again.
+bool anchoredInContainerColumns(const Area& floatArea)
+{
+    const KwNode* fo = floatArea.getGeneratedBy();
+    for (const KwNode* n = fo ? fo->getParentNode() : nullptr; n; n = n->getParentNode()) {
+        if (!isFONamed(n, KN_block_container))
+            continue;
+        const auto* container = static_cast<const FObject*>(n);
+        const KwValue count = container->getComputedProperty(FPName(KN_column_count));
+        if (count.isNumeric() && count.getIntegerValue() > 1)
+            return true;
+    }
+    return false;
 }
 
 // A float of move kind next whose anchor goes into the part to, a flow of
@@ -789,7 +808,13 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
             // room before the part after its anchor's.
             if (edgeFloatNeverBesideItsAnchor(*f, *anchor, *this))
                 setEdgeFloatState(f.get(), Floats::kFloatClosed);
-            if (!wentOnWithAnchor && !deferredMet && anchor->isDescendantOf(to))
+            // An anchor dropped from a container's columns lies in the
+            // content those columns passed on: carried open, the float
+            // took the room of every page that content went to before its
+            // anchor's, each page keeping a line a column.
+            if (!wentOnWithAnchor && !deferredMet
+                && (anchor->isDescendantOf(to)
+                    || (edgeAnchorDropped(*anchor, *this) && anchoredInContainerColumns(*f))))
                 wentOnWithAnchor = f.get();
         } else if (state == Floats::kFloatDeferred) {
             setEdgeFloatState(f.get(), Floats::kFloatOpen);

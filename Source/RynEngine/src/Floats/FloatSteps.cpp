@@ -278,7 +278,11 @@ void FOFloat::format()
         if (Area* next = ref->getNextContinued(); !old && next)
             old = floatAreaOf(*this, *next, false);
         const bool asked = std::exchange(replayAsked_, false);
-        closeWhenLaidOutAgain_ = false;
+        // Met before a restart already asked for (its anchor's line laid
+        // out past the area that restarts), the float is still to go on
+        // closed when that restart lays it out again.
+        if (!ctx->hasRestartArea())
+            closeWhenLaidOutAgain_ = false;
         // It is not laid out a second time: the loop goes on behind it (set
         // first, as settling the float may restart the layout).
         ctx->setCurrentNode(this, true);
