@@ -332,9 +332,15 @@ Area* FlowReferenceArea::findKeptFootnoteCitation() const
             return cit;
         }
         // A note queued for the next page that will not begin there takes
-        // its citation along as a kept note does.
-        if (pass == 1)
-            if (Area* cit = FootnoteQueue::citationOfNoteNotStandingNext(f, n, g))
+        // its citation along as a kept note does. Notes set by column fill
+        // the columns after this one and then those of the next page.
+        int holders = 1;
+        if (pass == 0) {
+            const auto* column = kw_cast<ColumnReferenceArea>(c);
+            holders = mainRef && !oneColumn ? 2 * column->getColumnCount() - column->getColumnNumber() : 0;
+        }
+        if (holders > 0)
+            if (Area* cit = FootnoteQueue::citationOfNoteNotStandingNext(f, n, holders))
                 return cit;
     }
     return nullptr;

@@ -10,15 +10,16 @@
 
 namespace RynEngine::FootnoteQueue {
 
-Area* citationOfNoteNotStandingNext(const Area* waiting, const Area* flow, const Area* region)
+Area* citationOfNoteNotStandingNext(const Area* waiting, const Area* flow, int holders)
 {
     // Only a piece still standing beside the piece before it waits for the
     // next page; notes in columns of their own are shared out there.
     const Area* before = waiting ? waiting->getPreviousContinued() : nullptr;
-    if (!before || before->getParentArea() != waiting->getParentArea() || !flow || !region
-        || FootnoteColumns::isColumned(waiting) || region->getBPDim().isAuto())
+    const Area* holder = before ? before->getParentArea() : nullptr;
+    if (!holder || holder != waiting->getParentArea() || !flow || holders < 1
+        || FootnoteColumns::isColumned(waiting) || holder->getBPDim().isAuto())
         return nullptr;
-    const float page = region->getBPDim().getValue()
+    const float page = holder->getBPDim().getValue()
         - CarryOverFits::known(FootnoteRegionBox::blockOutset(waiting)).getValue();
     float ahead = 0;
     for (Area* a : FootnoteColumns::notesOf(const_cast<Area*>(waiting))) {
@@ -32,7 +33,7 @@ Area* citationOfNoteNotStandingNext(const Area* waiting, const Area* flow, const
             // A carried note, leading or behind others, is cut where its
             // room ends on the next page: its first block must begin there.
             const float first = shape.cuts.empty() ? extent : shape.cuts.front().offset;
-            if (ahead + first > page - text + CarryOverFits::kTolerance)
+            if (ahead + first > float(holders) * (page - text) + CarryOverFits::kTolerance)
                 return citation;
         }
         ahead += extent;
