@@ -99,9 +99,9 @@ constexpr uint32_t kFloatSeedsOnceRunningIntoNotes[] = { 46, 50, 57, 93, 108, 11
 // whole (34, 69, 120, 127, 205); or, with notes kept by column, the notes
 // queued in the page's last column for the next page left it no room to
 // begin there, and its citing line stayed, as only a page's notes queued
-// in its region took their citing lines along (97, 121, 291).
+// in its region took their citing lines along (97, 121, 291, 521, 547).
 constexpr uint32_t kSeedsOnceTwoPagesBehind[] = { 4, 9, 31, 34, 69, 86, 97, 101, 115, 120, 121, 127, 151,
-    180, 185, 201, 205, 221, 235, 246, 261, 280, 291 };
+    180, 185, 201, 205, 221, 235, 246, 261, 280, 291, 521, 547 };
 
 // What went wrong with the document; empty when nothing did.
 std::string documentFault(const std::string& doc, int notes, int* pagesOut = nullptr)
