@@ -80,6 +80,14 @@ constexpr uint32_t kSeedsOfFloatsCarriedIntoAShortRow[] = { 26, 28, 50, 55, 80, 
 // the floats but another float outside a short row).
 constexpr uint32_t kSeedsOfFloatsClosedInABalancedRow[] = { 16, 27, 49, 56, 104, 256 };
 
+// Generated documents with a column or span that goes on to a new page
+// whole: its lines had been moved below a float placed against the page
+// left behind and kept that clearance, under the float or far below the
+// column's top (190, 241); or (205) its first line stands below a before
+// float that keeps its place on the new page, and must stay there
+// (AColumnMovedToANewPagePlacesItsFloatsAgain).
+constexpr uint32_t kSeedsOfColumnsMovedToANewPage[] = { 190, 205, 241 };
+
 std::string fileText(const std::filesystem::path& path)
 {
     std::ifstream in(path);
@@ -623,6 +631,20 @@ TEST(FloatsRandomDocuments, CarriedSideFloatsLeaveNoPageBlank)
             p = next;
         }
     }
+}
+
+// A column that goes on to a new page whole brings the floats placed in it
+// and the positions of its content as they stood on the page left behind:
+// an after float taller than that column stood from its top, and the line
+// laid out again below it had a clearance past the column's foot. On the
+// new page the floats are placed again and, where one now stands
+// elsewhere, the content is laid out again beside it. The layout case and
+// the generated documents end with every word once, nothing cut off, no
+// line inside a before or after float and none outside its part.
+TEST(FloatsRandomDocuments, AColumnMovedToANewPagePlacesItsFloatsAgain)
+{
+    expectEdgeFloatsInTheirParts({ "floats-column-moved-to-a-new-page-places-its-after-float-again" },
+                                 kSeedsOfColumnsMovedToANewPage);
 }
 
 // Generated documents that cut content off at a column's or page's foot

@@ -15,6 +15,7 @@
 
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace RynEngine {
 
@@ -143,6 +144,38 @@ bool keepChainPieceFitsItsPage(const Area* viewport)
     return false;
 }
 
+// The flow's leading content stands moved down past floats: its first
+// block or line (descending through first children) has a clearance.
+bool leadsClearedOfFloats(const Area* flow)
+{
+    for (Area* a = flow->getFirstChildNormalArea(); a; a = a->getFirstChildNormalArea()) {
+        const auto* block = kw_cast<BlockArea>(a);
+        if (block && block->hasSideFloatCleared() && block->getClearance() > KwLength(0))
+            return true;
+        if (a->isLineArea())
+            break;
+    }
+    return false;
+}
+
+// Places the flow's before and after floats again against its present
+// extent; answers whether one of them now stands elsewhere.
+bool placeFloatsAgainMovesOne(FlowReferenceArea& flow)
+{
+    std::vector<KwLength> was;
+    for (const KwPtr<Area>& f : flow.getPlacedFloats())
+        was.push_back(f->getPosition(RySide(RY_SIDE_BEFORE)));
+    flow.notifyAddFloatReferenceArea();
+    const std::vector<KwPtr<Area>>& placed = flow.getPlacedFloats();
+    if (placed.size() != was.size())
+        return true;
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const KwLength now = placed[i]->getPosition(RySide(RY_SIDE_BEFORE));
+        if (!now.isAlmostEqual(was[i], PageAreaWalk::TOLERANCE))
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -241,6 +274,13 @@ bool FOPageSequence::needsRelayoutAfterMove(const Area* flowArea) const
     if (!flow || flow->isRelayoutRequested())
         return false;
     bool answer = resetContinuedLineIntrusion(flow);
+    // The floats stood against the extent of the page left behind (an
+    // after float taller than that column stands from its before edge and
+    // fills it), and the content went below them. Placed again on this
+    // page, a float that stands elsewhere leaves that clearance stale: the
+    // content is laid out again beside the floats where they now stand.
+    if (!answer && leadsClearedOfFloats(flow))
+        answer = placeFloatsAgainMovesOne(*flow);
     for (Area* stop = flow->getFirstChildArea(); stop && !answer; stop = nextNormalInOrder(stop, flow)) {
         Area* reference = stop->getFirstChildArea();
         if (!kw_cast<BlockViewportArea>(stop) || !reference || !reference->isReferenceArea())
