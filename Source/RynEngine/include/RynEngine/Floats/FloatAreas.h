@@ -98,12 +98,12 @@ RYNENGINE_API Area* keptAnchorBreak(const Area& flow);
 
 // The break search found no break in a page's flow and left its content
 // running past the foot (a block kept together, say, below the before
-// floats anchored in it), though without those floats the content fits:
-// the floats give way. They are closed (to go on to the next part) and the
-// flow is laid out again from its start; the call then does not return. Nothing changes when a float there may not move on (a
-// float that keeps with its anchor, one anchored elsewhere, an after
-// float), when the content does not fit even without the floats, or when
-// the restart is refused.
+// floats anchored in it), though without those floats the content fits: the
+// floats give way. They are closed (to go on to the next part) and the flow
+// is laid out again from its start; the call then does not return. Nothing
+// changes when a float there may not move on (a float that keeps with its
+// anchor, one anchored elsewhere, an after float), when the content does
+// not fit even without the floats, or when the restart is refused.
 RYNENGINE_API void beforeFloatsGiveWayToUnbrokenContent(FlowReferenceArea& flow);
 
 // The content carried into a flow's next part was stacked from its top:
