@@ -647,6 +647,20 @@ TEST(FloatsRandomDocuments, AColumnMovedToANewPagePlacesItsFloatsAgain)
                                  kSeedsOfColumnsMovedToANewPage);
 }
 
+// A line opening a column anchors a before float that keeps with it and
+// does not fit there, and an after float fills the column's foot: the
+// before float's hold kept the next line with the opening line, inside the
+// after float. Nothing stands before the opening line to break at, so the
+// hold gives way and the next line goes on. The case ends with every word
+// once, nothing cut off, no line inside a before or after float and none
+// outside its column.
+TEST(FloatsRandomDocuments, AHoldOnAColumnsOpeningLineGivesWayToAnAfterFloat)
+{
+    const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/layout/")
+        + "floats-line-opening-a-column-lets-the-next-go-on-past-a-kept-after-float.fo");
+    EXPECT_EQ(documentFault(doc, nullptr, true, false, true, true), "");
+}
+
 // Generated documents that cut content off at a column's or page's foot
 // and no longer do: a keep float's anchor line standing past the foot was
 // taken for the break (seeds 10, 107, 129, 163), and a before float too

@@ -191,6 +191,8 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
     // Whether this search leaves the content running past the foot (a mark
     // left by an earlier search tells nothing of this one).
     const bool overflowBefore = getFlag(AreaFlag::OVERFLOW_LEFT);
+    if (withFloats)
+        Floats::releaseOpeningLineHold(*this);
     Area* f = findBreakPosition(nextFO, kind, checkAll, withFloats, balancing, noEarlyExit,
                                 keepLimit);
     const bool leftOverflowing = !overflowBefore && getFlag(AreaFlag::OVERFLOW_LEFT);

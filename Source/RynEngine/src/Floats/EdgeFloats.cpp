@@ -1016,6 +1016,30 @@ Area* keptAnchorBreak(const Area& flow)
     return nullptr;
 }
 
+void releaseOpeningLineHold(FlowReferenceArea& flow)
+{
+    auto* ref = kw_cast<AbsoluteReferenceArea>(&flow);
+    const KwLength limit = flow.getAmountLimit();
+    if (!ref || limit.isAuto() || !ref->hasAbsoluteFloatArea(nullptr))
+        return;
+    Area* line = flow.getFirstChildArea();
+    while (line && !line->isLineArea()) {
+        const bool isFloat = kw_cast<AbsoluteFloatArea>(line) || kw_cast<RelativeFloatArea>(line);
+        line = isFloat ? line->getNextSiblingArea() : line->getFirstChildArea();
+    }
+    if (!line || !line->isLeadingIn(&flow)
+        || line->getTrait(FPName(KN_keep_with_next)).getNameValue() != KN_always)
+        return;
+    const Area* next = line->getNextSiblingArea();
+    if (!next || !next->isLineArea())
+        return;
+    float reach = edgeLength(next->getBPDim());
+    for (const Area* a = next; a && a != &flow; a = a->getParentArea())
+        reach += stackedBeforeOffset(*a);
+    if (reach > limit.getValue() + kEpsilon)
+        line->setTrait(FPName(KN_keep_with_next), KwValue(KwName(KN_auto)));
+}
+
 void beforeFloatsGiveWayToUnbrokenContent(FlowReferenceArea& flow)
 {
     FContext* context = flow.getFContext();

@@ -18,18 +18,6 @@ namespace RynEngine::Floats {
 
 namespace {
 
-// The before offset of an area in the flow that stacks it: its place once
-// set, else where the flow stacked it (a line still being filled).
-float stackedBeforeOffset(const Area& a)
-{
-    const KwLength placed = a.getPosition(RySide(RY_SIDE_BEFORE));
-    if (!placed.isAuto())
-        return placed.getValue();
-    const auto* stacked = kw_cast<const NormalArea>(&a);
-    const KwLength at = stacked ? stacked->getStackPosition().getLength() : KwLength(0);
-    return at.isAuto() ? 0 : at.getValue();
-}
-
 // Keeps the restart the context waits for across the trial: the search on
 // the copy may ask for one from the copy, which is gone once the trial ends.
 class RestartAreaKept {
@@ -156,6 +144,16 @@ float notesExtentOnPage(const Area& flow)
 }
 
 } // namespace
+
+float stackedBeforeOffset(const Area& a)
+{
+    const KwLength placed = a.getPosition(RySide(RY_SIDE_BEFORE));
+    if (!placed.isAuto())
+        return placed.getValue();
+    const auto* stacked = kw_cast<const NormalArea>(&a);
+    const KwLength at = stacked ? stacked->getStackPosition().getLength() : KwLength(0);
+    return at.isAuto() ? 0 : at.getValue();
+}
 
 float anchorOffsetIn(const Area& anchor, const Area& flow, float& lineExtent)
 {

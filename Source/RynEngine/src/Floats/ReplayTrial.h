@@ -17,6 +17,10 @@ class Area;
 
 namespace Floats {
 
+// The before offset of an area in the area that stacks it: its place once
+// set, else where it was stacked (a line still being filled).
+float stackedBeforeOffset(const Area& a);
+
 // The before offset of the anchor's line (of a block anchor itself) in
 // `flow`: its place in the flow that stacks it, plus the places of the
 // block containers between that flow and `flow`. lineExtent gets the

@@ -96,6 +96,14 @@ RYNENGINE_API void giveUpBeforeFloatRoom(Area& flow, float freed);
 // line opens the flow or is still being made.
 RYNENGINE_API Area* keptAnchorBreak(const Area& flow);
 
+// A line that opens a flow holding before or after floats, held to the line
+// after it by a float that keeps with its anchor there, while that next line
+// ends past the room the floats leave: the hold is given up, so that the
+// next line may go on. Nothing stands before the opening line to break at,
+// so it cannot go on with a float it keeps; the hold only kept the next
+// line in the flow, standing inside the floats at the foot.
+RYNENGINE_API void releaseOpeningLineHold(FlowReferenceArea& flow);
+
 // The break search found no break in a page's flow and left its content
 // running past the foot (a block kept together, say, below the before
 // floats anchored in it), though without those floats the content fits: the
