@@ -691,7 +691,9 @@ TEST(FloatsRandomDocuments, AHoldOnAColumnsOpeningLineGivesWayToAnAfterFloat)
 // past the page's foot, stood below its anchor's line past that foot (seed
 // 218), and a spanning block kept together stood below the before float
 // anchored in its first line, its last lines past the foot, the page
-// before it left blank (seed 202).
+// before it left blank (seed 202), and a side float of fixed height opening
+// a span low on the page stood at the span's top past the page's foot
+// (seed 18).
 // Each ends with every word once and nothing cut off. Seeds 51, 207 and
 // 235 cut content off for a while once other float and footnote changes
 // met (51 and 235: a row holding an after or keep float above a span that
@@ -700,10 +702,89 @@ TEST(FloatsRandomDocuments, NoContentStandsPastAColumnFoot)
 {
     for (uint32_t seed : { 10u, 107u, 129u, 163u, 102u, 276u, 24u, 26u, 131u, 244u, 137u, 196u,
              285u, 41u, 119u, 75u, 83u, 144u, 165u, 227u, 50u, 51u, 207u, 235u, 28u, 55u, 112u, 158u, 161u,
-             177u, 178u, 199u, 250u, 254u, 34u, 209u, 213u, 289u, 218u, 202u }) {
+             177u, 178u, 199u, 250u, 254u, 34u, 209u, 213u, 289u, 218u, 202u, 18u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }
+}
+
+namespace {
+
+// Two columns on a page 250pt tall inside its margins: a paragraph holding
+// a block container of the given height, so that the row closes low on the
+// page, then a spanning block whose first word anchors an end float of the
+// given move kind ("" for none) holding the given number of words, one a
+// line, of that fixed height or, with 0, as tall as its words.
+std::string spanOpenedBySideFloat(int rowContainer, int floatHeight, int floatWords, const char* moveKind)
+{
+    std::string doc = "<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\" "
+                      "xmlns:kwr=\"http://www.corvane.example/loomset/ns/extensions\">"
+                      "<fo:layout-master-set><fo:simple-page-master master-name=\"p\" page-width=\"250pt\" "
+                      "page-height=\"270pt\" margin=\"10pt\"><fo:region-body column-count=\"2\" "
+                      "column-gap=\"10pt\"/></fo:simple-page-master></fo:layout-master-set>"
+                      "<fo:page-sequence master-reference=\"p\"><fo:flow flow-name=\"xsl-region-body\" "
+                      "font-family=\"DejaVu Sans\" font-size=\"9pt\">"
+                      "<fo:block>p0w0<fo:block-container height=\""
+        + std::to_string(rowContainer)
+        + "pt\"><fo:block>c0w0</fo:block></fo:block-container>p0w1 p0w2 p0w3 p0w4 p0w5</fo:block>"
+          "<fo:block span=\"all\"><fo:float float=\"end\"";
+    if (*moveKind)
+        doc += std::string(" kwr:float-move=\"") + moveKind + "\"";
+    doc += "><fo:block-container width=\"30pt\"";
+    if (floatHeight > 0)
+        doc += " height=\"" + std::to_string(floatHeight) + "pt\"";
+    doc += "><fo:block>";
+    for (int w = 0; w < floatWords; ++w)
+        doc += "f0w" + std::to_string(w) + " ";
+    return doc + "</fo:block></fo:block-container></fo:float>p1w0 p1w1</fo:block></fo:flow></fo:page-sequence></fo:root>";
+}
+
+} // namespace
+
+// A side float opening a span that starts low on the page (the row above it
+// closed at 221.6pt, 28.4pt left): one of fixed height that the span cannot
+// hold but a fresh page can stood at the span's top past the page's foot,
+// its words cut off, whatever its move kind, as the span's content amount
+// counted it only down to the foot. The span goes on to the next page with
+// it. A float the span holds, one no page could hold, and one whose content
+// can be cut at the foot stay with the row. Each ends with every word once
+// and nothing cut off but the float taller than any page; so do the layout
+// case and generated document 266, whose after float once stood in an empty
+// row below such a span, outside its part.
+TEST(FloatsRandomDocuments, ASideFloatOpeningASpanLowOnThePageGoesOnWithIt)
+{
+    struct Case {
+        int floatHeight; // 0: as tall as its content
+        int floatWords;
+        const char* moveKind;
+        int anchorPage; // the page of the span's first word
+        int pages;
+    };
+    const Case cases[] = {
+        { 200, 12, "next", 2, 2 },
+        { 200, 12, "keep", 2, 2 },
+        { 200, 12, "auto-move", 2, 2 },
+        { 200, 12, "", 2, 2 },
+        { 240, 12, "", 2, 2 },
+        { 20, 1, "next", 1, 1 }, // the span holds it
+        { 0, 12, "", 1, 2 }, // cut at the foot, its rest going on
+        { 260, 12, "", 1, 2 }, // taller than any page: fares no better there
+    };
+    for (const Case& c : cases) {
+        const std::string doc = spanOpenedBySideFloat(200, c.floatHeight, c.floatWords, c.moveKind);
+        const std::string label = std::to_string(c.floatHeight) + "pt float, move kind \"" + c.moveKind + "\"";
+        const Formatted f = formatDocument(doc, 60);
+        ASSERT_TRUE(f.ended) << label;
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        EXPECT_EQ(pageOfWord(tree, "p0w5"), 1) << label;
+        EXPECT_EQ(pageOfWord(tree, "p1w0"), c.anchorPage) << label;
+        EXPECT_EQ(f.pages, c.pages) << label;
+        if (c.floatHeight < 250) {
+            EXPECT_EQ(pageOfWord(tree, "f0w0"), c.anchorPage) << label;
+            EXPECT_EQ(documentFault(doc, nullptr, true, true, true, true), "") << label;
+        }
+    }
+    expectEdgeFloatsInTheirParts({ "floats-side-float-opening-a-span-low-on-the-page-goes-on-with-it" }, { 266u });
 }
 
 namespace {

@@ -29,6 +29,43 @@ void copyNodeFlags(const Area& original, Area& copy)
     }
 }
 
+// Whether cutting `relativeFloat`, a side float of `flow`, where `left` of
+// it stands above the foot keeps nothing of it above the cut (a block of
+// fixed height, say), as the split would cut it. The cut is tried on a copy
+// standing beside the float; the float and the flow are left as they were.
+bool keepsNothingAboveCut(Area& flow, Area& relativeFloat, KwLength left)
+{
+    if (left.isAlmostZeroOrNegative(BreakLayout::kTolerance))
+        return true;
+    // Cut where the limit falls, as the split would cut it: some of its
+    // content must stay above the cut.
+    KwPtr<Area> copy = relativeFloat.clone(true);
+    auto* copied = kw_cast<FlowReferenceArea>(copy.get());
+    if (!copied)
+        return false;
+    copyNodeFlags(relativeFloat, *copy);
+    // As the split cuts it: no longer kept whole.
+    copy->setFlag(AreaFlag::KEEP_TOGETHER, false);
+    for (Area* c = copy->getFirstChildArea(); c; c = c->getNextSiblingArea())
+        c->setFlag(AreaFlag::KEEP_TOGETHER, false);
+    copy->setBPDim(left);
+    flow.appendChild(copy.get());
+    // The search on the copy may ask for a restart from the copy, which is
+    // gone once the trial ends: the restart asked before stays.
+    FContext* context = flow.getFContext();
+    const KwPtr<Area> restart(context ? context->getRestartArea() : nullptr);
+    KwName kind(KN_auto);
+    const Area* at = copied->findBreakPosition(nullptr, kind, false, true, false, false, INT_MAX);
+    const bool cuts = at && !at->isLeadingIn(copy.get());
+    flow.removeChild(copy.get());
+    if (context) {
+        context->clearRestartArea();
+        if (restart)
+            context->setRestartArea(restart.get());
+    }
+    return !cuts;
+}
+
 bool floatOfAnchorPastLimit(const Area& flow, const KwNode* anchor, KwLength limit)
 {
     for (Area* c = flow.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
@@ -68,36 +105,26 @@ bool floatStandsCutPastLimit(Area& flow, Area& relativeFloat, KwLength limit, Kw
     if (top.isAuto() || dim.isAuto() || top.isAlmostZero(BreakLayout::kTolerance)
         || !(top + dim > limit + tolerance) || dim > room + tolerance)
         return false;
-    const KwLength left = limit - top;
-    if (left.isAlmostZeroOrNegative(BreakLayout::kTolerance))
-        return true;
-    // Cut where the limit falls, as the split would cut it: some of its
-    // content must stay above the cut.
-    KwPtr<Area> copy = relativeFloat.clone(true);
-    auto* copied = kw_cast<FlowReferenceArea>(copy.get());
-    if (!copied)
+    return keepsNothingAboveCut(flow, relativeFloat, limit - top);
+}
+
+bool firstPieceFloatStandsCutPastLimit(Area& flow, KwLength pieceEnd, KwLength limit, KwLength room)
+{
+    if (pieceEnd.isAuto() || limit.isAuto() || room.isAuto())
         return false;
-    copyNodeFlags(relativeFloat, *copy);
-    // As the split cuts it: no longer kept whole.
-    copy->setFlag(AreaFlag::KEEP_TOGETHER, false);
-    for (Area* c = copy->getFirstChildArea(); c; c = c->getNextSiblingArea())
-        c->setFlag(AreaFlag::KEEP_TOGETHER, false);
-    copy->setBPDim(left);
-    flow.appendChild(copy.get());
-    // The search on the copy may ask for a restart from the copy, which is
-    // gone once the trial ends: the restart asked before stays.
-    FContext* context = flow.getFContext();
-    const KwPtr<Area> restart(context ? context->getRestartArea() : nullptr);
-    KwName kind(KN_auto);
-    const Area* at = copied->findBreakPosition(nullptr, kind, false, true, false, false, INT_MAX);
-    const bool cuts = at && !at->isLeadingIn(copy.get());
-    flow.removeChild(copy.get());
-    if (context) {
-        context->clearRestartArea();
-        if (restart)
-            context->setRestartArea(restart.get());
+    const KwLength tolerance = KwLength::fromPoints(BreakLayout::kTolerance);
+    for (Area* c = flow.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (!kw_cast<RelativeFloatArea>(c) || getFloatState(c) >= Floats::kMovesOn)
+            continue;
+        const KwLength top = c->getPosition(RySide(RY_SIDE_BEFORE));
+        const KwLength dim = c->getBPDim();
+        if (top.isAuto() || dim.isAuto() || !(top < pieceEnd) || !(top + dim > limit + tolerance)
+            || top + dim > room + tolerance)
+            continue;
+        if (keepsNothingAboveCut(flow, *c, limit - top))
+            return true;
     }
-    return !cuts;
+    return false;
 }
 
 } // namespace RynEngine::BreakServices

@@ -24,4 +24,13 @@ bool blockAnchorFloatPastLimit(const Area& flow, const Area* anchor, KwLength li
 // and the flow are left as they were.
 bool floatStandsCutPastLimit(Area& flow, Area& relativeFloat, KwLength limit, KwLength room);
 
+// Whether a side float of `flow` standing beside its first piece (its top
+// above `pieceEnd`, the piece's end) reaches past `limit` where its content
+// cannot be cut, although a part as tall as `room` would hold it whole at
+// the same offset: the piece, and the float with it, fares better at the
+// top of a fresh part. Unlike floatStandsCutPastLimit a float at the top
+// counts: for a part that opens low on its page, the next page has more
+// room.
+bool firstPieceFloatStandsCutPastLimit(Area& flow, KwLength pieceEnd, KwLength limit, KwLength room);
+
 } // namespace RynEngine::BreakServices

@@ -12,6 +12,7 @@
 #include <RynEngine/FOTree/FORegionElements.h>
 #include <RynEngine/Formatter/FContext.h>
 
+#include "BlockLayout/AnchorFloatReach.h"
 #include "BlockLayout/FlowAreaFields.h"
 #include "Footnotes/SideNotes.h"
 #include "Pagination/PageAreaWalk.h"
@@ -226,10 +227,16 @@ bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complet
         const bool boundSpan = kw_cast<SpanReferenceArea>(column) && previous
             && !beforeOf(column).isAlmostZero(kTolerance);
         if (used == 1 && (boundSpan || columnBoundaryKeep(column, nextFO) != INT_MAX)) {
-            if (!isOverflowed(flow) && flowExtentBeforeFirstBreak(flow) <= spaceLeft)
+            // A side float beside the span's first piece that cannot be cut
+            // at the foot runs past it, while the content amount counts it
+            // only down to the foot: a fresh page holds it whole.
+            const bool floatPastFoot = boundSpan && main
+                && BreakServices::firstPieceFloatStandsCutPastLimit(
+                    *flow, flowExtentBeforeFirstBreak(flow), column->getAmountLimit(), main->getBPDimRange().getLength());
+            if (!floatPastFoot && !isOverflowed(flow) && flowExtentBeforeFirstBreak(flow) <= spaceLeft)
                 break;
             setOverflowed(flow, false);
-            if (!exceedsAmountLimit(column))
+            if (!floatPastFoot && !exceedsAmountLimit(column))
                 break;
             if (lastPageChosen_) {
                 // The page took the last page's master too early.
