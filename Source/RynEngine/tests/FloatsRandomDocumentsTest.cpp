@@ -13,6 +13,7 @@
 // floats standing outside their column or span, in those runs.
 // Of the seeds run by default, all but the first three showed a fault once.
 #include "AreaTreeText.h"
+#include "ColumnBlockExtents.h"
 #include "LineFloatOverlaps.h"
 #include "LinesUnderEdgeFloats.h"
 #include "RandomFloatDocuments.h"
@@ -108,7 +109,7 @@ bool overlapsAsked()
 // after float standing above or below the column or span that holds it.
 std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool cutOffs = true,
                           bool overlaps = false, bool edgeOverlaps = false, bool floatsOutside = false,
-                          const char* treePath = nullptr)
+                          const char* treePath = nullptr, bool blockExtents = false)
 {
     const Formatted f = formatDocument(doc, 60);
     if (pagesOut)
@@ -147,6 +148,11 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool 
         : std::vector<std::string>();
     if (!outside.empty())
         fault += std::to_string(outside.size()) + " before/after floats outside their parts, first " + outside.front() + "; ";
+    const std::vector<std::string> tall = blockExtents
+        ? column_block_extents::blocksPastTheirLines(*f.formatter->getAreaTree())
+        : std::vector<std::string>();
+    if (!tall.empty())
+        fault += std::to_string(tall.size()) + " column blocks past their lines, first " + tall.front() + "; ";
     return fault;
 }
 
@@ -836,7 +842,9 @@ std::string containerWithBeforeFloat(int columns, const std::vector<int>& paragr
 // column, its anchor dropped when the page below it was laid out again,
 // went on open ahead of its anchor: each page kept a line a column below
 // it (18 pages for 4). Each ends with every word once, nothing cut off,
-// and at most two pages more than without the float.
+// and at most two pages more than without the float; a paragraph that the
+// page's break cut in a column ends with its lines (it kept the extent it
+// had before the cut, and the piece grew with it).
 TEST(FloatsRandomDocuments, AContainerPieceBelowABeforeFloatEndsAtThePageFoot)
 {
     struct Case {
@@ -869,7 +877,7 @@ TEST(FloatsRandomDocuments, AContainerPieceBelowABeforeFloatEndsAtThePageFoot)
                     int pagesWithoutFloat = 0;
                     documentFault(containerWithBeforeFloat(c.columns, c.paragraphs, 0, 0, 0, kind, page),
                                   &pagesWithoutFloat);
-                    EXPECT_EQ(documentFault(doc, &pages, true), "")
+                    EXPECT_EQ(documentFault(doc, &pages, true, false, false, false, nullptr, true), "")
                         << c.columns << " columns, " << c.paragraphs.size() << " paragraphs, " << height << "pt "
                         << kind << " float in paragraph " << c.floatParagraph << ", page " << page << "pt";
                     EXPECT_LE(pages, pagesWithoutFloat + 2)

@@ -412,6 +412,43 @@ KwPtr<Area> FlowReferenceArea::splitAtEnd()
 
 void FlowReferenceArea::refinishAfterSplit()
 {
+    refinishSplitTail();
+    if (isFinished()) {
+        if (isChildOfViewportArea() || kw_cast<RelativeFloatArea>(this)) {
+            computeSideFloatIntrusion(this, true);
+            if (getOverflow() != KN_repeat)
+                setBPDimRange(getContentAmount());
+        }
+        refinish();
+    } else {
+        finish();
+    }
+}
+
+namespace {
+
+// A cut that ran through a multi-column container split the columns it
+// passed: their blocks cut there still hold the extent of their lines
+// before the cut, and the piece takes its height from its columns. Only
+// the blocks are refinished: the column flows, open or finished, are left
+// to the container's own settling.
+void refinishCutColumns(Area& viewport)
+{
+    Area* multi = viewport.getFirstChildArea();
+    if (!multi || multi->getAreaLocalName() != KN_MultiColumnReferenceArea)
+        return;
+    for (Area* c = multi->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (!kw_cast<ColumnReferenceArea>(c) || !c->getNextContinued())
+            continue;
+        if (FlowReferenceArea* flow = getFirstFlowReferenceArea(c))
+            flow->refinishSplitTail();
+    }
+}
+
+} // namespace
+
+void FlowReferenceArea::refinishSplitTail()
+{
     setStackingEnd(RyLengthRange(KwLength(0)));
     if (hasChildNodes()) {
         NormalAreaWalker w(getLastChildNormalArea(), NormalAreaWalker::StopAfter);
@@ -433,6 +470,8 @@ void FlowReferenceArea::refinishAfterSplit()
                     Area* a = s.area;
                     if (s.stop != NormalAreaWalker::StopAfter)
                         continue;
+                    if (a->getAreaLocalName() == KN_BlockViewportArea)
+                        refinishCutColumns(*a);
                     if (a->isFinished()) {
                         const ReferenceHint hint(a->getParentArea(), this);
                         a->refinish();
@@ -445,16 +484,6 @@ void FlowReferenceArea::refinishAfterSplit()
                 }
             }
         }
-    }
-    if (isFinished()) {
-        if (isChildOfViewportArea() || kw_cast<RelativeFloatArea>(this)) {
-            computeSideFloatIntrusion(this, true);
-            if (getOverflow() != KN_repeat)
-                setBPDimRange(getContentAmount());
-        }
-        refinish();
-    } else {
-        finish();
     }
 }
 

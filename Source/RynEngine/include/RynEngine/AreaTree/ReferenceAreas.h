@@ -374,6 +374,10 @@ class RYNENGINE_API FlowReferenceArea : public AbsoluteReferenceArea {
     KwPtr<Area> splitAtEnd();
     // Repairs the stacking of the part that stays after its tail moved.
     void refinishAfterSplit();
+    // The first step of that repair: the blocks at the cut end with their
+    // content again (in the split columns of a container cut with them too);
+    // the flow itself is left as it stands.
+    void refinishSplitTail();
     // Restacks a fresh continuation from its start; true when an indent of
     // a child changed through side floats.
     bool restackContinuation();
