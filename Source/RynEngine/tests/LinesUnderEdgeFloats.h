@@ -4,7 +4,8 @@
 // a float at a flow's before or after edge takes that room from the flow,
 // and every line of the flow, those of the block containers and columns
 // nested in it included, stands above or below it. Lines of floats' own
-// content are not compared.
+// content are not compared. Also finds floats standing outside the room
+// of their flow.
 
 #include "LineFloatOverlaps.h"
 
@@ -76,6 +77,36 @@ inline std::vector<std::string> edgeFloatsOutsideTheirParts(AreaTree& tree)
             const Area* page = flow->getContainingPage();
             char where[120];
             std::snprintf(where, sizeof where, "float [%.2f x %.2f] outside a part of %.2f", f.before, f.bpd, height);
+            found.push_back("page " + std::to_string(page ? page->getPageNumber() : 0) + ": " + where);
+        }
+    }
+    return found;
+}
+
+// Side floats of a region's flow whose box runs past that flow's foot
+// though it would fit the flow empty: their words may all be in the tree,
+// but the part of the box below the foot (border, background, a fixed
+// height's blank) is cut off for the reader. One line each: "page P: side
+// float [before x bpd] past a flow of H". Floats taller than the flow are
+// left out: those have nowhere better to go and are reported as cut off.
+inline std::vector<std::string> sideFloatsPastTheirFlowsFoot(AreaTree& tree)
+{
+    std::vector<std::string> found;
+    Area* root = tree.getAreaRoot();
+    for (KwNode* n = root; n; n = n->getNextInSubtree(root)) {
+        auto* flow = kw_cast<NormalFlowReferenceArea>(n);
+        if (!flow)
+            continue;
+        const float height = lengthOrZero(flow->getBPDim());
+        for (Area* c = flow->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+            if (!kw_cast<const RelativeFloatArea>(c))
+                continue;
+            const FlowBox f = boxInFlow(*c, *flow);
+            if (f.bpd > height + kTouch || f.before + f.bpd < height + kTouch)
+                continue;
+            const Area* page = flow->getContainingPage();
+            char where[120];
+            std::snprintf(where, sizeof where, "side float [%.2f x %.2f] past a flow of %.2f", f.before, f.bpd, height);
             found.push_back("page " + std::to_string(page ? page->getPageNumber() : 0) + ": " + where);
         }
     }
