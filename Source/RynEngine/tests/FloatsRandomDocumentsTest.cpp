@@ -9,8 +9,9 @@
 // OYL_FLOAT_DOC_FILE="doc.fo" checks that document instead, to reduce one
 // (OYL_FLOAT_DOC_TREE="tree.xml" keeps its area tree). OYL_FLOAT_DOC_OVERLAPS=1
 // also reports lines that run under a side float, lines standing inside
-// a before or after float (=all lists every one), and before or after
-// floats standing outside their column or span, in those runs.
+// a before or after float (=all lists every one), before or after
+// floats standing outside their column or span, and side floats whose
+// box runs past the foot of a flow they would fit, in those runs.
 // Of the seeds run by default, all but the first three showed a fault once.
 #include "AreaTreeText.h"
 #include "ColumnBlockExtents.h"
@@ -106,10 +107,13 @@ bool overlapsAsked()
 // cutOffs, content reported past a page's edge counts too; with overlaps,
 // a line running under a side float of its flow; with edgeOverlaps, a line
 // standing inside a before or after float; with floatsOutside, a before or
-// after float standing above or below the column or span that holds it.
+// after float standing above or below the column or span that holds it;
+// with sideFloatsPastFoot, a side float standing past the foot of a flow
+// it would fit empty.
 std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool cutOffs = true,
                           bool overlaps = false, bool edgeOverlaps = false, bool floatsOutside = false,
-                          const char* treePath = nullptr, bool blockExtents = false)
+                          bool sideFloatsPastFoot = false, const char* treePath = nullptr,
+                          bool blockExtents = false)
 {
     const Formatted f = formatDocument(doc, 60);
     if (pagesOut)
@@ -153,6 +157,11 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool 
         : std::vector<std::string>();
     if (!tall.empty())
         fault += std::to_string(tall.size()) + " column blocks past their lines, first " + tall.front() + "; ";
+    const std::vector<std::string> pastFoot = sideFloatsPastFoot
+        ? line_float_overlaps::sideFloatsPastTheirFlowsFoot(*f.formatter->getAreaTree())
+        : std::vector<std::string>();
+    if (!pastFoot.empty())
+        fault += std::to_string(pastFoot.size()) + " side floats past their flow's foot, first " + pastFoot.front() + "; ";
     return fault;
 }
 
@@ -187,7 +196,8 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
     if (const char* path = std::getenv("OYL_FLOAT_DOC_FILE")) {
         int pages = 0;
         const std::string fault
-            = documentFault(fileText(path), &pages, true, overlapsAsked(), overlapsAsked(), overlapsAsked());
+            = documentFault(fileText(path), &pages, true, overlapsAsked(), overlapsAsked(), overlapsAsked(),
+                            overlapsAsked());
         std::printf("%s: %d pages %s\n", path, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "");
         return;
@@ -206,7 +216,7 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
         // The default seeds were chosen for lost and repeated words; some
         // still cut content off at a page's edge (run a range to see).
         const bool overlaps = exploring && overlapsAsked();
-        const std::string fault = documentFault(doc, &pages, exploring, overlaps, overlaps, overlaps,
+        const std::string fault = documentFault(doc, &pages, exploring, overlaps, overlaps, overlaps, overlaps,
                                                 dir ? (stem + ".xml").c_str() : nullptr);
         if (exploring)
             std::printf("seed %u: %d pages %s\n", seed, pages, fault.empty() ? "ok" : fault.c_str());
@@ -489,6 +499,37 @@ TEST(FloatsRandomDocuments, TheOverlapCheckFindsALineUnderABeforeFloat)
     ASSERT_EQ(under.size(), 4u);
     EXPECT_NE(under.front().find("line 'p0w49 p0w50 p0w51'"), std::string::npos) << under.front();
     EXPECT_NE(under.back().find("line 'p0w58 p0w59 p0w60'"), std::string::npos) << under.back();
+}
+
+// The check of side floats past their flow's foot, on the area tree of a
+// 24pt start float in a 200pt flow read back from the area-tree file: as
+// laid out, or lowered until it touches the foot, it is inside the flow;
+// lowered past the foot it is named; a float taller than the flow is left
+// to the cut-off report.
+TEST(FloatsRandomDocuments, TheFootCheckFindsASideFloatPastItsFlowsFoot)
+{
+    const std::string laidOut
+        = fileText(OYL_TEST_DATA_DIR "/layout/floats-start-after-restart-first-line.xml");
+    const std::string placed = "top-position=\"41pt\" bottom-position=\"135pt\" right-position=\"150pt\" width=\"50pt\" height=\"24pt\"";
+    const size_t at = laidOut.find(placed);
+    ASSERT_NE(at, std::string::npos);
+    struct Case {
+        const char* top;
+        const char* height;
+        bool past;
+    };
+    for (const Case& c : std::initializer_list<Case> { { "41", "24", false }, { "176", "24", false },
+             { "177", "24", true }, { "0", "210", false } }) {
+        std::string moved = laidOut;
+        moved.replace(at, placed.size(),
+            std::string("top-position=\"") + c.top + "pt\" right-position=\"150pt\" width=\"50pt\" height=\"" + c.height
+                + "pt\"");
+        const std::vector<std::string> past = line_float_overlaps::sideFloatsPastTheirFlowsFoot(*loadText(moved));
+        EXPECT_EQ(past.size(), c.past ? 1u : 0u) << c.top << " " << c.height;
+        if (c.past && !past.empty()) {
+            EXPECT_EQ(past.front(), "page 1: side float [177.00 x 24.00] past a flow of 200.00");
+        }
+    }
 }
 
 // Documents whose lines once ran under side floats, and generated
@@ -877,7 +918,7 @@ TEST(FloatsRandomDocuments, AContainerPieceBelowABeforeFloatEndsAtThePageFoot)
                     int pagesWithoutFloat = 0;
                     documentFault(containerWithBeforeFloat(c.columns, c.paragraphs, 0, 0, 0, kind, page),
                                   &pagesWithoutFloat);
-                    EXPECT_EQ(documentFault(doc, &pages, true, false, false, false, nullptr, true), "")
+                    EXPECT_EQ(documentFault(doc, &pages, true, false, false, false, false, nullptr, true), "")
                         << c.columns << " columns, " << c.paragraphs.size() << " paragraphs, " << height << "pt "
                         << kind << " float in paragraph " << c.floatParagraph << ", page " << page << "pt";
                     EXPECT_LE(pages, pagesWithoutFloat + 2)

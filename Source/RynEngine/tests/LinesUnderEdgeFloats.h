@@ -4,7 +4,8 @@
 // a float at a flow's before or after edge takes that room from the flow,
 // and every line of the flow, those of the block containers and columns
 // nested in it included, stands above or below it. Lines of floats' own
-// content are not compared.
+// content are not compared. Also finds floats standing outside the room
+// of their flow.
 
 #include "LineFloatOverlaps.h"
 
@@ -54,11 +55,12 @@ inline std::vector<std::string> linesUnderEdgeFloats(AreaTree& tree)
         });
 }
 
-// Before and after floats standing outside the part of the page's flow
-// (a column or a span) that holds them: above its top or past its foot,
-// where they are cut off or drawn over the parts beside them. "page P:
-// float [before x bpd] outside a part of H". Empty when none is.
-inline std::vector<std::string> edgeFloatsOutsideTheirParts(AreaTree& tree)
+// Every float of the page's flow (in a column or span) that isFloat takes
+// and misplaced(box, flow height) finds out of its place, one line each:
+// "page P: <what> [before x bpd] <where> H".
+template <class IsFloat, class Misplaced>
+std::vector<std::string> floatsOutOfPlace(AreaTree& tree, IsFloat isFloat, Misplaced misplaced, const char* what,
+                                          const char* where)
 {
     std::vector<std::string> found;
     Area* root = tree.getAreaRoot();
@@ -68,18 +70,44 @@ inline std::vector<std::string> edgeFloatsOutsideTheirParts(AreaTree& tree)
             continue;
         const float height = lengthOrZero(flow->getBPDim());
         for (Area* c = flow->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
-            if (!kw_cast<const AbsoluteFloatArea>(c))
+            if (!isFloat(*c))
                 continue;
             const FlowBox f = boxInFlow(*c, *flow);
-            if (f.before > -kTouch && f.before + f.bpd < height + kTouch)
+            if (!misplaced(f, height))
                 continue;
             const Area* page = flow->getContainingPage();
-            char where[120];
-            std::snprintf(where, sizeof where, "float [%.2f x %.2f] outside a part of %.2f", f.before, f.bpd, height);
-            found.push_back("page " + std::to_string(page ? page->getPageNumber() : 0) + ": " + where);
+            char line[160];
+            std::snprintf(line, sizeof line, "%s [%.2f x %.2f] %s %.2f", what, f.before, f.bpd, where, height);
+            found.push_back("page " + std::to_string(page ? page->getPageNumber() : 0) + ": " + line);
         }
     }
     return found;
+}
+
+// Before and after floats standing outside the part of the page's flow
+// (a column or a span) that holds them: above its top or past its foot,
+// where they are cut off or drawn over the parts beside them. "page P:
+// float [before x bpd] outside a part of H". Empty when none is.
+inline std::vector<std::string> edgeFloatsOutsideTheirParts(AreaTree& tree)
+{
+    return floatsOutOfPlace(
+        tree, [](const Area& c) { return kw_cast<const AbsoluteFloatArea>(&c) != nullptr; },
+        [](const FlowBox& f, float height) { return !(f.before > -kTouch && f.before + f.bpd < height + kTouch); },
+        "float", "outside a part of");
+}
+
+// Side floats of the page's flow whose box runs past that flow's foot
+// though it would fit the flow empty: their words may all be in the tree,
+// but the part of the box below the foot (border, background, a fixed
+// height's blank) is cut off for the reader. One line each: "page P: side
+// float [before x bpd] past a flow of H". Floats taller than the flow are
+// left out: those have nowhere better to go and are reported as cut off.
+inline std::vector<std::string> sideFloatsPastTheirFlowsFoot(AreaTree& tree)
+{
+    return floatsOutOfPlace(
+        tree, [](const Area& c) { return kw_cast<const RelativeFloatArea>(&c) != nullptr; },
+        [](const FlowBox& f, float height) { return !(f.bpd > height + kTouch || f.before + f.bpd < height + kTouch); },
+        "side float", "past a flow of");
 }
 
 } // namespace line_float_overlaps
