@@ -341,7 +341,8 @@ bool onlyEmptyPartsBefore(NormalAreaWalker w)
 
 bool BreakSearch::opensPageCitingNoteHeldBack(const Area* h) const
 {
-    return isPageFlow_ && !balancing_ && !best_ && FootnoteQueue::pageGivesWayToCarriedNotes(r_, h, nextAnchor_);
+    return isPageFlow_ && !balancing_ && !best_
+        && FootnoteQueue::pageGivesWayToCarriedNotes(r_, h, nextAnchor_);
 }
 
 Area* BreakSearch::emptyContinuationOf(Area* area) const
@@ -966,7 +967,8 @@ bool BreakSearch::walk(Area*& result)
                 // below it: the break before the anchor takes the float on.
                 const bool leavesFloatCut = prev.stop == NormalAreaWalker::StopAfter
                     && BreakServices::blockAnchorFloatPastLimit(*r_, prev.area, limitNow);
-                if ((isPageFlow_ && floatsBefore(h) && !leavesFloatCut) || opensPageCitingNoteHeldBack(h))
+                if ((isPageFlow_ && floatsBefore(h) && !leavesFloatCut)
+                    || opensPageCitingNoteHeldBack(h))
                     takeBest(h, rh, INT_MIN, ih);
                 if (!w.enterChild())
                     w.next();

@@ -57,10 +57,12 @@ bool pageGivesWayToCarriedNotes(const Area* flow, const Area* at, const Area* he
             continue;
         for (Area* a : FootnoteColumns::notesOf(k)) {
             auto* note = kw_cast<FootnoteArea>(a);
-            const Area* citation = note && note->getCitation() ? note->getCitation()->getLastContinued() : nullptr;
+            const Area* citation =
+                note && note->getCitation() ? note->getCitation()->getLastContinued() : nullptr;
             const Area* cited = citation ? citation->getContainingPage() : nullptr;
             if (cited && cited != page && cited->getAbsPageNumber() < page->getAbsPageNumber()
-                && CarryOverFits::known(CarryOverFits::extentOf(a)).getValue() > CarryOverFits::kTolerance)
+                && CarryOverFits::known(CarryOverFits::extentOf(a)).getValue()
+                    > CarryOverFits::kTolerance)
                 return true;
         }
         // Only the piece standing on this page counts, not those waiting
