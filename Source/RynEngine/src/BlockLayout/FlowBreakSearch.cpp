@@ -8,6 +8,7 @@
 #include "BreakServices.h"
 #include "FlowBreakSupport.h"
 #include "Columns/SpanLookups.h"
+#include "Footnotes/FootnoteQueue.h"
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 
@@ -110,6 +111,11 @@ private:
     // Floats intrude at h, or a relative float is placed above its anchor
     // or anchored before h: a break at the top moves the content on.
     bool floatsBefore(const Area* h) const;
+    // The content opening the page's first column holds the citation of a
+    // note that cannot begin on the next page, while notes carried from an
+    // earlier page stand at this one's foot: a break at the top lets the
+    // citing line go on with its note and leaves the page to those notes.
+    bool opensPageCitingNoteHeldBack(const Area* h) const;
     Area* emptyContinuationOf(Area* area) const;
     Area* done(Area* result)
     {
@@ -331,6 +337,12 @@ bool onlyEmptyPartsBefore(NormalAreaWalker w)
             return false;
     }
     return true;
+}
+
+bool BreakSearch::opensPageCitingNoteHeldBack(const Area* h) const
+{
+    return isPageFlow_ && !balancing_ && !best_
+        && FootnoteQueue::pageGivesWayToCarriedNotes(r_, h, nextAnchor_);
 }
 
 Area* BreakSearch::emptyContinuationOf(Area* area) const
@@ -955,7 +967,8 @@ bool BreakSearch::walk(Area*& result)
                 // below it: the break before the anchor takes the float on.
                 const bool leavesFloatCut = prev.stop == NormalAreaWalker::StopAfter
                     && BreakServices::blockAnchorFloatPastLimit(*r_, prev.area, limitNow);
-                if (isPageFlow_ && floatsBefore(h) && !leavesFloatCut)
+                if ((isPageFlow_ && floatsBefore(h) && !leavesFloatCut)
+                    || opensPageCitingNoteHeldBack(h))
                     takeBest(h, rh, INT_MIN, ih);
                 if (!w.enterChild())
                     w.next();

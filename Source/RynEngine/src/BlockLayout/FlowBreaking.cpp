@@ -8,6 +8,7 @@
 #include "AreaTree/ReferenceHint.h"
 #include "BlockLayout/PendingFlowSteps.h"
 #include "FlowBreakSupport.h"
+#include "Footnotes/FootnoteQueue.h"
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
@@ -229,7 +230,8 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
         }
         if (zeroBefore(parent) && zeroBefore(grand) && !BreakServices::columnMayPassContentOn(parent)
             && getSideFloatOverhang(f, false).isAlmostZero(kTolerance)
-            && !BreakServices::floatsIntrudeAt(this, f) && !floatsFirst)
+            && !BreakServices::floatsIntrudeAt(this, f) && !floatsFirst
+            && !FootnoteQueue::pageGivesWayToCarriedNotes(this, f, findKeptFootnoteCitation()))
             return KwPtr<Area>(); // nothing would stay on this page
     }
 

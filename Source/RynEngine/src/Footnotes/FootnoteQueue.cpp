@@ -42,4 +42,34 @@ Area* citationOfNoteNotStandingNext(const Area* waiting, const Area* flow, const
     return nullptr;
 }
 
+bool pageGivesWayToCarriedNotes(const Area* flow, const Area* at, const Area* held)
+{
+    if (!flow || !at || !held || !held->isDescendantOf(at) || flow->getColumnNumber() > 1)
+        return false;
+    const Area* region = flow->getParentArea();
+    while (region && !kw_cast<RegionReferenceArea>(region))
+        region = region->getParentArea();
+    const Area* page = region ? region->getContainingPage() : nullptr;
+    if (!page)
+        return false;
+    for (Area* k = region->getFirstChildArea(); k; k = k->getNextSiblingArea()) {
+        if (!kw_cast<FootnoteReferenceArea>(k))
+            continue;
+        for (Area* a : FootnoteColumns::notesOf(k)) {
+            auto* note = kw_cast<FootnoteArea>(a);
+            const Area* citation =
+                note && note->getCitation() ? note->getCitation()->getLastContinued() : nullptr;
+            const Area* cited = citation ? citation->getContainingPage() : nullptr;
+            if (cited && cited != page && cited->getAbsPageNumber() < page->getAbsPageNumber()
+                && CarryOverFits::known(CarryOverFits::extentOf(a)).getValue()
+                    > CarryOverFits::kTolerance)
+                return true;
+        }
+        // Only the piece standing on this page counts, not those waiting
+        // beside it for the next.
+        return false;
+    }
+    return false;
+}
+
 } // namespace RynEngine::FootnoteQueue

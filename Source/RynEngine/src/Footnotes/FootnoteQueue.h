@@ -17,6 +17,14 @@ namespace FootnoteQueue {
 Area* citationOfNoteNotStandingNext(const Area* waiting, const Area* flow, const Area* region,
                                     int columns = 1);
 
+// Whether the flow of a page's first column may break before `at`, the
+// content opening it, though nothing of it would stay: `at` holds the
+// citation `held` of a note that cannot begin on the next page, and notes
+// cited on an earlier page stand at this page's foot. The page keeps those
+// notes, so it is not left empty, and the citing line goes on with its
+// note (the carried notes shrink from page to page, so it comes to rest).
+bool pageGivesWayToCarriedNotes(const Area* flow, const Area* at, const Area* held);
+
 } // namespace FootnoteQueue
 
 } // namespace RynEngine
