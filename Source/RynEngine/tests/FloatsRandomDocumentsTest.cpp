@@ -90,6 +90,13 @@ constexpr uint32_t kSeedsOfFloatsClosedInABalancedRow[] = { 16, 27, 49, 56, 104,
 // (AColumnMovedToANewPagePlacesItsFloatsAgain).
 constexpr uint32_t kSeedsOfColumnsMovedToANewPage[] = { 190, 205, 241 };
 
+// Generated documents whose balanced row, laid out again with a before
+// float at its second column's top, was joined back and cut again: that
+// column began with lines laid out in the first column, under the float,
+// followed by content already moved below it
+// (CarriedLinesJoinedBackStandBelowABeforeFloat).
+constexpr uint32_t kSeedsOfLinesJoinedBackUnderABeforeFloat[] = { 109 };
+
 std::string fileText(const std::filesystem::path& path)
 {
     std::ifstream in(path);
@@ -706,6 +713,21 @@ TEST(FloatsRandomDocuments, AHoldOnAColumnsOpeningLineGivesWayToAnAfterFloat)
     const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/layout/")
         + "floats-line-opening-a-column-lets-the-next-go-on-past-a-kept-after-float.fo");
     EXPECT_EQ(documentFault(doc, nullptr, true, false, true, true), "");
+}
+
+// A balancing at a span change joins a column laid out again below a
+// before float at its top back into the column before and cuts it again:
+// the column then began with lines laid out in the first column, at its
+// top, followed by content already moved below the float, and the restart
+// that would lay it out again was the replay under way. The carried lines
+// go below the float and the content after them gives back its own move,
+// so the column still holds them all. The layout case and the generated
+// documents end with every word once, nothing cut off, no line inside a
+// before or after float and none outside its part.
+TEST(FloatsRandomDocuments, CarriedLinesJoinedBackStandBelowABeforeFloat)
+{
+    expectEdgeFloatsInTheirParts({ "floats-lines-joined-back-stand-below-a-before-float-at-the-column-top" },
+                                 kSeedsOfLinesJoinedBackUnderABeforeFloat);
 }
 
 // Generated documents that cut content off at a column's or page's foot

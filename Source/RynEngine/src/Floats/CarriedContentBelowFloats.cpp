@@ -33,16 +33,24 @@ float borderTop(const BlockArea& block)
 // stacks the flow again. Carried content that would then run past the
 // room (the part's own extent when auto) stays where it is: nothing cuts
 // the part again here, and lines under a float keep their words where
-// content past the foot would lose them.
-bool clearFirstBlock(FlowReferenceArea& flow, BlockArea& block, float missing, KwLength room)
+// content past the foot would lose them. A later area moved down past the
+// floats (`movedLater`), which the first block's clearance now takes below
+// them anyway, gives its move back.
+bool clearFirstBlock(FlowReferenceArea& flow, BlockArea& block, float missing, KwLength room,
+                     BlockArea* movedLater = nullptr)
 {
     if (missing <= kEpsilon)
         return false;
     if (room.isAuto())
         room = flow.getBPDim();
-    const float end = orZero(flow.getStackingEnd().getLength()) + missing;
+    const float freed = movedLater ? orZero(movedLater->getClearance()) : 0.0f;
+    const float end = orZero(flow.getStackingEnd().getLength()) + missing - freed;
     if (!room.isAuto() && end > room.getValue() + kEpsilon)
         return false;
+    if (movedLater) {
+        movedLater->setClearance(KwLength(0));
+        movedLater->setSideFloatClearedFlag(false);
+    }
     // Where stacking starts is read before the clearance grows: it counts
     // the clearance the block has.
     const NormalAreaWalker from(&block, NormalAreaWalker::StopBefore);
@@ -65,6 +73,37 @@ Area* firstLineOf(Area* block)
     return a;
 }
 
+// The area that moved the first line after `first` down to the floats'
+// band: content laid out with the floats in place and then joined behind
+// carried lines laid out without them (a balancing that joins a column's
+// content back into the one before and cuts it again). Once `first` is
+// `missing` lower, that content stands below the band without the move.
+// Only the first block whose line stands at the band is looked at: the
+// content after it was stacked from it.
+BlockArea* movedToBand(BlockArea& first, float band, float missing)
+{
+    for (Area* a = first.getNextSiblingNormalArea(); a; a = a->getNextSiblingNormalArea()) {
+        auto* later = kw_cast<BlockArea>(a);
+        if (!later)
+            return nullptr;
+        const float top = borderTop(*later);
+        if (top + kEpsilon >= band)
+            return nullptr;
+        const auto* line = kw_cast<NormalArea>(firstLineOf(later));
+        if (!line || orZero(line->getStackPosition().getLength()) + kEpsilon < band)
+            continue;
+        if (top + missing + kEpsilon < band)
+            return nullptr;
+        for (Area* inner = later; inner; inner = inner->getFirstChildNormalArea()) {
+            auto* moved = kw_cast<BlockArea>(inner);
+            if (moved && moved->hasSideFloatCleared() && orZero(moved->getClearance()) > kEpsilon)
+                return moved;
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 bool stackCarriedContentBelowBeforeFloats(FlowReferenceArea& flow, KwLength room)
@@ -82,7 +121,8 @@ bool stackCarriedContentBelowBeforeFloats(FlowReferenceArea& flow, KwLength room
         line && orZero(line->getStackPosition().getLength()) + kEpsilon >= band)
         return false;
     // The block's clearance takes its border edge down to the floats' band.
-    return clearFirstBlock(flow, *block, band - borderTop(*block), room);
+    const float missing = band - borderTop(*block);
+    return clearFirstBlock(flow, *block, missing, room, movedToBand(*block, band, missing));
 }
 
 bool stackCarriedContentBelowSideFloats(FlowReferenceArea& flow, KwLength room)
