@@ -138,37 +138,30 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool 
         if (cutOffs && (m.rfind("0x3A03 ", 0) == 0 || m.rfind("0x3A02 ", 0) == 0))
             fault += m.substr(7) + "; ";
     fault += wordFaults(doc, areaTreeTexts(tree), f.ended);
-    const std::vector<std::string> under = overlaps
-        ? line_float_overlaps::linesUnderSideFloats(*f.formatter->getAreaTree())
-        : std::vector<std::string>();
-    if (const char* all = std::getenv("OYL_FLOAT_DOC_OVERLAPS"); all && std::string(all) == "all")
-        for (const std::string& line : under)
-            std::printf("  %s\n", line.c_str());
-    if (!under.empty())
-        fault += std::to_string(under.size()) + " lines under side floats, first " + under.front() + "; ";
-    const std::vector<std::string> inside = edgeOverlaps
-        ? line_float_overlaps::linesUnderEdgeFloats(*f.formatter->getAreaTree())
-        : std::vector<std::string>();
-    if (const char* all = std::getenv("OYL_FLOAT_DOC_OVERLAPS"); all && std::string(all) == "all")
-        for (const std::string& line : inside)
-            std::printf("  %s\n", line.c_str());
-    if (!inside.empty())
-        fault += std::to_string(inside.size()) + " lines under before/after floats, first " + inside.front() + "; ";
-    const std::vector<std::string> outside = floatsOutside
-        ? line_float_overlaps::edgeFloatsOutsideTheirParts(*f.formatter->getAreaTree())
-        : std::vector<std::string>();
-    if (!outside.empty())
-        fault += std::to_string(outside.size()) + " before/after floats outside their parts, first " + outside.front() + "; ";
-    const std::vector<std::string> tall = blockExtents
-        ? column_block_extents::blocksPastTheirLines(*f.formatter->getAreaTree())
-        : std::vector<std::string>();
-    if (!tall.empty())
-        fault += std::to_string(tall.size()) + " column blocks past their lines, first " + tall.front() + "; ";
-    const std::vector<std::string> pastFoot = sideFloatsPastFoot
-        ? line_float_overlaps::sideFloatsPastTheirFlowsFoot(*f.formatter->getAreaTree())
-        : std::vector<std::string>();
-    if (!pastFoot.empty())
-        fault += std::to_string(pastFoot.size()) + " side floats past their flow's foot, first " + pastFoot.front() + "; ";
+    const bool listAll = [] {
+        const char* all = std::getenv("OYL_FLOAT_DOC_OVERLAPS");
+        return all && std::string(all) == "all";
+    }();
+    AreaTree& areas = *f.formatter->getAreaTree();
+    // Runs one check when asked and reports how many it found, the first
+    // named (with listed, every one printed).
+    const auto check = [&](bool asked, auto&& find, const char* what, bool listed) {
+        if (!asked)
+            return;
+        const std::vector<std::string> found = find(areas);
+        if (listed && listAll)
+            for (const std::string& line : found)
+                std::printf("  %s\n", line.c_str());
+        if (!found.empty())
+            fault += std::to_string(found.size()) + " " + what + ", first " + found.front() + "; ";
+    };
+    check(overlaps, line_float_overlaps::linesUnderSideFloats, "lines under side floats", true);
+    check(edgeOverlaps, line_float_overlaps::linesUnderEdgeFloats, "lines under before/after floats", true);
+    check(floatsOutside, line_float_overlaps::edgeFloatsOutsideTheirParts, "before/after floats outside their parts",
+          false);
+    check(blockExtents, column_block_extents::blocksPastTheirLines, "column blocks past their lines", false);
+    check(sideFloatsPastFoot, line_float_overlaps::sideFloatsPastTheirFlowsFoot, "side floats past their flow's foot",
+          false);
     return fault;
 }
 
