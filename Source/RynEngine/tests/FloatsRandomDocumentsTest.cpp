@@ -93,9 +93,12 @@ constexpr uint32_t kSeedsOfColumnsMovedToANewPage[] = { 190, 205, 241 };
 // Generated documents whose balanced row, laid out again with a before
 // float at its second column's top, was joined back and cut again: that
 // column began with lines laid out in the first column, under the float,
-// followed by content already moved below it
+// followed by content already moved below it (109), or its lines, cut off
+// while the column was still as short as the first one's share, less tall
+// than the float, had gone only to that share's foot (202, 216; 182 also
+// has a float outside a short row on a later page)
 // (CarriedLinesJoinedBackStandBelowABeforeFloat).
-constexpr uint32_t kSeedsOfLinesJoinedBackUnderABeforeFloat[] = { 109 };
+constexpr uint32_t kSeedsOfLinesJoinedBackUnderABeforeFloat[] = { 109, 202, 216 };
 
 std::string fileText(const std::filesystem::path& path)
 {
@@ -714,13 +717,17 @@ TEST(FloatsRandomDocuments, AHoldOnAColumnsOpeningLineGivesWayToAnAfterFloat)
 // top, followed by content already moved below the float, and the restart
 // that would lay it out again was the replay under way. The carried lines
 // go below the float and the content after them gives back its own move,
-// so the column still holds them all. The layout case and the generated
-// documents end with every word once, nothing cut off, no line inside a
-// before or after float and none outside its part.
+// so the column still holds them all. So do lines cut off for a column
+// while it still had the first column's share, less than the float's
+// height: the float left no room there to measure its band by. The layout
+// cases and the generated documents end with every word once, nothing cut
+// off, no line inside a before or after float and none outside its part.
 TEST(FloatsRandomDocuments, CarriedLinesJoinedBackStandBelowABeforeFloat)
 {
-    expectEdgeFloatsInTheirParts({ "floats-lines-joined-back-stand-below-a-before-float-at-the-column-top" },
+    expectEdgeFloatsInTheirParts({ "floats-lines-joined-back-stand-below-a-before-float-at-the-column-top",
+                                   "floats-lines-carried-below-a-before-float-taller-than-the-column-share" },
                                  kSeedsOfLinesJoinedBackUnderABeforeFloat);
+    EXPECT_EQ(documentFault(randomFloatDocument(182), nullptr, true, false, true), "") << "seed 182";
 }
 
 // Generated documents that cut content off at a column's or page's foot

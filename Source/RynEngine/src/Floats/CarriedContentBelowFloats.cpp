@@ -35,21 +35,26 @@ float borderTop(const BlockArea& block)
 // the part again here, and lines under a float keep their words where
 // content past the foot would lose them. A later area moved down past the
 // floats (`movedLater`), which the first block's clearance now takes below
-// them anyway, gives its move back.
+// them anyway, gives its move back; so does an area inside the first block
+// moved down short of them (`movedInside`).
 bool clearFirstBlock(FlowReferenceArea& flow, BlockArea& block, float missing, KwLength room,
-                     BlockArea* movedLater = nullptr)
+                     BlockArea* movedLater = nullptr, BlockArea* movedInside = nullptr)
 {
     if (missing <= kEpsilon)
         return false;
     if (room.isAuto())
         room = flow.getBPDim();
-    const float freed = movedLater ? orZero(movedLater->getClearance()) : 0.0f;
+    float freed = 0;
+    for (const BlockArea* moved : { movedLater, movedInside })
+        freed += moved ? orZero(moved->getClearance()) : 0.0f;
     const float end = orZero(flow.getStackingEnd().getLength()) + missing - freed;
     if (!room.isAuto() && end > room.getValue() + kEpsilon)
         return false;
-    if (movedLater) {
-        movedLater->setClearance(KwLength(0));
-        movedLater->setSideFloatClearedFlag(false);
+    for (BlockArea* moved : { movedLater, movedInside }) {
+        if (!moved)
+            continue;
+        moved->setClearance(KwLength(0));
+        moved->setSideFloatClearedFlag(false);
     }
     // Where stacking starts is read before the clearance grows: it counts
     // the clearance the block has.
@@ -104,13 +109,41 @@ BlockArea* movedToBand(BlockArea& first, float band, float missing)
     return nullptr;
 }
 
+// An area on the way from the first block down to its first line that was
+// moved down short of the floats' band: a line laid out in a part shorter
+// than the floats finds no room beside them and goes only to that part's
+// foot. Once the block itself goes below the band that move is not wanted.
+BlockArea* movedShortOfBand(BlockArea& first)
+{
+    for (Area* inner = first.getFirstChildNormalArea(); inner; inner = inner->getFirstChildNormalArea()) {
+        auto* moved = kw_cast<BlockArea>(inner);
+        if (moved && moved->hasSideFloatCleared() && orZero(moved->getClearance()) > kEpsilon)
+            return moved;
+    }
+    return nullptr;
+}
+
+// How far the open before floats push the flow's content down. A part
+// shorter than those floats (the continuation of a balancing split keeps
+// the share of the column it was cut from until it gets a column of its
+// own) has no free shape left to measure by: the band is read from the
+// floats themselves.
+float beforeBand(const FlowReferenceArea& flow)
+{
+    const float band = orZero(getFloatDistanceBefore(flow, nullptr));
+    if (band > kEpsilon || !hasRegisteredFloats(flow)
+        || !getFlowIntrusionShape(flow, nullptr).isEmpty())
+        return band;
+    return openBeforeFloatsReach(flow);
+}
+
 } // namespace
 
 bool stackCarriedContentBelowBeforeFloats(FlowReferenceArea& flow, KwLength room)
 {
     if (flow.isFloat())
         return false;
-    const float band = orZero(getFloatDistanceBefore(flow, nullptr));
+    const float band = beforeBand(flow);
     auto* block = kw_cast<BlockArea>(flow.getFirstChildNormalArea());
     if (band <= kEpsilon || !block)
         return false;
@@ -122,7 +155,8 @@ bool stackCarriedContentBelowBeforeFloats(FlowReferenceArea& flow, KwLength room
         return false;
     // The block's clearance takes its border edge down to the floats' band.
     const float missing = band - borderTop(*block);
-    return clearFirstBlock(flow, *block, missing, room, movedToBand(*block, band, missing));
+    return clearFirstBlock(flow, *block, missing, room, movedToBand(*block, band, missing),
+                           movedShortOfBand(*block));
 }
 
 bool stackCarriedContentBelowSideFloats(FlowReferenceArea& flow, KwLength room)

@@ -1134,6 +1134,25 @@ float closedEdgeFloatsExtent(const Area& ref)
     return extent;
 }
 
+float openBeforeFloatsReach(const Area& ref)
+{
+    const auto* area = kw_cast<const AbsoluteReferenceArea>(&ref);
+    if (!area)
+        return 0;
+    float reach = 0;
+    for (const KwPtr<Area>& f : area->getBeforeFloats()) {
+        if (isClosedOrDeferred(f.get()))
+            break;
+        const KwLength before = f->getPosition(RySide(RY_SIDE_BEFORE));
+        if (before.isAuto())
+            continue;
+        const float end = before.getValue() + edgeLength(f->getBPDim())
+            + edgeLength(edgePlacementOf(*f, ref).getBlockMargin(KwName(KN_after)));
+        reach = std::max(reach, end);
+    }
+    return reach;
+}
+
 void giveUpBeforeFloatRoom(Area& flow, float freed)
 {
     if (auto* f = kw_cast<FlowReferenceArea>(&flow))

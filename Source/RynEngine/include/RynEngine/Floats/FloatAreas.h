@@ -85,6 +85,11 @@ RYNENGINE_API bool carryClosedFloatsIntoNextPart(Area& from, Area& to);
 // forced break are not counted: they wait for a later page).
 RYNENGINE_API float closedEdgeFloatsExtent(const Area& ref);
 
+// How far the open before floats of a reference area reach from its before
+// edge, their after margins included, read from the floats themselves: a
+// flow shorter than its floats has no free shape left to measure by.
+RYNENGINE_API float openBeforeFloatsReach(const Area& ref);
+
 // Before floats that held the content of a flow `freed` lower have left it:
 // its leading areas give up as much of the clearance that kept them below
 // the floats, and the flow is stacked again.
