@@ -701,14 +701,20 @@ TEST(FloatsRandomDocuments, AColumnMovedToANewPagePlacesItsFloatsAgain)
 // does not fit there, and an after float fills the column's foot: the
 // before float's hold kept the next line with the opening line, inside the
 // after float. Nothing stands before the opening line to break at, so the
-// hold gives way and the next line goes on. The case ends with every word
-// once, nothing cut off, no line inside a before or after float and none
-// outside its column.
+// hold gives way and the next line goes on. Either the column is the
+// first, searched at the flow's end with its floats, or the after float
+// came into it with its anchor's line when the column before was broken,
+// and the column's own search meets it mid-document. Each case ends with
+// every word once, nothing cut off, no line inside a before or after float
+// and none outside its column.
 TEST(FloatsRandomDocuments, AHoldOnAColumnsOpeningLineGivesWayToAnAfterFloat)
 {
-    const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/layout/")
-        + "floats-line-opening-a-column-lets-the-next-go-on-past-a-kept-after-float.fo");
-    EXPECT_EQ(documentFault(doc, nullptr, true, false, true, true), "");
+    for (const char* name : { "floats-line-opening-a-column-lets-the-next-go-on-past-a-kept-after-float",
+                              "floats-kept-after-float-carried-into-a-column-lets-the-next-line-go-on" }) {
+        SCOPED_TRACE(name);
+        const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + name + ".fo");
+        EXPECT_EQ(documentFault(doc, nullptr, true, false, true, true), "");
+    }
 }
 
 // A balancing at a span change joins a column laid out again below a

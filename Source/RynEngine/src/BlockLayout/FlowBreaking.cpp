@@ -192,7 +192,11 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
     // Whether this search leaves the content running past the foot (a mark
     // left by an earlier search tells nothing of this one).
     const bool overflowBefore = getFlag(AreaFlag::OVERFLOW_LEFT);
-    if (withFloats)
+    // A float reopened into a column after a split is met there by the
+    // column's own search, mid-document and without floats: an opening
+    // line it holds is let go there too. (Not while a row is balanced: a
+    // share is no room, and the line may yet go back below others.)
+    if (withFloats || !balancing)
         Floats::releaseOpeningLineHold(*this);
     Area* f = findBreakPosition(nextFO, kind, checkAll, withFloats, balancing, noEarlyExit,
                                 keepLimit);
