@@ -685,12 +685,17 @@ TEST(FloatsRandomDocuments, CarriedSideFloatsLeaveNoPageBlank)
 // an after float taller than that column stood from its top, and the line
 // laid out again below it had a clearance past the column's foot. On the
 // new page the floats are placed again and, where one now stands
-// elsewhere, the content is laid out again beside it. The layout case and
-// the generated documents end with every word once, nothing cut off, no
-// line inside a before or after float and none outside its part.
+// elsewhere, the content is laid out again beside it. So is a flow carried
+// on by a page break whose leading line was cleared of such a float while
+// the flow still had the extent of the page left behind, when the new
+// page has placed the float already and the line stands inside it. The
+// layout cases and the generated documents end with every word once,
+// nothing cut off, no line inside a before or after float and none outside
+// its part.
 TEST(FloatsRandomDocuments, AColumnMovedToANewPagePlacesItsFloatsAgain)
 {
-    expectEdgeFloatsInTheirParts({ "floats-column-moved-to-a-new-page-places-its-after-float-again" },
+    expectEdgeFloatsInTheirParts({ "floats-column-moved-to-a-new-page-places-its-after-float-again",
+                                     "floats-line-below-an-after-float-taller-than-its-column-opens-the-next-page" },
                                  kSeedsOfColumnsMovedToANewPage);
 }
 
