@@ -100,6 +100,13 @@ constexpr uint32_t kSeedsOfColumnsMovedToANewPage[] = { 190, 205, 241 };
 // (CarriedLinesJoinedBackStandBelowABeforeFloat).
 constexpr uint32_t kSeedsOfLinesJoinedBackUnderABeforeFloat[] = { 109, 202, 216 };
 
+// Generated documents whose open before or after float went on with its
+// anchor's line into the next part of the flow while the part it left was
+// not laid out again (its page held notes): the carried lines stood from
+// the part's top under the float (155), or the float outside the part (108)
+// (AContinuationAFloatCameIntoWithItsAnchorIsLaidOutAgain).
+constexpr uint32_t kSeedsOfFloatsGoneOnWithTheirAnchors[] = { 108, 155 };
+
 std::string fileText(const std::filesystem::path& path)
 {
     std::ifstream in(path);
@@ -688,13 +695,32 @@ TEST(FloatsRandomDocuments, CarriedSideFloatsLeaveNoPageBlank)
 // an after float taller than that column stood from its top, and the line
 // laid out again below it had a clearance past the column's foot. On the
 // new page the floats are placed again and, where one now stands
-// elsewhere, the content is laid out again beside it. The layout case and
-// the generated documents end with every word once, nothing cut off, no
-// line inside a before or after float and none outside its part.
+// elsewhere, the content is laid out again beside it. So is a flow carried
+// on by a page break whose leading line was cleared of such a float while
+// the flow still had the extent of the page left behind, when the new
+// page has placed the float already and the line stands inside it. The
+// layout cases and the generated documents end with every word once,
+// nothing cut off, no line inside a before or after float and none outside
+// its part.
 TEST(FloatsRandomDocuments, AColumnMovedToANewPagePlacesItsFloatsAgain)
 {
-    expectEdgeFloatsInTheirParts({ "floats-column-moved-to-a-new-page-places-its-after-float-again" },
+    expectEdgeFloatsInTheirParts({ "floats-column-moved-to-a-new-page-places-its-after-float-again",
+                                     "floats-line-below-an-after-float-taller-than-its-column-opens-the-next-page" },
                                  kSeedsOfColumnsMovedToANewPage);
+}
+
+// The float check of a flow's break moves an open before or after float
+// whose anchor goes on into the continuation, and lays the part it left
+// out again without it; on a page holding notes that part is not laid out
+// again, and neither was the continuation, whose carried lines were then
+// stacked from its top under the float. The continuation is laid out
+// again beside the float. The layout case and the generated documents end
+// with every word once, nothing cut off, no line inside a before or after
+// float and none outside its part.
+TEST(FloatsRandomDocuments, AContinuationAFloatCameIntoWithItsAnchorIsLaidOutAgain)
+{
+    expectEdgeFloatsInTheirParts({ "floats-continuation-an-after-float-came-into-with-its-anchor-is-laid-out-again" },
+                                 kSeedsOfFloatsGoneOnWithTheirAnchors);
 }
 
 // A line opening a column anchors a before float that keeps with it and

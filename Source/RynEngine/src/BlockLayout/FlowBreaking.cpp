@@ -15,12 +15,15 @@
 
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Floats/FloatAreas.h>
+#include <RynEngine/Floats/FlowShape.h>
 #include <RynEngine/Floats/SideFloat.h>
 #include <RynEngine/Formatter/FContext.h>
 
 #include <KwCommon/KwNameEnum.h>
 
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 namespace RynEngine {
 
@@ -63,6 +66,21 @@ bool isAbsoluteContainer(const Area* c)
     if (!kw_cast<const AbsoluteViewportArea>(c) || !c->getGeneratedBy())
         return false;
     return c->isCSS() || c->getGeneratedBy()->getFOName() == KN_block_container;
+}
+
+// Whether an open before or after float stands in the flow. In a split's
+// continuation such a float was moved there with its anchor by the
+// split's float check: the content carried along was laid out where the
+// float stood in the part left behind and is stacked from the
+// continuation's top, under the float, so it must be laid out again beside
+// it. A restart of the part left behind would replay it too, but that
+// part is not always laid out again (not on a page holding notes).
+bool holdsOpenEdgeFloat(const FlowReferenceArea& flow)
+{
+    const std::vector<KwPtr<Area>>& placed = flow.getPlacedFloats();
+    return std::any_of(placed.begin(), placed.end(), [](const KwPtr<Area>& f) {
+        return BreakServices::getFloatState(f.get()) < Floats::kFloatClosed;
+    });
 }
 
 // Whether the flow holds a float that must move on or does not fit.
@@ -380,7 +398,8 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
     if (!f && !moved)
         return part;
     if (fc) {
-        if (relaid || moved || changed || floatGoesOn || BreakServices::floatsPendingOrCoverBefore(partFlow)) {
+        if (relaid || moved || changed || floatGoesOn || BreakServices::floatsPendingOrCoverBefore(partFlow)
+            || holdsOpenEdgeFloat(*partFlow)) {
             fc->setRestartArea(partFlow);
             partFlow->setBreakKind(KwName(KN_auto));
         } else if (BreakServices::floatsCoverAfter(this)) {

@@ -10,6 +10,7 @@
 #include <RynEngine/Formatter/FContext.h>
 
 #include "Columns/SpanLookups.h"
+#include "Floats/AxisSpan.h"
 #include "Pagination/PageAreaWalk.h"
 #include "Pagination/PendingCarryOver.h"
 
@@ -144,18 +145,39 @@ bool keepChainPieceFitsItsPage(const Area* viewport)
     return false;
 }
 
-// The flow's leading content stands moved down past floats: its first
-// block or line (descending through first children) has a clearance.
-bool leadsClearedOfFloats(const Area* flow)
+// The flow's leading content when it stands moved down past floats: its
+// first block or line (descending through first children) that has a
+// clearance; null when none has.
+const BlockArea* leadingClearedArea(const Area* flow)
 {
     for (Area* a = flow->getFirstChildNormalArea(); a; a = a->getFirstChildNormalArea()) {
         const auto* block = kw_cast<BlockArea>(a);
         if (block && block->hasSideFloatCleared() && block->getClearance() > KwLength(0))
-            return true;
+            return block;
         if (a->isLineArea())
             break;
     }
-    return false;
+    return nullptr;
+}
+
+// The area moved down past floats stands inside an open before or after
+// float of the flow, as the floats stand now: its clearance was taken
+// against floats placed elsewhere and clears none of them here.
+bool clearedAreaStandsInAFloat(const FlowReferenceArea& flow, const BlockArea& cleared)
+{
+    auto length = [](KwLength l) { return l.isAuto() ? 0.0f : l.getValue(); };
+    const float ipd = length(flow.getIPDim());
+    const float bpd = length(flow.getBPDim());
+    const float top = length(cleared.getStackPosition().getLength());
+    const float bottom = top + length(cleared.getBPDim());
+    const KwWritingMode mode = flow.getWritingMode();
+    float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    Floats::placeSpanOnAxis(RySide(RY_SIDE_BEFORE).toAbsolute(mode), top, bottom, bpd, x0, x1, y0, y1);
+    Floats::placeSpanOnAxis(RySide(RY_SIDE_START).toAbsolute(mode), 0, ipd, ipd, x0, x1, y0, y1);
+    const RyCompoundRect::Rect rect(KwLength::fromPoints(x0), KwLength::fromPoints(y0),
+                                    KwLength::fromPoints(x1), KwLength::fromPoints(y1));
+    return flow.floatsIntersect(flow.getBeforeFloats(), rect)
+        || flow.floatsIntersect(flow.getAfterFloats(), rect);
 }
 
 // Places the flow's before and after floats again against its present
@@ -279,8 +301,11 @@ bool FOPageSequence::needsRelayoutAfterMove(const Area* flowArea) const
     // fills it), and the content went below them. Placed again on this
     // page, a float that stands elsewhere leaves that clearance stale: the
     // content is laid out again beside the floats where they now stand.
-    if (!answer && leadsClearedOfFloats(flow))
-        answer = placeFloatsAgainMovesOne(*flow);
+    // The floats may also have been placed against this page's extent
+    // already (the flow took it before this check): then none moves now,
+    // but the content they pushed down stands inside one of them.
+    if (const BlockArea* cleared = answer ? nullptr : leadingClearedArea(flow))
+        answer = placeFloatsAgainMovesOne(*flow) || clearedAreaStandsInAFloat(*flow, *cleared);
     for (Area* stop = flow->getFirstChildArea(); stop && !answer; stop = nextNormalInOrder(stop, flow)) {
         Area* reference = stop->getFirstChildArea();
         if (!kw_cast<BlockViewportArea>(stop) || !reference || !reference->isReferenceArea())
