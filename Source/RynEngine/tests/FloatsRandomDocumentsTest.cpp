@@ -762,6 +762,32 @@ TEST(FloatsRandomDocuments, CarriedLinesJoinedBackStandBelowABeforeFloat)
     EXPECT_EQ(documentFault(randomFloatDocument(182), nullptr, true, false, true), "") << "seed 182";
 }
 
+// A part of the page's flow cut for a page not made yet had that page's
+// whole room: the notes cited in it, waiting for the page, shortened it
+// only once it was made, under the part's last line, and the after float
+// at the page's foot then stood over that line. The layout case and the
+// generated document that showed it (155) end with every word once,
+// nothing cut off, no line inside a before or after float and none of
+// those floats outside its part.
+TEST(FloatsRandomDocuments, APartCutForAPageNotMadeYetLeavesItsNotesRoom)
+{
+    constexpr uint32_t seeds[] = { 155 };
+    expectEdgeFloatsInTheirParts({ "floats-after-float-of-a-paragraph-moved-on-whole-clears-the-lines-above-its-note" },
+                                 seeds);
+}
+
+// A span below a row of columns whose first piece no break may cut
+// stayed there when that piece fitted the room left but not with the
+// after float anchored in it: its last line stood inside the float. The
+// span goes on to the next page. The layout case and the generated
+// document that showed it (48) end with every word once, nothing cut off,
+// no line inside a before or after float and none outside its part.
+TEST(FloatsRandomDocuments, ASpanWhoseFirstPieceAndFloatsOverfillTheRoomGoesOn)
+{
+    constexpr uint32_t seeds[] = { 48 };
+    expectEdgeFloatsInTheirParts({ "floats-after-float-too-tall-beside-a-span-first-piece-takes-the-span-on" }, seeds);
+}
+
 // Generated documents that cut content off at a column's or page's foot
 // and no longer do: a keep float's anchor line standing past the foot was
 // taken for the break (seeds 10, 107, 129, 163), and a before float too

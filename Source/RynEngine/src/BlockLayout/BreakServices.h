@@ -84,6 +84,18 @@ void fitColumns(FlowReferenceArea* normalFlow);
 // notes sent on while the break was searched move into its column.
 void settleContinuedFlow(FlowReferenceArea* normalFlow, FlowReferenceArea* continuation);
 bool checkFlowFloats(FlowReferenceArea* normalFlow);
+// The room that notes take on a page of one column not made yet, from the
+// part of the page's flow searched for its break there: the notes whose
+// citations went on into that part wait beside the notes of the page left
+// behind until the page is made, and only then shorten its main area.
+// Counted are, on the page after the one made last (`nextPage`), the notes
+// waiting from earlier pages, and, in order, those cited in `part` whose
+// citing lines end within `room` beside the notes before them, with the
+// separator and box of the notes' area. Zero when no note waits for the
+// page, when one from an earlier page does not fit `room` whole (it is cut
+// to fill the page as its notes are settled), and for notes set in
+// columns.
+KwLength roomOfNotesWaitingFor(const FlowReferenceArea& part, bool nextPage, KwLength room);
 // Content of a flow moved on after its break was settled (a later cell of
 // a table row cut at the foot is cut as it ends): the notes and before
 // floats whose citations and anchors went with it follow them.

@@ -472,6 +472,27 @@ int32_t reflowFlowReferenceArea(Area* c0, bool withFloats, bool balancing, bool 
         if (!search && !b && k >= n && !mayContinue)
             break;
 
+        // A page of one column not made yet: the notes cited in its part
+        // wait beside this page's notes and shorten that page only once it
+        // is made; its break is searched in the room they leave. (Where a
+        // page has several columns, which of its notes stay on it is
+        // settled by all its columns together; those pages keep their
+        // whole room here.)
+        const KwLength afterBefore = col->getPosition(RySide(RY_SIDE_AFTER));
+        bool notesWait = false;
+        if (pageFlow && !b && n == 1 && !col->getBPDim().isAuto()) {
+            const int32_t page = col->getColumnNumber() - 1;
+            const int32_t firstPage = c0->getColumnNumber() - 1;
+            if (page != firstPage) {
+                const KwLength notes = BreakServices::roomOfNotesWaitingFor(
+                    *flow, page == firstPage + 1, col->getBPDim());
+                notesWait = notes > KwLength::fromPoints(kTolerance);
+                if (notesWait) {
+                    col->setBPDim(col->getBPDim() - notes);
+                    col->setPosition(RySide(RY_SIDE_AFTER), autoLength());
+                }
+            }
+        }
         KwPtr<Area> r = flow->findBreakArea(nextFO, checkAll, withFloats, b, e, keepLimit);
         if (!r) {
             if (b && k == 1) {
@@ -494,6 +515,8 @@ int32_t reflowFlowReferenceArea(Area* c0, bool withFloats, bool balancing, bool 
                     r->setBPDim(KwLength(0));
             }
         }
+        if (notesWait)
+            col->setPosition(RySide(RY_SIDE_AFTER), afterBefore);
         setAutoBPDim(col);
         if (!r)
             break;

@@ -1153,6 +1153,23 @@ float openBeforeFloatsReach(const Area& ref)
     return reach;
 }
 
+float openEdgeFloatsAnchoredAbove(const Area& ref, float leadEnd)
+{
+    const auto* area = kw_cast<const AbsoluteReferenceArea>(&ref);
+    if (!area)
+        return 0;
+    float extent = 0;
+    for (const KwPtr<Area>& f : area->getPlacedFloats()) {
+        const Area* anchor = kw_cast<AbsoluteFloatArea>(f.get()) ? anchorAreaOf(*f) : nullptr;
+        if (!anchor || isClosedOrDeferred(f.get()) || !anchor->isDescendantOf(&ref)
+            || anchorReach(*anchor) > leadEnd + kEpsilon)
+            continue;
+        extent += edgeLength(f->getBPDim()) + boxExtent(*f, RY_SIDE_BEFORE)
+            + boxExtent(*f, RY_SIDE_AFTER);
+    }
+    return extent;
+}
+
 void giveUpBeforeFloatRoom(Area& flow, float freed)
 {
     if (auto* f = kw_cast<FlowReferenceArea>(&flow))

@@ -8,6 +8,10 @@
 #include <RynEngine/Formatter/FContext.h>
 
 #include "BlockLayout/BreakServices.h"
+#include "BlockLayout/FlowBreakSupport.h"
+#include "Footnotes/FootnoteColumns.h"
+#include "Footnotes/FootnoteRegionBox.h"
+#include "Pagination/CarryOverFits.h"
 
 namespace RynEngine::BreakServices {
 
@@ -110,6 +114,50 @@ bool checkFlowFloats(FlowReferenceArea* normalFlow)
         }
     }
     return false;
+}
+
+KwLength roomOfNotesWaitingFor(const FlowReferenceArea& part, bool nextPage, KwLength room)
+{
+    const Area* column = part.getParentArea();
+    const Area* main = column ? column->getParentArea() : nullptr;
+    const Area* region = kw_cast<MainReferenceArea>(main) ? main->getParentArea() : nullptr;
+    KwLength taken(0);
+    for (const Area* piece = region ? region->getFirstChildArea() : nullptr; piece;
+         piece = piece->getNextSiblingArea()) {
+        // A piece waits while it stands beside the piece it continues.
+        const Area* before = piece->getPreviousContinued();
+        if (!kw_cast<FootnoteReferenceArea>(piece) || !before || before->getParentArea() != region
+            || FootnoteColumns::isColumned(piece))
+            continue;
+        KwLength box = FootnoteRegionBox::blockOutset(piece);
+        bool counted = false;
+        for (Area* a : FootnoteColumns::notesOf(piece)) {
+            const auto* note = kw_cast<FootnoteArea>(a);
+            Area* citation
+                = note && note->getCitation() ? note->getCitation()->getLastContinued() : nullptr;
+            if (!citation) {
+                box += CarryOverFits::extentOf(a); // the separator
+                continue;
+            }
+            // Notes cited on a page already made (held back, or the rest of
+            // a note cut there) open the page after it; where those cited
+            // on pages between go is settled only when they are made.
+            const bool inPart = BreakLayout::isInside(citation, &part);
+            if (!inPart && !nextPage)
+                continue;
+            const KwLength extent = CarryOverFits::extentOf(a) + (counted ? KwLength(0) : box);
+            if (!inPart && taken + extent > room) {
+                // Cut to fill the page, it leaves a room that is known only
+                // once the page's notes are settled: that page counts none.
+                return KwLength(0);
+            }
+            if (inPart && CarryOverFits::citationReach(citation, &part) + taken + extent > room)
+                break;
+            taken += extent;
+            counted = true;
+        }
+    }
+    return taken;
 }
 
 } // namespace RynEngine::BreakServices

@@ -233,7 +233,12 @@ bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complet
             const bool floatPastFoot = boundSpan && main
                 && BreakServices::firstPieceFloatStandsCutPastLimit(
                     *flow, flowExtentBeforeFirstBreak(flow), column->getAmountLimit(), main->getBPDimRange().getLength());
-            if (!floatPastFoot && !isOverflowed(flow) && flowExtentBeforeFirstBreak(flow) <= spaceLeft)
+            // In a span, the before and after floats anchored in that piece
+            // take their room beside it.
+            const KwLength firstPiece = flowExtentBeforeFirstBreak(flow);
+            const KwLength pieceFloats = KwLength::fromPoints(
+                boundSpan ? Floats::openEdgeFloatsAnchoredAbove(*flow, firstPiece.getValue()) : 0.0f);
+            if (!floatPastFoot && !isOverflowed(flow) && firstPiece + pieceFloats <= spaceLeft)
                 break;
             setOverflowed(flow, false);
             if (!floatPastFoot && !exceedsAmountLimit(column))

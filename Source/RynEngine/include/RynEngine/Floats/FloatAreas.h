@@ -90,6 +90,12 @@ RYNENGINE_API float closedEdgeFloatsExtent(const Area& ref);
 // flow shorter than its floats has no free shape left to measure by.
 RYNENGINE_API float openBeforeFloatsReach(const Area& ref);
 
+// The room, boxes included, that the open before and after floats of a
+// reference area take from it where their anchors stand above `leadEnd`
+// (in the area's own offsets): what its content down to there needs
+// beside itself.
+RYNENGINE_API float openEdgeFloatsAnchoredAbove(const Area& ref, float leadEnd);
+
 // Before floats that held the content of a flow `freed` lower have left it:
 // its leading areas give up as much of the clearance that kept them below
 // the floats, and the flow is stacked again.
