@@ -1122,6 +1122,21 @@ bool carryClosedFloats(Area& from, Area& to, const std::function<bool(Area&)>& a
     return true;
 }
 
+float openBeforeFloatsReach(const Area& ref)
+{
+    const auto* area = kw_cast<const AbsoluteReferenceArea>(&ref);
+    if (!area)
+        return 0;
+    const float refIPD = edgeLength(ref.getIPDim());
+    const float refBPD = edgeLength(ref.getBPDim());
+    float reach = 0;
+    for (const KwPtr<Area>& f : area->getPlacedFloats())
+        if (kw_cast<AbsoluteFloatArea>(f.get()) && !isClosedOrDeferred(f.get())
+            && edgePlacementOf(*f, *area).getBlockSide() != KwName(KN_after))
+            reach = std::max(reach, spanOf(*f, refIPD, refBPD).blockEnd);
+    return reach;
+}
+
 float closedEdgeFloatsExtent(const Area& ref)
 {
     const auto* area = kw_cast<const AbsoluteReferenceArea>(&ref);

@@ -85,6 +85,11 @@ RYNENGINE_API bool carryClosedFloatsIntoNextPart(Area& from, Area& to);
 // forced break are not counted: they wait for a later page).
 RYNENGINE_API float closedEdgeFloatsExtent(const Area& ref);
 
+// How far below a reference area's before edge its open before floats
+// reach, boxes included (0 when none stands there): they take that room
+// whether or not any content stands below them.
+RYNENGINE_API float openBeforeFloatsReach(const Area& ref);
+
 // Before floats that held the content of a flow `freed` lower have left it:
 // its leading areas give up as much of the clearance that kept them below
 // the floats, and the flow is stacked again.
