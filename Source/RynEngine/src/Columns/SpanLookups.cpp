@@ -254,9 +254,10 @@ bool hasPageBreakInColumn(const Area* flow)
 
 namespace {
 
-// How tall a column is when its row closes: its content, but the space
-// after its last block, conditional at the column's end, is dropped where
-// it would carry the column past its room.
+// How tall a column is when its row closes: its content (for a column
+// before the row's last, at least as far as its open before floats
+// reach), but the space after its last block, conditional at the
+// column's end, is dropped where it would carry the column past its room.
 KwLength closingColumnAmount(const ColumnReferenceArea* column, bool beforeLast)
 {
     KwLength amount = column->getContentAmount().getLength();
@@ -266,8 +267,9 @@ KwLength closingColumnAmount(const ColumnReferenceArea* column, bool beforeLast)
     // page, its anchor's lines gone on into the next column): cut at its
     // content, the row left it standing over the part below. (The last
     // column's such float goes on into that part instead.)
-    if (const Area* flow = beforeLast ? getFirstFlowReferenceArea(column) : nullptr; flow && !amount.isAuto()) {
-        const float reach = Floats::openBeforeFloatsReach(*flow);
+    const Area* columnFlow = beforeLast ? getFirstFlowReferenceArea(column) : nullptr;
+    if (columnFlow && !amount.isAuto()) {
+        const float reach = Floats::openBeforeFloatsReach(*columnFlow);
         const float most = room.isAuto() ? reach : std::min(reach, room.getValue());
         if (most > amount.getValue())
             amount = KwLength(most);
