@@ -107,6 +107,13 @@ constexpr uint32_t kSeedsOfLinesJoinedBackUnderABeforeFloat[] = { 109, 202, 216 
 // (AContinuationAFloatCameIntoWithItsAnchorIsLaidOutAgain).
 constexpr uint32_t kSeedsOfFloatsGoneOnWithTheirAnchors[] = { 108, 155 };
 
+// Generated documents whose row of columns, closed by a span change, was
+// cut at its columns' content below an open before float standing at the
+// top of an earlier column with no line under it: the float stood past
+// the row's foot, over the span (OpenBeforeFloatsOfAnEarlierColumnKeepTheirRow;
+// seed 102's page 8 showed it too, its page 5 keeps another fault).
+constexpr uint32_t kSeedsOfRowsCutBelowAnOpenBeforeFloat[] = { 123 };
+
 std::string fileText(const std::filesystem::path& path)
 {
     std::ifstream in(path);
@@ -640,6 +647,19 @@ TEST(FloatsRandomDocuments, FloatsOfAPartClosedByASpanGoOn)
                                      "floats-before-float-past-a-row-closed-by-a-span-goes-into-the-span",
                                      "floats-next-float-reopened-past-a-row-a-span-closes-goes-on" },
                                  kSeedsOfPartsClosedByASpan);
+}
+
+// A row of columns that a span change closes is as tall as the open
+// before float standing at the top of one of its earlier columns, with or
+// without lines below it: cut at its columns' content alone, the float
+// stood past the row's foot, over the span's lines. The layout case and
+// the generated documents that showed it end with every word once,
+// nothing cut off, no line inside such a float and none standing outside
+// its column or span.
+TEST(FloatsRandomDocuments, OpenBeforeFloatsOfAnEarlierColumnKeepTheirRow)
+{
+    expectEdgeFloatsInTheirParts({ "floats-open-before-float-of-an-earlier-column-keeps-its-row-open-at-a-span" },
+                                 kSeedsOfRowsCutBelowAnOpenBeforeFloat);
 }
 
 // A closed float carried into a row of columns too short for it, though a

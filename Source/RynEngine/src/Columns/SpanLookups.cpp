@@ -6,10 +6,12 @@
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/Columns/ColumnGeometry.h>
+#include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/Formatter/FContext.h>
 
 #include "FOTree/FONodeTests.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace RynEngine::Columns {
@@ -252,13 +254,26 @@ bool hasPageBreakInColumn(const Area* flow)
 
 namespace {
 
-// How tall a column is when its row closes: its content, but the space
-// after its last block, conditional at the column's end, is dropped where
-// it would carry the column past its room.
-KwLength closingColumnAmount(const ColumnReferenceArea* column)
+// How tall a column is when its row closes: its content (for a column
+// before the row's last, at least as far as its open before floats
+// reach), but the space after its last block, conditional at the
+// column's end, is dropped where it would carry the column past its room.
+KwLength closingColumnAmount(const ColumnReferenceArea* column, bool beforeLast)
 {
-    const KwLength amount = column->getContentAmount().getLength();
+    KwLength amount = column->getContentAmount().getLength();
     const KwLength room = column->getAmountLimit();
+    // An open before float of a column before the last stands at the
+    // column's top even with no content below it (one carried onto the
+    // page, its anchor's lines gone on into the next column): cut at its
+    // content, the row left it standing over the part below. (The last
+    // column's such float goes on into that part instead.)
+    const Area* columnFlow = beforeLast ? getFirstFlowReferenceArea(column) : nullptr;
+    if (columnFlow && !amount.isAuto()) {
+        const float reach = Floats::openBeforeFloatsReach(*columnFlow);
+        const float most = room.isAuto() ? reach : std::min(reach, room.getValue());
+        if (most > amount.getValue())
+            amount = KwLength(most);
+    }
     if (room.isAuto() || !(amount > room))
         return amount;
     const Area* flow = getFirstFlowReferenceArea(column);
@@ -289,7 +304,7 @@ KwLength closeRowAtTallest(ColumnReferenceArea* last, bool notifyFloats)
     };
     KwLength tallest(0);
     for (ColumnReferenceArea* c = last; c; c = c->findPreviousColumn()) {
-        const KwLength amount = closingColumnAmount(c);
+        const KwLength amount = closingColumnAmount(c, c != last);
         if (amount > tallest)
             tallest = amount;
         if (rowBegins(c))

@@ -1122,6 +1122,23 @@ bool carryClosedFloats(Area& from, Area& to, const std::function<bool(Area&)>& a
     return true;
 }
 
+float openBeforeFloatsReach(const Area& ref)
+{
+    const auto* area = kw_cast<const AbsoluteReferenceArea>(&ref);
+    if (!area)
+        return 0;
+    const float refIPD = edgeLength(ref.getIPDim());
+    const float refBPD = edgeLength(ref.getBPDim());
+    float reach = 0;
+    for (const KwPtr<Area>& f : area->getBeforeFloats()) {
+        if (isClosedOrDeferred(f.get()) || f->getPosition(RySide(RY_SIDE_BEFORE)).isAuto())
+            continue;
+        reach = std::max(reach, spanOf(*f, refIPD, refBPD).blockEnd
+            + edgeLength(edgePlacementOf(*f, ref).getBlockMargin(KwName(KN_after))));
+    }
+    return reach;
+}
+
 float closedEdgeFloatsExtent(const Area& ref)
 {
     const auto* area = kw_cast<const AbsoluteReferenceArea>(&ref);
@@ -1132,25 +1149,6 @@ float closedEdgeFloatsExtent(const Area& ref)
         if (kw_cast<AbsoluteFloatArea>(f.get()) && edgeFloatState(f.get()) == kFloatClosed)
             extent += edgeLength(f->getBPDim()) + boxExtent(*f, RY_SIDE_BEFORE) + boxExtent(*f, RY_SIDE_AFTER);
     return extent;
-}
-
-float openBeforeFloatsReach(const Area& ref)
-{
-    const auto* area = kw_cast<const AbsoluteReferenceArea>(&ref);
-    if (!area)
-        return 0;
-    float reach = 0;
-    for (const KwPtr<Area>& f : area->getBeforeFloats()) {
-        if (isClosedOrDeferred(f.get()))
-            break;
-        const KwLength before = f->getPosition(RySide(RY_SIDE_BEFORE));
-        if (before.isAuto())
-            continue;
-        const float end = before.getValue() + edgeLength(f->getBPDim())
-            + edgeLength(edgePlacementOf(*f, ref).getBlockMargin(KwName(KN_after)));
-        reach = std::max(reach, end);
-    }
-    return reach;
 }
 
 float openEdgeFloatsAnchoredAbove(const Area& ref, float leadEnd)

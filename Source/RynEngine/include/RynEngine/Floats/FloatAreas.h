@@ -85,9 +85,10 @@ RYNENGINE_API bool carryClosedFloatsIntoNextPart(Area& from, Area& to);
 // forced break are not counted: they wait for a later page).
 RYNENGINE_API float closedEdgeFloatsExtent(const Area& ref);
 
-// How far the open before floats of a reference area reach from its before
-// edge, their after margins included, read from the floats themselves: a
-// flow shorter than its floats has no free shape left to measure by.
+// How far below a reference area's before edge its open before floats reach,
+// boxes and after margins included (0 when none stands there), read from the
+// floats themselves: they take that room whether or not content stands below
+// them, and a flow shorter than its floats has no free shape to measure by.
 RYNENGINE_API float openBeforeFloatsReach(const Area& ref);
 
 // The room, boxes included, that the open before and after floats of a
