@@ -537,8 +537,9 @@ TEST(FloatsRandomDocuments, TheFootCheckFindsASideFloatPastItsFlowsFoot)
 // float went on with its anchor while the page kept that float's room (the
 // page held only the note cited in the content that went on), and in the
 // first column of a row balanced at a span, below its anchor's line past
-// the page's foot (generated seed 68 too). Every box stands within its
-// flow, with every word once and nothing cut off.
+// the page's foot or taller than the column's share (generated seeds 68,
+// 211 too). Every box stands within its flow, with every word once and
+// nothing cut off.
 TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
 {
     for (const char* name : { "floats-before-float-going-on-with-its-anchor-gives-its-room-back-to-the-page-it-leaves.fo",
@@ -547,8 +548,10 @@ TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
             = layoutCaseOverlaps(name, line_float_overlaps::sideFloatsPastTheirFlowsFoot);
         EXPECT_TRUE(past.empty()) << name << ": " << past.front();
     }
-    const std::string fault = documentFault(randomFloatDocument(68), nullptr, true, false, false, false, true);
-    EXPECT_EQ(fault, "") << "seed 68";
+    for (uint32_t seed : { 68u, 211u }) {
+        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, false, false, false, true);
+        EXPECT_EQ(fault, "") << "seed " << seed;
+    }
 }
 
 // Documents whose lines once ran under side floats, and generated

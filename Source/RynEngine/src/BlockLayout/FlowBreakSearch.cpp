@@ -51,13 +51,19 @@ const Area* mainAreaOf(const Area& flow)
     return nullptr;
 }
 
-// The side float's box reaches past `room`, measured from its flow's top.
-bool standsPastTheMainArea(const Area& sideFloat, KwLength room)
+// In the balancing of a row of columns, the side float cut at the column's
+// share does not stand better in this column for any share: its box
+// reaches past `room`, the foot of the page's main area, measured from its
+// flow's top; or it is taller than the share, so that the row is shortest
+// with the float at the next column's top.
+bool noShareHolds(const Area& sideFloat, KwLength share, KwLength room)
 {
     const KwLength top = sideFloat.getPosition(RySide(RY_SIDE_BEFORE));
     const KwLength extent = sideFloat.getBPDim();
-    return !room.isAuto() && !top.isAuto() && !extent.isAuto()
-        && top + extent > room + KwLength::fromPoints(kTolerance);
+    const KwLength tolerance = KwLength::fromPoints(kTolerance);
+    if (room.isAuto() || top.isAuto() || extent.isAuto())
+        return false;
+    return top + extent > room + tolerance || extent > share + tolerance;
 }
 
 // The state of one search on one flow reference area.
@@ -123,20 +129,21 @@ private:
         return !balancing_ && colCount_ > 1 && colNum_ % colCount_ == 0;
     }
     // In the balancing of a page's row of columns, in a column before the
-    // row's last, a break that leaves a side float standing past the foot
-    // of the page's main area gives way to the last one before its anchor:
-    // no share of the row could hold the float there, and the next column,
-    // laid out from the break, takes the anchor and the float. A float that
-    // a taller share could hold is left to the share-out (taking its anchor
-    // on moved before floats' anchors too and put lines under them).
+    // row's last, a break that leaves a side float cut where no share of
+    // the row holds it better (past the foot of the page's main area, or
+    // taller than the share) gives way to the last one before its anchor:
+    // the next column, laid out from the break, takes the anchor and the
+    // float. Other floats past the share are left to the share-out (taking
+    // their anchors on moved before floats' anchors too and put lines
+    // under them).
     bool avoidsCutFloatsInBalancing() const
     {
         return balancing_ && isPageFlow_ && colCount_ > 1 && colNum_ % colCount_ != 0;
     }
     // Finds the side floats anchored in the flow that stand past `limit`
     // where they cannot be cut (once per limit); true when there are any.
-    // In a balancing search of a row's earlier column, only those that also
-    // stand past the foot of the page's main area.
+    // In a balancing search of a row's earlier column, only those that no
+    // share of the row holds better.
     bool findCutFloats(KwLength limit);
     void setBalanceMarkUp(Area* from) const;
     // Floats intrude at h, or a relative float is placed above its anchor
@@ -880,7 +887,7 @@ bool BreakSearch::findCutFloats(KwLength limit)
             const KwNode* anchor = kw_cast<RelativeFloatArea>(c) ? BreakServices::getFloatAnchor(c) : nullptr;
             if (anchor && BreakLayout::isInside(anchor, r_)
                 && BreakServices::floatStandsCutPastLimit(*r_, *c, limit, room)
-                && (!main || standsPastTheMainArea(*c, room)))
+                && (!main || noShareHolds(*c, limit, room)))
                 cutFloatAnchors_.push_back(anchor);
         }
     }
