@@ -549,6 +549,28 @@ TEST(FloatsRandomDocuments, TheFootCheckFindsASideFloatPastItsFlowsFoot)
     }
 }
 
+// Side float boxes of fixed height that once stood past their flow's foot
+// though an empty flow holds them: on a page of one column whose before
+// float went on with its anchor while the page kept that float's room (the
+// page held only the note cited in the content that went on), and in the
+// first column of a row balanced at a span, below its anchor's line past
+// the page's foot or taller than the column's share (generated seeds 68,
+// 211 too). Every box stands within its flow, with every word once and
+// nothing cut off.
+TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
+{
+    for (const char* name : { "floats-before-float-going-on-with-its-anchor-gives-its-room-back-to-the-page-it-leaves.fo",
+             "floats-side-float-past-the-page-foot-in-a-balanced-column-goes-on-with-its-anchor.fo" }) {
+        const std::vector<std::string> past
+            = layoutCaseOverlaps(name, line_float_overlaps::sideFloatsPastTheirFlowsFoot);
+        EXPECT_TRUE(past.empty()) << name << ": " << past.front();
+    }
+    for (uint32_t seed : { 68u, 211u }) {
+        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, false, false, false, true);
+        EXPECT_EQ(fault, "") << "seed " << seed;
+    }
+}
+
 // Documents whose lines once ran under side floats, and generated
 // documents that had such lines: every line stands beside the floats.
 TEST(FloatsRandomDocuments, LinesStandBesideSideFloats)

@@ -42,6 +42,30 @@ bool isWithin(const KwNode* node, const KwNode* top, const KwNode* known)
     return false;
 }
 
+// The page's main area holding the flow; null when none does.
+const Area* mainAreaOf(const Area& flow)
+{
+    for (const Area* a = flow.getParentArea(); a; a = a->getParentArea())
+        if (kw_cast<const MainReferenceArea>(a))
+            return a;
+    return nullptr;
+}
+
+// In the balancing of a row of columns, the side float cut at the column's
+// share does not stand better in this column for any share: its box
+// reaches past `room`, the foot of the page's main area, measured from its
+// flow's top; or it is taller than the share, so that the row is shortest
+// with the float at the next column's top.
+bool noShareHolds(const Area& sideFloat, KwLength share, KwLength room)
+{
+    const KwLength top = sideFloat.getPosition(RySide(RY_SIDE_BEFORE));
+    const KwLength extent = sideFloat.getBPDim();
+    const KwLength tolerance = KwLength::fromPoints(kTolerance);
+    if (room.isAuto() || top.isAuto() || extent.isAuto())
+        return false;
+    return top + extent > room + tolerance || extent > share + tolerance;
+}
+
 // The state of one search on one flow reference area.
 class BreakSearch {
 public:
@@ -104,8 +128,22 @@ private:
         // (Numbers past the row's count are taken modulo it: 0 is last.)
         return !balancing_ && colCount_ > 1 && colNum_ % colCount_ == 0;
     }
+    // In the balancing of a page's row of columns, in a column before the
+    // row's last, a break that leaves a side float cut where no share of
+    // the row holds it better (past the foot of the page's main area, or
+    // taller than the share) gives way to the last one before its anchor:
+    // the next column, laid out from the break, takes the anchor and the
+    // float. Other floats past the share are left to the share-out (taking
+    // their anchors on moved before floats' anchors too and put lines
+    // under them).
+    bool avoidsCutFloatsInBalancing() const
+    {
+        return balancing_ && isPageFlow_ && colCount_ > 1 && colNum_ % colCount_ != 0;
+    }
     // Finds the side floats anchored in the flow that stand past `limit`
     // where they cannot be cut (once per limit); true when there are any.
+    // In a balancing search of a row's earlier column, only those that no
+    // share of the row holds better.
     bool findCutFloats(KwLength limit);
     void setBalanceMarkUp(Area* from) const;
     // Floats intrude at h, or a relative float is placed above its anchor
@@ -774,7 +812,8 @@ void BreakSearch::nestedRoom()
 
 void BreakSearch::takeBest(Area* h, const RyLengthRange& range, int32_t keep, KwLength intrusion)
 {
-    if ((floatLeftCut_ || avoidsCutFloatsInOverflow()) && !leavesFloatCut(h, limit_))
+    if ((floatLeftCut_ || avoidsCutFloatsInOverflow() || avoidsCutFloatsInBalancing())
+        && !leavesFloatCut(h, limit_))
         clearBest_ = h;
     best_ = h;
     bestRange_ = range;
@@ -838,11 +877,17 @@ bool BreakSearch::findCutFloats(KwLength limit)
         // An empty part of the flow: its room without the floats at its
         // edges. Only floats anchored here: a break before the anchor takes
         // such a float on.
-        const KwLength room = r_->AbsoluteReferenceArea::getAmountLimit();
+        // A balancing search measures against the page's main area (its
+        // limit is only the column's share).
+        KwLength room = r_->AbsoluteReferenceArea::getAmountLimit();
+        const Area* main = avoidsCutFloatsInBalancing() ? mainAreaOf(*r_) : nullptr;
+        if (main)
+            room = main->getBPDim();
         for (Area* c = r_->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
             const KwNode* anchor = kw_cast<RelativeFloatArea>(c) ? BreakServices::getFloatAnchor(c) : nullptr;
             if (anchor && BreakLayout::isInside(anchor, r_)
-                && BreakServices::floatStandsCutPastLimit(*r_, *c, limit, room))
+                && BreakServices::floatStandsCutPastLimit(*r_, *c, limit, room)
+                && (!main || noShareHolds(*c, limit, room)))
                 cutFloatAnchors_.push_back(anchor);
         }
     }
@@ -851,6 +896,8 @@ bool BreakSearch::findCutFloats(KwLength limit)
 
 Area* BreakSearch::avoidCutFloat(Area* result)
 {
+    if (result && avoidsCutFloatsInBalancing() && clearBest_ && leavesFloatCut(result, limit_))
+        return clearBest_;
     if (!result || balancing_ || forcedOverflow_)
         return result;
     if (floatLeftCut_) {

@@ -325,13 +325,32 @@ Area* edgeFloatsRestartArea(AbsoluteReferenceArea& ref)
     return nullptr;
 }
 
-// An open float went on with its anchor, freeing the room it held here:
-// the content of the area is laid out again from its first flow (this
-// area's own piece, on its page), so that what follows fills that room.
-// The float, laid out again when the replay meets its anchor, goes on
-// closed. The restack into the freed room stays as it is when the restart
-// is refused (bounded restarts).
-void restartWithoutFloat(AbsoluteReferenceArea& ref, Area& floatArea)
+// The page holds notes that stay on it. With goneOn, the part of the flow
+// that went on to the next page, a note cited there goes on with it and
+// does not count; without, every area of notes that holds anything does.
+bool holdsNotesStayingOn(Area& page, const Area* goneOn)
+{
+    for (KwNode* n = &page; n; n = n->getNextInSubtree(&page)) {
+        if (!goneOn) {
+            if (auto* notes = kw_cast<FootnoteReferenceArea>(n); notes && notes->getFirstChildArea())
+                return true;
+            continue;
+        }
+        auto* note = kw_cast<FootnoteArea>(n);
+        Area* citation = note ? note->getCitation() : nullptr;
+        if (citation && !citation->getLastContinued()->isDescendantOf(goneOn))
+            return true;
+    }
+    return false;
+}
+
+// An open float went on with its anchor into `to`, freeing the room it
+// held here: the content of the area is laid out again from its first flow
+// (this area's own piece, on its page), so that what follows fills that
+// room. The float, laid out again when the replay meets its anchor, goes
+// on closed. The restack into the freed room stays as it is when the
+// restart is refused (bounded restarts).
+void restartWithoutFloat(AbsoluteReferenceArea& ref, Area& floatArea, const Area& to)
 {
     Area* restart = edgeFloatsRestartArea(ref);
     auto* fo = kw_cast<FOFloat>(floatArea.getGeneratedBy());
@@ -340,11 +359,17 @@ void restartWithoutFloat(AbsoluteReferenceArea& ref, Area& floatArea)
         return;
     // Not on a page holding notes: in generated documents laying such a
     // page's flow out again left lines at full width beside side floats
-    // placed anew; the room is then restacked as before.
-    if (Area* page = restart->getContainingPage())
-        for (KwNode* n = page; n; n = n->getNextInSubtree(page))
-            if (auto* notes = kw_cast<FootnoteReferenceArea>(n); notes && notes->getFirstChildArea())
-                return;
+    // placed anew; the room is then restacked as before. A restack leaves
+    // a line that the float pushed down inside its block where it stood,
+    // so on a page of one column the notes cited in the content that went
+    // on, which leave with it, do not count. (Not yet in rows of columns:
+    // there the content laid out again shifted the pages after it onto
+    // faults of their own, lines under a before float at a balanced
+    // column's top and a before float on a page that a carried note
+    // shortened.)
+    const Area* goneOn = ref.getColumnCount() > 1 ? nullptr : &to;
+    if (Area* page = restart->getContainingPage(); page && holdsNotesStayingOn(*page, goneOn))
+        return;
     fo->closeWhenLaidOutAgain();
     context->setRestartArea(restart);
 }
@@ -867,7 +892,7 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
     if (!moving.empty())
         notifyChildrenOfFloats();
     if (wentOnWithAnchor)
-        restartWithoutFloat(*this, *wentOnWithAnchor);
+        restartWithoutFloat(*this, *wentOnWithAnchor, *to);
     return reopened;
 }
 
