@@ -109,9 +109,12 @@ constexpr uint32_t kFloatSeedsOnceRunningIntoNotes[] = { 46, 50, 57, 93, 108, 11
 // whole (34, 69, 120, 127, 205); or, with notes kept by column, the notes
 // queued in the page's last column for the next page left it no room to
 // begin there, and its citing line stayed, as only a page's notes queued
-// in its region took their citing lines along (97, 121, 291, 521, 547).
+// in its region took their citing lines along (97, 121, 291, 521, 547);
+// or, sent on behind a note whose citing line a cut row took on, it found
+// the text of the next page keeping its room, as only a carried note
+// leading the notes went ahead of the text (534).
 constexpr uint32_t kSeedsOnceTwoPagesBehind[] = { 4, 9, 31, 34, 69, 86, 97, 101, 115, 120, 121, 127, 151,
-    180, 185, 201, 205, 221, 235, 246, 261, 280, 291, 521, 547 };
+    180, 185, 201, 205, 221, 235, 246, 261, 280, 291, 521, 534, 547 };
 
 // Whether tables and containers count as the text of their flow when the
 // notes below it are checked: always where viewports is set, else when

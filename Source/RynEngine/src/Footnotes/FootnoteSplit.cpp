@@ -475,7 +475,14 @@ bool splitOverfullNote(Area* notes)
     Area* leading = FootnoteColumns::firstCitedNote(notes);
     const Area* flow = leadingFlowOf(holder);
     const bool carried = leading && !citedAbove(holder, leading) && flow;
-    const bool aheadOfText = carried && textStillLaidOut(holder, flow);
+    // Notes carried here behind one cited here (sent on with it) go ahead
+    // of the text too.
+    bool anyCarried = carried;
+    for (Area* n = leading; n && flow && !anyCarried; n = n->getNextSiblingArea()) {
+        const auto* note = kw_cast<FootnoteArea>(n);
+        anyCarried = note && note->getCitation() && !citedAbove(holder, n);
+    }
+    const bool aheadOfText = anyCarried && textStillLaidOut(holder, flow);
     for (Area* n = notes->getFirstChildArea(); n; n = n->getNextSiblingArea()) {
         const auto* note = kw_cast<FootnoteArea>(n);
         if (!note || !note->getCitation())
