@@ -38,8 +38,11 @@ inline float beforeOf(const Area& area)
 }
 
 // Where the text of a flow ends, measured from the flow's top: the foot of
-// its lowest line, or of a table or container standing in it.
-inline float textBottom(const Area& flow)
+// its lowest line, or of a box standing in it. Tables and containers are
+// blocks and are passed over, unless viewports is set: then the foot of
+// each one's viewport counts (their lines stand in cells or flows of
+// their own).
+inline float textBottom(const Area& flow, bool viewports = false)
 {
     float bottom = 0;
     for (KwNode* n = flow.getFirstChild(); n; n = n->getNextInSubtree(&flow)) {
@@ -47,7 +50,8 @@ inline float textBottom(const Area& flow)
         if (!a || !a->isNormalArea() || !a->getFirstChildArea())
             continue;
         const bool line = a->isLineArea() && a->getContainingReferenceArea() == &flow;
-        const bool box = a->getParentArea() == &flow && !kw_cast<BlockArea>(a);
+        const bool box = a->getParentArea() == &flow
+            && (!kw_cast<BlockArea>(a) || (viewports && kw_cast<BlockViewportArea>(a)));
         if (line || box)
             bottom = std::max(bottom, beforeOf(*a) + lengthOrZero(a->getBPDim()));
     }
@@ -92,8 +96,9 @@ inline int pageNumberOf(const Area& area)
 }
 
 // One line per fault: text reaching into the notes below it, or two areas
-// of notes over each other, with the page and where.
-inline std::vector<std::string> textUnderNotes(AreaTree& tree)
+// of notes over each other, with the page and where (viewports: tables and
+// containers count as text too).
+inline std::vector<std::string> textUnderNotes(AreaTree& tree, bool viewports = false)
 {
     std::vector<std::string> found;
     const auto report = [&found](const Area& where, const char* what, float a, float b) {
@@ -122,7 +127,7 @@ inline std::vector<std::string> textUnderNotes(AreaTree& tree)
             top = std::min(top, b.top);
         if (column) {
             if (const Area* flow = firstFlowOf(*holder)) {
-                const float bottom = beforeOf(*flow) + textBottom(*flow);
+                const float bottom = beforeOf(*flow) + textBottom(*flow, viewports);
                 if (bottom > top + kTouch)
                     report(*holder, "the text of a column runs into its notes", bottom, top);
                 // The flow's own box gives up the notes' room too: content
@@ -141,7 +146,8 @@ inline std::vector<std::string> textUnderNotes(AreaTree& tree)
                 const Area* flow = kw_cast<ColumnReferenceArea>(c) ? firstFlowOf(*c) : nullptr;
                 if (!flow)
                     continue;
-                const float bottom = beforeOf(*main) + beforeOf(*c) + beforeOf(*flow) + textBottom(*flow);
+                const float bottom = beforeOf(*main) + beforeOf(*c) + beforeOf(*flow)
+                    + textBottom(*flow, viewports);
                 if (bottom > top + kTouch)
                     report(*holder, "the text of a region runs into its notes", bottom, top);
             }

@@ -8,7 +8,9 @@
 // checked the same way); OYL_FOOTNOTE_DOC_DIR="dir" writes each document
 // there first (seed<n>.fo); OYL_FOOTNOTE_DOC_FILE="file.fo" checks that
 // document alone (its notes counted from its "[nK]" citations), to reduce
-// one that went wrong. A second test runs float documents with notes
+// one that went wrong; OYL_FOOTNOTE_DOC_TABLES=1 also counts the tables
+// and containers standing in a flow as its text. A second test runs float
+// documents with notes
 // that once went wrong; OYL_FOOTNOTE_DOC_FLOATS=1 with OYL_FOOTNOTE_DOC_SEEDS
 // explores others.
 #include "AreaTreeText.h"
@@ -57,6 +59,14 @@ constexpr uint32_t kSeedsOnceWithAFlowOverItsNotes[] = { 52, 112, 130, 191, 206,
 // the same page.
 constexpr uint32_t kSeedsOnceWithNotesOverNotes[] = { 114, 177 };
 
+// Generated documents with notes by column in which a table row was cut
+// at a column's foot while its first cell was laid out, and a later cell,
+// laid out afterwards in the first piece, cited a note: the note's room
+// was counted from its citing line, under the first cell's lines that
+// stayed, and a rest sent on from it stayed in the column over its first
+// part (552). Checked with the tables of a flow counted as its text.
+constexpr uint32_t kSeedsOnceUnderACutRowsFirstPiece[] = { 93, 128, 436, 552, 574 };
+
 // Float documents with notes (the float generator's) that once lost a
 // citation's text while its note stood at the foot: the citation opened the
 // first line of a page whose flow a before float further down had laid out
@@ -99,12 +109,25 @@ constexpr uint32_t kFloatSeedsOnceRunningIntoNotes[] = { 46, 50, 57, 93, 108, 11
 // whole (34, 69, 120, 127, 205); or, with notes kept by column, the notes
 // queued in the page's last column for the next page left it no room to
 // begin there, and its citing line stayed, as only a page's notes queued
-// in its region took their citing lines along (97, 121, 291, 521, 547).
+// in its region took their citing lines along (97, 121, 291, 521, 547);
+// or, sent on behind a note whose citing line a cut row took on, it found
+// the text of the next page keeping its room, as only a carried note
+// leading the notes went ahead of the text (534).
 constexpr uint32_t kSeedsOnceTwoPagesBehind[] = { 4, 9, 31, 34, 69, 86, 97, 101, 115, 120, 121, 127, 151,
-    180, 185, 201, 205, 221, 235, 246, 261, 280, 291, 521, 547 };
+    180, 185, 201, 205, 221, 235, 246, 261, 280, 291, 521, 534, 547 };
+
+// Whether tables and containers count as the text of their flow when the
+// notes below it are checked: always where viewports is set, else when
+// the environment asks for it.
+bool countViewports(bool viewports)
+{
+    static const bool asked = std::getenv("OYL_FOOTNOTE_DOC_TABLES") != nullptr;
+    return viewports || asked;
+}
 
 // What went wrong with the document; empty when nothing did.
-std::string documentFault(const std::string& doc, int notes, int* pagesOut = nullptr)
+std::string documentFault(const std::string& doc, int notes, int* pagesOut = nullptr,
+    bool viewports = false)
 {
     const Formatted f = formatDocument(doc, 80);
     if (pagesOut)
@@ -121,7 +144,7 @@ std::string documentFault(const std::string& doc, int notes, int* pagesOut = nul
         for (const std::string& s : notesAwayFromTheirCitations(tree, notes))
             fault += s + "; ";
     }
-    for (const std::string& s : textUnderNotes(tree))
+    for (const std::string& s : textUnderNotes(tree, countViewports(viewports)))
         fault += s + "; ";
     return fault;
 }
@@ -137,7 +160,8 @@ int citedNotes(const std::string& doc)
 
 // Lays out the generated document of each seed (the float generator's when
 // floats is set) and expects no fault; exploring prints each outcome.
-void expectSoundDocuments(const std::vector<uint32_t>& seeds, bool floats, bool exploring)
+void expectSoundDocuments(const std::vector<uint32_t>& seeds, bool floats, bool exploring,
+    bool viewports = false)
 {
     for (uint32_t seed : seeds) {
         std::string doc;
@@ -153,7 +177,7 @@ void expectSoundDocuments(const std::vector<uint32_t>& seeds, bool floats, bool 
         if (const char* dir = std::getenv("OYL_FOOTNOTE_DOC_DIR"))
             std::ofstream(std::string(dir) + "/seed" + std::to_string(seed) + ".fo") << doc;
         int pages = 0;
-        const std::string fault = documentFault(doc, notes, &pages);
+        const std::string fault = documentFault(doc, notes, &pages, viewports);
         if (exploring)
             std::printf("seed %u: %d pages, %d notes %s\n", seed, pages, notes, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "") << (floats ? "float document seed " : "seed ") << seed;
@@ -184,6 +208,9 @@ TEST(FootnoteRandomDocuments, SetEveryNoteOnceBesideItsCitation)
             std::end(kSeedsOnceWithAFlowOverItsNotes));
     }
     expectSoundDocuments(seeds, floats, exploring);
+    if (!exploring)
+        expectSoundDocuments({ std::begin(kSeedsOnceUnderACutRowsFirstPiece),
+            std::end(kSeedsOnceUnderACutRowsFirstPiece) }, false, false, true);
 }
 
 // The float generator's documents with notes, checked the same way (their

@@ -304,8 +304,16 @@ void FOFootnoteBody::finishFormat()
     if (!sequence || !flow)
         return;
     sequence->fitFootnoteAreas(flow);
-    if (FootnoteSplit::splitTallNote(note))
-        sequence->fitFootnoteAreas(flow);
+    if (!FootnoteSplit::splitTallNote(note))
+        return;
+    sequence->fitFootnoteAreas(flow);
+    // A note cited after its flow went on (in a later cell of a row cut at
+    // the column's foot) finds that flow's carry-over run already: the
+    // rest sent on waits beside it and goes where the flow goes on now.
+    Area* next = flow->getNextContinued();
+    if (next && next->getParentArea() && next->getParentArea() != flow->getParentArea()
+        && sequence->hasCarriedNotes(flow))
+        sequence->moveNotesToNextColumn(flow, next);
 }
 
 } // namespace RynEngine

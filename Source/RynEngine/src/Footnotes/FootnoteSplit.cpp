@@ -53,6 +53,14 @@ const Area* mainOf(const Area* region)
     return nullptr;
 }
 
+// Whether the flow has gone on to a later column or page: its break is
+// made.
+bool wentOn(const Area* flow)
+{
+    const Area* next = flow->getNextContinued();
+    return next && next->getParentArea() && next->getParentArea() != flow->getParentArea();
+}
+
 // Where the citation's line ends in the flow: the room for notes starts
 // below it.
 float citationBottom(const Area* note, const Area* flow)
@@ -164,7 +172,11 @@ float textAboveNotes(const Area* holder, const Area* note)
 {
     if (const Area* flow = singleFlowOf(holder)) {
         const float citation = citationBottom(note, flow);
-        return citation > 0 ? citation : splitLength(flow->getContentAmount().getLength());
+        const float content = splitLength(flow->getContentAmount().getLength());
+        // Once the flow has gone on to a later column or page, what stands
+        // below the citing line stays there (a row cut at the foot lays its
+        // later cells out in its first piece): the notes go below it.
+        return citation > 0 && !wentOn(flow) ? citation : std::max(citation, content);
     }
     const Area* main = kw_cast<const ColumnReferenceArea>(holder) ? nullptr : mainOf(holder);
     if (!main)
@@ -375,9 +387,15 @@ bool splitNoteBelowText(Area* note, bool besideFirstLine)
     const float room = roomBelowText(note, besideFirstLine);
     if (extent <= room + CarryOverFits::kTolerance)
         return false;
+    // A note cited in a flow that has gone on to a later column or page
+    // is past its carry-over: what of it finds no room below the text
+    // goes on from here, whole when it cannot be cut.
+    const bool citedHere = citedAbove(holder, note);
+    const Area* flow = singleFlowOf(holder);
+    const bool pastCarryOver = citedHere && flow && wentOn(flow);
     // A note that would stand whole under a line at the top of the next
     // page is moved there whole by the carry-over.
-    if (const Area* line = citedAbove(holder, note) ? citationLineOf(note) : nullptr) {
+    if (const Area* line = citedHere && !pastCarryOver ? citationLineOf(note) : nullptr) {
         if (extent + above + box <= region - splitLength(line->getBPDim()) + CarryOverFits::kTolerance)
             return false;
     }
@@ -403,20 +421,25 @@ bool splitNoteBelowText(Area* note, bool besideFirstLine)
         if (c.rest->isDescendantOf(block) && c.rest != block->getFirstChildArea()
             && c.offset - lead <= room + CarryOverFits::kTolerance)
             cut = c.rest;
-    if (cut == note->getFirstChildArea())
+    const bool whole = cut == note->getFirstChildArea();
+    if (whole && !pastCarryOver)
         return false;
-    std::vector<KwPtr<Area>> moving;
-    KwPtr<Area> rest = kw_cast<FootnoteArea>(cut->getParentArea()) ? note->splitArea(cut)
-                                                                     : FootnoteColumnSplit::cutNote(note, cut);
+    // The notes after it follow it on.
+    std::vector<Area*> after;
+    for (Area* a = note->getNextSiblingArea(); a; a = a->getNextSiblingArea())
+        after.push_back(a);
+    KwPtr<Area> rest = whole ? KwPtr<Area>(note)
+        : kw_cast<FootnoteArea>(cut->getParentArea()) ? note->splitArea(cut)
+                                                      : FootnoteColumnSplit::cutNote(note, cut);
     if (!rest)
         return false;
     if (Area* parent = rest->getParentArea())
         parent->removeChild(rest.get());
+    std::vector<KwPtr<Area>> moving;
     moving.push_back(std::move(rest));
-    // The notes after it follow it on.
-    while (Area* after = note->getNextSiblingArea()) {
-        moving.emplace_back(after);
-        notes->removeChild(after);
+    for (Area* a : after) {
+        moving.emplace_back(a);
+        notes->removeChild(a);
     }
     sendRestOn(notes, holder, note, std::move(moving));
     return true;
@@ -452,7 +475,14 @@ bool splitOverfullNote(Area* notes)
     Area* leading = FootnoteColumns::firstCitedNote(notes);
     const Area* flow = leadingFlowOf(holder);
     const bool carried = leading && !citedAbove(holder, leading) && flow;
-    const bool aheadOfText = carried && textStillLaidOut(holder, flow);
+    // Notes carried here behind one cited here (sent on with it) go ahead
+    // of the text too.
+    bool anyCarried = carried;
+    for (Area* n = leading; n && flow && !anyCarried; n = n->getNextSiblingArea()) {
+        const auto* note = kw_cast<FootnoteArea>(n);
+        anyCarried = note && note->getCitation() && !citedAbove(holder, n);
+    }
+    const bool aheadOfText = anyCarried && textStillLaidOut(holder, flow);
     for (Area* n = notes->getFirstChildArea(); n; n = n->getNextSiblingArea()) {
         const auto* note = kw_cast<FootnoteArea>(n);
         if (!note || !note->getCitation())
