@@ -97,6 +97,13 @@ constexpr uint32_t kSeedsOfColumnsMovedToANewPage[] = { 190, 205, 241 };
 // (CarriedLinesJoinedBackStandBelowABeforeFloat).
 constexpr uint32_t kSeedsOfLinesJoinedBackUnderABeforeFloat[] = { 109 };
 
+// Generated documents whose column was laid out again without a before
+// float that went on with its anchor: in that replay the float was opened
+// again at the next column's top, and the restart of that column was
+// refused as the replay under way, its carried lines left under the float
+// (CarriedLinesStandBelowAFloatReopenedInTheNextColumn).
+constexpr uint32_t kSeedsOfLinesUnderAFloatReopenedInTheNextColumn[] = { 204 };
+
 std::string fileText(const std::filesystem::path& path)
 {
     std::ifstream in(path);
@@ -721,6 +728,20 @@ TEST(FloatsRandomDocuments, CarriedLinesJoinedBackStandBelowABeforeFloat)
 {
     expectEdgeFloatsInTheirParts({ "floats-lines-joined-back-stand-below-a-before-float-at-the-column-top" },
                                  kSeedsOfLinesJoinedBackUnderABeforeFloat);
+}
+
+// A column laid out again without a before float that went on with its
+// anchor breaks at the same place in that replay, and the float is opened
+// again at the next column's top. The restart of that column begins in the
+// same text and is asked from the same place as the replay under way, but
+// lays out only the later piece: it is made, and the lines carried into
+// the column stand below the float instead of under it. The layout case
+// and the generated documents end with every word once, nothing cut off,
+// no line inside a before or after float and none outside its part.
+TEST(FloatsRandomDocuments, CarriedLinesStandBelowAFloatReopenedInTheNextColumn)
+{
+    expectEdgeFloatsInTheirParts({ "floats-carried-lines-stand-below-a-before-float-reopened-in-the-next-column" },
+                                 kSeedsOfLinesUnderAFloatReopenedInTheNextColumn);
 }
 
 // Generated documents that cut content off at a column's or page's foot
