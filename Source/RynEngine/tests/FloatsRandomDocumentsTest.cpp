@@ -114,6 +114,13 @@ constexpr uint32_t kSeedsOfFloatsGoneOnWithTheirAnchors[] = { 108, 155 };
 // seed 102's page 8 showed it too, its page 5 keeps another fault).
 constexpr uint32_t kSeedsOfRowsCutBelowAnOpenBeforeFloat[] = { 123 };
 
+// Generated documents whose column was laid out again without a before
+// float that went on with its anchor: in that replay the float was opened
+// again at the next column's top, and the restart of that column was
+// refused as the replay under way, its carried lines left under the float
+// (CarriedLinesStandBelowAFloatReopenedInTheNextColumn).
+constexpr uint32_t kSeedsOfLinesUnderAFloatReopenedInTheNextColumn[] = { 204 };
+
 std::string fileText(const std::filesystem::path& path)
 {
     std::ifstream in(path);
@@ -828,6 +835,20 @@ TEST(FloatsRandomDocuments, ASpanWhoseFirstPieceAndFloatsOverfillTheRoomGoesOn)
 {
     constexpr uint32_t seeds[] = { 48 };
     expectEdgeFloatsInTheirParts({ "floats-after-float-too-tall-beside-a-span-first-piece-takes-the-span-on" }, seeds);
+}
+
+// A column laid out again without a before float that went on with its
+// anchor breaks at the same place in that replay, and the float is opened
+// again at the next column's top. The restart of that column begins in the
+// same text and is asked from the same place as the replay under way, but
+// lays out only the later piece: it is made, and the lines carried into
+// the column stand below the float instead of under it. The layout case
+// and the generated documents end with every word once, nothing cut off,
+// no line inside a before or after float and none outside its part.
+TEST(FloatsRandomDocuments, CarriedLinesStandBelowAFloatReopenedInTheNextColumn)
+{
+    expectEdgeFloatsInTheirParts({ "floats-carried-lines-stand-below-a-before-float-reopened-in-the-next-column" },
+                                 kSeedsOfLinesUnderAFloatReopenedInTheNextColumn);
 }
 
 // Generated documents that cut content off at a column's or page's foot

@@ -478,11 +478,16 @@ bool anchoredInRowOf(const Area& floatArea, const Area& area)
 // carries floats on by its own rule), nor of a float anchored in the row
 // (its column break decides; holding it too cut text off further on), nor
 // where the next column has no room left at all (held there, a float
-// further on was cut at a page's foot).
+// further on was cut at a page's foot). Nor is an after float held from
+// the row's last column: its flow's next piece still stands in that column
+// when the flow splits, though it goes to the next page, and the float held
+// there went on past that page's first column, which stayed empty. (Before
+// floats let go there too stood outside their parts further on.)
 bool waitsForAFullerPart(const Area& floatArea, const Area& from, const Area& to)
 {
     const Area* page = to.getContainingPage();
     if (!page || page != from.getContainingPage() || kw_cast<const SpanReferenceArea>(to.getParentArea())
+        || (from.isLastColumn() && edgePlacementOf(floatArea, from).getBlockSide() == KwName(KN_after))
         || anchoredInRowOf(floatArea, from)
         || edgePlacementOf(floatArea, from).getMoveKind() != Floats::MoveKind::kNext)
         return false;

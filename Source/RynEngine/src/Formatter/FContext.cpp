@@ -406,6 +406,18 @@ bool FContext::allowRestart(Area* area)
     return false;
 }
 
+bool FContext::ReplayRequest::repeats(const ReplayRequest& underWay) const
+{
+    if (first != underWay.first || trigger != underWay.trigger || postVisit != underWay.postVisit)
+        return false;
+    const Area* page = underWay.area ? underWay.area->getContainingPage() : nullptr;
+    for (const Area* piece = page ? underWay.area->getNextContinued() : nullptr; piece;
+         piece = piece->getNextContinued())
+        if (piece == area.get())
+            return piece->getContainingPage() != page;
+    return true;
+}
+
 bool FContext::checkReflow(Area* area)
 {
     if (isInNumberContent() || recordReferenceAreas_ || recordReferenceAreas2_ || openSavers_ > 0)
@@ -418,8 +430,10 @@ bool FContext::checkReflow(Area* area)
         return false;
     // The replay under way asking for its own restart again would end
     // where it stands now: the layout goes on as it is.
-    const ReplayRequest request { Reflower::firstReplayedNode(target.get()), getCurrentFONode(), isAtPostVisit() };
-    if (std::find(replaysUnderWay_.begin(), replaysUnderWay_.end(), request) != replaysUnderWay_.end())
+    const ReplayRequest request { Reflower::firstReplayedNode(target.get()), getCurrentFONode(), isAtPostVisit(),
+                                  target };
+    if (std::any_of(replaysUnderWay_.begin(), replaysUnderWay_.end(),
+                    [&](const ReplayRequest& underWay) { return request.repeats(underWay); }))
         return false;
     if (!allowRestart(target.get()))
         return false;

@@ -385,13 +385,19 @@ private:
     std::map<int32_t, int32_t> restartCounts_;
     std::set<int32_t> restartLimitPages_;
     // The replays under way, innermost last, each by the object laid out
-    // first, the object that asked and its visit. A replay that asks for
-    // the restart it is replaying would only repeat itself.
+    // first, the object that asked and its visit, with the area laid out
+    // again. A replay that asks for the restart it is replaying would only
+    // repeat itself; one asked from the same place for a later piece of
+    // that area on the same page (the part of its content carried into the
+    // next column) lays out less than the replay under way and is made. A
+    // later piece on another page is not: a float that pushed its anchor's
+    // line on chased it from page to page.
     struct ReplayRequest {
         const FObject* first = nullptr;
         const FObject* trigger = nullptr;
         bool postVisit = false;
-        bool operator==(const ReplayRequest&) const = default;
+        KwPtr<Area> area;
+        bool repeats(const ReplayRequest& underWay) const;
     };
     std::vector<ReplayRequest> replaysUnderWay_;
     ReplayRequest thrownReplay_;
