@@ -100,6 +100,14 @@ constexpr uint32_t kSeedsOfColumnsMovedToANewPage[] = { 190, 205, 241 };
 // (CarriedLinesJoinedBackStandBelowABeforeFloat).
 constexpr uint32_t kSeedsOfLinesJoinedBackUnderABeforeFloat[] = { 109, 202, 216 };
 
+// Generated documents whose page or column found no break, its content
+// running past the foot below before floats that did not give way to it:
+// a float that keeps with its anchor stood with them and the floats filled
+// the page (394), or the float had moved on once, as a float of move kind
+// next, with its anchor's line (557)
+// (BeforeFloatsGiveWayBesideAKeepFloatAndAfterMovingOnce).
+constexpr uint32_t kSeedsOfFloatsGivingWayToUnbrokenContent[] = { 394, 557 };
+
 std::string fileText(const std::filesystem::path& path)
 {
     std::ifstream in(path);
@@ -730,6 +738,23 @@ TEST(FloatsRandomDocuments, CarriedLinesJoinedBackStandBelowABeforeFloat)
     EXPECT_EQ(documentFault(randomFloatDocument(182), nullptr, true, false, true), "") << "seed 182";
 }
 
+// A page's or column's content that the break search cannot break runs past
+// the foot below the before floats anchored in it: those floats give way,
+// and the flow is laid out again without them. None gave way where a float
+// that keeps with its anchor stood with them, nor one that had already
+// moved on, as a float of move kind next, with its anchor's line; and where
+// the floats filled the whole page the room read as nothing, so no content
+// fitted even without them. The keep float now stays with its line, its
+// room still taken, and the others give way. The layout cases and the
+// generated documents end with every word once, nothing cut off, no line
+// inside a before or after float and none outside its part.
+TEST(FloatsRandomDocuments, BeforeFloatsGiveWayBesideAKeepFloatAndAfterMovingOnce)
+{
+    expectEdgeFloatsInTheirParts({ "floats-before-float-gives-way-beside-a-keep-float-that-fills-the-page-with-it",
+                                   "floats-before-float-moved-on-once-gives-way-to-a-kept-block" },
+                                 kSeedsOfFloatsGivingWayToUnbrokenContent);
+}
+
 // Generated documents that cut content off at a column's or page's foot
 // and no longer do: a keep float's anchor line standing past the foot was
 // taken for the break (seeds 10, 107, 129, 163), and a before float too
@@ -762,7 +787,10 @@ TEST(FloatsRandomDocuments, CarriedLinesJoinedBackStandBelowABeforeFloat)
 // anchored in its first line, its last lines past the foot, the page
 // before it left blank (seed 202), and a side float of fixed height opening
 // a span low on the page stood at the span's top past the page's foot
-// (seed 18).
+// (seed 18), and content the break search could not break ran past the
+// foot below before floats that did not give way to it, as a float that
+// keeps with its anchor stood with them or one had moved on once (seeds
+// 394, 557).
 // Each ends with every word once and nothing cut off. Seeds 51, 207 and
 // 235 cut content off for a while once other float and footnote changes
 // met (51 and 235: a row holding an after or keep float above a span that
@@ -771,7 +799,7 @@ TEST(FloatsRandomDocuments, NoContentStandsPastAColumnFoot)
 {
     for (uint32_t seed : { 10u, 107u, 129u, 163u, 102u, 276u, 24u, 26u, 131u, 244u, 137u, 196u,
              285u, 41u, 119u, 75u, 83u, 144u, 165u, 227u, 50u, 51u, 207u, 235u, 28u, 55u, 112u, 158u, 161u,
-             177u, 178u, 199u, 250u, 254u, 34u, 209u, 213u, 289u, 218u, 202u, 18u }) {
+             177u, 178u, 199u, 250u, 254u, 34u, 209u, 213u, 289u, 218u, 202u, 18u, 394u, 557u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }

@@ -1055,13 +1055,16 @@ void beforeFloatsGiveWayToUnbrokenContent(FlowReferenceArea& flow)
         column && columnBoundaryKeep(column, nullptr) != INT_MAX)
         return;
     // Every float still taking room here is a before float anchored in this
-    // flow that may move on. (A float that keeps with its anchor would take
-    // the content along and stand above it again.)
+    // flow. Those that may move on give way, one that moved on here before
+    // too (it goes past its anchor, and stays where it goes); one that keeps
+    // with its anchor stays with it, and its room stays taken (closed, it
+    // would take the content along and stand above it again).
     struct Giving {
         Area* area;
         KwValue move; // closing makes it move as kind next
     };
     std::vector<Giving> giving;
+    float staying = 0;
     for (const KwPtr<Area>& f : flow.getPlacedFloats()) {
         if (isClosedOrDeferred(f.get()))
             continue;
@@ -1069,13 +1072,25 @@ void beforeFloatsGiveWayToUnbrokenContent(FlowReferenceArea& flow)
         const MoveKind kind = p.getMoveKind();
         const Area* anchor = anchorAreaOf(*f);
         const FObject* fo = f->getGeneratedBy();
-        if (p.getBlockSide() != KwName(KN_before) || (kind != MoveKind::kDefer && kind != MoveKind::kShift)
-            || !anchor || !anchor->isDescendantOf(&flow) || !fo)
+        if (p.getBlockSide() != KwName(KN_before) || !anchor || !anchor->isDescendantOf(&flow) || !fo)
+            return;
+        if (kind == MoveKind::kKeep) {
+            staying += boxExtent(*f, RY_SIDE_BEFORE) + edgeLength(f->getBPDim()) + boxExtent(*f, RY_SIDE_AFTER)
+                + edgeLength(p.getBlockMargin(KwName(KN_after)));
+            continue;
+        }
+        if (kind != MoveKind::kDefer && kind != MoveKind::kShift && kind != MoveKind::kNext)
             return;
         giving.push_back({ f.get(), fo->getComputedProperty(FPName(KwName(KN_kwr_float_move))) });
     }
-    const KwLength limit = flow.getAmountLimit();
-    const float freed = roomTakenBefore(flow);
+    // Only before floats take room here, so none takes it at the after
+    // edge; the flow's limit, read with floats that fill the whole flow,
+    // reads no room at all.
+    KwLength limit = flow.getAmountLimit();
+    if (const KwLength whole = flow.AbsoluteReferenceArea::getAmountLimit();
+        !limit.isAuto() && !whole.isAuto() && whole > limit)
+        limit = whole;
+    const float freed = roomTakenBefore(flow) - staying;
     const float content = edgeLength(flow.measureContentAmount(false, true).getLength());
     if (giving.empty() || limit.isAuto() || freed <= kEpsilon || content <= limit.getValue() + kEpsilon
         || content - freed > limit.getValue() + kEpsilon)
