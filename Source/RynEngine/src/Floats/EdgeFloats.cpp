@@ -1040,7 +1040,7 @@ void releaseOpeningLineHold(FlowReferenceArea& flow)
         line->setTrait(FPName(KN_keep_with_next), KwValue(KwName(KN_auto)));
 }
 
-void beforeFloatsGiveWayToUnbrokenContent(FlowReferenceArea& flow)
+void beforeFloatsGiveWayToUnbrokenContent(FlowReferenceArea& flow, const Area* breakArea)
 {
     FContext* context = flow.getFContext();
     if (!context || !kw_cast<NormalFlowReferenceArea>(&flow))
@@ -1079,7 +1079,8 @@ void beforeFloatsGiveWayToUnbrokenContent(FlowReferenceArea& flow)
                 + edgeLength(p.getBlockMargin(KwName(KN_after)));
             continue;
         }
-        if (kind != MoveKind::kDefer && kind != MoveKind::kShift && kind != MoveKind::kNext)
+        const bool movedOn = kind == MoveKind::kNext && kw_cast<AbsoluteFloatArea>(f.get());
+        if (kind != MoveKind::kDefer && kind != MoveKind::kShift && !movedOn)
             return;
         giving.push_back({ f.get(), fo->getComputedProperty(FPName(KwName(KN_kwr_float_move))) });
     }
@@ -1091,7 +1092,13 @@ void beforeFloatsGiveWayToUnbrokenContent(FlowReferenceArea& flow)
         !limit.isAuto() && !whole.isAuto() && whole > limit)
         limit = whole;
     const float freed = roomTakenBefore(flow) - staying;
-    const float content = edgeLength(flow.measureContentAmount(false, true).getLength());
+    // With a break found, only the content above it stays to be fitted.
+    float content = edgeLength(flow.measureContentAmount(false, true).getLength());
+    if (breakArea) {
+        content = 0;
+        for (const Area* a = breakArea; a && a != &flow; a = a->getParentArea())
+            content += stackedBeforeOffset(*a);
+    }
     if (giving.empty() || limit.isAuto() || freed <= kEpsilon || content <= limit.getValue() + kEpsilon
         || content - freed > limit.getValue() + kEpsilon)
         return;
