@@ -1055,10 +1055,11 @@ void beforeFloatsGiveWayToUnbrokenContent(FlowReferenceArea& flow, const Area* b
         column && columnBoundaryKeep(column, nullptr) != INT_MAX)
         return;
     // Every float still taking room here is a before float anchored in this
-    // flow. Those that may move on give way, one that moved on here before
-    // too (it goes past its anchor, and stays where it goes); one that keeps
-    // with its anchor stays with it, and its room stays taken (closed, it
-    // would take the content along and stand above it again).
+    // flow. Those that may move on give way, and so does one that moved on
+    // here once already (move kind next: it goes on past its anchor and
+    // stays where it goes); one that keeps with its anchor stays with it,
+    // its room still taken (closed, it would take the content along and
+    // stand above it again).
     struct Giving {
         Area* area;
         KwValue move; // closing makes it move as kind next
