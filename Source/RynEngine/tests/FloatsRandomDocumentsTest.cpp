@@ -124,6 +124,15 @@ constexpr uint32_t kSeedsOfRowsCutBelowAnOpenBeforeFloat[] = { 123 };
 // (CarriedLinesStandBelowAFloatReopenedInTheNextColumn).
 constexpr uint32_t kSeedsOfLinesUnderAFloatReopenedInTheNextColumn[] = { 204 };
 
+// Generated documents whose page or column found no break, its content
+// running past the foot below before floats that did not give way to it:
+// a float that keeps with its anchor stood with them and the floats filled
+// the page (394), or the float had moved on once, as a float of move kind
+// next, with its anchor's line (557); or a break was found in or below a
+// block kept together opening a column, which ran past the foot above it
+// (538) (BeforeFloatsGiveWayToContentRunningPastTheFoot).
+constexpr uint32_t kSeedsOfFloatsGivingWayToUnbrokenContent[] = { 394, 557, 538 };
+
 std::string fileText(const std::filesystem::path& path)
 {
     std::ifstream in(path);
@@ -852,6 +861,27 @@ TEST(FloatsRandomDocuments, CarriedLinesStandBelowAFloatReopenedInTheNextColumn)
 {
     expectEdgeFloatsInTheirParts({ "floats-carried-lines-stand-below-a-before-float-reopened-in-the-next-column" },
                                  kSeedsOfLinesUnderAFloatReopenedInTheNextColumn);
+
+// A page's or column's content that the break search cannot break runs past
+// the foot below the before floats anchored in it: those floats give way,
+// and the flow is laid out again without them. None gave way where a float
+// that keeps with its anchor stood with them, nor one that had already
+// moved on, as a float of move kind next, with its anchor's line; and where
+// the floats filled the whole page the room read as nothing, so no content
+// fitted even without them. The keep float now stays with its line, its
+// room still taken, and the others give way. So do they to a block kept
+// together that opens the flow and runs past the foot above a break found
+// in it or right after it (it could not be broken higher). The layout
+// cases and the
+// generated documents end with every word once, nothing cut off, no line
+// inside a before or after float and none outside its part.
+TEST(FloatsRandomDocuments, BeforeFloatsGiveWayToContentRunningPastTheFoot)
+{
+    expectEdgeFloatsInTheirParts({ "floats-before-float-gives-way-beside-a-keep-float-that-fills-the-page-with-it",
+                                   "floats-before-float-moved-on-once-gives-way-to-a-kept-block",
+                                   "floats-before-float-gives-way-to-a-kept-block-that-a-break-follows",
+                                   "floats-before-float-gives-way-to-a-kept-block-broken-between-columns" },
+                                 kSeedsOfFloatsGivingWayToUnbrokenContent);
 }
 
 // Generated documents that cut content off at a column's or page's foot
@@ -889,6 +919,12 @@ TEST(FloatsRandomDocuments, CarriedLinesStandBelowAFloatReopenedInTheNextColumn)
 // (seed 18), and one anchored in the first column of a row, in a paragraph
 // that ran on into the next column, stood below its anchor's line past the
 // column's foot (seeds 369, 556).
+
+// (seed 18), and content the break search could not break ran past the
+// foot below before floats that did not give way to it, as a float that
+// keeps with its anchor stood with them or one had moved on once, or a
+// break was found below a kept block opening the column (seeds 394, 557,
+// 538).
 // Each ends with every word once and nothing cut off. Seeds 51, 207 and
 // 235 cut content off for a while once other float and footnote changes
 // met (51 and 235: a row holding an after or keep float above a span that
@@ -898,6 +934,8 @@ TEST(FloatsRandomDocuments, NoContentStandsPastAColumnFoot)
     for (uint32_t seed : { 10u, 107u, 129u, 163u, 102u, 276u, 24u, 26u, 131u, 244u, 137u, 196u,
              285u, 41u, 119u, 75u, 83u, 144u, 165u, 227u, 50u, 51u, 207u, 235u, 28u, 55u, 112u, 158u, 161u,
              177u, 178u, 199u, 250u, 254u, 34u, 209u, 213u, 289u, 218u, 202u, 18u, 369u, 556u }) {
+
+             177u, 178u, 199u, 250u, 254u, 34u, 209u, 213u, 289u, 218u, 202u, 18u, 394u, 557u, 538u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }

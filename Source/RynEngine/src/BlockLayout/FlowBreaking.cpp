@@ -12,6 +12,7 @@
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include <RynEngine/BlockLayout/RyKeep.h>
 
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Floats/FloatAreas.h>
@@ -176,6 +177,32 @@ KwLength balancedColumnRoom(const Area& flow)
     return room;
 }
 
+// Whether the content above a break is all of, or the head of, a block
+// kept together that opens the flow.
+bool openingKeptBlockRunsToBreak(const Area& flow, const Area& breakArea)
+{
+    const Area* top = &breakArea;
+    while (top->getParentArea() && top->getParentArea() != &flow)
+        top = top->getParentArea();
+    const Area* first = flow.getFirstChildNormalArea();
+    if (!first || top->getParentArea() != &flow)
+        return false;
+    if (top != first) {
+        const Area* before = top->getPreviousSiblingArea();
+        while (before && !before->isNormalArea())
+            before = before->getPreviousSiblingArea();
+        if (before != first)
+            return false;
+    } else if (&breakArea == top) {
+        return false;
+    }
+    const FObject* fo = first->getGeneratedBy();
+    if (!fo)
+        return false;
+    const RyKeep keep(fo->getComputedProperty(FPName(KN_keep_together)));
+    return keep.withinPage != INT_MIN || keep.withinColumn != INT_MIN;
+}
+
 } // namespace
 
 KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, bool withFloats,
@@ -223,6 +250,11 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
     // along to where it goes.
     if (Area* kept = Floats::keptAnchorBreak(*this); kept && (!f || BreakLayout::precedes(kept, f)))
         f = kept;
+    // A break found in or below a block kept together that opens the flow
+    // and runs past the foot above the break: it could not be broken
+    // higher, and the floats above it may give way to it.
+    if (f && leftOverflowing && openingKeptBlockRunsToBreak(*this, *f))
+        Floats::beforeFloatsGiveWayToUnbrokenContent(*this, f);
     if (!f) {
         bool split = kind != KN_auto;
         if (!split && withFloats)

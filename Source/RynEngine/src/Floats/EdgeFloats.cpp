@@ -1070,7 +1070,7 @@ void releaseOpeningLineHold(FlowReferenceArea& flow)
         line->setTrait(FPName(KN_keep_with_next), KwValue(KwName(KN_auto)));
 }
 
-void beforeFloatsGiveWayToUnbrokenContent(FlowReferenceArea& flow)
+void beforeFloatsGiveWayToUnbrokenContent(FlowReferenceArea& flow, const Area* breakArea)
 {
     FContext* context = flow.getFContext();
     if (!context || !kw_cast<NormalFlowReferenceArea>(&flow))
@@ -1085,13 +1085,17 @@ void beforeFloatsGiveWayToUnbrokenContent(FlowReferenceArea& flow)
         column && columnBoundaryKeep(column, nullptr) != INT_MAX)
         return;
     // Every float still taking room here is a before float anchored in this
-    // flow that may move on. (A float that keeps with its anchor would take
-    // the content along and stand above it again.)
+    // flow. Those that may move on give way, and so does one that moved on
+    // here once already (move kind next: it goes on past its anchor and
+    // stays where it goes); one that keeps with its anchor stays with it,
+    // its room still taken (closed, it would take the content along and
+    // stand above it again).
     struct Giving {
         Area* area;
         KwValue move; // closing makes it move as kind next
     };
     std::vector<Giving> giving;
+    float staying = 0;
     for (const KwPtr<Area>& f : flow.getPlacedFloats()) {
         if (isClosedOrDeferred(f.get()))
             continue;
@@ -1099,14 +1103,33 @@ void beforeFloatsGiveWayToUnbrokenContent(FlowReferenceArea& flow)
         const MoveKind kind = p.getMoveKind();
         const Area* anchor = anchorAreaOf(*f);
         const FObject* fo = f->getGeneratedBy();
-        if (p.getBlockSide() != KwName(KN_before) || (kind != MoveKind::kDefer && kind != MoveKind::kShift)
-            || !anchor || !anchor->isDescendantOf(&flow) || !fo)
+        if (p.getBlockSide() != KwName(KN_before) || !anchor || !anchor->isDescendantOf(&flow) || !fo)
+            return;
+        if (kind == MoveKind::kKeep) {
+            staying += boxExtent(*f, RY_SIDE_BEFORE) + edgeLength(f->getBPDim()) + boxExtent(*f, RY_SIDE_AFTER)
+                + edgeLength(p.getBlockMargin(KwName(KN_after)));
+            continue;
+        }
+        const bool movedOn = kind == MoveKind::kNext && kw_cast<AbsoluteFloatArea>(f.get());
+        if (kind != MoveKind::kDefer && kind != MoveKind::kShift && !movedOn)
             return;
         giving.push_back({ f.get(), fo->getComputedProperty(FPName(KwName(KN_kwr_float_move))) });
     }
-    const KwLength limit = flow.getAmountLimit();
-    const float freed = roomTakenBefore(flow);
-    const float content = edgeLength(flow.measureContentAmount(false, true).getLength());
+    // Only before floats take room here, so none takes it at the after
+    // edge; the flow's limit, read with floats that fill the whole flow,
+    // reads no room at all.
+    KwLength limit = flow.getAmountLimit();
+    if (const KwLength whole = flow.AbsoluteReferenceArea::getAmountLimit();
+        !limit.isAuto() && !whole.isAuto() && whole > limit)
+        limit = whole;
+    const float freed = roomTakenBefore(flow) - staying;
+    // With a break found, only the content above it stays to be fitted.
+    float content = edgeLength(flow.measureContentAmount(false, true).getLength());
+    if (breakArea) {
+        content = 0;
+        for (const Area* a = breakArea; a && a != &flow; a = a->getParentArea())
+            content += stackedBeforeOffset(*a);
+    }
     if (giving.empty() || limit.isAuto() || freed <= kEpsilon || content <= limit.getValue() + kEpsilon
         || content - freed > limit.getValue() + kEpsilon)
         return;

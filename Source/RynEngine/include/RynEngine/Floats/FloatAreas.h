@@ -119,12 +119,14 @@ RYNENGINE_API void releaseOpeningLineHold(FlowReferenceArea& flow);
 // The break search found no break in a page's flow and left its content
 // running past the foot (a block kept together, say, below the before
 // floats anchored in it), though without those floats the content fits: the
-// floats give way. They are closed (to go on to the next part) and the flow
-// is laid out again from its start; the call then does not return. Nothing
-// changes when a float there may not move on (a float that keeps with its
-// anchor, one anchored elsewhere, an after float), when the content does
-// not fit even without the floats, or when the restart is refused.
-RYNENGINE_API void beforeFloatsGiveWayToUnbrokenContent(FlowReferenceArea& flow);
+// floats give way. With `breakArea`, a break was found, and only the content
+// above it counts. They are closed (to go on to the next part) and the flow
+// is laid out again from its start; the call then does not return. A float
+// that keeps with its anchor stays, and its room with it. Nothing changes
+// when a float there may not move on (one anchored elsewhere, an after
+// float), when the content does not fit even without the floats that give
+// way, or when the restart is refused.
+RYNENGINE_API void beforeFloatsGiveWayToUnbrokenContent(FlowReferenceArea& flow, const Area* breakArea = nullptr);
 
 // The content carried into a flow's next part was stacked from its top:
 // when before floats stand in that part, its first block is cleared below
