@@ -112,9 +112,12 @@ constexpr uint32_t kFloatSeedsOnceRunningIntoNotes[] = { 46, 50, 57, 93, 108, 11
 // in its region took their citing lines along (97, 121, 291, 521, 547);
 // or, sent on behind a note whose citing line a cut row took on, it found
 // the text of the next page keeping its room, as only a carried note
-// leading the notes went ahead of the text (534).
+// leading the notes went ahead of the text (534); or, queued behind notes
+// that left it less room on the next page than a line takes with its
+// leading, it was weighed beside the line's extent alone, and its citing
+// line stayed (311, 537).
 constexpr uint32_t kSeedsOnceTwoPagesBehind[] = { 4, 9, 31, 34, 69, 86, 97, 101, 115, 120, 121, 127, 151,
-    180, 185, 201, 205, 221, 235, 246, 261, 280, 291, 521, 534, 547 };
+    180, 185, 201, 205, 221, 235, 246, 261, 280, 291, 311, 521, 534, 537, 547 };
 
 // Whether tables and containers count as the text of their flow when the
 // notes below it are checked: always where viewports is set, else when

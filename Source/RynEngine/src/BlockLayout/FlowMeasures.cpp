@@ -332,11 +332,13 @@ Area* FlowReferenceArea::findKeptFootnoteCitation() const
             return cit;
         }
         // A note queued for the next page that will not begin there takes
-        // its citation along as a kept note does. Notes kept by column wait
-        // for the next page only in the page's last column (from an earlier
-        // one they go on beside the next column), and there go on from
-        // column to column.
-        if (pass == 1)
+        // its citation along as a kept note does: from the page's last
+        // column (from an earlier one the citing line would only go on to
+        // the next column of the same page). Notes kept by column wait for
+        // the next page only in the page's last column (from an earlier one
+        // they go on beside the next column), and there go on from column
+        // to column.
+        if (pass == 1 && getColumnNumber() >= getColumnCount())
             if (Area* cit = FootnoteQueue::citationOfNoteNotStandingNext(f, n, g))
                 return cit;
         if (pass == 0 && !oneColumn && getColumnNumber() >= getColumnCount())

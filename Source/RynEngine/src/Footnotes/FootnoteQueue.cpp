@@ -12,6 +12,19 @@
 
 namespace RynEngine::FootnoteQueue {
 
+namespace {
+
+// The room a line takes in its flow: its extent and the spaces its leading
+// sets above and below it.
+float lineRoom(const Area* line)
+{
+    return CarryOverFits::known(line->getBPDim()).getValue()
+        + CarryOverFits::known(line->getSpace(RySide(KN_before)).getLength()).getValue()
+        + CarryOverFits::known(line->getSpace(RySide(KN_after)).getLength()).getValue();
+}
+
+} // namespace
+
 Area* citationOfNoteNotStandingNext(const Area* waiting, const Area* flow, const Area* region, int columns)
 {
     // Only a piece still standing beside the piece before it waits for the
@@ -28,8 +41,11 @@ Area* citationOfNoteNotStandingNext(const Area* waiting, const Area* flow, const
         const float extent = CarryOverFits::known(CarryOverFits::extentOf(a)).getValue();
         Area* citation = note && note->getCitation() ? note->getCitation()->getLastContinued() : nullptr;
         if (citation && citation->isDescendantOf(flow)) {
+            // The citing line takes its leading too on the next page
+            // (counted by its extent alone, notes that overfill that page
+            // by less than the leading passed as beginning there).
             const Area* line = citation->getContainingLineArea();
-            const float text = CarryOverFits::known((line ? line : citation)->getBPDim()).getValue();
+            const float text = line ? lineRoom(line) : CarryOverFits::known(citation->getBPDim()).getValue();
             const FootnoteColumnSplit::NoteShape shape = FootnoteColumnSplit::shapeOf(a);
             // A carried note, leading or behind others, is cut where its
             // room ends on the next page: its first block must begin there.
