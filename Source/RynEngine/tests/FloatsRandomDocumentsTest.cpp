@@ -577,17 +577,19 @@ TEST(FloatsRandomDocuments, TheFootCheckFindsASideFloatPastItsFlowsFoot)
 // page held only the note cited in the content that went on), and in the
 // first column of a row balanced at a span, below its anchor's line past
 // the page's foot or taller than the column's share (generated seeds 68,
-// 211 too). Every box stands within its flow, with every word once and
-// nothing cut off.
+// 211 too), and the rest of a cut float carried below a before float
+// where the room left took not even its first line (seed 552 too). Every
+// box stands within its flow, with every word once and nothing cut off.
 TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
 {
     for (const char* name : { "floats-before-float-going-on-with-its-anchor-gives-its-room-back-to-the-page-it-leaves.fo",
-             "floats-side-float-past-the-page-foot-in-a-balanced-column-goes-on-with-its-anchor.fo" }) {
+             "floats-side-float-past-the-page-foot-in-a-balanced-column-goes-on-with-its-anchor.fo",
+             "floats-rest-of-a-cut-side-float-below-a-before-float-goes-on-whole.fo" }) {
         const std::vector<std::string> past
             = layoutCaseOverlaps(name, line_float_overlaps::sideFloatsPastTheirFlowsFoot);
         EXPECT_TRUE(past.empty()) << name << ": " << past.front();
     }
-    for (uint32_t seed : { 68u, 211u }) {
+    for (uint32_t seed : { 68u, 211u, 552u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, false, false, false, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }

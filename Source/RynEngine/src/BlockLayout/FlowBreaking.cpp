@@ -387,6 +387,27 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
                 if (!tail || tail.get() == c)
                     c->setBPDim(floatDim);
             }
+            // The rest of a float cut in an earlier part, standing low in
+            // this one (below before floats), where the room left takes not
+            // even its first line: the cut would keep that line past the
+            // foot. It is joined again and goes on whole, to the next
+            // part's top, where there is more room.
+            const KwLength top = c->getPosition(RySide(RY_SIDE_BEFORE));
+            if (tail && tail.get() != c && c->getPreviousContinued() && !top.isAuto() && top.getValue() > 0
+                && BreakServices::floatCrossesFoot(c, floatRoom)) {
+                floatFlow->unsplitArea();
+                BreakServices::clearFloatNextPart(c);
+                c->setNextContinued(nullptr);
+                c->setBPDim(floatDim);
+                tail = nullptr;
+                KwPtr<KwNode> hold(c);
+                removeChild(c);
+                partFlow->insertBefore(c, firstNormal);
+                BreakServices::setFloatState(c, Floats::kNotPlaced);
+                BreakServices::noteFloatWentOn(c);
+                floatMovedAhead = true;
+                moved = true;
+            }
             if (tail && tail.get() != c && kw_cast<RelativeFloatArea>(tail.get())) {
                 KwPtr<KwNode> hold(tail.get());
                 if (tail->getParentNode())
