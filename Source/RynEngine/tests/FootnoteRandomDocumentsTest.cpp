@@ -64,8 +64,13 @@ constexpr uint32_t kSeedsOnceWithNotesOverNotes[] = { 114, 177 };
 // laid out afterwards in the first piece, cited a note: the note's room
 // was counted from its citing line, under the first cell's lines that
 // stayed, and a rest sent on from it stayed in the column over its first
-// part (552). Checked with the tables of a flow counted as its text.
-constexpr uint32_t kSeedsOnceUnderACutRowsFirstPiece[] = { 93, 128, 436, 552, 574 };
+// part (552); or the later cell was cut itself as it ended, and the row
+// piece, settled while the cell's continuation still stood beside it in
+// the row, took that continuation's height and stood in the notes below
+// (the others). Checked with the tables of a flow counted as its text.
+constexpr uint32_t kSeedsOnceUnderACutRowsFirstPiece[] = { 9, 34, 40, 43, 49, 79, 93, 94, 100, 102, 115,
+    128, 129, 153, 167, 177, 187, 190, 196, 207, 223, 239, 241, 258, 274, 280, 305, 317, 325, 330, 334, 345,
+    353, 379, 423, 430, 436, 440, 482, 514, 516, 520, 534, 552, 553, 559, 568, 574, 591 };
 
 // Float documents with notes (the float generator's) that once lost a
 // citation's text while its note stood at the foot: the citation opened the

@@ -361,13 +361,17 @@ void finishTableCell(FObject* cell)
                                       nextCell->getOffset(RySide(RY_SIDE_BEFORE)));
                 nextCell->setBPDimRange(RyLengthRange(KwLength::getAuto()));
             }
-            settleRowPiece(kw_cast<TableRowArea>(lastPart->getParentArea()));
         }
         if (part->getParentArea() != row) {
             if (Area* parent = part->getParentArea())
                 parent->removeChild(part);
             row->appendChild(part);
         }
+        // Settled once the cut's continuation has left it: standing beside
+        // the cell there, the continuation made the row piece as tall as
+        // itself, past the room the cell was cut for.
+        if (made)
+            settleRowPiece(kw_cast<TableRowArea>(lastPart->getParentArea()));
         part->setFlag(AreaFlag::CONTINUED, row->getFlag(AreaFlag::CONTINUED));
         if (!part->isFinished())
             part->finish();
