@@ -114,6 +114,12 @@ constexpr uint32_t kSeedsOfFloatsGoneOnWithTheirAnchors[] = { 108, 155 };
 // seed 102's page 8 showed it too, its page 5 keeps another fault).
 constexpr uint32_t kSeedsOfRowsCutBelowAnOpenBeforeFloat[] = { 123 };
 
+// Generated documents whose after float, carried into a column or page
+// that the page's notes had shortened below its extent, stood from the
+// part's top over the part's lines or past its foot into the notes (34,
+// 62, 113, 289, 332, 530; AnAfterFloatOnlyAPageWithoutNotesHoldsGoesOn).
+constexpr uint32_t kSeedsOfAfterFloatsPastNotesThatShortenedTheirPart[] = { 34, 62, 113, 289, 332, 530 };
+
 std::string fileText(const std::filesystem::path& path)
 {
     std::ifstream in(path);
@@ -828,6 +834,19 @@ TEST(FloatsRandomDocuments, ASpanWhoseFirstPieceAndFloatsOverfillTheRoomGoesOn)
 {
     constexpr uint32_t seeds[] = { 48 };
     expectEdgeFloatsInTheirParts({ "floats-after-float-too-tall-beside-a-span-first-piece-takes-the-span-on" }, seeds);
+}
+
+// An after float taller than every column of a page that the page's
+// notes shortened, though the main area without them holds it, stood from
+// the column's top over the column's lines: the break searches, run
+// without floats, kept the lines there. It goes on closed to a page that
+// holds it. The layout case and the generated documents that showed it
+// end with every word once, nothing cut off, no line inside a before or
+// after float and none outside its part.
+TEST(FloatsRandomDocuments, AnAfterFloatOnlyAPageWithoutNotesHoldsGoesOn)
+{
+    expectEdgeFloatsInTheirParts({ "floats-after-float-taller-than-a-page-its-notes-shortened-goes-on" },
+                                 kSeedsOfAfterFloatsPastNotesThatShortenedTheirPart);
 }
 
 // Generated documents that cut content off at a column's or page's foot
