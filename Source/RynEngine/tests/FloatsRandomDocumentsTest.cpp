@@ -136,6 +136,14 @@ constexpr uint32_t kSeedsOfLinesUnderAFloatReopenedInTheNextColumn[] = { 204 };
 // float at a column's top, a fault of its own.
 constexpr uint32_t kSeedsOfFloatsGivingWayToUnbrokenContent[] = { 557, 538 };
 
+// Generated documents whose after float, carried into a column or page
+// that the page's notes had shortened below its extent, stood from the
+// part's top over the part's lines or past its foot into the notes (34,
+// 62, 113, 289, 530; AnAfterFloatOnlyAPageWithoutNotesHoldsGoesOn). Seed
+// 332, mended by it too, shows a 156pt before float in a 144.4pt part on
+// page 8 once this stop's other float changes meet: a fault of its own.
+constexpr uint32_t kSeedsOfAfterFloatsPastNotesThatShortenedTheirPart[] = { 34, 62, 113, 289, 530 };
+
 std::string fileText(const std::filesystem::path& path)
 {
     std::ifstream in(path);
@@ -887,6 +895,19 @@ TEST(FloatsRandomDocuments, BeforeFloatsGiveWayToContentRunningPastTheFoot)
                                    "floats-before-float-gives-way-to-a-kept-block-that-a-break-follows",
                                    "floats-before-float-gives-way-to-a-kept-block-broken-between-columns" },
                                  kSeedsOfFloatsGivingWayToUnbrokenContent);
+}
+
+// An after float taller than every column of a page that the page's
+// notes shortened, though the main area without them holds it, stood from
+// the column's top over the column's lines: the break searches, run
+// without floats, kept the lines there. It goes on closed to a page that
+// holds it. The layout case and the generated documents that showed it
+// end with every word once, nothing cut off, no line inside a before or
+// after float and none outside its part.
+TEST(FloatsRandomDocuments, AnAfterFloatOnlyAPageWithoutNotesHoldsGoesOn)
+{
+    expectEdgeFloatsInTheirParts({ "floats-after-float-taller-than-a-page-its-notes-shortened-goes-on" },
+                                 kSeedsOfAfterFloatsPastNotesThatShortenedTheirPart);
 }
 
 // Generated documents that cut content off at a column's or page's foot

@@ -456,6 +456,49 @@ bool fitsOnlyAFullerPart(const Area& ref, const Area& floatArea, float extent)
     return false;
 }
 
+// The notes standing at the foot of the page's main area shortened every
+// part of that page below the float's extent, which the main area would
+// hold without them: an after float placed there would run past the foot
+// over the part's lines (the break searches do not see it), so it goes on
+// to a page with that room. A float taller than even that room stays, as
+// it would on any page. Asked of the page's own flow only, not of a
+// container's, only of a part as tall as the main area (in a row below a
+// span the row's balancing settles its columns' room) and only where the
+// part holds content the float would stand over: a float alone in its
+// part, closed after the part's break, had nothing left to carry it on.
+// Not asked of a float whose anchor stands among the part's lines: that
+// anchor's line goes below the float and on, and the float with it.
+bool fitsOnlyAPageWithoutNotes(const Area& ref, const Area& floatArea, float extent)
+{
+    const KwLength room = ref.getBPDim();
+    const Area* anchor = anchorAreaOf(floatArea);
+    if (!kw_cast<const NormalFlowReferenceArea>(&ref) || room.isAuto()
+        || extent <= room.getValue() + Floats::kEpsilon || (anchor && anchor->isDescendantOf(&ref)))
+        return false;
+    bool holdsContent = false;
+    for (const Area* a = ref.getFirstChildNormalArea(); a && !holdsContent; a = a->getNextSiblingNormalArea())
+        holdsContent = !a->getBPDim().isAuto() && edgeLength(a->getBPDim()) > Floats::kEpsilon;
+    if (!holdsContent)
+        return false;
+    for (const Area* a = ref.getParentArea(); a; a = a->getParentArea()) {
+        if (kw_cast<const ColumnReferenceArea>(a) || kw_cast<const SpanReferenceArea>(a))
+            continue;
+        if (!kw_cast<const MainReferenceArea>(a))
+            return false;
+        const KwLength full = a->getBPDim();
+        const Area* region = a->getParentArea();
+        if (full.isAuto() || !region)
+            return false;
+        float notes = 0;
+        for (const Area* c = region->getFirstChildArea(); c; c = c->getNextSiblingArea())
+            if (kw_cast<const FootnoteReferenceArea>(c) && !c->getBPDim().isAuto())
+                notes += edgeLength(c->getBPDim());
+        return notes > Floats::kEpsilon && room.getValue() >= full.getValue() - Floats::kEpsilon
+            && extent <= full.getValue() + notes + Floats::kEpsilon;
+    }
+    return false;
+}
+
 // The float's anchor stands in the row of columns that holds the area (in
 // its column or one before it there).
 bool anchoredInRowOf(const Area& floatArea, const Area& area)
@@ -579,6 +622,8 @@ void AbsoluteReferenceArea::placeFloat(Area* fl, const RyCompoundRect& shape)
         return;
     }
 
+    if (fitsOnlyAPageWithoutNotes(*this, *fl, beforeExtent + bpd + afterExtent))
+        closed = true;
     if (!closed) {
         blockOffset = std::max(blockOffset, shapeReach(shape, *this, RY_SIDE_AFTER));
         // After floats stay before footnotes shown at the after edge.
