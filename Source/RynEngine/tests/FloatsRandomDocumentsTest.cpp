@@ -830,6 +830,23 @@ TEST(FloatsRandomDocuments, ASpanWhoseFirstPieceAndFloatsOverfillTheRoomGoesOn)
     expectEdgeFloatsInTheirParts({ "floats-after-float-too-tall-beside-a-span-first-piece-takes-the-span-on" }, seeds);
 }
 
+// A block kept together below a before float that may not move on (it
+// keeps with its anchor) and leaves less room than the block's first line:
+// no break of the page fits and the keep binds them all. The whole block
+// stayed on the page and ran off the sheet; the keep now gives way at the
+// block's first break, as it does for a kept block taller than its page. The layout cases (a block on a page of its own, and a
+// kept span moved on to a page laid out again below its float) and the
+// generated document that showed it (472) end with every word once,
+// nothing cut off, no line inside a before or after float and none outside
+// its part.
+TEST(FloatsRandomDocuments, AKeptBlockBelowAFloatLeavingNoRoomForALineBreaksItsKeep)
+{
+    constexpr uint32_t seeds[] = { 472 };
+    expectEdgeFloatsInTheirParts({ "floats-kept-block-below-a-float-leaving-no-room-for-a-line-breaks-its-keep",
+                                   "floats-kept-span-moved-below-a-float-leaving-no-room-for-a-line-breaks-its-keep" },
+                                 seeds);
+}
+
 // Generated documents that cut content off at a column's or page's foot
 // and no longer do: a keep float's anchor line standing past the foot was
 // taken for the break (seeds 10, 107, 129, 163), and a before float too
