@@ -847,6 +847,20 @@ TEST(FloatsRandomDocuments, AKeptBlockBelowAFloatLeavingNoRoomForALineBreaksItsK
                                  seeds);
 }
 
+// A line a balancing carries into the next column, where a before float
+// and a side float of move kind next went with it, stood below the before
+// float beside the side float when the restart that would lay it out
+// there was refused: only narrowed to the room beside the float, its
+// words, broken for the column's whole width, ran off the sheet. It goes
+// below both floats at its whole width. The layout case ends with every
+// word once, nothing cut off and no line under a side float.
+TEST(FloatsRandomDocuments, ALineCarriedBesideANextSideFloatGoesBelowIt)
+{
+    const std::string doc = fileText(
+        OYL_TEST_DATA_DIR "/layout/floats-line-carried-beside-a-next-side-float-below-a-before-float-goes-below-both.fo");
+    EXPECT_EQ(documentFault(doc, nullptr, true, true), "");
+}
+
 // Generated documents that cut content off at a column's or page's foot
 // and no longer do: a keep float's anchor line standing past the foot was
 // taken for the break (seeds 10, 107, 129, 163), and a before float too
