@@ -910,6 +910,37 @@ TEST(FloatsRandomDocuments, AnAfterFloatOnlyAPageWithoutNotesHoldsGoesOn)
                                  kSeedsOfAfterFloatsPastNotesThatShortenedTheirPart);
 }
 
+// A block kept together below a before float that may not move on (it
+// keeps with its anchor) and leaves less room than the block's first line:
+// no break of the page fits and the keep binds them all. The whole block
+// stayed on the page and ran off the sheet; the keep now gives way at the
+// block's first break, as it does for a kept block taller than its page. The layout cases (a block on a page of its own, and a
+// kept span moved on to a page laid out again below its float) and the
+// generated document that showed it (472) end with every word once,
+// nothing cut off, no line inside a before or after float and none outside
+// its part.
+TEST(FloatsRandomDocuments, AKeptBlockBelowAFloatLeavingNoRoomForALineBreaksItsKeep)
+{
+    constexpr uint32_t seeds[] = { 472 };
+    expectEdgeFloatsInTheirParts({ "floats-kept-block-below-a-float-leaving-no-room-for-a-line-breaks-its-keep",
+                                   "floats-kept-span-moved-below-a-float-leaving-no-room-for-a-line-breaks-its-keep" },
+                                 seeds);
+}
+
+// A line a balancing carries into the next column, where a before float
+// and a side float of move kind next went with it, stood below the before
+// float beside the side float when the restart that would lay it out
+// there was refused: only narrowed to the room beside the float, its
+// words, broken for the column's whole width, ran off the sheet. It goes
+// below both floats at its whole width. The layout case ends with every
+// word once, nothing cut off and no line under a side float.
+TEST(FloatsRandomDocuments, ALineCarriedBesideANextSideFloatGoesBelowIt)
+{
+    const std::string doc = fileText(
+        OYL_TEST_DATA_DIR "/layout/floats-line-carried-beside-a-next-side-float-below-a-before-float-goes-below-both.fo");
+    EXPECT_EQ(documentFault(doc, nullptr, true, true), "");
+}
+
 // Generated documents that cut content off at a column's or page's foot
 // and no longer do: a keep float's anchor line standing past the foot was
 // taken for the break (seeds 10, 107, 129, 163), and a before float too

@@ -13,6 +13,7 @@
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Pagination/FOPageSequence.h>
 
@@ -147,6 +148,10 @@ private:
     // In a balancing search of a row's earlier column, only those that no
     // share of the row holds better.
     bool findCutFloats(KwLength limit);
+    // Whether content of the extent `range` would fit the search's limit
+    // but for the open before floats standing above it, none of which may
+    // move on to give their room.
+    bool fitsBelowNoBeforeFloats(const RyLengthRange& range) const;
     void setBalanceMarkUp(Area* from) const;
     // Floats intrude at h, or a relative float is placed above its anchor
     // or anchored before h: a break at the top moves the content on.
@@ -659,6 +664,21 @@ BreakSearch::Next BreakSearch::wholeContentFits(Area*& result)
     return Next::Balance;
 }
 
+bool BreakSearch::fitsBelowNoBeforeFloats(const RyLengthRange& range) const
+{
+    // In a row of columns the next column, then the next page, may still
+    // hold the kept content: only a part as wide as its page is judged.
+    if (colCount_ > 1)
+        return false;
+    const float reach = Floats::openBeforeFloatsReach(*r_);
+    if (!(reach > kTolerance) || limit_.isAuto() || range.getMinimum().isAuto())
+        return false;
+    // Floats that may move on give their room to the content instead.
+    if (Floats::openBeforeFloatMayGiveWay(*r_))
+        return false;
+    return !(limit_ < range.getMinimum() - KwLength(reach));
+}
+
 bool BreakSearch::floatsBefore(const Area* h) const
 {
     if (BreakServices::floatsIntrudeAt(r_, h))
@@ -1126,6 +1146,13 @@ bool BreakSearch::walk(Area*& result)
                     if (k3 != INT_MAX) {
                         takeBest(h, rh, k3, ih);
                         overflowTaken_ = true;
+                    } else if (!keptBreak_ && fitsBelowNoBeforeFloats(rh)) {
+                        // No break so far fits the room, only because the
+                        // before floats above the content take it: the
+                        // first one a keep binds is where that keep gives
+                        // way, as where kept content is taller than the
+                        // room.
+                        noteKeptBreak(h, rh, k3, ih);
                     }
                 }
             }

@@ -20,6 +20,9 @@ namespace {
 
 // Each step passes at least one float's edge: a bound, not a budget.
 constexpr int kMaxClearSteps = 10000;
+// How far a line's content may run past its extent and still count as
+// broken for it (points): rounding of the widths it was measured with.
+constexpr float kOverrunTolerance = 0.5f;
 
 // The block-progression position of the block's border edge in its flow:
 // its stack position less its own border and padding.
@@ -137,6 +140,20 @@ float beforeBand(const FlowReferenceArea& flow)
     return openBeforeFloatsReach(flow);
 }
 
+// Whether the line's content runs past the line's own extent: laid out at
+// the full width of another part, it was only narrowed beside the side
+// floats when it was stacked here, never broken again for that width.
+bool contentOverrunsLine(const Area& line)
+{
+    const KwLength width = line.getIPDim();
+    if (width.isAuto())
+        return false;
+    float content = 0;
+    for (const Area* c = line.getFirstChildArea(); c; c = c->getNextSiblingArea())
+        content += orZero(c->getIPDim());
+    return content > width.getValue() + kOverrunTolerance;
+}
+
 } // namespace
 
 bool stackCarriedContentBelowBeforeFloats(FlowReferenceArea& flow, KwLength room)
@@ -166,13 +183,26 @@ bool stackCarriedContentBelowSideFloats(FlowReferenceArea& flow, KwLength room)
     auto* block = kw_cast<BlockArea>(flow.getFirstChildNormalArea());
     Area* line = firstLineOf(block);
     // A line made beside the floats keeps its place: only lines laid out
-    // at the full width of another part are carried under them.
-    if (!line || line->hasSideFloatIntrusion() || block->hasSideFloatIntrusion())
+    // at the full width of another part are carried under them (one that
+    // the stacking only narrowed beside them still holds its wider
+    // content).
+    if (!line)
+        return false;
+    const bool narrowed = line->hasSideFloatIntrusion() && contentOverrunsLine(*line);
+    if (!narrowed && (line->hasSideFloatIntrusion() || block->hasSideFloatIntrusion()))
         return false;
     computeSideFloatIntrusion(flow, false);
     const float top = borderTop(*block);
     const RyCompoundRect noShape;
-    float pos = top;
+    // Such a line stands lower in its block, below the before floats' band:
+    // the floats beside it are looked for from there.
+    float from = top;
+    if (const auto* normalLine = kw_cast<NormalArea>(line); narrowed && normalLine) {
+        const float band = beforeBand(flow);
+        if (band > top + kEpsilon && orZero(normalLine->getStackPosition().getLength()) + kEpsilon >= band)
+            from = band;
+    }
+    float pos = from;
     for (int step = 0; step < kMaxClearSteps; ++step) {
         KwLength start = KwLength::getAuto();
         KwLength end = KwLength::getAuto();
@@ -190,7 +220,26 @@ bool stackCarriedContentBelowSideFloats(FlowReferenceArea& flow, KwLength room)
     if (const auto* normalLine = kw_cast<NormalArea>(line);
         normalLine && orZero(normalLine->getStackPosition().getLength()) + kEpsilon >= pos)
         return false;
-    return clearFirstBlock(flow, *block, pos - top, room);
+    if (!narrowed)
+        return clearFirstBlock(flow, *block, pos - top, room);
+    // Below the floats the narrowed line takes its whole width again (its
+    // move down inside the block stays: the clearance adds to it).
+    KwLength* intrusion = line->getIntrusionAdjustment();
+    const KwLength was[2] = { intrusion ? intrusion[0] : KwLength::getAuto(),
+                              intrusion ? intrusion[1] : KwLength::getAuto() };
+    line->setSideFloatIntrusionFlag(false);
+    if (intrusion) {
+        intrusion[0] = KwLength::getAuto();
+        intrusion[1] = KwLength::getAuto();
+    }
+    if (clearFirstBlock(flow, *block, pos - from, room))
+        return true;
+    line->setSideFloatIntrusionFlag(true);
+    if (intrusion) {
+        intrusion[0] = was[0];
+        intrusion[1] = was[1];
+    }
+    return false;
 }
 
 } // namespace RynEngine::Floats

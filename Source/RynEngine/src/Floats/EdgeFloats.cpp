@@ -1115,6 +1115,19 @@ void releaseOpeningLineHold(FlowReferenceArea& flow)
         line->setTrait(FPName(KN_keep_with_next), KwValue(KwName(KN_auto)));
 }
 
+bool openBeforeFloatMayGiveWay(const FlowReferenceArea& flow)
+{
+    for (const KwPtr<Area>& f : flow.getPlacedFloats()) {
+        if (isClosedOrDeferred(f.get()))
+            continue;
+        const FloatPlacement p = edgePlacementOf(*f, flow);
+        const MoveKind kind = p.getMoveKind();
+        if (p.getBlockSide() == KwName(KN_before) && (kind == MoveKind::kDefer || kind == MoveKind::kShift))
+            return true;
+    }
+    return false;
+}
+
 void beforeFloatsGiveWayToUnbrokenContent(FlowReferenceArea& flow, const Area* breakArea)
 {
     FContext* context = flow.getFContext();

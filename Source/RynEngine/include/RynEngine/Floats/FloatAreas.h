@@ -128,6 +128,11 @@ RYNENGINE_API void releaseOpeningLineHold(FlowReferenceArea& flow);
 // way, or when the restart is refused.
 RYNENGINE_API void beforeFloatsGiveWayToUnbrokenContent(FlowReferenceArea& flow, const Area* breakArea = nullptr);
 
+// Whether an open before float of the flow may move on to give its room to
+// content that does not fit below it (a float that keeps with its anchor,
+// or goes to the next part only, may not).
+RYNENGINE_API bool openBeforeFloatMayGiveWay(const FlowReferenceArea& flow);
+
 // The content carried into a flow's next part was stacked from its top:
 // when before floats stand in that part, its first block is cleared below
 // them and the part stacked again, provided the content then ends within
