@@ -941,6 +941,22 @@ TEST(FloatsRandomDocuments, ALineCarriedBesideANextSideFloatGoesBelowIt)
     EXPECT_EQ(documentFault(doc, nullptr, true, true), "");
 }
 
+// The same restart asked for the later piece on the next page, where the
+// before floats carried ahead of the content (or anchored there with room
+// for two lines below them) stood over the lines carried in: it is made
+// once in a chain of replays, and the lines stand below the floats or go
+// on with the page left to them. Every word once, nothing cut off, no line
+// inside a before or after float; the layout case (seed 411 reduced) and
+// seeds 324 and 411 also keep their floats in their parts (13 keeps two
+// floats of other pages outside them).
+TEST(FloatsRandomDocuments, CarriedLinesStandBelowFloatsReopenedOnTheNextPage)
+{
+    constexpr uint32_t seeds[] = { 324, 411 };
+    expectEdgeFloatsInTheirParts({ "floats-carried-lines-stand-below-a-before-float-reopened-on-the-next-page" },
+                                 seeds);
+    EXPECT_EQ(documentFault(randomFloatDocument(13), nullptr, true, false, true, false), "") << "seed 13";
+}
+
 // Generated documents that cut content off at a column's or page's foot
 // and no longer do: a keep float's anchor line standing past the foot was
 // taken for the break (seeds 10, 107, 129, 163), and a before float too

@@ -14,6 +14,8 @@
 #include "Floats/SideFloatGeometry.h"
 #include "BlockLayout/StackingSupport.h"
 
+#include <algorithm>
+
 namespace RynEngine::Floats {
 
 namespace {
@@ -174,6 +176,35 @@ bool stackCarriedContentBelowBeforeFloats(FlowReferenceArea& flow, KwLength room
     const float missing = band - borderTop(*block);
     return clearFirstBlock(flow, *block, missing, room, movedToBand(*block, band, missing),
                            movedShortOfBand(*block));
+}
+
+bool relayoutTakesCarriedContentBelowBeforeFloats(const FlowReferenceArea& flow)
+{
+    if (flow.isFloat())
+        return false;
+    const float band = beforeBand(flow);
+    Area* block = flow.getFirstChildNormalArea();
+    const auto* line = kw_cast<NormalArea>(firstLineOf(block));
+    if (band <= kEpsilon || !line)
+        return false;
+    // Only a line stacked at the part's top (no more than its leading
+    // down): one moved down short of the floats was laid out against them.
+    const float lineAt = orZero(line->getStackPosition().getLength());
+    if (lineAt > orZero(line->getBPDim()) || lineAt + kEpsilon >= band)
+        return false;
+    // Lines (with their leading, as much below as above) that fit below the
+    // floats. Floats carried in ahead of the content may take the part
+    // alone; a float anchored there needs its line below it. One line left
+    // alone under them is no room for a paragraph's first lines: the
+    // content went on from page to page, a line a page.
+    const KwLength room = flow.getBPDim();
+    if (room.isAuto())
+        return false;
+    const float lineExtent = orZero(line->getBPDim()) + 2 * std::max(0.0f, lineAt);
+    const float below = room.getValue() - band + kEpsilon;
+    if (below < lineExtent)
+        return !holdsOpenBeforeFloatAnchoredIn(flow);
+    return below >= 2 * lineExtent;
 }
 
 bool stackCarriedContentBelowSideFloats(FlowReferenceArea& flow, KwLength room)

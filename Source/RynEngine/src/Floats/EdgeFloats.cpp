@@ -1250,6 +1250,19 @@ float openBeforeFloatsReach(const Area& ref)
     return reach;
 }
 
+bool holdsOpenBeforeFloatAnchoredIn(const Area& ref)
+{
+    const auto* area = kw_cast<const AbsoluteReferenceArea>(&ref);
+    if (!area)
+        return false;
+    for (const KwPtr<Area>& f : area->getBeforeFloats()) {
+        const Area* anchor = isClosedOrDeferred(f.get()) ? nullptr : anchorAreaOf(*f);
+        if (anchor && anchor->isDescendantOf(&ref))
+            return true;
+    }
+    return false;
+}
+
 float closedEdgeFloatsExtent(const Area& ref)
 {
     const auto* area = kw_cast<const AbsoluteReferenceArea>(&ref);

@@ -4,6 +4,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/Columns/SpanChanges.h>
+#include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/EngineState.h>
@@ -406,16 +407,41 @@ bool FContext::allowRestart(Area* area)
     return false;
 }
 
-bool FContext::ReplayRequest::repeats(const ReplayRequest& underWay) const
+const Area* FContext::ReplayRequest::laterPieceOf(const ReplayRequest& underWay) const
 {
-    if (first != underWay.first || trigger != underWay.trigger || postVisit != underWay.postVisit)
-        return false;
     const Area* page = underWay.area ? underWay.area->getContainingPage() : nullptr;
     for (const Area* piece = page ? underWay.area->getNextContinued() : nullptr; piece;
          piece = piece->getNextContinued())
         if (piece == area.get())
-            return piece->getContainingPage() != page;
-    return true;
+            return piece;
+    return nullptr;
+}
+
+bool FContext::ReplayRequest::sameKey(const ReplayRequest& underWay) const
+{
+    return first == underWay.first && trigger == underWay.trigger && postVisit == underWay.postVisit;
+}
+
+bool FContext::ReplayRequest::repeats(const ReplayRequest& underWay) const
+{
+    if (!sameKey(underWay))
+        return false;
+    const Area* piece = laterPieceOf(underWay);
+    if (!piece)
+        return true;
+    if (piece->getContainingPage() == underWay.area->getContainingPage())
+        return false;
+    // On another page once in a chain of replays, and only when the lines
+    // carried there still stand under before floats that laying it out
+    // again takes them below.
+    const auto* flow = kw_cast<FlowReferenceArea>(piece);
+    return underWay.toLaterPage || !flow || !Floats::relayoutTakesCarriedContentBelowBeforeFloats(*flow);
+}
+
+bool FContext::ReplayRequest::goesToLaterPage(const ReplayRequest& underWay) const
+{
+    const Area* piece = sameKey(underWay) ? laterPieceOf(underWay) : nullptr;
+    return underWay.toLaterPage || (piece && piece->getContainingPage() != underWay.area->getContainingPage());
 }
 
 bool FContext::checkReflow(Area* area)
@@ -430,11 +456,13 @@ bool FContext::checkReflow(Area* area)
         return false;
     // The replay under way asking for its own restart again would end
     // where it stands now: the layout goes on as it is.
-    const ReplayRequest request { Reflower::firstReplayedNode(target.get()), getCurrentFONode(), isAtPostVisit(),
-                                  target };
+    ReplayRequest request { Reflower::firstReplayedNode(target.get()), getCurrentFONode(), isAtPostVisit(),
+                            target };
     if (std::any_of(replaysUnderWay_.begin(), replaysUnderWay_.end(),
                     [&](const ReplayRequest& underWay) { return request.repeats(underWay); }))
         return false;
+    request.toLaterPage = std::any_of(replaysUnderWay_.begin(), replaysUnderWay_.end(),
+        [&](const ReplayRequest& underWay) { return request.goesToLaterPage(underWay); });
     if (!allowRestart(target.get()))
         return false;
     Reflower reflower(target.get());

@@ -91,6 +91,9 @@ RYNENGINE_API float closedEdgeFloatsExtent(const Area& ref);
 // them, and a flow shorter than its floats has no free shape to measure by.
 RYNENGINE_API float openBeforeFloatsReach(const Area& ref);
 
+// An open before float of the reference area is anchored in it.
+RYNENGINE_API bool holdsOpenBeforeFloatAnchoredIn(const Area& ref);
+
 // The room, boxes included, that the open before and after floats of a
 // reference area take from it where their anchors stand above `leadEnd`
 // (in the area's own offsets): what its content down to there needs
@@ -138,6 +141,13 @@ RYNENGINE_API bool openBeforeFloatMayGiveWay(const FlowReferenceArea& flow);
 // them and the part stacked again, provided the content then ends within
 // `room` (auto: the part's extent). True when anything moved.
 RYNENGINE_API bool stackCarriedContentBelowBeforeFloats(FlowReferenceArea& flow, KwLength room);
+// The first line of the content carried into a flow's part still stands
+// under the part's open before floats, and laying the part out again takes
+// it below them: floats that all came in ahead of the content take the
+// part alone, or at least two such lines fit below the floats (a float
+// anchored there whose line cannot stand below it would push that line on
+// again; one line's room left the content going on a line a page).
+RYNENGINE_API bool relayoutTakesCarriedContentBelowBeforeFloats(const FlowReferenceArea& flow);
 // The same for side floats that had to move on and came into the part ahead
 // of content laid out at full width elsewhere: when a side float stands
 // beside the part's first line, its first block is cleared below the

@@ -390,14 +390,23 @@ private:
     // repeat itself; one asked from the same place for a later piece of
     // that area on the same page (the part of its content carried into the
     // next column) lays out less than the replay under way and is made. A
-    // later piece on another page is not: a float that pushed its anchor's
-    // line on chased it from page to page.
+    // later piece on another page is made once in a chain of replays, and
+    // only when its carried lines stand under before floats that laying it
+    // out again takes them below: a float that pushed its anchor's line on
+    // chased it from page to page, and one carried along left a line a page.
     struct ReplayRequest {
         const FObject* first = nullptr;
         const FObject* trigger = nullptr;
         bool postVisit = false;
         KwPtr<Area> area;
+        // Made for a later piece on another page (or within such a replay).
+        bool toLaterPage = false;
         bool repeats(const ReplayRequest& underWay) const;
+        bool goesToLaterPage(const ReplayRequest& underWay) const;
+
+    private:
+        bool sameKey(const ReplayRequest& underWay) const;
+        const Area* laterPieceOf(const ReplayRequest& underWay) const;
     };
     std::vector<ReplayRequest> replaysUnderWay_;
     ReplayRequest thrownReplay_;
