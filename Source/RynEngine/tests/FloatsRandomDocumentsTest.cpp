@@ -856,7 +856,7 @@ TEST(FloatsRandomDocuments, APartCutForAPageNotMadeYetLeavesItsNotesRoom)
 TEST(FloatsRandomDocuments, ASpanWhoseFirstPieceAndFloatsOverfillTheRoomGoesOn)
 {
     constexpr uint32_t seeds[] = { 48 };
-    expectEdgeFloatsInTheirParts({ "floats-after-float-too-tall-beside-a-span-first-piece-takes-the-span-on" }, seeds);
+    expectEdgeFloatsInTheirParts({ "floats-after-float-too-tall-beside-a-spans-opening-lines-takes-the-span-on" }, seeds);
 }
 
 // A column laid out again without a before float that went on with its
