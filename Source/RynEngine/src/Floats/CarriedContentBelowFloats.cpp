@@ -83,6 +83,18 @@ Area* firstLineOf(Area* block)
     return a;
 }
 
+// The first block moved down past floats (a clearance) from `from` down
+// through first children; null when none was.
+BlockArea* clearedOnTheWayDown(Area* from)
+{
+    for (Area* inner = from; inner; inner = inner->getFirstChildNormalArea()) {
+        auto* moved = kw_cast<BlockArea>(inner);
+        if (moved && moved->hasSideFloatCleared() && orZero(moved->getClearance()) > kEpsilon)
+            return moved;
+    }
+    return nullptr;
+}
+
 // The area that moved the first line after `first` down to the floats'
 // band: content laid out with the floats in place and then joined behind
 // carried lines laid out without them (a balancing that joins a column's
@@ -104,12 +116,7 @@ BlockArea* movedToBand(BlockArea& first, float band, float missing)
             continue;
         if (top + missing + kEpsilon < band)
             return nullptr;
-        for (Area* inner = later; inner; inner = inner->getFirstChildNormalArea()) {
-            auto* moved = kw_cast<BlockArea>(inner);
-            if (moved && moved->hasSideFloatCleared() && orZero(moved->getClearance()) > kEpsilon)
-                return moved;
-        }
-        return nullptr;
+        return clearedOnTheWayDown(later);
     }
     return nullptr;
 }
@@ -120,12 +127,7 @@ BlockArea* movedToBand(BlockArea& first, float band, float missing)
 // foot. Once the block itself goes below the band that move is not wanted.
 BlockArea* movedShortOfBand(BlockArea& first)
 {
-    for (Area* inner = first.getFirstChildNormalArea(); inner; inner = inner->getFirstChildNormalArea()) {
-        auto* moved = kw_cast<BlockArea>(inner);
-        if (moved && moved->hasSideFloatCleared() && orZero(moved->getClearance()) > kEpsilon)
-            return moved;
-    }
-    return nullptr;
+    return clearedOnTheWayDown(first.getFirstChildNormalArea());
 }
 
 // How far the open before floats push the flow's content down. A part

@@ -99,6 +99,14 @@ float boxExtent(const Area& floatArea, RySideEnum side)
     return space + edgeLength(floatArea.getBorderPlusPadding(RySide(side)));
 }
 
+// The room a float takes in its area's block progression: its content and
+// its box on both sides.
+float outerExtent(const Area& floatArea)
+{
+    return boxExtent(floatArea, RY_SIDE_BEFORE) + edgeLength(floatArea.getBPDim())
+        + boxExtent(floatArea, RY_SIDE_AFTER);
+}
+
 // A float's extents along the reference area's axes, counted from its
 // start and before edges, box included.
 struct EdgeFloatSpan {
@@ -535,8 +543,7 @@ bool waitsForAFullerPart(const Area& floatArea, const Area& from, const Area& to
         || edgePlacementOf(floatArea, from).getMoveKind() != Floats::MoveKind::kNext)
         return false;
     const KwLength room = to.getBPDim();
-    const float extent = edgeLength(floatArea.getBPDim()) + boxExtent(floatArea, RY_SIDE_BEFORE)
-        + boxExtent(floatArea, RY_SIDE_AFTER);
+    const float extent = outerExtent(floatArea);
     for (const Area* a = to.getParentArea(); a; a = a->getParentArea()) {
         if (!kw_cast<const MainReferenceArea>(a))
             continue;
@@ -1164,8 +1171,7 @@ void beforeFloatsGiveWayToUnbrokenContent(FlowReferenceArea& flow, const Area* b
         if (p.getBlockSide() != KwName(KN_before) || !anchor || !anchor->isDescendantOf(&flow) || !fo)
             return;
         if (kind == MoveKind::kKeep) {
-            staying += boxExtent(*f, RY_SIDE_BEFORE) + edgeLength(f->getBPDim()) + boxExtent(*f, RY_SIDE_AFTER)
-                + edgeLength(p.getBlockMargin(KwName(KN_after)));
+            staying += outerExtent(*f) + edgeLength(p.getBlockMargin(KwName(KN_after)));
             continue;
         }
         const bool movedOn = kind == MoveKind::kNext && kw_cast<AbsoluteFloatArea>(f.get());
@@ -1271,7 +1277,7 @@ float closedEdgeFloatsExtent(const Area& ref)
     float extent = 0;
     for (const KwPtr<Area>& f : area->getPlacedFloats())
         if (kw_cast<AbsoluteFloatArea>(f.get()) && edgeFloatState(f.get()) == kFloatClosed)
-            extent += edgeLength(f->getBPDim()) + boxExtent(*f, RY_SIDE_BEFORE) + boxExtent(*f, RY_SIDE_AFTER);
+            extent += outerExtent(*f);
     return extent;
 }
 
@@ -1286,8 +1292,7 @@ float openEdgeFloatsAnchoredAbove(const Area& ref, float leadEnd)
         if (!anchor || isClosedOrDeferred(f.get()) || !anchor->isDescendantOf(&ref)
             || anchorReach(*anchor) > leadEnd + kEpsilon)
             continue;
-        extent += edgeLength(f->getBPDim()) + boxExtent(*f, RY_SIDE_BEFORE)
-            + boxExtent(*f, RY_SIDE_AFTER);
+        extent += outerExtent(*f);
     }
     return extent;
 }

@@ -310,10 +310,8 @@ void FOFootnoteBody::finishFormat()
     // A note cited after its flow went on (in a later cell of a row cut at
     // the column's foot) finds that flow's carry-over run already: the
     // rest sent on waits beside it and goes where the flow goes on now.
-    Area* next = flow->getNextContinued();
-    if (next && next->getParentArea() && next->getParentArea() != flow->getParentArea()
-        && sequence->hasCarriedNotes(flow))
-        sequence->moveNotesToNextColumn(flow, next);
+    if (FootnoteSplit::flowWentOn(flow) && sequence->hasCarriedNotes(flow))
+        sequence->moveNotesToNextColumn(flow, flow->getNextContinued());
 }
 
 } // namespace RynEngine

@@ -53,14 +53,6 @@ const Area* mainOf(const Area* region)
     return nullptr;
 }
 
-// Whether the flow has gone on to a later column or page: its break is
-// made.
-bool wentOn(const Area* flow)
-{
-    const Area* next = flow->getNextContinued();
-    return next && next->getParentArea() && next->getParentArea() != flow->getParentArea();
-}
-
 // Where the citation's line ends in the flow: the room for notes starts
 // below it.
 float citationBottom(const Area* note, const Area* flow)
@@ -176,7 +168,7 @@ float textAboveNotes(const Area* holder, const Area* note)
         // Once the flow has gone on to a later column or page, what stands
         // below the citing line stays there (a row cut at the foot lays its
         // later cells out in its first piece): the notes go below it.
-        return citation > 0 && !wentOn(flow) ? citation : std::max(citation, content);
+        return citation > 0 && !flowWentOn(flow) ? citation : std::max(citation, content);
     }
     const Area* main = kw_cast<const ColumnReferenceArea>(holder) ? nullptr : mainOf(holder);
     if (!main)
@@ -365,6 +357,12 @@ bool splitNoteBelowText(Area* note, bool besideFirstLine);
 
 } // namespace
 
+bool flowWentOn(const Area* flow)
+{
+    const Area* next = flow->getNextContinued();
+    return next && next->getParentArea() && next->getParentArea() != flow->getParentArea();
+}
+
 bool splitTallNote(Area* note)
 {
     return splitNoteBelowText(note, false);
@@ -392,7 +390,7 @@ bool splitNoteBelowText(Area* note, bool besideFirstLine)
     // goes on from here, whole when it cannot be cut.
     const bool citedHere = citedAbove(holder, note);
     const Area* flow = singleFlowOf(holder);
-    const bool pastCarryOver = citedHere && flow && wentOn(flow);
+    const bool pastCarryOver = citedHere && flow && flowWentOn(flow);
     // A note that would stand whole under a line at the top of the next
     // page is moved there whole by the carry-over.
     if (const Area* line = citedHere && !pastCarryOver ? citationLineOf(note) : nullptr) {

@@ -25,6 +25,10 @@ bool splitOverfullNote(Area* notes);
 // not be cut there may still be once the text has gone on.
 bool standsUnderText(const Area* notes);
 
+// Whether the flow has gone on to a later column or page: its break is
+// made, and notes cited in it afterwards find its carry-over run.
+bool flowWentOn(const Area* flow);
+
 } // namespace FootnoteSplit
 
 } // namespace RynEngine

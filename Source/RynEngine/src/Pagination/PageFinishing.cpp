@@ -227,15 +227,15 @@ bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complet
         const bool boundSpan = kw_cast<SpanReferenceArea>(column) && previous
             && !beforeOf(column).isAlmostZero(kTolerance);
         if (used == 1 && (boundSpan || columnBoundaryKeep(column, nextFO) != INT_MAX)) {
+            const KwLength firstPiece = flowExtentBeforeFirstBreak(flow);
             // A side float beside the span's first piece that cannot be cut
             // at the foot runs past it, while the content amount counts it
             // only down to the foot: a fresh page holds it whole.
             const bool floatPastFoot = boundSpan && main
                 && BreakServices::firstPieceFloatStandsCutPastLimit(
-                    *flow, flowExtentBeforeFirstBreak(flow), column->getAmountLimit(), main->getBPDimRange().getLength());
+                    *flow, firstPiece, column->getAmountLimit(), main->getBPDimRange().getLength());
             // In a span, the before and after floats anchored in that piece
             // take their room beside it.
-            const KwLength firstPiece = flowExtentBeforeFirstBreak(flow);
             const KwLength pieceFloats = KwLength::fromPoints(
                 boundSpan ? Floats::openEdgeFloatsAnchoredAbove(*flow, firstPiece.getValue()) : 0.0f);
             if (!floatPastFoot && !isOverflowed(flow) && firstPiece + pieceFloats <= spaceLeft)
