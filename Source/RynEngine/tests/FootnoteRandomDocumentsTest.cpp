@@ -67,10 +67,17 @@ constexpr uint32_t kSeedsOnceWithNotesOverNotes[] = { 114, 177 };
 // part (552); or the later cell was cut itself as it ended, and the row
 // piece, settled while the cell's continuation still stood beside it in
 // the row, took that continuation's height and stood in the notes below
-// (the others). Checked with the tables of a flow counted as its text.
-constexpr uint32_t kSeedsOnceUnderACutRowsFirstPiece[] = { 9, 34, 40, 43, 49, 79, 93, 94, 100, 102, 115,
-    128, 129, 153, 167, 177, 187, 190, 196, 207, 223, 239, 241, 258, 274, 280, 305, 317, 325, 330, 334, 345,
-    353, 379, 423, 430, 436, 440, 482, 514, 516, 520, 534, 552, 553, 559, 568, 574, 591 };
+// (the others); or a later cell that could not be cut within the room
+// (too few lines to part by orphans and widows, or a block kept together)
+// stayed whole in the first piece and made it that tall (1, 15, 215, 373,
+// 435, 439); or, with notes under the region, the later cell cited a note
+// that found no room below the first cell's lines in the page's last
+// column, and it stayed there, shortening the column under the piece
+// (441). Checked with the tables of a flow counted as its text.
+constexpr uint32_t kSeedsOnceUnderACutRowsFirstPiece[] = { 1, 9, 15, 34, 40, 43, 49, 79, 93, 94, 100, 102,
+    115, 128, 129, 153, 167, 177, 187, 190, 196, 207, 215, 223, 239, 241, 258, 274, 280, 305, 317, 325, 330,
+    334, 345, 353, 373, 379, 423, 430, 435, 436, 439, 440, 441, 482, 514, 516, 520, 534, 552, 553, 559, 568,
+    574, 591 };
 
 // Float documents with notes (the float generator's) that once lost a
 // citation's text while its note stood at the foot: the citation opened the

@@ -186,6 +186,22 @@ float textAboveNotes(const Area* holder, const Area* note)
     return std::max(text, citationBottomIn(holder, note));
 }
 
+// Whether the flow the note is cited in has gone on past its carry-over:
+// the holder's single flow to a later column or page; the citing column of
+// a region's row to the next page (the row's later columns may still take
+// text from it before that).
+bool citingFlowWentOn(const Area* holder, const Area* note)
+{
+    if (const Area* flow = singleFlowOf(holder))
+        return flowWentOn(flow);
+    const Area* line = citationLineOf(note);
+    const Area* flow = line ? line->getParentArea() : nullptr;
+    while (flow && !kw_cast<NormalFlowReferenceArea>(flow))
+        flow = flow->getParentArea();
+    const Area* next = flow ? flow->getNextContinued() : nullptr;
+    return next && next->getParentArea() && next->getContainingPage() != flow->getContainingPage();
+}
+
 // Whether the notes area is a continuation not placed yet: it stands
 // beside the piece it goes on from until the carry-over takes it on.
 bool waitsBesidePieceBefore(const Area* notes)
@@ -389,8 +405,7 @@ bool splitNoteBelowText(Area* note, bool besideFirstLine)
     // is past its carry-over: what of it finds no room below the text
     // goes on from here, whole when it cannot be cut.
     const bool citedHere = citedAbove(holder, note);
-    const Area* flow = singleFlowOf(holder);
-    const bool pastCarryOver = citedHere && flow && flowWentOn(flow);
+    const bool pastCarryOver = citedHere && citingFlowWentOn(holder, note);
     // A note that would stand whole under a line at the top of the next
     // page is moved there whole by the carry-over.
     if (const Area* line = citedHere && !pastCarryOver ? citationLineOf(note) : nullptr) {

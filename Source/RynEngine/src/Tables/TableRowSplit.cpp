@@ -4,7 +4,9 @@
 // one where nothing moves), so that borders and backgrounds go on in the
 // next piece. A row is only cut where some of its content stays and some
 // moves: a cell kept together or of fixed height, or one whose first line
-// does not fit, keeps the row whole.
+// does not fit, keeps the row whole. A later cell of a row already cut
+// (laid out after its first cell was cut) that cannot be cut within the
+// room goes on whole instead: the row's first piece is settled by then.
 #include "TableRowSupport.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
@@ -181,6 +183,55 @@ KwPtr<Area> continueCell(TableCellArea* cell)
             return part;
     }
     return TableLayout::emptyCellPiece(cell);
+}
+
+namespace {
+
+// A fixed height the cell keeps whatever moves out of it.
+bool holdsFixedHeight(const TableCellArea* cell)
+{
+    return cell->getFlag(AreaFlag::BPDIM_SPECIFIED) && !cell->getStoredBPDimRange().getLength().isAuto();
+}
+
+// All of the cell's content goes on into its next piece; the piece that
+// stays keeps only its borders and background.
+KwPtr<Area> moveContentOn(TableCellArea* cell)
+{
+    Area* first = cell->getFirstChildArea();
+    if (!first)
+        return TableLayout::emptyCellPiece(cell);
+    KwPtr<Area> part = cell->splitArea(first);
+    auto* partFlow = kw_cast<FlowReferenceArea>(part.get());
+    if (!partFlow)
+        return part;
+    partFlow->setBreakKind(KwName(KN_auto));
+    cell->refinishAfterSplit();
+    partFlow->begin();
+    partFlow->restackContinuation();
+    return part;
+}
+
+} // namespace
+
+KwPtr<Area> continueLaterCell(TableCellArea* cell)
+{
+    if (!cell || !kw_cast<TableRowArea>(cell->getParentArea()) || !overflows(cell))
+        return continueCell(cell);
+    if (mayCut(cell)) {
+        KwPtr<Area> part = cell->findBreakArea(nullptr, false, false, false, true, INT_MAX);
+        const bool cut = part && part.get() != cell && part->getPreviousContinued() == cell;
+        if (cut && holdsContent(cell) && !overflows(cell))
+            return part;
+        if (cut)
+            undoCuts({ cell });
+    } else if (holdsFixedHeight(cell)) {
+        return TableLayout::emptyCellPiece(cell);
+    }
+    // No cut keeps its content within the room (its lines too few to part
+    // by orphans and widows, its first lines or a block kept together
+    // taller than the room): left whole, the cell would make its row piece
+    // reach past the foot, so it begins in the next piece.
+    return moveContentOn(cell);
 }
 
 namespace {

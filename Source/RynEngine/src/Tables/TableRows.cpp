@@ -348,7 +348,7 @@ void finishTableCell(FObject* cell)
             // What of the cell goes beyond its row piece moves on; an empty
             // piece keeps its borders and background going otherwise.
             auto* lastCell = kw_cast<TableCellArea>(lastPart);
-            made = TableBreaking::continueCell(lastCell);
+            made = TableBreaking::continueLaterCell(lastCell);
             part = made.get();
             if (!part) {
                 made = lastPart->clone(false);

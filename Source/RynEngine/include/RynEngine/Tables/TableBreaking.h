@@ -65,6 +65,11 @@ RYNENGINE_API KwPtr<Area> splitRowAtForcedBreak(TableRowArea* row, TableCellArea
 // when all of it fits (or it may not be cut). It stands after the cell in
 // its row until the caller moves it into the row's continuation.
 RYNENGINE_API KwPtr<Area> continueCell(TableCellArea* cell);
+// The same for a later cell of a row cut while its first cell was laid
+// out, which is cut as it ends: a cell that cannot be cut so that its part
+// fits the room (or is kept together) goes on whole, its piece here left
+// empty, as the rows' room is settled by the cells cut before it.
+RYNENGINE_API KwPtr<Area> continueLaterCell(TableCellArea* cell);
 // Whether layout may not restart inside a piece of a cell: a later cell of
 // its row has areas in an earlier piece of the row already, which laying
 // the row out again from this piece would make a second time.
