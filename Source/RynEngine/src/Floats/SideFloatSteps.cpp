@@ -144,6 +144,38 @@ Area* areaInEarlierPart(const FObject& fo, const Area& flow)
     return nullptr;
 }
 
+// Whether the float's top stands above the foot of its flow.
+bool standsAboveFoot(const Area& floatArea, const Area& flow)
+{
+    const KwLength top = floatArea.getPosition(RySide(RY_SIDE_BEFORE));
+    const KwLength foot = flow.getBPDim();
+    return !top.isAuto() && (foot.isAuto() || top < foot);
+}
+
+// In a replay, a later float held above its anchor (or centred) keeps its
+// old area in the flow, where it stood, until the replay lays out its
+// anchor again (the rollback took the anchor out). A float of earlier text
+// laid out again meanwhile goes before it, in the order of the text: after
+// it, the float made room for it as for an earlier float and went below it,
+// and the lines beside its own place were laid out at the whole width.
+// (One held past the foot is left first: the float laid out again before
+// it made the break search, which takes the top for a held float, and the
+// check of the break, which asks the first float only, disagree, and the
+// part was not broken at all.)
+Area* heldLaterFloat(const FObject& fo, const Area& flow)
+{
+    for (Area* c = flow.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        const RelativeFloatRecord* rec = kw_cast<RelativeFloatArea>(c) ? getFloatRecord(c) : nullptr;
+        const KwNode* anchor = rec ? rec->anchor.get() : nullptr;
+        const FObject* other = c->getGeneratedBy();
+        const bool held = rec && (rec->state == kAboveAnchor || rec->state == kCentredOnPage);
+        if (held && anchor && !anchor->getParentNodeFast() && other && fo.isPrecedingOf(other)
+            && standsAboveFoot(*c, flow))
+            return c;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 bool tallerThanItsFlow(const Area& floatArea, const Area& flow)
@@ -247,7 +279,10 @@ bool layout(FObject& fo, FContext& ctx, std::unique_ptr<FContextSaver>& pass)
         pass.reset();
         return false;
     }
-    insertBeforeNormalContent(*floatArea, *flow);
+    if (Area* held = ctx.isReLayout() ? heldLaterFloat(fo, *flow) : nullptr)
+        addRelativeFloat(*flow, *floatArea, held);
+    else
+        insertBeforeNormalContent(*floatArea, *flow);
     noteFloatAreaMade(*floatArea, nullptr);
     floatArea->setPosition(RySide(RY_SIDE_START), KwLength(0));
     floatArea->setPosition(RySide(RY_SIDE_END), KwLength::getAuto());
