@@ -956,6 +956,20 @@ TEST(FloatsRandomDocuments, CarriedLinesStandBelowFloatsReopenedOnTheNextPage)
     EXPECT_EQ(documentFault(randomFloatDocument(13), nullptr, true, false, true, false), "") << "seed 13";
 }
 
+// A row balanced above a span whose first column has no break above the
+// page's foot (orphans hold the first line, and a side float that cannot
+// be cut reaches past the next break) took the first break below the
+// float: the row closed past the foot and its words were cut off. The
+// columns are filled unbalanced instead. The layout case (seed 481
+// reduced) and seed 481 end with every word once and nothing cut off.
+TEST(FloatsRandomDocuments, ARowBalancedAboveASpanNeverClosesPastThePageFoot)
+{
+    const std::string doc = fileText(
+        OYL_TEST_DATA_DIR "/layout/floats-balanced-row-with-no-break-above-the-page-foot-fills-its-columns.fo");
+    EXPECT_EQ(documentFault(doc), "");
+    EXPECT_EQ(documentFault(randomFloatDocument(481)), "") << "seed 481";
+}
+
 // Generated documents that cut content off at a column's or page's foot
 // and no longer do: a keep float's anchor line standing past the foot was
 // taken for the break (seeds 10, 107, 129, 163), and a before float too

@@ -141,6 +141,14 @@ private:
     {
         return balancing_ && isPageFlow_ && colCount_ > 1 && colNum_ % colCount_ != 0;
     }
+    // In the balancing of a page's first column, a break below the page's
+    // foot (no earlier one fits the share: a float that cannot be cut takes
+    // the room above it) is no share at all: the row would close past the
+    // foot. None is taken, and the caller fills the columns unbalanced.
+    bool firstColumnPastPageFoot(bool withinRoom) const
+    {
+        return !withinRoom && isPageFlow_ && roomFirstColumn_;
+    }
     // Finds the side floats anchored in the flow that stand past `limit`
     // where they cannot be cut (once per limit); true when there are any.
     // In a balancing search of a row's earlier column, only those that no
@@ -1109,9 +1117,10 @@ bool BreakSearch::walk(Area*& result)
                     k2 = evaluateKeepsBetween(w);
                     if (k2 < kStrongKeep && sideFloatDisplaced(w, h, rh))
                         k2 = kStrongKeep;
+                    const bool withinRoom = room_.isAuto() || !(room_ < rh.getOptimum() + ih);
                     if (k2 < kStrongKeep && k2 <= bestKeep_
-                        && ((!best_ && keepLimit_ == INT_MAX) || room_.isAuto()
-                            || !(room_ < rh.getOptimum() + ih)))
+                        && ((!best_ && keepLimit_ == INT_MAX && !firstColumnPastPageFoot(withinRoom))
+                            || withinRoom))
                         takeBest(h, rh, k2, ih);
                 } else if (best_) {
                     break;
