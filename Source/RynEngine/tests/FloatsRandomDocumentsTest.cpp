@@ -54,11 +54,15 @@ namespace {
 // joined back with it for want of the column's balanced share, lines a
 // balancing had sent past a side float taller than the first column's
 // share joined back under it, a float laid out again in a replay behind
-// the old area of a later float held above its anchor) and no longer do.
+// the old area of a later float held above its anchor) and no longer do;
+// so does 472, whose line stood under a float at the top of page 6 once an
+// earlier column had left a side float of fixed height past its foot (that
+// float now goes on with its anchor, and the later pages are laid out
+// without the fault).
 constexpr uint32_t kSeedsClearOfSideFloats[] = { 1, 2, 8, 11, 15, 18, 22, 23, 34, 39, 41, 42, 45, 46,
     48, 51, 52, 53, 56, 60, 61, 62, 64, 67, 70, 72, 76, 81, 82, 85, 86, 90, 94, 95, 96, 97, 99, 101,
     103, 111, 113, 115, 118, 119, 135, 137, 138, 143, 144, 145, 147, 153, 157, 160, 164, 168, 169,
-    170, 173, 179, 181, 183, 185, 186, 187, 188, 190, 193, 223, 227, 244, 261, 273, 276, 473 };
+    170, 173, 179, 181, 183, 185, 186, 187, 188, 190, 193, 223, 227, 244, 261, 273, 276, 472, 473 };
 
 // Generated documents whose before or after floats, closed in a part that a
 // span change closed, stood outside it, or (178) stood at the foot of a
@@ -1002,11 +1006,15 @@ TEST(FloatsRandomDocuments, ARowBalancedAboveASpanNeverClosesPastThePageFoot)
 // anchored in its first line, its last lines past the foot, the page
 // before it left blank (seed 202), and a side float of fixed height opening
 // a span low on the page stood at the span's top past the page's foot
-// (seed 18), and content the break search could not break ran past the
-// foot below before floats that did not give way to it, as a float that
-// keeps with its anchor stood with them or one had moved on once, or a
-// break was found below a kept block opening the column (seeds 394, 557,
-// 538).
+// (seed 18), and one anchored in the first column of a row, in a paragraph
+// that ran on into the next column, stood below its anchor's line past the
+// column's foot (seeds 369, 556), or in the fifth line of a span opening
+// low on the page, in a paragraph that ran on to the next page (seed 81,
+// once those earlier columns sent their floats on), and content the break
+// search could not break ran past the foot below before floats that did
+// not give way to it, as a float that keeps with its anchor stood with
+// them or one had moved on once, or a break was found below a kept block
+// opening the column (seeds 394, 557, 538).
 // Each ends with every word once and nothing cut off. Seeds 51, 207 and
 // 235 cut content off for a while once other float and footnote changes
 // met (51 and 235: a row holding an after or keep float above a span that
@@ -1015,8 +1023,8 @@ TEST(FloatsRandomDocuments, NoContentStandsPastAColumnFoot)
 {
     for (uint32_t seed : { 10u, 107u, 129u, 163u, 102u, 276u, 24u, 26u, 131u, 244u, 137u, 196u,
              285u, 41u, 119u, 75u, 83u, 144u, 165u, 227u, 50u, 51u, 207u, 235u, 28u, 55u, 112u, 158u, 161u,
-             177u, 178u, 199u, 250u, 254u, 34u, 209u, 213u, 289u, 218u, 202u, 18u, 394u, 557u,
-             538u }) {
+             177u, 178u, 199u, 250u, 254u, 34u, 209u, 213u, 289u, 218u, 202u, 18u, 369u, 556u, 394u,
+             557u, 538u, 81u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }

@@ -117,18 +117,20 @@ private:
     // but for the float; the break chosen when the content overflows and
     // there is no such candidate).
     Area* avoidCutFloat(Area* result);
-    // Where the content overflows, a break that leaves a side float cut at
-    // the foot gives way to the last one before its anchor only in the last
-    // column of a row of columns: the anchor and its float then open the
-    // next page. In an earlier column the next column already holds what
-    // follows, with its floats, and taking the anchor there put lines under
-    // before floats and left a float behind without its anchor; on pages of
-    // one column it left pages nearly empty (not traced).
-    bool avoidsCutFloatsInOverflow() const
-    {
-        // (Numbers past the row's count are taken modulo it: 0 is last.)
-        return !balancing_ && colCount_ > 1 && colNum_ % colCount_ == 0;
-    }
+    // Where the content overflows a column of a row of columns, or a span
+    // of a page of columns, a break that leaves a side float cut at the foot
+    // gives way to the last one before its anchor: the anchor and its float
+    // then open the next column or page (a box of fixed height is not cut by
+    // the split; it stood past the foot, and the lines beside it went on at
+    // its width). Earlier columns and spans take it only as avoidCutFloat
+    // says. On pages of one column it left pages nearly empty (the text
+    // before the anchor went on with it; not traced).
+    bool avoidsCutFloatsInOverflow() const { return !balancing_ && (colCount_ > 1 || inSpan_); }
+    // (Numbers past the row's count are taken modulo it: 0 is last.)
+    bool isLastColumn() const { return colCount_ > 1 && colNum_ % colCount_ == 0; }
+    // Whether a float that findCutFloats found is anchored in the first
+    // line of its block's first piece.
+    bool cutFloatOpensItsBlock() const;
     // In the balancing of a page's row of columns, in a column before the
     // row's last, a break that leaves a side float cut where no share of
     // the row holds it better (past the foot of the page's main area, or
@@ -190,6 +192,7 @@ private:
     KwLength iNext_;
     Area* last_ = nullptr;
     bool isPageFlow_ = false;
+    bool inSpan_ = false; // the page flow of a span across a page's columns
     KwLength room_ = KwLength::getAuto();
     KwLength target_ = KwLength::getAuto();
     Area* m_ = nullptr; // the multi-column block container of the flow
@@ -288,6 +291,7 @@ void BreakSearch::measure()
     last_ = r_->getLastUnfinishedNormalArea();
     const KwName name = r_->getAreaLocalName();
     isPageFlow_ = name == KN_NormalFlowReferenceArea || name == KN_PageRegionReferenceArea;
+    inSpan_ = isPageFlow_ && kw_cast<SpanReferenceArea>(r_->getParentArea());
 }
 
 // A table whose rows so far are all header rows.
@@ -936,9 +940,35 @@ Area* BreakSearch::avoidCutFloat(Area* result)
                 return clearBest_;
         return result;
     }
-    if (avoidsCutFloatsInOverflow() && clearBest_ && leavesFloatCut(result, limit_))
+    // Before the last column the text after the break goes on within the
+    // row, not with the page: there the break before the anchor is taken
+    // only where the column keeps some text, and not for a float anchored
+    // in its block's opening line (that block would open the next column
+    // with the float beside its first line, and the replay of that column
+    // leaves such a block's lines at their full width beside it). A span
+    // across the page's columns takes it on the same terms: a break at its
+    // top would leave it no text (whether a span's first piece goes on with
+    // such a float is decided when its page is finished).
+    if (avoidsCutFloatsInOverflow() && clearBest_ && leavesFloatCut(result, limit_)
+        && (isLastColumn() || (!cutFloatOpensItsBlock() && !clearBest_->isLeadingIn(r_))))
         return clearBest_;
     return result;
+}
+
+bool BreakSearch::cutFloatOpensItsBlock() const
+{
+    for (const KwNode* anchor : cutFloatAnchors_) {
+        const Area* a = anchor && anchor->isArea() ? static_cast<const Area*>(anchor) : nullptr;
+        const Area* line = a ? a->getContainingLineArea() : nullptr;
+        if (!line)
+            continue;
+        bool first = true;
+        for (const Area* p = line->getPreviousSiblingArea(); p && first; p = p->getPreviousSiblingArea())
+            first = !p->isLineArea();
+        if (first && line->getParentArea() && line->getParentArea()->isFirst())
+            return true;
+    }
+    return false;
 }
 
 bool BreakSearch::leavesFloatCut(const Area* h, KwLength limit)
