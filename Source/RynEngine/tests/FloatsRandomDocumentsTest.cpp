@@ -974,6 +974,22 @@ TEST(FloatsRandomDocuments, ARowBalancedAboveASpanNeverClosesPastThePageFoot)
     EXPECT_EQ(documentFault(randomFloatDocument(481)), "") << "seed 481";
 }
 
+// A split inside a replay asks for two restarts at once: the replayed part
+// laid out again without a before float that went on with its anchor, and
+// the continuation whose carried lines stand under that float. Only the
+// earlier was kept, and it repeated the replay under way: refused, it left
+// the carried lines under the float. The later one is made instead. The
+// layout case and the generated documents end with every word once,
+// nothing cut off and no line inside a before or after float.
+TEST(FloatsRandomDocuments, ALaterPartAskedBesideTheReplaysOwnRestartIsMade)
+{
+    const std::string doc
+        = fileText(OYL_TEST_DATA_DIR "/layout/floats-lines-carried-with-a-before-float-out-of-a-replayed-column-stand-below-it.fo");
+    EXPECT_EQ(documentFault(doc, nullptr, true, false, true), "");
+    for (uint32_t seed : { 330u, 351u, 548u })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, true, false, true), "") << "seed " << seed;
+}
+
 // Generated documents that cut content off at a column's or page's foot
 // and no longer do: a keep float's anchor line standing past the foot was
 // taken for the break (seeds 10, 107, 129, 163), and a before float too

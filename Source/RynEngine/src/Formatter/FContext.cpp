@@ -119,6 +119,7 @@ void FContext::copyState(const FContext& o)
     noPageBreak_ = o.noPageBreak_;
     tableFlags_ = o.tableFlags_;
     restartArea_ = o.restartArea_;
+    laterRestartArea_ = o.laterRestartArea_;
     floatMovedInReLayout_ = o.floatMovedInReLayout_;
     std::copy(std::begin(o.trailingFlags_), std::end(o.trailingFlags_), trailingFlags_);
     for (int i = 0; i < 3; ++i)
@@ -370,8 +371,14 @@ bool FContext::restartAreaUsable(const Area* area) const
 
 void FContext::setRestartArea(Area* area)
 {
-    if (restartAreaUsable(restartArea_.get()) && !(area && area->isPrecedingOf(restartArea_.get())))
+    // The earlier of two pending areas wins; the later is kept beside it
+    // for when the earlier one only repeats the replay under way.
+    if (restartAreaUsable(restartArea_.get()) && !(area && area->isPrecedingOf(restartArea_.get()))) {
+        if (area && area != restartArea_.get())
+            laterRestartArea_ = KwPtr<Area>(area);
         return;
+    }
+    laterRestartArea_ = restartAreaUsable(restartArea_.get()) ? restartArea_ : nullptr;
     restartArea_ = KwPtr<Area>(area);
 }
 
@@ -383,6 +390,8 @@ void FContext::flushPendingReflow()
     restartArea_ = nullptr;
     if (restartAreaUsable(kept.get()))
         checkReflow(kept.get());
+    else
+        laterRestartArea_ = nullptr;
 }
 
 bool FContext::allowRestart(Area* area)
@@ -444,23 +453,45 @@ bool FContext::ReplayRequest::goesToLaterPage(const ReplayRequest& underWay) con
     return underWay.toLaterPage || (piece && piece->getContainingPage() != underWay.area->getContainingPage());
 }
 
+FContext::ReplayRequest FContext::replayRequestFor(const KwPtr<Area>& target) const
+{
+    return { Reflower::firstReplayedNode(target.get()), getCurrentFONode(), isAtPostVisit(), target };
+}
+
+bool FContext::repeatsReplayUnderWay(const ReplayRequest& request) const
+{
+    return std::any_of(replaysUnderWay_.begin(), replaysUnderWay_.end(),
+                       [&](const ReplayRequest& underWay) { return request.repeats(underWay); });
+}
+
 bool FContext::checkReflow(Area* area)
 {
     if (isInNumberContent() || recordReferenceAreas_ || recordReferenceAreas2_ || openSavers_ > 0)
         return false;
     KwPtr<Area> target(area);
-    if (restartAreaUsable(restartArea_.get()) && area && restartArea_->isPrecedingOf(area))
+    KwPtr<Area> later = std::move(laterRestartArea_);
+    laterRestartArea_ = nullptr;
+    if (restartAreaUsable(restartArea_.get()) && area && restartArea_->isPrecedingOf(area)) {
+        later = target;
         target = restartArea_;
+    }
     restartArea_ = nullptr;
     if (!target || !getCurrentFONode())
         return false;
     // The replay under way asking for its own restart again would end
-    // where it stands now: the layout goes on as it is.
-    ReplayRequest request { Reflower::firstReplayedNode(target.get()), getCurrentFONode(), isAtPostVisit(),
-                            target };
-    if (std::any_of(replaysUnderWay_.begin(), replaysUnderWay_.end(),
-                    [&](const ReplayRequest& underWay) { return request.repeats(underWay); }))
-        return false;
+    // where it stands now: the layout goes on as it is. A later part asked
+    // for with it (the content a split carried on under the floats that
+    // came with it) still lays out what that replay left: it is made
+    // instead.
+    ReplayRequest request = replayRequestFor(target);
+    if (repeatsReplayUnderWay(request)) {
+        if (!later || later == target || !restartAreaUsable(later.get()) || !target->isPrecedingOf(later.get()))
+            return false;
+        request = replayRequestFor(later);
+        if (repeatsReplayUnderWay(request))
+            return false;
+        target = later;
+    }
     request.toLaterPage = std::any_of(replaysUnderWay_.begin(), replaysUnderWay_.end(),
         [&](const ReplayRequest& underWay) { return request.goesToLaterPage(underWay); });
     if (!allowRestart(target.get()))
@@ -494,6 +525,7 @@ Area* FContext::getRestartArea() const
 void FContext::clearRestartArea()
 {
     restartArea_ = nullptr;
+    laterRestartArea_ = nullptr;
 }
 
 void FContext::markFloatMovedInReLayout()

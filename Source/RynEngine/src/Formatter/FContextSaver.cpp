@@ -44,6 +44,7 @@ void FContextSaver::enter(FContext* context, bool keepValues)
     if (noBreak_)
         context->noPageBreak_ = true;
     context->restartArea_ = nullptr;
+    context->laterRestartArea_ = nullptr;
 }
 
 // The outer loop state with the outer text splitter, bidi manager and open

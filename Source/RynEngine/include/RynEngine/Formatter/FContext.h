@@ -408,6 +408,8 @@ private:
         bool sameKey(const ReplayRequest& underWay) const;
         const Area* laterPieceOf(const ReplayRequest& underWay) const;
     };
+    ReplayRequest replayRequestFor(const KwPtr<Area>& target) const;
+    bool repeatsReplayUnderWay(const ReplayRequest& request) const;
     std::vector<ReplayRequest> replaysUnderWay_;
     ReplayRequest thrownReplay_;
     // Font choices of text formatting, kept from one text to the next.
@@ -476,6 +478,8 @@ private:
     std::vector<int32_t> quoteDepth2_;
     bool reLayout_ = false;
     KwPtr<Area> restartArea_;
+    // A later area asked for while an earlier one was pending.
+    KwPtr<Area> laterRestartArea_;
     bool floatMovedInReLayout_ = false;
     uint8_t trailingFlags_[5] = { 0, 0, 0, 0, 0 }; // owned by table and float layout
     int32_t resolutionCount_ = 0;
