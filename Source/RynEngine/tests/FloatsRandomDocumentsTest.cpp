@@ -79,6 +79,14 @@ constexpr uint32_t kSeedsOfPartsClosedByASpan[] = { 12, 38, 53, 63, 89, 98, 112,
 constexpr uint32_t kSeedsOfFloatsCarriedIntoAShortRow[] = { 26, 28, 50, 55, 80, 94, 138, 158, 188, 196, 199,
     219, 246, 250, 254, 277, 290 };
 
+// Generated documents whose before float, anchored in a column of a row
+// below a span and closed there, taller than the row, was reopened in the
+// row's next column, as short, and stood past its foot
+// (ABeforeFloatTallerThanItsRowWaitsForAPage; 67, 268 and 498 keep a side
+// float past a flow's foot).
+constexpr uint32_t kSeedsOfFloatsTallerThanTheirRow[] = { 45, 52, 67, 73, 77, 127, 136, 182, 268, 270, 457,
+    498 };
+
 // Generated documents whose row of columns, balanced at a span change,
 // was shared out without the room of a before or after float closed in it
 // for its next column: that column's lines did not fit below the float and
@@ -728,6 +736,31 @@ TEST(FloatsRandomDocuments, FloatsCarriedIntoAShortRowWaitForAPage)
 {
     expectEdgeFloatsInTheirParts({ "floats-after-float-from-a-span-waits-for-a-page-with-room" },
                                  kSeedsOfFloatsCarriedIntoAShortRow);
+}
+
+// A before float anchored in the first column of a row below a span,
+// taller than the row though not than the page, is not reopened in the
+// row's next column, as short: it waits there closed and opens the next
+// page, the paragraph's last lines taking the column. The layout case with
+// its float of each move kind that moves on, and the generated documents
+// that showed it, end with every word once, nothing cut off, no line
+// inside such a float and none standing outside its column.
+TEST(FloatsRandomDocuments, ABeforeFloatTallerThanItsRowWaitsForAPage)
+{
+    const char* const name = "floats-before-float-taller-than-its-row-passes-the-next-column-for-a-page";
+    expectEdgeFloatsInTheirParts({ name }, kSeedsOfFloatsTallerThanTheirRow);
+    const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + name + ".fo");
+    // The case's float with the other move kinds that let it move on.
+    static constexpr const char* kFloats[] = {
+        R"(float="before" kwr:float-move="auto-move")",
+        R"(float="before" kwr:float-move="next")",
+    };
+    const std::string before = R"(float="before")";
+    for (const char* kind : kFloats) {
+        std::string variant = doc;
+        variant.replace(variant.find(before + "><"), before.size(), kind);
+        EXPECT_EQ(documentFault(variant, nullptr, true, false, true, true), "") << kind;
+    }
 }
 
 // A before or after float closed in a row of columns that a span change

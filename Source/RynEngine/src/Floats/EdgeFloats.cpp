@@ -464,6 +464,17 @@ bool fitsOnlyAFullerPart(const Area& ref, const Area& floatArea, float extent)
     return false;
 }
 
+// The extent of the notes standing in the region beside its main area.
+float notesExtentBeside(const Area& main)
+{
+    float notes = 0;
+    const Area* region = main.getParentArea();
+    for (const Area* c = region ? region->getFirstChildArea() : nullptr; c; c = c->getNextSiblingArea())
+        if (kw_cast<const FootnoteReferenceArea>(c) && !c->getBPDim().isAuto())
+            notes += edgeLength(c->getBPDim());
+    return notes;
+}
+
 // The notes standing at the foot of the page's main area shortened every
 // part of that page below the float's extent, which the main area would
 // hold without them: an after float placed there would run past the foot
@@ -494,13 +505,9 @@ bool fitsOnlyAPageWithoutNotes(const Area& ref, const Area& floatArea, float ext
         if (!kw_cast<const MainReferenceArea>(a))
             return false;
         const KwLength full = a->getBPDim();
-        const Area* region = a->getParentArea();
-        if (full.isAuto() || !region)
+        if (full.isAuto() || !a->getParentArea())
             return false;
-        float notes = 0;
-        for (const Area* c = region->getFirstChildArea(); c; c = c->getNextSiblingArea())
-            if (kw_cast<const FootnoteReferenceArea>(c) && !c->getBPDim().isAuto())
-                notes += edgeLength(c->getBPDim());
+        const float notes = notesExtentBeside(*a);
         return notes > Floats::kEpsilon && room.getValue() >= full.getValue() - Floats::kEpsilon
             && extent <= full.getValue() + notes + Floats::kEpsilon;
     }
@@ -519,6 +526,74 @@ bool anchoredInRowOf(const Area& floatArea, const Area& area)
     return false;
 }
 
+// A float of `extent` (box included) does not fit the room, which is known, but fits
+// the main area holding the area, with the given room to spare; that area
+// counts the room of the notes standing below it on this page when asked
+// (false when no main area holds the area).
+bool fitsOnlyAFullerMainArea(float extent, const KwLength& room, const Area& area, float spare, bool withNotes)
+{
+    for (const Area* a = area.getParentArea(); a; a = a->getParentArea()) {
+        if (!kw_cast<const MainReferenceArea>(a))
+            continue;
+        const KwLength full = a->getBPDim();
+        const float notes = withNotes ? notesExtentBeside(*a) : 0;
+        return !room.isAuto() && !full.isAuto() && extent > room.getValue() + Floats::kEpsilon
+            && extent + spare <= full.getValue() + notes + Floats::kEpsilon;
+    }
+    return false;
+}
+
+// The room of two lines like the one holding the float's anchor, with
+// their spaces (none when the anchor is not in a line).
+float twoAnchorLines(const Area& floatArea)
+{
+    const Area* anchor = anchorAreaOf(floatArea);
+    const Area* line = anchor && anchor->isInlineLevel() ? anchor->getContainingLineArea() : nullptr;
+    if (!line)
+        return 0;
+    return 2 * (edgeLength(line->getBPDim()) + Floats::spaceLength(*line, RySide(RY_SIDE_BEFORE))
+                   + Floats::spaceLength(*line, RySide(RY_SIDE_AFTER)));
+}
+
+// The column's row stands below a span of the same page.
+bool rowBelowASpan(const Area& column)
+{
+    for (const Area* a = column.getPreviousSiblingArea(); a; a = a->getPreviousSiblingArea())
+        if (kw_cast<const SpanReferenceArea>(a))
+            return true;
+    return false;
+}
+
+// A closed before float in a column of a row below a span, not the row's
+// last column, taller than the row's columns though a fresh page's main
+// area could hold it: the row's next column, where the flow goes on, is as
+// short, and reopened there the float stood past its foot (when anchored
+// in the row, nothing closed it again there: its anchor is not in that
+// column). It stays closed through the row's later columns and is
+// reopened at the last one's break, on the next page. The room is the
+// column's own: the flow splits while its next piece still stands in this
+// column, its room not settled. A keep float is not held: it keeps with
+// its anchor's line where that goes. Nor is a float of a row at the page's
+// top (its columns are as tall as the page until notes or a span change
+// settle them: holding floats there laid lines under floats further on),
+// nor an after float (one taller than its part stands from its before
+// edge; holding those moved pages so that a side float was cut at the foot
+// of a balanced row further on), nor one that leaves a fresh page less
+// than two lines' room: reopened at that page's top, the lines carried
+// there with it stayed under it (the restart that would lay them out below
+// it is refused for so little room), nor one that other floats of the
+// column follow: none overtakes a closed float, so they went on closed
+// behind it, to the tops of pages they nearly filled.
+bool rowNeverHoldsItsBeforeFloat(const Area& floatArea, const Area& from)
+{
+    const auto* column = kw_cast<const ColumnReferenceArea>(from.getParentArea());
+    const Floats::FloatPlacement p = edgePlacementOf(floatArea, from);
+    return column && !from.isLastColumn() && rowBelowASpan(*column) && p.getBlockSide() != KwName(KN_after)
+        && p.getMoveKind() != Floats::MoveKind::kKeep
+        && fitsOnlyAFullerMainArea(outerExtent(floatArea), column->getBPDim(), *column, twoAnchorLines(floatArea),
+                                   true);
+}
+
 // A closed float of move kind next (closing makes a shift or defer float
 // one) carried into a row of columns from a part before it, going on from
 // one column of the row into the next on the same page, which is too short
@@ -526,32 +601,28 @@ bool anchoredInRowOf(const Area& floatArea, const Area& area)
 // the row has that room: reopened there, it stood past the column's and
 // the page's foot. It stays closed and goes on with the column's break to
 // the next page. Not asked where the next part is a span (a span change
-// carries floats on by its own rule), nor of a float anchored in the row
-// (its column break decides; holding it too cut text off further on), nor
-// where the next column has no room left at all (held there, a float
-// further on was cut at a page's foot). Nor is an after float held from
-// the row's last column: its flow's next piece still stands in that column
-// when the flow splits, though it goes to the next page, and the float held
-// there went on past that page's first column, which stayed empty. (Before
-// floats let go there too stood outside their parts further on.)
-bool waitsForAFullerPart(const Area& floatArea, const Area& from, const Area& to)
+// carries floats on by its own rule), nor where the next column has no
+// room left at all (held there, a float further on was cut at a page's
+// foot). Nor is an after float held from the row's last column: its flow's
+// next piece still stands in that column when the flow splits, though it
+// goes to the next page, and the float held there went on past that page's
+// first column, which stayed empty. (Before floats let go there too stood
+// outside their parts further on.) A float anchored in the row waits only
+// where no column of the row holds it and no float of the column follows
+// it (floatsFollow; above).
+bool waitsForAFullerPart(const Area& floatArea, const Area& from, const Area& to, bool floatsFollow)
 {
     const Area* page = to.getContainingPage();
-    if (!page || page != from.getContainingPage() || kw_cast<const SpanReferenceArea>(to.getParentArea())
-        || (from.isLastColumn() && edgePlacementOf(floatArea, from).getBlockSide() == KwName(KN_after))
-        || anchoredInRowOf(floatArea, from)
+    if (!page || page != from.getContainingPage() || kw_cast<const SpanReferenceArea>(to.getParentArea()))
+        return false;
+    if (anchoredInRowOf(floatArea, from))
+        return !floatsFollow && rowNeverHoldsItsBeforeFloat(floatArea, from);
+    if ((from.isLastColumn() && edgePlacementOf(floatArea, from).getBlockSide() == KwName(KN_after))
         || edgePlacementOf(floatArea, from).getMoveKind() != Floats::MoveKind::kNext)
         return false;
     const KwLength room = to.getBPDim();
-    const float extent = outerExtent(floatArea);
-    for (const Area* a = to.getParentArea(); a; a = a->getParentArea()) {
-        if (!kw_cast<const MainReferenceArea>(a))
-            continue;
-        const KwLength full = a->getBPDim();
-        return !room.isAuto() && !full.isAuto() && room.getValue() > Floats::kEpsilon
-            && extent > room.getValue() + Floats::kEpsilon && extent <= full.getValue() + Floats::kEpsilon;
-    }
-    return false;
+    return !room.isAuto() && room.getValue() > Floats::kEpsilon
+        && fitsOnlyAFullerMainArea(outerExtent(floatArea), room, to, 0, false);
 }
 
 } // namespace
@@ -909,7 +980,8 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
             // anchor's line and pushed that line on again, and the part's
             // restart without it was refused as the replay under way: the
             // carried lines stayed under it.
-            if (!deferredMet && !goesPastAnchorInto(*f, *to) && !waitsForAFullerPart(*f, *this, *to)) {
+            if (!deferredMet && !goesPastAnchorInto(*f, *to)
+                && !waitsForAFullerPart(*f, *this, *to, &f != &saved.back())) {
                 setEdgeFloatState(f.get(), Floats::kFloatOpen);
                 reopened = true;
             }
