@@ -977,6 +977,22 @@ TEST(FloatsRandomDocuments, ALineCarriedBesideANextSideFloatGoesBelowIt)
     EXPECT_EQ(documentFault(doc, nullptr, true, true), "");
 }
 
+// A before float that took a column alone, carried into it from a page
+// that had no room for it, above a row that a span then closed: the row
+// was joined back into that column to be shared out again, its lines
+// stacked from the column's top under the float, and a side float anchored
+// there stood below the float past the foot, cut in two. The row stays as
+// it was shared out. The layout case and the generated document that
+// showed it (337) end with every word once, nothing cut off, no line under
+// a float, every float in its part and no side float past its flow's foot.
+TEST(FloatsRandomDocuments, ARowIsNotJoinedBackUnderABeforeFloatThatTookItsFirstColumn)
+{
+    const std::string doc = fileText(OYL_TEST_DATA_DIR
+        "/layout/floats-row-after-a-column-a-before-float-took-alone-stays-shared-out-at-a-span.fo");
+    EXPECT_EQ(documentFault(doc, nullptr, true, true, true, true, true), "");
+    EXPECT_EQ(documentFault(randomFloatDocument(337), nullptr, true, true, true, true, true), "") << "seed 337";
+}
+
 // The same restart asked for the later piece on the next page, where the
 // before floats carried ahead of the content (or anchored there with room
 // for two lines below them) stood over the lines carried in: it is made

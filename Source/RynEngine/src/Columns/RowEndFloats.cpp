@@ -122,6 +122,19 @@ bool Columns::joinPutsLinesUnderSideFloat(const Area& firstFlow)
     return false;
 }
 
+bool Columns::joinPutsLinesUnderBeforeFloats(const Area& firstFlow)
+{
+    const auto* flow = kw_cast<const FlowReferenceArea>(&firstFlow);
+    if (!flow || !firstFlow.getNextContinued())
+        return false;
+    const float reach = Floats::openBeforeFloatsReach(firstFlow);
+    if (reach <= Floats::kEpsilon)
+        return false;
+    const KwLength end = flow->getStackingEnd().getLength();
+    const float contentEnd = end.isAuto() ? 0.0f : end.getValue();
+    return contentEnd + Floats::kEpsilon < reach;
+}
+
 Columns::FloatsJoinedIn::FloatsJoinedIn(Area& firstFlow)
 {
     for (Area* part = firstFlow.getNextContinued(); part; part = part->getNextContinued()) {

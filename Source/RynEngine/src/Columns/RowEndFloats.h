@@ -54,6 +54,15 @@ void markSideFloatsJoinedIn(Area& flow);
 // restart beside the float is the replay under way.
 bool joinPutsLinesUnderSideFloat(const Area& firstFlow);
 
+// Whether joining the flows after the row's first flow back into it would
+// stack their lines under the before floats standing at its top: the
+// first flow's content ends above the floats' reach (a float carried into
+// the column that left no room for a line there took it alone, and the
+// content went on into the next column). Joined, the lines were stacked
+// from the column's top, under the floats, and the balancing cut them
+// again where they stood.
+bool joinPutsLinesUnderBeforeFloats(const Area& firstFlow);
+
 // The floats of the flows that continue a row's first flow, taken while the
 // row is joined back into that flow to be shared out again. Joining moves
 // their areas among the first flow's content but not into its float lists.

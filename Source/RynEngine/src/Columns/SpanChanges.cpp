@@ -76,8 +76,10 @@ Area* gatherRow(FContext* context, Area* flow)
     }
     Area* firstFlow = getFirstFlowReferenceArea(first);
     // The row stays as the balancing before shared it out: joined, the
-    // lines of the later columns would stand under the first's side float.
-    if (!firstFlow || Columns::joinPutsLinesUnderSideFloat(*firstFlow))
+    // lines of the later columns would stand under the first's side float,
+    // or under the before floats that took the first column alone.
+    if (!firstFlow || Columns::joinPutsLinesUnderSideFloat(*firstFlow)
+        || Columns::joinPutsLinesUnderBeforeFloats(*firstFlow))
         return flow;
     Columns::FloatsJoinedIn joined(*firstFlow);
     first->unsplitArea();
