@@ -38,6 +38,13 @@ bool holdsContent(const Area* cell)
     return cell->getFirstChildNormalArea() != nullptr;
 }
 
+// The height the cell was given (auto when none).
+KwLength givenHeight(const TableCellArea* cell)
+{
+    return cell->getFlag(AreaFlag::BPDIM_SPECIFIED) ? cell->getStoredBPDimRange().getLength()
+                                                    : KwLength::getAuto();
+}
+
 // A cell kept together, or given a height that holds its content, is not
 // cut.
 bool mayCut(const TableCellArea* cell)
@@ -49,12 +56,8 @@ bool mayCut(const TableCellArea* cell)
         if (keep.withinColumn == INT_MAX || keep.withinPage == INT_MAX)
             return false;
     }
-    if (cell->getFlag(AreaFlag::BPDIM_SPECIFIED)) {
-        const KwLength given = cell->getStoredBPDimRange().getLength();
-        if (!given.isAuto() && !(given < cell->getContentAmount().getLength()))
-            return false;
-    }
-    return true;
+    const KwLength given = givenHeight(cell);
+    return given.isAuto() || given < cell->getContentAmount().getLength();
 }
 
 // Whether the cell's content reaches beyond the room its row leaves it.
@@ -190,7 +193,7 @@ namespace {
 // A fixed height the cell keeps whatever moves out of it.
 bool holdsFixedHeight(const TableCellArea* cell)
 {
-    return cell->getFlag(AreaFlag::BPDIM_SPECIFIED) && !cell->getStoredBPDimRange().getLength().isAuto();
+    return !givenHeight(cell).isAuto();
 }
 
 // All of the cell's content goes on into its next piece; the piece that
