@@ -152,6 +152,29 @@ bool standsAboveFoot(const Area& floatArea, const Area& flow)
     return !top.isAuto() && (foot.isAuto() || top < foot);
 }
 
+// Whether the top of a float area left in an earlier part stands at or
+// below the foot of that part: nothing of it can show there.
+bool standsBelowItsFlowsFoot(const Area& floatArea)
+{
+    const Area* flow = floatArea.getParentArea();
+    const KwLength top = floatArea.getPosition(RySide(RY_SIDE_BEFORE));
+    return flow && !top.isAuto() && !standsAboveFoot(floatArea, *flow);
+}
+
+// The whole area of the float left in an earlier part that is to be laid
+// out anew beside its anchor here: one left behind when its text went on
+// stood there away from its anchor (past that part's foot when the part
+// had no room for it). A float that may move up stays where it was left
+// on purpose, but for one left at or below that part's foot, which no
+// reader would see.
+Area* areaLeftBehind(const FObject& fo, const Area& flow, MoveKind kind)
+{
+    Area* stale = hasFloatArea(fo) ? areaInEarlierPart(fo, flow) : nullptr;
+    if (stale && kind == MoveKind::kShift && !standsBelowItsFlowsFoot(*stale))
+        return nullptr;
+    return stale;
+}
+
 // In a replay, a later float held above its anchor (or centred) keeps its
 // old area in the flow, where it stood, until the replay lays out its
 // anchor again (the rollback took the anchor out). A float of earlier text
@@ -253,14 +276,9 @@ bool layout(FObject& fo, FContext& ctx, std::unique_ptr<FContextSaver>& pass)
             rest = next;
         }
         flow->removeChild(old);
-    } else if (Area* stale = hasFloatArea(fo) && first.getMoveKind() != MoveKind::kShift
-                   ? areaInEarlierPart(fo, *flow)
-                   : nullptr) {
+    } else if (Area* stale = areaLeftBehind(fo, *flow, first.getMoveKind())) {
         // Its whole area stands in an earlier part while the anchor is
-        // laid out here: the area was left behind when its text went on,
-        // and stood there away from its anchor (past that part's foot
-        // when the part had no room for it). It is laid out here anew. (A
-        // float that may move up stays where it was left on purpose.)
+        // laid out here: it is laid out here anew.
         AreaDiscard::discardArea(stale, &ctx);
     } else if (hasFloatArea(fo)) {
         // Its area stands in another part of the flow.
