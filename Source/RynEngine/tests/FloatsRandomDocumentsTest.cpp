@@ -981,6 +981,20 @@ TEST(FloatsRandomDocuments, ALineCarriedBesideANextSideFloatGoesBelowIt)
     EXPECT_EQ(documentFault(doc, nullptr, true, true), "");
 }
 
+// Lines laid out at a column's whole width and only narrowed beside a side
+// float where they were carried kept that narrowing once the content ahead
+// of them moved them below the float: their words ran past the sheet's
+// edge (seed 314). The generated documents that showed it end with every
+// word once, nothing cut off, no line under a float, every float in its
+// part and none past its flow's foot.
+TEST(FloatsRandomDocuments, CarriedLinesKeepRoomForTheirWords)
+{
+    for (uint32_t seed : { 314u }) {
+        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, true, true, true, true);
+        EXPECT_EQ(fault, "") << "seed " << seed;
+    }
+}
+
 // A before float that took a column alone, carried into it from a page
 // that had no room for it, above a row that a span then closed: the row
 // was joined back into that column to be shared out again, its lines

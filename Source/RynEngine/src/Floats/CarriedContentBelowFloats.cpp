@@ -34,6 +34,71 @@ float borderTop(const BlockArea& block)
         - orZero(block.getBorderPlusPadding(RySide(RY_SIDE_BEFORE)));
 }
 
+// What side floats narrowed a line by, to be given back when the move
+// that took the line clear of them is refused.
+struct Narrowing {
+    bool flagged = false;
+    KwLength start = KwLength::getAuto();
+    KwLength end = KwLength::getAuto();
+};
+
+// The line takes its whole width again; answers the narrowing it had.
+Narrowing dropNarrowing(Area& line)
+{
+    Narrowing was;
+    was.flagged = line.hasSideFloatIntrusion();
+    line.setSideFloatIntrusionFlag(false);
+    if (KwLength* intrusion = line.getIntrusionAdjustment()) {
+        was.start = intrusion[0];
+        was.end = intrusion[1];
+        intrusion[0] = KwLength::getAuto();
+        intrusion[1] = KwLength::getAuto();
+    }
+    return was;
+}
+
+void restoreNarrowing(Area& line, const Narrowing& was)
+{
+    line.setSideFloatIntrusionFlag(was.flagged);
+    if (KwLength* intrusion = line.getIntrusionAdjustment()) {
+        intrusion[0] = was.start;
+        intrusion[1] = was.end;
+    }
+}
+
+// Lines of the flow from `first` on that stood beside side floats and now
+// stand clear of every float, moved down with the first block: they take
+// their whole width again. Kept narrow, a line whose words were broken for
+// a wider room (carried in from another part and only narrowed when it was
+// stacked beside the floats) runs them past its edge. A line that still
+// has a float beside it keeps its narrowing.
+void widenLinesMovedClearOfSideFloats(FlowReferenceArea& flow, Area& first)
+{
+    if (!holdsRelativeFloats(flow))
+        return;
+    const RyCompoundRect noShape;
+    bool placed = false;
+    for (KwNode* n = &first; n; n = n->getNextInSubtree(&flow)) {
+        auto* line = n->isArea() ? kw_cast<NormalArea>(static_cast<Area*>(n)) : nullptr;
+        if (!line || !line->isLineArea() || !line->hasSideFloatIntrusion()
+            || line->getContainingReferenceArea() != &flow)
+            continue;
+        // The floats anchored in the moved content go down with it.
+        if (!placed) {
+            computeSideFloatIntrusion(flow, false);
+            placed = true;
+        }
+        KwLength start = KwLength::getAuto();
+        KwLength end = KwLength::getAuto();
+        const KwLength at(orZero(line->getStackPosition().getLength()));
+        if (!getSideFloatSpaceStartEndPos(*line, at, KwName(KN_none), start, end, noShape)
+            || !start.isAuto() || !end.isAuto())
+            continue;
+        dropNarrowing(*line);
+        line->refinish();
+    }
+}
+
 // Moves the flow's first block down by `missing` through its clearance and
 // stacks the flow again. Carried content that would then run past the
 // room (the part's own extent when auto) stays where it is: nothing cuts
@@ -70,6 +135,7 @@ bool clearFirstBlock(FlowReferenceArea& flow, BlockArea& block, float missing, K
     block.setSideFloatClearedFlag(true);
     stacking::setStackingEnd(&flow, start);
     stacking::restack(from, nullptr, start, &flow);
+    widenLinesMovedClearOfSideFloats(flow, block);
     flow.refinish();
     return true;
 }
@@ -257,21 +323,10 @@ bool stackCarriedContentBelowSideFloats(FlowReferenceArea& flow, KwLength room)
         return clearFirstBlock(flow, *block, pos - top, room);
     // Below the floats the narrowed line takes its whole width again (its
     // move down inside the block stays: the clearance adds to it).
-    KwLength* intrusion = line->getIntrusionAdjustment();
-    const KwLength was[2] = { intrusion ? intrusion[0] : KwLength::getAuto(),
-                              intrusion ? intrusion[1] : KwLength::getAuto() };
-    line->setSideFloatIntrusionFlag(false);
-    if (intrusion) {
-        intrusion[0] = KwLength::getAuto();
-        intrusion[1] = KwLength::getAuto();
-    }
+    const Narrowing was = dropNarrowing(*line);
     if (clearFirstBlock(flow, *block, pos - from, room))
         return true;
-    line->setSideFloatIntrusionFlag(true);
-    if (intrusion) {
-        intrusion[0] = was[0];
-        intrusion[1] = was[1];
-    }
+    restoreNarrowing(*line, was);
     return false;
 }
 
