@@ -79,6 +79,14 @@ constexpr uint32_t kSeedsOnceUnderACutRowsFirstPiece[] = { 1, 9, 15, 34, 40, 43,
     334, 345, 353, 373, 379, 423, 430, 435, 436, 439, 440, 441, 482, 514, 516, 520, 534, 552, 553, 559, 568,
     574, 591 };
 
+// Generated documents with notes by column whose table row once stood
+// over the notes carried to the foot of its column (from the column before
+// it, or from the page before): a row that could not be cut to the room
+// those notes left found no break above them, and the search took the
+// overflow rather than the break at the column's top. Checked with the
+// tables of a flow counted as its text.
+constexpr uint32_t kSeedsOnceOverNotesCarriedToTheirColumn[] = { 68, 366 };
+
 // Float documents with notes (the float generator's) that once lost a
 // citation's text while its note stood at the foot: the citation opened the
 // first line of a page whose flow a before float further down had laid out
@@ -223,9 +231,12 @@ TEST(FootnoteRandomDocuments, SetEveryNoteOnceBesideItsCitation)
             std::end(kSeedsOnceWithAFlowOverItsNotes));
     }
     expectSoundDocuments(seeds, floats, exploring);
-    if (!exploring)
+    if (!exploring) {
         expectSoundDocuments({ std::begin(kSeedsOnceUnderACutRowsFirstPiece),
             std::end(kSeedsOnceUnderACutRowsFirstPiece) }, false, false, true);
+        expectSoundDocuments({ std::begin(kSeedsOnceOverNotesCarriedToTheirColumn),
+            std::end(kSeedsOnceOverNotesCarriedToTheirColumn) }, false, false, true);
+    }
 }
 
 // The float generator's documents with notes, checked the same way (their

@@ -169,6 +169,11 @@ private:
     // earlier page stand at this one's foot: a break at the top lets the
     // citing line go on with its note and leaves the page to those notes.
     bool opensPageCitingNoteHeldBack(const Area* h) const;
+    // The content overflows a page's column whose foot holds notes carried
+    // to it (notes kept by column), and no break keeps it above them: the
+    // break at the top leaves the column to those notes and the content
+    // goes on, rather than running into them.
+    bool givesWayToCarriedNotes() const;
     Area* emptyContinuationOf(Area* area) const;
     Area* done(Area* result)
     {
@@ -398,6 +403,12 @@ bool BreakSearch::opensPageCitingNoteHeldBack(const Area* h) const
 {
     return isPageFlow_ && !balancing_ && !best_
         && FootnoteQueue::pageGivesWayToCarriedNotes(r_, h, nextAnchor_);
+}
+
+bool BreakSearch::givesWayToCarriedNotes() const
+{
+    return isPageFlow_ && !balancing_ && overflowTaken_ && pending_.empty()
+        && FootnoteQueue::carriedNotesStandBelow(r_);
 }
 
 Area* BreakSearch::emptyContinuationOf(Area* area) const
@@ -1281,6 +1292,8 @@ Area* BreakSearch::endOfWalk(bool& again)
         auto* c = kw_cast<ColumnReferenceArea>(r_->getParentArea());
         const int32_t cb = c ? columnBoundaryKeep(c, nullptr) : INT_MAX;
         if (isPageFlow_) {
+            if (cb == INT_MAX && givesWayToCarriedNotes())
+                return done(r_->getFirstChildNormalArea());
             r_->setFlag(AreaFlag::OVERFLOW_LEFT, true);
             if (cb != INT_MAX)
                 return done(nullptr);

@@ -58,6 +58,43 @@ Area* citationOfNoteNotStandingNext(const Area* waiting, const Area* flow, const
     return nullptr;
 }
 
+bool carriedNotesStandBelow(const Area* flow)
+{
+    const Area* page = flow ? flow->getContainingPage() : nullptr;
+    const Area* column = flow ? kw_cast<ColumnReferenceArea>(flow->getParentArea()) : nullptr;
+    if (!page || !column)
+        return false;
+    // The column's own notes area (notes kept by column); only its first
+    // piece stands on this page, those after it wait there for the next.
+    const Area* notes = nullptr;
+    for (Area* k = column->getFirstChildArea(); k && !notes; k = k->getNextSiblingArea())
+        if (kw_cast<FootnoteReferenceArea>(k))
+            notes = k;
+    if (!notes)
+        return false;
+    const auto citedInEarlierColumn = [column](const Area* citation) {
+        for (const Area* c = column->getPreviousSiblingArea(); c;
+             c = c->getPreviousSiblingArea())
+            if (kw_cast<ColumnReferenceArea>(c) && citation->isDescendantOf(c))
+                return true;
+        return false;
+    };
+    for (Area* a : FootnoteColumns::notesOf(notes)) {
+        auto* note = kw_cast<FootnoteArea>(a);
+        const Area* citation =
+            note && note->getCitation() ? note->getCitation()->getLastContinued() : nullptr;
+        const Area* cited = citation ? citation->getContainingPage() : nullptr;
+        if (!cited
+            || CarryOverFits::known(CarryOverFits::extentOf(a)).getValue()
+                <= CarryOverFits::kTolerance)
+            continue;
+        if (cited->getAbsPageNumber() < page->getAbsPageNumber()
+            || (cited == page && citedInEarlierColumn(citation)))
+            return true;
+    }
+    return false;
+}
+
 bool pageGivesWayToCarriedNotes(const Area* flow, const Area* at, const Area* held)
 {
     if (!flow || !at || !held || !held->isDescendantOf(at) || flow->getColumnNumber() > 1)

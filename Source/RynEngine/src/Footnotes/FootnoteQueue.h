@@ -25,6 +25,15 @@ Area* citationOfNoteNotStandingNext(const Area* waiting, const Area* flow, const
 // note (the carried notes shrink from page to page, so it comes to rest).
 bool pageGivesWayToCarriedNotes(const Area* flow, const Area* at, const Area* held);
 
+// Whether notes carried to a column's flow stand at its foot, where notes
+// are kept by column: the column's notes area holds a note, not empty,
+// cited on an earlier page or in an earlier column of the row. Such notes
+// stand ahead of the column's text: content that finds no break above
+// them goes on instead of running into them, and the column keeps the
+// notes alone (each column that gives way takes some of them, so they run
+// out).
+bool carriedNotesStandBelow(const Area* flow);
+
 } // namespace FootnoteQueue
 
 } // namespace RynEngine
