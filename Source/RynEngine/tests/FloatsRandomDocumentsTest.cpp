@@ -307,6 +307,38 @@ TEST(FloatsRandomDocuments, ASideFloatLeftBehindIsLaidOutOnItsAnchorsPage)
     EXPECT_EQ(pageOfWord(tree, "f7w0"), f.pages);
 }
 
+// Side floats whose box of fixed height, on a page of one column, fits no
+// page below its anchor's line (float-documents): each stood past page 1's
+// foot, a word cut off. It goes on alone: its anchor stays on page 1, and
+// it stands at the top of the first page that holds it whole, below no
+// before float (one of 80pt took page 2's top in the second document), with
+// no line under it. Generated seed 559 showed both.
+TEST(FloatsRandomDocuments, ASideFloatNeverBelowItsAnchorsLineGoesOnAlone)
+{
+    struct Case {
+        const char* file;
+        int floatPage;
+        int pages;
+    };
+    static constexpr Case kCases[] = {
+        { "side-float-of-fixed-height-never-below-its-anchor-line-goes-on-alone.fo", 2, 2 },
+        { "side-float-gone-on-alone-below-a-before-float-goes-on-again.fo", 3, 3 },
+    };
+    for (const Case& c : kCases) {
+        const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + c.file);
+        int pages = 0;
+        EXPECT_EQ(documentFault(doc, &pages, true, true, false, false, true), "") << c.file;
+        EXPECT_EQ(pages, c.pages) << c.file;
+        const Formatted f = formatDocument(doc, 60);
+        ASSERT_TRUE(f.ended) << c.file;
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        EXPECT_EQ(pageOfWord(tree, "p15w9"), 1) << c.file;
+        EXPECT_EQ(pageOfWord(tree, "p15w17"), 1) << c.file;
+        EXPECT_EQ(pageOfWord(tree, "f8w0"), c.floatPage) << c.file;
+    }
+    EXPECT_EQ(documentFault(randomFloatDocument(559), nullptr, true, true, false, false, true), "");
+}
+
 // In the document of a before float that never fits above its anchor's line
 // (float-documents), the float stood at the top of every page before its
 // anchor, each page holding one line: the anchor's paragraph ends on the

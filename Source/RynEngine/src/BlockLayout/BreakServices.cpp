@@ -45,8 +45,9 @@ KwName getFloatPlacementKind(const Area* relativeFloat)
     // A float that stays with the content after its anchor when it has to
     // move on; any other moves on alone.
     const Floats::RelativeFloatRecord* rec = Floats::getFloatRecord(relativeFloat);
-    return rec && rec->placement.moveKind == Floats::MoveKind::kKeep ? KwName(KN_kwr_keep_float)
-                                                                     : KwName(KN_auto);
+    return rec && rec->placement.moveKind == Floats::MoveKind::kKeep && !rec->movesAlone
+        ? KwName(KN_kwr_keep_float)
+        : KwName(KN_auto);
 }
 
 bool isFloatTakenOver(const Area* relativeFloat)

@@ -275,6 +275,21 @@ bool relayoutTakesCarriedContentBelowBeforeFloats(const FlowReferenceArea& flow)
     return below >= 2 * lineExtent;
 }
 
+bool carriedContentStandsUnderSideFloats(const FlowReferenceArea& flow)
+{
+    if (flow.isFloat() || !holdsRelativeFloats(flow))
+        return false;
+    auto* block = kw_cast<BlockArea>(flow.getFirstChildNormalArea());
+    const Area* line = firstLineOf(block);
+    if (!line || line->hasSideFloatIntrusion() || block->hasSideFloatIntrusion())
+        return false;
+    KwLength start = KwLength::getAuto();
+    KwLength end = KwLength::getAuto();
+    return !getSideFloatSpaceStartEndPos(*line, KwLength(borderTop(*block)), KwName(KN_none), start, end,
+                                         RyCompoundRect())
+        || !start.isAuto() || !end.isAuto();
+}
+
 bool stackCarriedContentBelowSideFloats(FlowReferenceArea& flow, KwLength room)
 {
     if (flow.isFloat() || !holdsRelativeFloats(flow))

@@ -87,7 +87,9 @@ bool anchorAtOrAfter(const Area& relativeFloat, const Area* area)
     return !anchor->isPrecedingOf(area);
 }
 
-bool onlyEarlierBeforeFloatsAbove(const Area& flow, const Area& relativeFloat)
+namespace {
+
+bool onlyBeforeFloatsAboveOf(const Area& flow, const Area& relativeFloat, bool earlierOnly)
 {
     const FObject* fo = relativeFloat.getGeneratedBy();
     const KwLength top = relativeFloat.getPosition(RySide(RY_SIDE_BEFORE));
@@ -103,10 +105,22 @@ bool onlyEarlierBeforeFloatsAbove(const Area& flow, const Area& relativeFloat)
         // way: a part too short for both would send both on, part after
         // part.
         const FObject* other = c->getGeneratedBy();
-        if (kw_cast<RelativeFloatArea>(c) || !other || !other->isPrecedingOf(fo))
+        if (kw_cast<RelativeFloatArea>(c) || !other || (earlierOnly && !other->isPrecedingOf(fo)))
             return false;
     }
     return true;
+}
+
+} // namespace
+
+bool onlyEarlierBeforeFloatsAbove(const Area& flow, const Area& relativeFloat)
+{
+    return onlyBeforeFloatsAboveOf(flow, relativeFloat, true);
+}
+
+bool onlyBeforeFloatsAbove(const Area& flow, const Area& relativeFloat)
+{
+    return onlyBeforeFloatsAboveOf(flow, relativeFloat, false);
 }
 
 void noteFloatAreaMade(Area& floatArea, const Area* referenceArea)

@@ -11,6 +11,7 @@
 #include <KwCommon/KwNameEnum.h>
 
 #include <algorithm>
+#include "BlockLayout/AnchorFloatReach.h"
 #include "Floats/FullFlowRect.h"
 
 namespace RynEngine::Floats {
@@ -108,6 +109,40 @@ RyCompoundRect intrusionShape(const Area& flow)
     if (rect == RyCompoundRect(fullFlowRect(flow)))
         return RyCompoundRect();
     return rect.isEmpty() ? RyCompoundRect(Rect()) : rect;
+}
+
+// Whether `f`, a float of the default or keep move kind placed at `y` in a
+// page's flow of one column, goes on alone to the next page: its box of
+// fixed height stands past the flow's foot, below its anchor's line, though
+// an empty part holds it. With its anchor's line at the top of an empty
+// part it would still stand past the foot, so nothing gains by taking the
+// anchor or the text after it along (and the break search takes the break
+// before such an anchor only in a row of columns or a span); the float
+// goes on to the next page's top and the text here keeps its full width.
+// One that went so and was carried into a part below before floats, past
+// the foot again, goes on again: an empty part holds it.
+bool goesOnAlone(Area& flow, RelativeFloatArea& f, const AnchorPlace& place, float y, float limit)
+{
+    auto* pageFlow = kw_cast<NormalFlowReferenceArea>(&flow);
+    if (!pageFlow || flow.getColumnCount() > 1 || kw_cast<SpanReferenceArea>(flow.getParentArea())
+        || flow.getAmountLimit().isAuto() || y > limit)
+        return false;
+    // The room of a page without notes, its region's: the notes of this one
+    // may go on with the text that cites them.
+    const Area* main = flow.getParentArea() ? flow.getParentArea()->getParentArea() : nullptr;
+    const Area* region = kw_cast<const MainReferenceArea>(main) ? main->getParentArea() : nullptr;
+    if (!region || region->getBPDim().isAuto())
+        return false;
+    const KwLength room = region->getBPDim();
+    if (!BreakServices::floatStandsCutPastLimit(flow, f, KwLength(limit), room))
+        return false;
+    const RelativeFloatRecord& rec = recordOf(f);
+    if (place.inside) {
+        const float belowLineTop
+            = spaceLength(*place.line, RySide(RY_SIDE_BEFORE)) + place.off + orZero(f.getBPDim());
+        return (!rec.wentOn || rec.movesAlone) && belowLineTop > room.getValue() + kRoomTolerance;
+    }
+    return rec.movesAlone && !place.nextPart && onlyBeforeFloatsAbove(flow, f);
 }
 
 } // namespace
@@ -273,6 +308,10 @@ void computeSideFloatIntrusion(Area& flow, bool decide)
             roomCheck = true;
         } else if (deferring) {
             roomCheck = true;
+        } else if (goesOnAlone(flow, *f, place, y, limit)) {
+            editFloatRecord(f)->movesAlone = true;
+            moveOnForRoom();
+            continue;
         }
         // One that went on already stays, but for a part that holds only
         // floats carried into it, with no float above it but before floats

@@ -442,9 +442,12 @@ bool FContext::ReplayRequest::repeats(const ReplayRequest& underWay) const
         return false;
     // On another page once in a chain of replays, and only when the lines
     // carried there still stand under before floats that laying it out
-    // again takes them below.
+    // again takes them below, or under side floats that came in ahead of
+    // them, beside which it narrows them.
     const auto* flow = kw_cast<FlowReferenceArea>(piece);
-    return underWay.toLaterPage || !flow || !Floats::relayoutTakesCarriedContentBelowBeforeFloats(*flow);
+    return underWay.toLaterPage || !flow
+        || !(Floats::relayoutTakesCarriedContentBelowBeforeFloats(*flow)
+             || Floats::carriedContentStandsUnderSideFloats(*flow));
 }
 
 bool FContext::ReplayRequest::goesToLaterPage(const ReplayRequest& underWay) const

@@ -44,6 +44,8 @@ RYNENGINE_API bool anchorAtOrAfter(const Area& relativeFloat, const Area* area);
 // and a side float carried in with it may go on too, taking the same room
 // there.
 RYNENGINE_API bool onlyEarlierBeforeFloatsAbove(const Area& flow, const Area& relativeFloat);
+// The same with any before float above it, earlier in the document or not.
+RYNENGINE_API bool onlyBeforeFloatsAbove(const Area& flow, const Area& relativeFloat);
 
 // The mark on a float's formatting object while it has a float area: the
 // float is laid out again once its area is lost.
@@ -154,6 +156,10 @@ RYNENGINE_API bool relayoutTakesCarriedContentBelowBeforeFloats(const FlowRefere
 // floats and the part stacked again, within `room` as above. True when
 // anything moved.
 RYNENGINE_API bool stackCarriedContentBelowSideFloats(FlowReferenceArea& flow, KwLength room);
+// The first line of the content carried into the part was laid out at the
+// full width of another part and stands beside a side float that came into
+// this one ahead of it: laying the part out again narrows it beside them.
+RYNENGINE_API bool carriedContentStandsUnderSideFloats(const FlowReferenceArea& flow);
 
 // How far below the anchor's line (or block anchor) its flow's room ends:
 // what a float that may move up records as its anchor offset.

@@ -84,6 +84,7 @@ public:
         , breaksWithFlow(o.breaksWithFlow)
         , anchorOffset(o.anchorOffset)
         , wentOn(o.wentOn)
+        , movesAlone(o.movesAlone)
     {
     }
 
@@ -110,6 +111,11 @@ public:
     // float of move kind next has made its move and stays where it went;
     // one that moved on for want of room is placed where it went.
     bool wentOn = false;
+    // Goes on without its anchor and the text after it, whatever its move
+    // kind: below its anchor's line its box of fixed height fits no page.
+    // Carried into a part where the before floats above it leave it less
+    // room than an empty part has, it goes on again.
+    bool movesAlone = false;
 };
 
 // The record of a float area (relative or at an edge of its reference
