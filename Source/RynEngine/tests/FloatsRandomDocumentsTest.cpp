@@ -1015,13 +1015,17 @@ TEST(FloatsRandomDocuments, ALineCarriedBesideANextSideFloatGoesBelowIt)
 
 // Lines laid out at a column's whole width and only narrowed beside a side
 // float where they were carried kept that narrowing once the content ahead
-// of them moved them below the float: their words ran past the sheet's
-// edge (seed 314). The generated documents that showed it end with every
-// word once, nothing cut off, no line under a float, every float in its
-// part and none past its flow's foot.
+// of them moved them below the float (seed 314); and a carried line
+// measured again where it was restacked, beside a side float standing
+// below a before float that was going on, was narrowed to the room beside
+// that float as if it were to be broken again, and kept it once the float
+// was placed back higher up (seed 430). Their words ran past the sheet's
+// edge. The generated documents that showed it end with every word once,
+// nothing cut off, no line under a float, every float in its part and none
+// past its flow's foot.
 TEST(FloatsRandomDocuments, CarriedLinesKeepRoomForTheirWords)
 {
-    for (uint32_t seed : { 314u }) {
+    for (uint32_t seed : { 314u, 430u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, true, true, true, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }

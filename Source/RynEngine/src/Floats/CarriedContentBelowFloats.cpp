@@ -218,10 +218,7 @@ bool contentOverrunsLine(const Area& line)
     const KwLength width = line.getIPDim();
     if (width.isAuto())
         return false;
-    float content = 0;
-    for (const Area* c = line.getFirstChildArea(); c; c = c->getNextSiblingArea())
-        content += orZero(c->getIPDim());
-    return content > width.getValue() + kOverrunTolerance;
+    return lineContentWidth(line) > width.getValue() + kOverrunTolerance;
 }
 
 } // namespace

@@ -139,6 +139,11 @@ float minimumWidth(const Area& a, const Context& c, bool blockLike)
         if (!own.isAuto())
             return own.getValue();
     }
+    // A line already broken (restacked where it was carried) is not broken
+    // again for the room it is given: narrowed below its words, they would
+    // run past its edge. It goes down to where they fit instead.
+    if (a.isLineArea() && a.isFinished())
+        return std::max(halfFont, Floats::lineContentWidth(a));
     return halfFont;
 }
 

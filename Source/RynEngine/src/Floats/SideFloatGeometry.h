@@ -199,6 +199,16 @@ inline float orZero(KwLength l)
     return l.isAuto() ? 0 : l.getValue();
 }
 
+// The inline extent of a line's content as it was broken: its children's
+// extents added up.
+inline float lineContentWidth(const Area& line)
+{
+    float content = 0;
+    for (const Area* c = line.getFirstChildArea(); c; c = c->getNextSiblingArea())
+        content += orZero(c->getIPDim());
+    return content;
+}
+
 inline Margins marginsSeenBy(const SideFloatPlacement& p, bool askerIsFloat)
 {
     if (askerIsFloat)
