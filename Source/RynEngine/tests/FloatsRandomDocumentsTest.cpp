@@ -141,9 +141,9 @@ constexpr uint32_t kSeedsOfLinesUnderAFloatReopenedInTheNextColumn[] = { 204 };
 // next, with its anchor's line (557); or a break was found in or below a
 // block kept together opening a column, which ran past the foot above it
 // (538) (BeforeFloatsGiveWayToContentRunningPastTheFoot). Seed 394 is
-// checked for cut-offs only (NoContentStandsPastAColumnFoot): with this
-// stop's other float changes its page 8 shows lines carried under a before
-// float at a column's top, a fault of its own.
+// checked for cut-offs (NoContentStandsPastAColumnFoot) and for lines
+// inside floats (AFloatClosedInARowSharedOutAtASpanStaysClosed): a side
+// float of a later page stands past its foot.
 constexpr uint32_t kSeedsOfFloatsGivingWayToUnbrokenContent[] = { 557, 538 };
 
 // Generated documents whose after float, carried into a column or page
@@ -1091,6 +1091,24 @@ TEST(FloatsRandomDocuments, ALaterPartAskedBesideTheReplaysOwnRestartIsMade)
     EXPECT_EQ(documentFault(doc, nullptr, true, false, true), "");
     for (uint32_t seed : { 330u, 351u, 548u })
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, true, false, true), "") << "seed " << seed;
+}
+
+// A row of columns shared out again at a span change: the split carried a
+// before float that a replay had closed in the row (its anchor's line did
+// not fit below it) into the row's next column and reopened it there,
+// above lines that do not fit below it; that column's restart was refused
+// as the replay under way, and its lines stood under the float. The float
+// stays closed and goes on. So do the floats reopened at the top of a
+// page over carried lines that a page's split refused to lay out again
+// (seed 394, page 8). The layout case (seed 434 reduced) and seeds 177 and
+// 434 end with every word once, nothing cut off, no line inside a before
+// or after float and none of them outside its part; seed 394 has no line
+// inside such a float.
+TEST(FloatsRandomDocuments, AFloatClosedInARowSharedOutAtASpanStaysClosed)
+{
+    constexpr uint32_t seeds[] = { 177, 434 };
+    expectEdgeFloatsInTheirParts({ "floats-before-float-closed-in-a-row-shared-out-at-a-span-stays-closed" }, seeds);
+    EXPECT_EQ(documentFault(randomFloatDocument(394), nullptr, true, false, true), "") << "seed 394";
 }
 
 // Generated documents that cut content off at a column's or page's foot

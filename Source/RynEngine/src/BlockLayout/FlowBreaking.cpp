@@ -325,6 +325,12 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
         }
     }
 
+    // The floats closed here: the split reopens those that go on with the
+    // content.
+    std::vector<KwPtr<Area>> closedHere;
+    for (const KwPtr<Area>& fl : getPlacedFloats())
+        if (BreakServices::getFloatState(fl.get()) >= Floats::kFloatClosed)
+            closedHere.push_back(fl);
     const bool relaid = relayoutFloats(0);
     refinishAfterSplit();
 
@@ -458,7 +464,11 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
     // Should the restart below be refused, the carried content still
     // stands clear of the floats that came into the part.
     const KwLength carriedRoom = balancing ? balancedColumnRoom(*partFlow) : KwLength::getAuto();
-    Floats::stackCarriedContentBelowBeforeFloats(*partFlow, carriedRoom);
+    // Nor does it stand under floats reopened there when it does not fit
+    // below them and no restart will lay it out again beside them.
+    const bool stacked = Floats::stackCarriedContentBelowBeforeFloats(*partFlow, carriedRoom);
+    if (!stacked && relaid && fc && !fc->hasRestartArea() && fc->restartRepeatsReplayUnderWay(partFlow))
+        Floats::closeReopenedFloatsOverCarriedContent(*partFlow, closedHere);
     if (floatMovedAhead)
         Floats::stackCarriedContentBelowSideFloats(*partFlow, carriedRoom);
 

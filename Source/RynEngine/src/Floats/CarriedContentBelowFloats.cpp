@@ -243,6 +243,25 @@ bool stackCarriedContentBelowBeforeFloats(FlowReferenceArea& flow, KwLength room
                            movedShortOfBand(*block));
 }
 
+bool closeReopenedFloatsOverCarriedContent(FlowReferenceArea& flow, const std::vector<KwPtr<Area>>& wereClosed)
+{
+    if (flow.isFloat())
+        return false;
+    const float band = beforeBand(flow);
+    const auto* line = kw_cast<NormalArea>(firstLineOf(flow.getFirstChildNormalArea()));
+    if (band <= kEpsilon || !line || orZero(line->getStackPosition().getLength()) + kEpsilon >= band)
+        return false;
+    bool closed = false;
+    for (const KwPtr<Area>& f : wereClosed) {
+        const RelativeFloatRecord* rec = getFloatRecord(f.get());
+        if (f->getParentArea() != &flow || !rec || rec->state != kFloatOpen)
+            continue;
+        flow.closeFloat(f.get());
+        closed = true;
+    }
+    return closed;
+}
+
 bool relayoutTakesCarriedContentBelowBeforeFloats(const FlowReferenceArea& flow)
 {
     if (flow.isFloat())

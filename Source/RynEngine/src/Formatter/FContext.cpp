@@ -515,6 +515,11 @@ bool FContext::checkReflow(Area* area)
     throw reflower;
 }
 
+bool FContext::restartRepeatsReplayUnderWay(Area* area) const
+{
+    return area && getCurrentFONode() && repeatsReplayUnderWay(replayRequestFor(KwPtr<Area>(area)));
+}
+
 bool FContext::hasRestartArea() const
 {
     return restartAreaUsable(restartArea_.get());

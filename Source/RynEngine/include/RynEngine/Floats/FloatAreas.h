@@ -7,8 +7,10 @@
 
 #include <KwCommon/KwLength.h>
 #include <KwCommon/KwName.h>
+#include <KwCommon/KwObject.h>
 
 #include <functional>
+#include <vector>
 
 namespace RynEngine {
 
@@ -143,6 +145,16 @@ RYNENGINE_API bool openBeforeFloatMayGiveWay(const FlowReferenceArea& flow);
 // them and the part stacked again, provided the content then ends within
 // `room` (auto: the part's extent). True when anything moved.
 RYNENGINE_API bool stackCarriedContentBelowBeforeFloats(FlowReferenceArea& flow, KwLength room);
+// A split carried content into a flow's next part together with before
+// floats closed in the part split (wereClosed), which the split reopened
+// there at the part's top. When the first carried line still stands under
+// the part's open before floats (the content did not fit below them in
+// the room it may take) and the part is not laid out again (its restart
+// only repeats the replay under way), those floats close again and go on:
+// that replay is the one that closed them, and laid out again beside them
+// the part would close them anyway. True when any float closed.
+RYNENGINE_API bool closeReopenedFloatsOverCarriedContent(FlowReferenceArea& flow,
+                                                         const std::vector<KwPtr<Area>>& wereClosed);
 // The first line of the content carried into a flow's part still stands
 // under the part's open before floats, and laying the part out again takes
 // it below them: floats that all came in ahead of the content take the

@@ -101,6 +101,9 @@ public:
     void flushPendingReflow();
     bool checkReflow(Area* area);
     bool hasRestartArea() const;
+    // Whether a restart of the area, asked now, would be refused as only
+    // repeating a replay under way (see ReplayRequest).
+    bool restartRepeatsReplayUnderWay(Area* area) const;
     Area* getRestartArea() const;
     void clearRestartArea();
     void markFloatMovedInReLayout();
