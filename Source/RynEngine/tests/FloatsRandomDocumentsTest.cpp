@@ -635,7 +635,8 @@ TEST(FloatsRandomDocuments, LinesStandBesideSideFloats)
              "floats-side-next-and-before-float-carried-into-a-balanced-column.fo",
              "floats-side-float-taller-than-the-balanced-share-keeps-its-column.fo",
              "floats-side-float-laid-out-again-goes-before-a-later-float-held-above-its-anchor.fo",
-             "floats-lines-rising-into-a-before-floats-room-stay-below-a-cut-side-floats-rest.fo" }) {
+             "floats-lines-rising-into-a-before-floats-room-stay-below-a-cut-side-floats-rest.fo",
+             "floats-side-float-held-above-its-anchor-keeps-its-column-when-a-span-balances-the-row.fo" }) {
         const std::vector<std::string> under = layoutCaseOverlaps(name, line_float_overlaps::linesUnderSideFloats);
         EXPECT_TRUE(under.empty()) << name << ": " << under.front();
     }
