@@ -10,14 +10,17 @@
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/Columns/ColumnGeometry.h>
 #include <RynEngine/Floats/FloatAreas.h>
+#include <RynEngine/Floats/SideFloat.h>
 #include <RynEngine/FOTree/FORegionElements.h>
 #include <RynEngine/Formatter/FContext.h>
 
+#include "BlockLayout/BreakServices.h"
 #include "Columns/RowEndFloats.h"
 #include "Columns/SpanLookups.h"
 #include "FOTree/FONodeTests.h"
 #include "Footnotes/FootnoteColumnMerge.h"
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -59,6 +62,30 @@ Area* mainNormalFlow(const FContext* context)
     return flow;
 }
 
+// Whether the column holds a side float held above its anchor's line
+// (its place settled where it stands) that, joined back into the row's
+// first flow at that place, would stand beside the lines the row's earlier
+// columns hold.
+bool heldSideFloatWouldStandBesideRow(ColumnReferenceArea& column)
+{
+    Area* flow = getFirstFlowReferenceArea(&column);
+    float rowEnd = 0;
+    for (ColumnReferenceArea* c = column.findPreviousColumn(); c; c = c->findPreviousColumn()) {
+        const auto* earlier = kw_cast<FlowReferenceArea>(getFirstFlowReferenceArea(c));
+        const KwLength end = earlier ? earlier->getStackingEnd().getLength() : KwLength::getAuto();
+        if (!end.isAuto())
+            rowEnd = std::max(rowEnd, end.getValue());
+    }
+    for (Area* c = flow ? flow->getFirstChildArea() : nullptr; c; c = c->getNextSiblingArea()) {
+        if (!kw_cast<RelativeFloatArea>(c) || BreakServices::getFloatState(c) != Floats::kAboveAnchor)
+            continue;
+        const KwLength before = c->getPosition(RySide(RY_SIDE_BEFORE));
+        if ((before.isAuto() ? 0.0f : before.getValue()) < rowEnd)
+            return true;
+    }
+    return false;
+}
+
 // Balancing shares the content of the whole row out again from its first
 // column: the columns the content already filled on this page are joined
 // back into the first one. Answers the flow to reflow.
@@ -69,6 +96,13 @@ Area* gatherRow(FContext* context, Area* flow)
         return flow;
     ColumnReferenceArea* first = column;
     while (first->getColumnNumber() > 1) {
+        // The replay under way restarted from this column, beside a side
+        // float it held above its anchor's line there. Joined back, the
+        // float kept its place, over the first column's lines laid out
+        // without it; laying them out again beside it is the replay under
+        // way, so it was refused and they ran under the float.
+        if (context->replayUnderWayRestartedWithin(first) && heldSideFloatWouldStandBesideRow(*first))
+            return flow;
         ColumnReferenceArea* previous = first->findPreviousColumn();
         if (!previous || previous->getNextContinued() != first)
             return flow;

@@ -292,15 +292,56 @@ void restackFlowIntoFreedRoom(FlowReferenceArea& flow, float freed)
     flow.refinish();
 }
 
+// How far of `freed` the content of the flow may rise and stay clear of the
+// side floats standing above it (the rest of a float cut in an earlier
+// part, at the part's top): its lines were made below them at the width
+// they leave there, and risen beside them they would run under them. A
+// float that reaches down beside the content already keeps it where it is.
+float riseClearOfSideFloatsAbove(const FlowReferenceArea& flow, float freed)
+{
+    const auto* first = kw_cast<const NormalArea>(flow.getFirstChildNormalArea());
+    if (!first || !Floats::holdsRelativeFloats(flow))
+        return freed;
+    // The content starts at its first line, which its block may hold lower
+    // down (moved below the floats inside it).
+    float top = Floats::orZero(first->getStackPosition().getLength())
+        - Floats::orZero(first->getBorderPlusPadding(RySide(RY_SIDE_BEFORE)));
+    for (const Area* a = first; a; a = a->getFirstChildNormalArea()) {
+        const auto* line = a->isLineArea() ? kw_cast<const NormalArea>(a) : nullptr;
+        if (line) {
+            top = std::max(top, Floats::orZero(line->getStackPosition().getLength()));
+            break;
+        }
+    }
+    float rise = freed;
+    for (const RelativeFloatArea* f = Floats::firstRelativeFloat(flow); f; f = Floats::nextRelativeFloat(*f)) {
+        const KwLength before = f->getPosition(RySide(RY_SIDE_BEFORE));
+        const KwLength extent = f->getBPDim();
+        if (before.isAuto() || extent.isAuto() || before.getValue() + Floats::kEpsilon >= top)
+            continue;
+        rise = std::min(rise, std::max(0.0f, top - (before.getValue() + extent.getValue())));
+    }
+    // Content that the whole rise brings within the flow's room (above the
+    // notes of its page) was laid out to end there: held lower, it ran into
+    // the notes, and it rises all the way. (Content past the room either
+    // way is cut again by the flow's break.)
+    const KwLength end = flow.getStackingEnd().getLength();
+    const KwLength room = flow.getAmountLimit();
+    if (rise < freed && !end.isAuto() && !room.isAuto() && end.getValue() - freed <= room.getValue() + Floats::kEpsilon
+        && end.getValue() - rise > room.getValue() + Floats::kEpsilon)
+        return freed;
+    return rise;
+}
+
 void restackIntoFreedRoom(AbsoluteReferenceArea& ref, float freed)
 {
     if (auto* flow = kw_cast<FlowReferenceArea>(&ref); flow && !ref.isFloat()) {
-        restackFlowIntoFreedRoom(*flow, freed);
+        restackFlowIntoFreedRoom(*flow, riseClearOfSideFloatsAbove(*flow, freed));
         return;
     }
     for (Area* c = ref.getFirstChildArea(); c; c = c->getNextSiblingArea())
         if (auto* flow = kw_cast<FlowReferenceArea>(c); flow && !c->isFloat())
-            restackFlowIntoFreedRoom(*flow, freed);
+            restackFlowIntoFreedRoom(*flow, riseClearOfSideFloatsAbove(*flow, freed));
 }
 
 // No float of any kind takes room in the area or in its own flows: no

@@ -536,6 +536,18 @@ void FContext::clearRestartArea()
     laterRestartArea_ = nullptr;
 }
 
+bool FContext::replayUnderWayRestartedWithin(const Area* area) const
+{
+    if (!area)
+        return false;
+    return std::any_of(replaysUnderWay_.begin(), replaysUnderWay_.end(), [&](const ReplayRequest& underWay) {
+        for (const Area* a = underWay.area.get(); a; a = a->getParentArea())
+            if (a == area)
+                return true;
+        return false;
+    });
+}
+
 void FContext::markFloatMovedInReLayout()
 {
     if (reLayout_)

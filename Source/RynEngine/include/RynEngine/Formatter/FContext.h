@@ -108,6 +108,9 @@ public:
     void clearRestartArea();
     void markFloatMovedInReLayout();
     bool isFloatMovedInReLayout() const { return reLayout_ && floatMovedInReLayout_; }
+    // Whether a replay under way restarted from the area or from an area
+    // inside it: what it holds is being laid out again now.
+    bool replayUnderWayRestartedWithin(const Area* area) const;
 
     // --- Other ------------------------------------------------------------------
     void abortNestedPasses();
