@@ -203,19 +203,6 @@ bool openingKeptBlockRunsToBreak(const Area& flow, const Area& breakArea)
     return keep.withinPage != INT_MIN || keep.withinColumn != INT_MIN;
 }
 
-// Whether the content of the flow is taller than its room above the notes
-// carried to its column's foot: the break at its top gives the column to
-// them.
-bool runsIntoCarriedNotes(FlowReferenceArea& flow)
-{
-    if (!FootnoteQueue::carriedNotesStandBelow(&flow))
-        return false;
-    const KwLength limit = flow.getAmountLimit();
-    const KwLength content = flow.measureContentAmount(!flow.isReflowed(), false).getMinimum();
-    return !limit.isAuto() && !content.isAuto()
-        && limit + KwLength::fromPoints(kTolerance) < content;
-}
-
 } // namespace
 
 KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, bool withFloats,
@@ -299,7 +286,7 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
             && getSideFloatOverhang(f, false).isAlmostZero(kTolerance)
             && !BreakServices::floatsIntrudeAt(this, f) && !floatsFirst
             && !FootnoteQueue::pageGivesWayToCarriedNotes(this, f, findKeptFootnoteCitation())
-            && !runsIntoCarriedNotes(*this))
+            && !FootnoteQueue::contentRunsIntoCarriedNotes(*this))
             return KwPtr<Area>(); // nothing would stay on this page
     }
 

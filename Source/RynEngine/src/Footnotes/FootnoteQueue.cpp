@@ -95,6 +95,16 @@ bool carriedNotesStandBelow(const Area* flow)
     return false;
 }
 
+bool contentRunsIntoCarriedNotes(FlowReferenceArea& flow)
+{
+    if (!carriedNotesStandBelow(&flow))
+        return false;
+    const KwLength limit = flow.getAmountLimit();
+    const KwLength content = flow.measureContentAmount(!flow.isReflowed(), false).getMinimum();
+    return !limit.isAuto() && !content.isAuto()
+        && limit + KwLength::fromPoints(CarryOverFits::kTolerance) < content;
+}
+
 bool pageGivesWayToCarriedNotes(const Area* flow, const Area* at, const Area* held)
 {
     if (!flow || !at || !held || !held->isDescendantOf(at) || flow->getColumnNumber() > 1)

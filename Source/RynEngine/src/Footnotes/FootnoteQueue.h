@@ -3,6 +3,7 @@
 namespace RynEngine {
 
 class Area;
+class FlowReferenceArea;
 
 namespace FootnoteQueue {
 
@@ -33,6 +34,11 @@ bool pageGivesWayToCarriedNotes(const Area* flow, const Area* at, const Area* he
 // notes alone (each column that gives way takes some of them, so they run
 // out).
 bool carriedNotesStandBelow(const Area* flow);
+
+// Whether the content of the flow is taller than its room above the notes
+// carried to its column's foot: the content must break above them, or give
+// the column to them at its top.
+bool contentRunsIntoCarriedNotes(FlowReferenceArea& flow);
 
 } // namespace FootnoteQueue
 

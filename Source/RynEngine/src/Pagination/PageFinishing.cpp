@@ -14,6 +14,7 @@
 
 #include "BlockLayout/AnchorFloatReach.h"
 #include "BlockLayout/FlowAreaFields.h"
+#include "Footnotes/FootnoteQueue.h"
 #include "Footnotes/SideNotes.h"
 #include "Pagination/PageAreaWalk.h"
 #include "Pagination/PageCountRequirement.h"
@@ -135,6 +136,20 @@ Area* firstColumnFlowOfPage(Area* page)
             return flow;
     }
     return nullptr;
+}
+
+// Whether a column put on a page made for it took content, broken before
+// that page stood, that runs into the notes carried there ahead of it (notes
+// kept by column). Its content is laid out again there, where the break
+// search sees those notes: at the flow's end no later search would. Asked
+// once for each flow area, so that a replay that cannot do better ends.
+bool runsIntoNotesCarriedToItsPage(Area* flowArea)
+{
+    auto* flow = kw_cast<FlowReferenceArea>(flowArea);
+    if (!flow || flow->isRelayoutRequested() || !FootnoteQueue::contentRunsIntoCarriedNotes(*flow))
+        return false;
+    flow->setRelayoutRequested(true);
+    return true;
 }
 
 } // namespace
@@ -402,6 +417,7 @@ bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complet
                     requirement.unmet = true;
                 }
                 const KwName kind = getFirstFlowBreakKind(c);
+                bool pageMade = true;
                 if (k >= 1 && isParityBreak(kind)) {
                     if (needsBlankBefore(context->getCurrentPageNumber(), kind)) {
                         PageViewportArea* blank = makePage(c, true, false);
@@ -414,9 +430,12 @@ bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complet
                     k = 0;
                 } else {
                     c->setPosition(RySide(KN_start), (width + gap) * k);
+                    pageMade = false;
                 }
                 Area* cFlow = getFirstFlowReferenceArea(c);
-                if (i > 1 && context->getCurrentFlow() == mainFlow_ && cFlow && needsRelayoutAfterMove(cFlow)) {
+                if (context->getCurrentFlow() == mainFlow_ && cFlow
+                    && ((i > 1 && needsRelayoutAfterMove(cFlow))
+                        || (pageMade && runsIntoNotesCarriedToItsPage(cFlow)))) {
                     context->flushPendingReflow();
                     context->checkReflow(cFlow);
                 }
