@@ -765,6 +765,17 @@ TEST(FloatsRandomDocuments, ABeforeFloatTallerThanItsRowWaitsForAPage)
         variant.replace(variant.find(before + "><"), before.size(), kind);
         EXPECT_EQ(documentFault(variant, nullptr, true, false, true, true), "") << kind;
     }
+    // A small before float of the same column follows it: the two, with
+    // two lines, still fit a fresh page, so the first waits all the same
+    // (it was let go into the next column, and so were those of generated
+    // documents 35 and 171).
+    const std::string later = "p1w40 ";
+    std::string followed = doc;
+    followed.insert(followed.find(later) + later.size(),
+                    R"(<fo:float float="before"><fo:block-container height="10pt"><fo:block>f1w0</fo:block></fo:block-container></fo:float>)");
+    EXPECT_EQ(documentFault(followed, nullptr, true, false, true, true), "") << "followed";
+    for (uint32_t seed : { 35u, 171u })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, true, false, true, true), "") << "seed " << seed;
 }
 
 // The same row with an after float in the first column's paragraph, taller

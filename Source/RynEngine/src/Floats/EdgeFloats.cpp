@@ -582,17 +582,18 @@ bool rowBelowASpan(const Area& column)
 // below), nor one that leaves a fresh page less than two lines' room:
 // reopened at that page's top, the lines carried there with it stayed
 // under it (the restart that would lay them out below it is refused for
-// so little room), nor one that other floats of the
-// column follow: none overtakes a closed float, so they went on closed
-// behind it, to the tops of pages they nearly filled.
-bool rowNeverHoldsItsBeforeFloat(const Area& floatArea, const Area& from)
+// so little room), nor one that leaves it less than that with the
+// floats of the column that follow it (following): none overtakes a
+// closed float, so they went on closed behind it, to the tops of pages
+// they nearly filled.
+bool rowNeverHoldsItsBeforeFloat(const Area& floatArea, const Area& from, float following)
 {
     const auto* column = kw_cast<const ColumnReferenceArea>(from.getParentArea());
     const Floats::FloatPlacement p = edgePlacementOf(floatArea, from);
     return column && !from.isLastColumn() && rowBelowASpan(*column) && p.getBlockSide() != KwName(KN_after)
         && p.getMoveKind() != Floats::MoveKind::kKeep
-        && fitsOnlyAFullerMainArea(outerExtent(floatArea), column->getBPDim(), *column, twoAnchorLines(floatArea),
-                                   true);
+        && fitsOnlyAFullerMainArea(outerExtent(floatArea), column->getBPDim(), *column,
+                                   twoAnchorLines(floatArea) + following, true);
 }
 
 // A closed after float in a column of a row below a span, not the row's
@@ -623,6 +624,19 @@ bool rowNeverHoldsItsAfterFloat(const Area& floatArea, const Area& from)
     return fitsOnlyAFullerMainArea(extent, room, *column, 0, true);
 }
 
+// The room the floats after fl in the list take, boxes included.
+float extentAfter(const std::vector<KwPtr<Area>>& floats, const Area* fl)
+{
+    float extent = 0;
+    bool past = false;
+    for (const KwPtr<Area>& f : floats) {
+        if (past)
+            extent += outerExtent(*f);
+        past = past || f.get() == fl;
+    }
+    return extent;
+}
+
 // A closed float of move kind next (closing makes a shift or defer float
 // one; a shift or defer float closed behind another, never closed itself,
 // keeps its kind and goes on alike) carried into a row of columns from a
@@ -637,17 +651,15 @@ bool rowNeverHoldsItsAfterFloat(const Area& floatArea, const Area& from)
 // next piece still stands in that column when the flow splits, though it
 // goes to the next page, and the float held there went on past that page's
 // first column, which stayed empty. (Before floats let go there too stood
-// outside their parts further on.) A before float anchored in the row
-// waits only where no column of the row holds it and no float of the
-// column follows it (floatsFollow); an after float, where no column of the
-// row holds it (above).
-bool waitsForAFullerPart(const Area& floatArea, const Area& from, const Area& to, bool floatsFollow)
+// outside their parts further on.) A float anchored in the row waits only
+// where no column of the row holds it (above).
+bool waitsForAFullerPart(const Area& floatArea, const Area& from, const Area& to, float following)
 {
     const Area* page = to.getContainingPage();
     if (!page || page != from.getContainingPage() || kw_cast<const SpanReferenceArea>(to.getParentArea()))
         return false;
     if (anchoredInRowOf(floatArea, from))
-        return (!floatsFollow && rowNeverHoldsItsBeforeFloat(floatArea, from))
+        return rowNeverHoldsItsBeforeFloat(floatArea, from, following)
             || rowNeverHoldsItsAfterFloat(floatArea, from);
     const Floats::MoveKind kind = edgePlacementOf(floatArea, from).getMoveKind();
     if ((from.isLastColumn() && edgePlacementOf(floatArea, from).getBlockSide() == KwName(KN_after))
@@ -1014,7 +1026,7 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
             // restart without it was refused as the replay under way: the
             // carried lines stayed under it.
             if (!deferredMet && !goesPastAnchorInto(*f, *to)
-                && !waitsForAFullerPart(*f, *this, *to, &f != &saved.back())) {
+                && !waitsForAFullerPart(*f, *this, *to, extentAfter(saved, f.get()))) {
                 setEdgeFloatState(f.get(), Floats::kFloatOpen);
                 reopened = true;
             }
