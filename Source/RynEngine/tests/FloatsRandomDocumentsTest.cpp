@@ -804,6 +804,58 @@ TEST(FloatsRandomDocuments, ABeforeFloatTallerThanItsRowWaitsForAPage)
         variant.replace(variant.find(before + "><"), before.size(), kind);
         EXPECT_EQ(documentFault(variant, nullptr, true, false, true, true), "") << kind;
     }
+    // A small before float of the same column follows it: the two, with
+    // two lines, still fit a fresh page, so the first waits all the same
+    // (it was let go into the next column, and so were those of generated
+    // documents 35 and 171).
+    const std::string later = "p1w40 ";
+    std::string followed = doc;
+    followed.insert(followed.find(later) + later.size(),
+                    R"(<fo:float float="before"><fo:block-container height="10pt"><fo:block>f1w0</fo:block></fo:block-container></fo:float>)");
+    EXPECT_EQ(documentFault(followed, nullptr, true, false, true, true), "") << "followed";
+    for (uint32_t seed : { 35u, 171u })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, true, false, true, true), "") << "seed " << seed;
+}
+
+// The same row with an after float in the first column's paragraph, taller
+// than the row though not than the page: closed there, it was reopened in
+// the row's next column, as short, where it stood from the column's top
+// past the page's foot (so it did when another float of the column
+// followed it). It waits closed and opens the next page. Each variant, and
+// the generated documents that showed it (111, 183, 279), end with every
+// word once, nothing cut off, no line inside such a float and none
+// standing outside its column; so do two whose floats that wait so came to
+// stand outside a part further on: one reopened alone in the first column
+// of a row that a span change balanced to the next column's content (62),
+// and a before float that waited behind it, closed without being made of
+// move kind next, reopened in the next row's second column as short (123).
+// One followed in its column by a second after float as tall, which no
+// page holds beside it, is not held: held, the other went on closed behind
+// it to a page of its own, and the page after that met a side float with
+// an empty column and lines at full width under it, words cut off (284).
+TEST(FloatsRandomDocuments, AnAfterFloatTallerThanItsRowWaitsForAPage)
+{
+    const std::string doc = fileText(
+        std::string(OYL_TEST_DATA_DIR "/layout/") + "floats-before-float-taller-than-its-row-passes-the-next-column-for-a-page.fo");
+    const std::string before = R"(float="before")";
+    const std::string later = "p1w40 ";
+    static constexpr struct {
+        const char* kind;
+        const char* follower; // a float of the same column after it, or none
+    } kCases[] = {
+        { R"(kwr:float-y="after")", "" },
+        { R"(kwr:float-y="after" kwr:float-move="auto-move")", "" },
+        { R"(kwr:float-y="after")",
+          R"(<fo:float kwr:float-y="after"><fo:block-container height="20pt"><fo:block>f1w0</fo:block></fo:block-container></fo:float>)" },
+    };
+    for (const auto& c : kCases) {
+        std::string variant = doc;
+        variant.replace(variant.find(before + "><"), before.size(), c.kind);
+        variant.insert(variant.find(later) + later.size(), c.follower);
+        EXPECT_EQ(documentFault(variant, nullptr, true, false, true, true), "") << c.kind << c.follower;
+    }
+    for (uint32_t seed : { 111u, 183u, 279u, 62u, 123u, 284u })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, true, false, true, true), "") << "seed " << seed;
 }
 
 // A before or after float closed in a row of columns that a span change

@@ -269,7 +269,13 @@ KwLength closingColumnAmount(const ColumnReferenceArea* column, bool beforeLast)
     // column's such float goes on into that part instead.)
     const Area* columnFlow = beforeLast ? getFirstFlowReferenceArea(column) : nullptr;
     if (columnFlow && !amount.isAuto()) {
-        const float reach = Floats::openBeforeFloatsReach(*columnFlow);
+        // So do open after floats standing alone in such a column (carried
+        // onto the page, their anchor's lines gone on into the next
+        // column): cut at its empty content, the row left them standing
+        // past its foot.
+        const float alone = amount.getValue() > Floats::kEpsilon ? 0.0f
+                                                                 : Floats::openAfterFloatsExtent(*columnFlow);
+        const float reach = std::max(Floats::openBeforeFloatsReach(*columnFlow), alone);
         const float most = room.isAuto() ? reach : std::min(reach, room.getValue());
         if (most > amount.getValue())
             amount = KwLength(most);

@@ -618,27 +618,93 @@ bool rowBelowASpan(const Area& column)
 // top (its columns are as tall as the page until notes or a span change
 // settle them: holding floats there laid lines under floats further on),
 // nor an after float (one taller than its part stands from its before
-// edge; holding those moved pages so that a side float was cut at the foot
-// of a balanced row further on), nor one that leaves a fresh page less
-// than two lines' room: reopened at that page's top, the lines carried
-// there with it stayed under it (the restart that would lay them out below
-// it is refused for so little room), nor one that other floats of the
-// column follow: none overtakes a closed float, so they went on closed
-// behind it, to the tops of pages they nearly filled.
-bool rowNeverHoldsItsBeforeFloat(const Area& floatArea, const Area& from)
+// edge; holding those here moved pages so that a side float was cut at
+// the foot of a balanced row further on: they wait by their own rule,
+// below), nor one that leaves a fresh page less than two lines' room:
+// reopened at that page's top, the lines carried there with it stayed
+// under it (the restart that would lay them out below it is refused for
+// so little room), nor one that leaves it less than that with the
+// floats of the column that follow it (following): none overtakes a
+// closed float, so they went on closed behind it, to the tops of pages
+// they nearly filled.
+bool rowNeverHoldsItsBeforeFloat(const Area& floatArea, const Area& from, float following)
 {
     const auto* column = kw_cast<const ColumnReferenceArea>(from.getParentArea());
     const Floats::FloatPlacement p = edgePlacementOf(floatArea, from);
     return column && !from.isLastColumn() && rowBelowASpan(*column) && p.getBlockSide() != KwName(KN_after)
         && p.getMoveKind() != Floats::MoveKind::kKeep
-        && fitsOnlyAFullerMainArea(outerExtent(floatArea), column->getBPDim(), *column, twoAnchorLines(floatArea),
-                                   true);
+        && fitsOnlyAFullerMainArea(outerExtent(floatArea), column->getBPDim(), *column,
+                                   twoAnchorLines(floatArea) + following, true);
+}
+
+// A closed after float in a column of a row below a span, not the row's
+// last column, taller than the row's columns though a fresh page's main
+// area could hold it. Reopened in the row's next column, as short, it
+// stood from that column's before edge and ran past its foot (past the
+// page's, in the page's last row). It stays closed through the row's later
+// columns and is reopened at the last one's break, on the next page. A
+// keep float is not held: it keeps with its anchor's line where that goes.
+// Nor is one the row would hold without the notes standing on the page:
+// those notes may yet go on with their citations, and the row's columns
+// grow by their room. Nor is one followed in its column by an after float
+// (the tallest such, tallestAfter) that the row cannot hold either and a
+// fresh page cannot hold beside it: none overtakes a closed float, so that
+// one went on closed behind it to a page of its own, and the lines and
+// side floats that followed met the next page's rows out of step (lines
+// at full width under a side float, words cut off).
+bool rowNeverHoldsItsAfterFloat(const Area& floatArea, const Area& from, float tallestAfter)
+{
+    const auto* column = kw_cast<const ColumnReferenceArea>(from.getParentArea());
+    const Floats::FloatPlacement p = edgePlacementOf(floatArea, from);
+    if (!column || from.isLastColumn() || !rowBelowASpan(*column) || p.getBlockSide() != KwName(KN_after)
+        || p.getMoveKind() == Floats::MoveKind::kKeep)
+        return false;
+    const float extent = outerExtent(floatArea);
+    const KwLength room = column->getBPDim();
+    for (const Area* a = column->getParentArea(); a; a = a->getParentArea())
+        if (kw_cast<const MainReferenceArea>(a)) {
+            if (room.isAuto() || extent <= room.getValue() + notesExtentBeside(*a) + Floats::kEpsilon)
+                return false;
+            break;
+        }
+    if (tallestAfter > room.getValue() + Floats::kEpsilon
+        && !fitsOnlyAFullerMainArea(extent, room, *column, tallestAfter, true))
+        return false;
+    return fitsOnlyAFullerMainArea(extent, room, *column, 0, true);
+}
+
+// The room the floats after fl in the list take, boxes included.
+float extentAfter(const std::vector<KwPtr<Area>>& floats, const Area* fl)
+{
+    float extent = 0;
+    bool past = false;
+    for (const KwPtr<Area>& f : floats) {
+        if (past)
+            extent += outerExtent(*f);
+        past = past || f.get() == fl;
+    }
+    return extent;
+}
+
+// The extent of the tallest after float of ref after fl in the list, box
+// included (0 when none follows it).
+float tallestAfterFloatAfter(const std::vector<KwPtr<Area>>& floats, const Area* fl, const Area& ref)
+{
+    float tallest = 0;
+    bool past = false;
+    for (const KwPtr<Area>& f : floats) {
+        if (past && edgePlacementOf(*f, ref).getBlockSide() == KwName(KN_after))
+            tallest = std::max(tallest, outerExtent(*f));
+        past = past || f.get() == fl;
+    }
+    return tallest;
 }
 
 // A closed float of move kind next (closing makes a shift or defer float
-// one) carried into a row of columns from a part before it, going on from
-// one column of the row into the next on the same page, which is too short
-// for it though a fresh page's main area could hold it. Every column of
+// one; a shift or defer float closed behind another, never closed itself,
+// keeps its kind and goes on alike) carried into a row of columns from a
+// part before it, going on from one column of the row into the next on
+// the same page, which is too short for it though a fresh page's main area could hold it. Every column of
 // the row has that room: reopened there, it stood past the column's and
 // the page's foot. It stays closed and goes on with the column's break to
 // the next page. Not asked where the next part is a span (a span change
@@ -649,17 +715,19 @@ bool rowNeverHoldsItsBeforeFloat(const Area& floatArea, const Area& from)
 // goes to the next page, and the float held there went on past that page's
 // first column, which stayed empty. (Before floats let go there too stood
 // outside their parts further on.) A float anchored in the row waits only
-// where no column of the row holds it and no float of the column follows
-// it (floatsFollow; above).
-bool waitsForAFullerPart(const Area& floatArea, const Area& from, const Area& to, bool floatsFollow)
+// where no column of the row holds it (above).
+bool waitsForAFullerPart(const Area& floatArea, const Area& from, const Area& to, float following,
+                         float tallestAfter)
 {
     const Area* page = to.getContainingPage();
     if (!page || page != from.getContainingPage() || kw_cast<const SpanReferenceArea>(to.getParentArea()))
         return false;
     if (anchoredInRowOf(floatArea, from))
-        return !floatsFollow && rowNeverHoldsItsBeforeFloat(floatArea, from);
+        return rowNeverHoldsItsBeforeFloat(floatArea, from, following)
+            || rowNeverHoldsItsAfterFloat(floatArea, from, tallestAfter);
+    const Floats::MoveKind kind = edgePlacementOf(floatArea, from).getMoveKind();
     if ((from.isLastColumn() && edgePlacementOf(floatArea, from).getBlockSide() == KwName(KN_after))
-        || edgePlacementOf(floatArea, from).getMoveKind() != Floats::MoveKind::kNext)
+        || (kind != Floats::MoveKind::kNext && kind != Floats::MoveKind::kShift && kind != Floats::MoveKind::kDefer))
         return false;
     const KwLength room = to.getBPDim();
     return !room.isAuto() && room.getValue() > Floats::kEpsilon
@@ -1022,7 +1090,8 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
             // restart without it was refused as the replay under way: the
             // carried lines stayed under it.
             if (!deferredMet && !goesPastAnchorInto(*f, *to)
-                && !waitsForAFullerPart(*f, *this, *to, &f != &saved.back())) {
+                && !waitsForAFullerPart(*f, *this, *to, extentAfter(saved, f.get()),
+                                        tallestAfterFloatAfter(saved, f.get(), *this))) {
                 setEdgeFloatState(f.get(), Floats::kFloatOpen);
                 reopened = true;
             }
@@ -1367,6 +1436,21 @@ float openBeforeFloatsReach(const Area& ref)
             + edgeLength(edgePlacementOf(*f, ref).getBlockMargin(KwName(KN_after))));
     }
     return reach;
+}
+
+float openAfterFloatsExtent(const Area& ref)
+{
+    const auto* area = kw_cast<const AbsoluteReferenceArea>(&ref);
+    if (!area)
+        return 0;
+    float extent = 0;
+    for (const KwPtr<Area>& f : area->getPlacedFloats()) {
+        if (!kw_cast<AbsoluteFloatArea>(f.get()) || isClosedOrDeferred(f.get())
+            || edgePlacementOf(*f, ref).getBlockSide() != KwName(KN_after))
+            continue;
+        extent += outerExtent(*f) + edgeLength(edgePlacementOf(*f, ref).getBlockMargin(KwName(KN_before)));
+    }
+    return extent;
 }
 
 bool holdsOpenBeforeFloatAnchoredIn(const Area& ref)

@@ -95,6 +95,10 @@ RYNENGINE_API float closedEdgeFloatsExtent(const Area& ref);
 // them, and a flow shorter than its floats has no free shape to measure by.
 RYNENGINE_API float openBeforeFloatsReach(const Area& ref);
 
+// The room a reference area's open after floats take above its after edge,
+// boxes and before margins included (0 when none stands there).
+RYNENGINE_API float openAfterFloatsExtent(const Area& ref);
+
 // An open before float of the reference area is anchored in it.
 RYNENGINE_API bool holdsOpenBeforeFloatAnchoredIn(const Area& ref);
 
