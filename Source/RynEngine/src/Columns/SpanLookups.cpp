@@ -7,6 +7,7 @@
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/Columns/ColumnGeometry.h>
 #include <RynEngine/Floats/FloatAreas.h>
+#include <RynEngine/Floats/SideFloat.h>
 #include <RynEngine/Formatter/FContext.h>
 
 #include "FOTree/FONodeTests.h"
