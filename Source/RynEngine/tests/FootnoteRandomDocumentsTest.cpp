@@ -8,10 +8,9 @@
 // checked the same way); OYL_FOOTNOTE_DOC_DIR="dir" writes each document
 // there first (seed<n>.fo); OYL_FOOTNOTE_DOC_FILE="file.fo" checks that
 // document alone (its notes counted from its "[nK]" citations), to reduce
-// one that went wrong; OYL_FOOTNOTE_DOC_TABLES=1 also counts the tables
-// and containers standing in a flow as its text. A second test runs float
-// documents with notes
-// that once went wrong; OYL_FOOTNOTE_DOC_FLOATS=1 with OYL_FOOTNOTE_DOC_SEEDS
+// one that went wrong. Tables and containers standing in a flow count as
+// its text. A second test runs float documents with notes that once went
+// wrong; OYL_FOOTNOTE_DOC_FLOATS=1 with OYL_FOOTNOTE_DOC_SEEDS
 // explores others.
 #include "AreaTreeText.h"
 #include "FootnotePlacementChecks.h"
@@ -139,18 +138,8 @@ constexpr uint32_t kFloatSeedsOnceRunningIntoNotes[] = { 46, 50, 57, 93, 108, 11
 constexpr uint32_t kSeedsOnceTwoPagesBehind[] = { 4, 9, 31, 34, 69, 86, 97, 101, 115, 120, 121, 127, 151,
     180, 185, 201, 205, 221, 235, 246, 261, 280, 291, 311, 521, 534, 537, 547 };
 
-// Whether tables and containers count as the text of their flow when the
-// notes below it are checked: always where viewports is set, else when
-// the environment asks for it.
-bool countViewports(bool viewports)
-{
-    static const bool asked = std::getenv("OYL_FOOTNOTE_DOC_TABLES") != nullptr;
-    return viewports || asked;
-}
-
 // What went wrong with the document; empty when nothing did.
-std::string documentFault(const std::string& doc, int notes, int* pagesOut = nullptr,
-    bool viewports = false)
+std::string documentFault(const std::string& doc, int notes, int* pagesOut = nullptr)
 {
     const Formatted f = formatDocument(doc, 80);
     if (pagesOut)
@@ -167,7 +156,7 @@ std::string documentFault(const std::string& doc, int notes, int* pagesOut = nul
         for (const std::string& s : notesAwayFromTheirCitations(tree, notes))
             fault += s + "; ";
     }
-    for (const std::string& s : textUnderNotes(tree, countViewports(viewports)))
+    for (const std::string& s : textUnderNotes(tree, true))
         fault += s + "; ";
     return fault;
 }
@@ -183,8 +172,7 @@ int citedNotes(const std::string& doc)
 
 // Lays out the generated document of each seed (the float generator's when
 // floats is set) and expects no fault; exploring prints each outcome.
-void expectSoundDocuments(const std::vector<uint32_t>& seeds, bool floats, bool exploring,
-    bool viewports = false)
+void expectSoundDocuments(const std::vector<uint32_t>& seeds, bool floats, bool exploring)
 {
     for (uint32_t seed : seeds) {
         std::string doc;
@@ -200,7 +188,7 @@ void expectSoundDocuments(const std::vector<uint32_t>& seeds, bool floats, bool 
         if (const char* dir = std::getenv("OYL_FOOTNOTE_DOC_DIR"))
             std::ofstream(std::string(dir) + "/seed" + std::to_string(seed) + ".fo") << doc;
         int pages = 0;
-        const std::string fault = documentFault(doc, notes, &pages, viewports);
+        const std::string fault = documentFault(doc, notes, &pages);
         if (exploring)
             std::printf("seed %u: %d pages, %d notes %s\n", seed, pages, notes, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "") << (floats ? "float document seed " : "seed ") << seed;
@@ -233,9 +221,9 @@ TEST(FootnoteRandomDocuments, SetEveryNoteOnceBesideItsCitation)
     expectSoundDocuments(seeds, floats, exploring);
     if (!exploring) {
         expectSoundDocuments({ std::begin(kSeedsOnceUnderACutRowsFirstPiece),
-            std::end(kSeedsOnceUnderACutRowsFirstPiece) }, false, false, true);
+            std::end(kSeedsOnceUnderACutRowsFirstPiece) }, false, false);
         expectSoundDocuments({ std::begin(kSeedsOnceOverNotesCarriedToTheirColumn),
-            std::end(kSeedsOnceOverNotesCarriedToTheirColumn) }, false, false, true);
+            std::end(kSeedsOnceOverNotesCarriedToTheirColumn) }, false, false);
     }
 }
 
