@@ -1170,6 +1170,22 @@ TEST(FloatsRandomDocuments, AFloatClosedInARowSharedOutAtASpanStaysClosed)
     EXPECT_EQ(documentFault(randomFloatDocument(394), nullptr, true, false, true), "") << "seed 394";
 }
 
+// Lines laid out beside a before float taller than their column, in a row
+// below a span, were moved down to that column's foot; carried on to the
+// next page, where another before float opens at the column's top, they
+// stood there, inside it: the restart that lays them out below that float
+// was refused as the replay under way, taken for lines moved down against
+// it. The layout case (seed 349 reduced) and seed 349 end with every word
+// once, nothing cut off and no line inside a before or after float. (The
+// first float, taller than the row, still stands past its foot.)
+TEST(FloatsRandomDocuments, LinesMovedToAShorterPartsFootStandBelowAFloatReopenedOnTheNextPage)
+{
+    const std::string doc = fileText(OYL_TEST_DATA_DIR
+        "/layout/floats-lines-moved-to-a-shorter-parts-foot-stand-below-a-float-reopened-on-the-next-page.fo");
+    EXPECT_EQ(documentFault(doc, nullptr, true, false, true), "");
+    EXPECT_EQ(documentFault(randomFloatDocument(349), nullptr, true, false, true), "") << "seed 349";
+}
+
 // Generated documents that cut content off at a column's or page's foot
 // and no longer do: a keep float's anchor line standing past the foot was
 // taken for the break (seeds 10, 107, 129, 163), and a before float too

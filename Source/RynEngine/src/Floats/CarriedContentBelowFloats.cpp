@@ -187,6 +187,19 @@ BlockArea* movedToBand(BlockArea& first, float band, float missing)
     return nullptr;
 }
 
+// How far the blocks from `from` down through first children to the first
+// line (the line included) were moved down past floats, all told.
+float clearanceDownToFirstLine(Area* from)
+{
+    float moved = 0;
+    for (Area* inner = from; inner; inner = inner->isLineArea() ? nullptr : inner->getFirstChildNormalArea()) {
+        const auto* block = kw_cast<BlockArea>(inner);
+        if (block && block->hasSideFloatCleared())
+            moved += std::max(0.0f, orZero(block->getClearance()));
+    }
+    return moved;
+}
+
 // An area on the way from the first block down to its first line that was
 // moved down short of the floats' band: a line laid out in a part shorter
 // than the floats finds no room beside them and goes only to that part's
@@ -271,10 +284,12 @@ bool relayoutTakesCarriedContentBelowBeforeFloats(const FlowReferenceArea& flow)
     const auto* line = kw_cast<NormalArea>(firstLineOf(block));
     if (band <= kEpsilon || !line)
         return false;
-    // Only a line stacked at the part's top (no more than its leading
-    // down): one moved down short of the floats was laid out against them.
+    // Only a line stacked at the part's top: no more than its leading down
+    // besides what moved it down past floats.
     const float lineAt = orZero(line->getStackPosition().getLength());
-    if (lineAt > orZero(line->getBPDim()) || lineAt + kEpsilon >= band)
+    const float moved = clearanceDownToFirstLine(block);
+    const float leading = lineAt - moved;
+    if (leading > orZero(line->getBPDim()) || lineAt + kEpsilon >= band)
         return false;
     // Lines (with their leading, as much below as above) that fit below the
     // floats. Floats carried in ahead of the content may take the part
@@ -284,8 +299,16 @@ bool relayoutTakesCarriedContentBelowBeforeFloats(const FlowReferenceArea& flow)
     const KwLength room = flow.getBPDim();
     if (room.isAuto())
         return false;
-    const float lineExtent = orZero(line->getBPDim()) + 2 * std::max(0.0f, lineAt);
+    const float lineExtent = orZero(line->getBPDim()) + 2 * std::max(0.0f, leading);
     const float below = room.getValue() - band + kEpsilon;
+    // A line moved down short of the floats where this part holds two
+    // lines below them was moved in another, shorter part (to the foot of
+    // the column a split carried it out of): laid out here it goes below
+    // them. One moved here would stand below them already; where the part
+    // has no such room the move may have been made here, and laying the
+    // part out again would only repeat it.
+    if (moved > kEpsilon)
+        return below >= 2 * lineExtent;
     if (below < lineExtent)
         return !holdsOpenBeforeFloatAnchoredIn(flow);
     return below >= 2 * lineExtent;

@@ -164,7 +164,9 @@ RYNENGINE_API bool closeReopenedFloatsOverCarriedContent(FlowReferenceArea& flow
 // it below them: floats that all came in ahead of the content take the
 // part alone, or at least two such lines fit below the floats (a float
 // anchored there whose line cannot stand below it would push that line on
-// again; one line's room left the content going on a line a page).
+// again; one line's room left the content going on a line a page). A line
+// moved down short of the floats (to the foot of the shorter part it was
+// laid out in) counts when two lines fit below them.
 RYNENGINE_API bool relayoutTakesCarriedContentBelowBeforeFloats(const FlowReferenceArea& flow);
 // The same for side floats that had to move on and came into the part ahead
 // of content laid out at full width elsewhere: when a side float stands
