@@ -88,9 +88,11 @@ constexpr uint32_t kSeedsOfFloatsCarriedIntoAShortRow[] = { 26, 28, 50, 55, 80, 
 // below a span and closed there, taller than the row, was reopened in the
 // row's next column, as short, and stood past its foot
 // (ABeforeFloatTallerThanItsRowWaitsForAPage; 67, 268 and 498 keep a side
-// float past a flow's foot).
-constexpr uint32_t kSeedsOfFloatsTallerThanTheirRow[] = { 45, 52, 67, 73, 77, 127, 136, 182, 268, 270, 457,
-    498 };
+// float past a flow's foot). In 59, 303, 421, 563 and 585 it was let go
+// because a fresh page held it with room for a line or none below it (59
+// and 421 keep a side float past a flow's foot).
+constexpr uint32_t kSeedsOfFloatsTallerThanTheirRow[] = { 45, 52, 59, 67, 73, 77, 127, 136, 182, 268, 270,
+    303, 421, 457, 498, 563, 585 };
 
 // Generated documents whose row of columns, balanced at a span change,
 // was shared out without the room of a before or after float closed in it
@@ -784,26 +786,33 @@ TEST(FloatsRandomDocuments, FloatsCarriedIntoAShortRowWaitForAPage)
 // A before float anchored in the first column of a row below a span,
 // taller than the row though not than the page, is not reopened in the
 // row's next column, as short: it waits there closed and opens the next
-// page, the paragraph's last lines taking the column. The layout case with
-// its float of each move kind that moves on, and the generated documents
-// that showed it, end with every word once, nothing cut off, no line
-// inside such a float and none standing outside its column.
+// page, the paragraph's last lines taking the column, also where that page
+// keeps room for one line below it or none. The layout cases with their
+// float of each move kind that moves on, and the generated documents that
+// showed it, end with every word once, nothing cut off, no line inside
+// such a float and none standing outside its column.
 TEST(FloatsRandomDocuments, ABeforeFloatTallerThanItsRowWaitsForAPage)
 {
     const char* const name = "floats-before-float-taller-than-its-row-passes-the-next-column-for-a-page";
-    expectEdgeFloatsInTheirParts({ name }, kSeedsOfFloatsTallerThanTheirRow);
+    const char* const nearlyFull = "floats-before-float-leaving-a-page-one-line-passes-the-next-column-for-a-page";
+    expectEdgeFloatsInTheirParts({ name, nearlyFull }, kSeedsOfFloatsTallerThanTheirRow);
     const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + name + ".fo");
-    // The case's float with the other move kinds that let it move on.
+    // The cases' float with the other move kinds that let it move on.
     static constexpr const char* kFloats[] = {
         R"(float="before" kwr:float-move="auto-move")",
         R"(float="before" kwr:float-move="next")",
     };
     const std::string before = R"(float="before")";
-    for (const char* kind : kFloats) {
-        std::string variant = doc;
-        variant.replace(variant.find(before + "><"), before.size(), kind);
-        EXPECT_EQ(documentFault(variant, nullptr, true, false, true, true), "") << kind;
-    }
+    for (const char* layoutCase : { name, nearlyFull })
+        for (const char* kind : kFloats) {
+            std::string variant = fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + layoutCase + ".fo");
+            variant.replace(variant.find(before + "><"), before.size(), kind);
+            EXPECT_EQ(documentFault(variant, nullptr, true, false, true, true), "") << layoutCase << ": " << kind;
+        }
+    // The nearly full page's float of 250pt leaves no room for a line.
+    std::string noLine = fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + nearlyFull + ".fo");
+    noLine.replace(noLine.find(R"(height="240pt")"), 14, R"(height="250pt")");
+    EXPECT_EQ(documentFault(noLine, nullptr, true, false, true, true), "") << "250pt";
     // A small before float of the same column follows it: the two, with
     // two lines, still fit a fresh page, so the first waits all the same
     // (it was let go into the next column, and so were those of generated

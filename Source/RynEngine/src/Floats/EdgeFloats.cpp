@@ -584,18 +584,6 @@ bool fitsOnlyAFullerMainArea(float extent, const KwLength& room, const Area& are
     return false;
 }
 
-// The room of two lines like the one holding the float's anchor, with
-// their spaces (none when the anchor is not in a line).
-float twoAnchorLines(const Area& floatArea)
-{
-    const Area* anchor = anchorAreaOf(floatArea);
-    const Area* line = anchor && anchor->isInlineLevel() ? anchor->getContainingLineArea() : nullptr;
-    if (!line)
-        return 0;
-    return 2 * (edgeLength(line->getBPDim()) + Floats::spaceLength(*line, RySide(RY_SIDE_BEFORE))
-                   + Floats::spaceLength(*line, RySide(RY_SIDE_AFTER)));
-}
-
 // The column's row stands below a span of the same page.
 bool rowBelowASpan(const Area& column)
 {
@@ -620,13 +608,12 @@ bool rowBelowASpan(const Area& column)
 // nor an after float (one taller than its part stands from its before
 // edge; holding those here moved pages so that a side float was cut at
 // the foot of a balanced row further on: they wait by their own rule,
-// below), nor one that leaves a fresh page less than two lines' room:
-// reopened at that page's top, the lines carried there with it stayed
-// under it (the restart that would lay them out below it is refused for
-// so little room), nor one that leaves it less than that with the
-// floats of the column that follow it (following): none overtakes a
-// closed float, so they went on closed behind it, to the tops of pages
-// they nearly filled.
+// below), nor one that a fresh page cannot hold with the floats of the
+// column that follow it (following): none overtakes a closed float, so
+// they went on closed behind it, to the tops of pages they nearly
+// filled. A float that leaves a fresh page room for a line or none
+// waits all the same: let go into the next column, it stood past that
+// column's foot.
 bool rowNeverHoldsItsBeforeFloat(const Area& floatArea, const Area& from, float following)
 {
     const auto* column = kw_cast<const ColumnReferenceArea>(from.getParentArea());
@@ -634,7 +621,7 @@ bool rowNeverHoldsItsBeforeFloat(const Area& floatArea, const Area& from, float 
     return column && !from.isLastColumn() && rowBelowASpan(*column) && p.getBlockSide() != KwName(KN_after)
         && p.getMoveKind() != Floats::MoveKind::kKeep
         && fitsOnlyAFullerMainArea(outerExtent(floatArea), column->getBPDim(), *column,
-                                   twoAnchorLines(floatArea) + following, true);
+                                   following, true);
 }
 
 // A closed after float in a column of a row below a span, not the row's
