@@ -11,7 +11,9 @@
 // also reports lines that run under a side float, lines standing inside
 // a before or after float (=all lists every one), before or after
 // floats standing outside their column or span, and side floats whose
-// box runs past the foot of a flow they would fit, in those runs.
+// box runs past the foot of a flow they would fit, in those runs (a float
+// that no part holds below its anchor's line, reported by the run, is
+// expected there).
 // Of the seeds run by default, all but the first three showed a fault once.
 #include "AreaTreeText.h"
 #include "ColumnBlockExtents.h"
@@ -195,10 +197,18 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool 
     const std::string tree = saveText(*f.formatter->getAreaTree());
     if (const char* path = treePath ? treePath : std::getenv("OYL_FLOAT_DOC_TREE"))
         std::ofstream(path) << tree;
-    // Every float of a generated document fits its page with room to
-    // spare: content past a page's edge (or a flow filled without end) is
-    // a fault even when each of its words is in the tree.
-    for (const std::string& m : f.messages)
+    AreaTree& areas = *f.formatter->getAreaTree();
+    // A side float of fixed height that no part holds below its anchor's
+    // line (the generator makes some 10pt shorter than the flow) runs past
+    // the foot wherever it goes: reported, it is expected; unreported, it
+    // is a fault of the check below.
+    std::vector<std::string> messages = f.messages;
+    const std::vector<std::string> pastFoot
+        = line_float_overlaps::unreportedSideFloatsPastTheirFlowsFoot(areas, messages);
+    // Every other float of a generated document fits its page with room
+    // to spare: content past a page's edge (or a flow filled without end)
+    // is a fault even when each of its words is in the tree.
+    for (const std::string& m : messages)
         if (cutOffs && (m.rfind("0x3A03 ", 0) == 0 || m.rfind("0x3A02 ", 0) == 0))
             fault += m.substr(7) + "; ";
     fault += wordFaults(doc, areaTreeTexts(tree), f.ended);
@@ -206,7 +216,6 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool 
         const char* all = std::getenv("OYL_FLOAT_DOC_OVERLAPS");
         return all && std::string(all) == "all";
     }();
-    AreaTree& areas = *f.formatter->getAreaTree();
     // Runs one check when asked and reports how many it found, the first
     // named (with listed, every one printed).
     const auto check = [&](bool asked, auto&& find, const char* what, bool listed) {
@@ -224,8 +233,7 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool 
     check(floatsOutside, line_float_overlaps::edgeFloatsOutsideTheirParts, "before/after floats outside their parts",
           false);
     check(blockExtents, column_block_extents::blocksPastTheirLines, "column blocks past their lines", false);
-    check(sideFloatsPastFoot, line_float_overlaps::sideFloatsPastTheirFlowsFoot, "side floats past their flow's foot",
-          false);
+    check(sideFloatsPastFoot, [&](AreaTree&) { return pastFoot; }, "side floats past their flow's foot", false);
     return fault;
 }
 
@@ -597,6 +605,25 @@ TEST(FloatsRandomDocuments, TheOverlapCheckFindsALineUnderABeforeFloat)
     EXPECT_NE(under.back().find("line 'p0w58 p0w59 p0w60'"), std::string::npos) << under.back();
 }
 
+namespace {
+
+// The area-tree file of a 24pt start float at 41pt in a 200pt flow, with
+// the float moved to `top` and given `height` (points); empty when the
+// file no longer holds the float as laid out.
+std::string footCheckTree(const char* top, const char* height)
+{
+    std::string tree = fileText(OYL_TEST_DATA_DIR "/layout/floats-start-after-restart-first-line.xml");
+    const std::string placed = "top-position=\"41pt\" bottom-position=\"135pt\" right-position=\"150pt\" width=\"50pt\" height=\"24pt\"";
+    const size_t at = tree.find(placed);
+    if (at == std::string::npos)
+        return {};
+    tree.replace(at, placed.size(),
+        std::string("top-position=\"") + top + "pt\" right-position=\"150pt\" width=\"50pt\" height=\"" + height + "pt\"");
+    return tree;
+}
+
+} // namespace
+
 // The check of side floats past their flow's foot, on the area tree of a
 // 24pt start float in a 200pt flow read back from the area-tree file: as
 // laid out, or lowered until it touches the foot, it is inside the flow;
@@ -604,11 +631,6 @@ TEST(FloatsRandomDocuments, TheOverlapCheckFindsALineUnderABeforeFloat)
 // to the cut-off report.
 TEST(FloatsRandomDocuments, TheFootCheckFindsASideFloatPastItsFlowsFoot)
 {
-    const std::string laidOut
-        = fileText(OYL_TEST_DATA_DIR "/layout/floats-start-after-restart-first-line.xml");
-    const std::string placed = "top-position=\"41pt\" bottom-position=\"135pt\" right-position=\"150pt\" width=\"50pt\" height=\"24pt\"";
-    const size_t at = laidOut.find(placed);
-    ASSERT_NE(at, std::string::npos);
     struct Case {
         const char* top;
         const char* height;
@@ -616,15 +638,49 @@ TEST(FloatsRandomDocuments, TheFootCheckFindsASideFloatPastItsFlowsFoot)
     };
     for (const Case& c : std::initializer_list<Case> { { "41", "24", false }, { "176", "24", false },
              { "177", "24", true }, { "0", "210", false } }) {
-        std::string moved = laidOut;
-        moved.replace(at, placed.size(),
-            std::string("top-position=\"") + c.top + "pt\" right-position=\"150pt\" width=\"50pt\" height=\"" + c.height
-                + "pt\"");
+        const std::string moved = footCheckTree(c.top, c.height);
+        ASSERT_FALSE(moved.empty());
         const std::vector<std::string> past = line_float_overlaps::sideFloatsPastTheirFlowsFoot(*loadText(moved));
         EXPECT_EQ(past.size(), c.past ? 1u : 0u) << c.top << " " << c.height;
         if (c.past && !past.empty()) {
             EXPECT_EQ(past.front(), "page 1: side float [177.00 x 24.00] past a flow of 200.00");
         }
+    }
+}
+
+// A side float past its flow's foot that the run reported is expected:
+// the report pairs with one such float on its page, and both leave the
+// fault lists. A report naming another page, or one with no float past
+// the foot beside it, stays a fault, and so does an unreported float. The
+// tree is that of the check above, its 24pt float at 41pt or at 177pt.
+TEST(FloatsRandomDocuments, TheFootCheckPairsEachReportWithAFloatOnItsPage)
+{
+    const std::string page1 = "0x3A02 Area overflow: fo:float (Page 1).";
+    const std::string page2 = "0x3A02 Area overflow: fo:float (Page 2).";
+    const std::string other = "0x3A02 Area overflow: region-body (Page 1).";
+    struct Case {
+        const char* top;
+        std::vector<std::string> messages;
+        size_t floatsLeft;
+        std::vector<std::string> messagesLeft;
+    };
+    const Case cases[] = {
+        { "177", { page1 }, 0, {} },
+        { "177", { page2 }, 1, { page2 } },
+        { "177", { other }, 1, { other } },
+        { "177", {}, 1, {} },
+        // Two reports and one float: one report is left over.
+        { "177", { page1, page1 }, 0, { page1 } },
+        { "41", { page1 }, 0, { page1 } },
+    };
+    for (const Case& c : cases) {
+        const std::string moved = footCheckTree(c.top, "24");
+        ASSERT_FALSE(moved.empty());
+        std::vector<std::string> messages = c.messages;
+        const std::vector<std::string> left
+            = line_float_overlaps::unreportedSideFloatsPastTheirFlowsFoot(*loadText(moved), messages);
+        EXPECT_EQ(left.size(), c.floatsLeft) << c.top << " " << c.messages.size();
+        EXPECT_EQ(messages, c.messagesLeft) << c.top << " " << c.messages.size();
     }
 }
 

@@ -14,6 +14,7 @@
 // explores others.
 #include "AreaTreeText.h"
 #include "FootnotePlacementChecks.h"
+#include "LinesUnderEdgeFloats.h"
 #include "RandomFootnoteDocuments.h"
 
 #include <gtest/gtest.h>
@@ -149,7 +150,11 @@ std::string documentFault(const std::string& doc, int notes, int* pagesOut = nul
         fault += "did not end within 80 pages; ";
     AreaTree& tree = *f.formatter->getAreaTree();
     fault += wordFaults(doc, areaTreeTexts(saveText(tree)), f.ended);
-    for (const std::string& m : f.messages)
+    // A side float of a float document that no part holds below its
+    // anchor's line is reported where it runs past the foot: expected.
+    std::vector<std::string> messages = f.messages;
+    line_float_overlaps::unreportedSideFloatsPastTheirFlowsFoot(tree, messages);
+    for (const std::string& m : messages)
         if (m.rfind("0x3A03 ", 0) == 0 || m.rfind("0x3A02 ", 0) == 0)
             fault += m.substr(7) + "; ";
     if (f.ended) {

@@ -11,6 +11,10 @@
 
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace line_float_overlaps {
 
 // The offset of a reference area's content (where the positions of the
@@ -108,6 +112,30 @@ inline std::vector<std::string> sideFloatsPastTheirFlowsFoot(AreaTree& tree)
         tree, [](const Area& c) { return kw_cast<const RelativeFloatArea>(&c) != nullptr; },
         [](const FlowBox& f, float height) { return !(f.bpd > height + kTouch || f.before + f.bpd < height + kTouch); },
         "side float", "past a flow of");
+}
+
+// The side floats past their flow's foot (as sideFloatsPastTheirFlowsFoot
+// finds them) that the run did not report. The engine reports a float that
+// no part of its flow holds below its anchor's line ("0x3A02 Area
+// overflow: fo:float (Page P)."): each such message is paired with one
+// float past the foot on its page, and both are taken out, the message
+// from `messages`. A report without such a float stays in `messages`, a
+// float without a report in the list returned.
+inline std::vector<std::string> unreportedSideFloatsPastTheirFlowsFoot(AreaTree& tree,
+                                                                       std::vector<std::string>& messages)
+{
+    static const std::string kReport = "0x3A02 Area overflow: fo:float (Page ";
+    std::vector<std::string> left;
+    for (const std::string& past : sideFloatsPastTheirFlowsFoot(tree)) {
+        // "page P: side float ..." pairs with "... (Page P)."
+        const std::string page = past.substr(5, past.find(':') - 5);
+        const auto report = std::find(messages.begin(), messages.end(), kReport + page + ").");
+        if (report == messages.end())
+            left.push_back(past);
+        else
+            messages.erase(report);
+    }
+    return left;
 }
 
 } // namespace line_float_overlaps

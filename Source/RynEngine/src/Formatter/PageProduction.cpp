@@ -4,6 +4,7 @@
 #include <RynEngine/Formatter/Formatter.h>
 
 #include "GlyphReports.h"
+#include "../Floats/SideFloatOverflow.h"
 #include "../Pagination/PageEdgeCutoff.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
@@ -237,8 +238,10 @@ Area* Formatter::nextPage(bool* messagesWaiting)
     if (!page)
         return nullptr;
     // Once, when the page is handed out complete: what lies beyond its
-    // edges is reported, not lost without a word.
+    // edges, and side floats that no column holds below their lines, are
+    // reported, not lost without a word.
     PageEdgeCutoff::reportCutContent(page);
+    Floats::SideFloatOverflow::reportFloatsNoPartHolds(page);
     currentPage_ = KwPtr<Area>(page);
     if (!keepDomTree_ && !isDoneFormatting())
         freeDomTreeDoneOutput();

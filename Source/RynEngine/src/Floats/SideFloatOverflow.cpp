@@ -1,0 +1,86 @@
+#include "Floats/SideFloatOverflow.h"
+#include "SideFloatGeometry.h"
+
+#include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/FOTree/FObject.h>
+
+namespace RynEngine::Floats::SideFloatOverflow {
+
+namespace {
+
+// How far past a foot a box may reach and still count as standing on it:
+// positions summed from rounded lengths.
+constexpr float kFootTouch = 0.05f;
+
+// The room of a column of the page's flow on a fresh page: its region's
+// height. Null for a flow that is not in a column of a page's main area
+// (a span, a block container's columns).
+const Area* regionOfColumnFlow(const Area& flow)
+{
+    const Area* column = flow.getParentArea();
+    const Area* main = column && kw_cast<const ColumnReferenceArea>(column) ? column->getParentArea() : nullptr;
+    if (!main || !kw_cast<const MainReferenceArea>(main))
+        return nullptr;
+    const Area* region = main->getParentArea();
+    return region && !region->getBPDim().isAuto() ? region : nullptr;
+}
+
+// How far below the top of the room of its anchor's line (its space
+// before counted) the float's box reaches, when the float stands as high
+// as that line lets it: level with the line, or right below it and its
+// margin. Negative when the float stands lower (floats above it pushed it
+// down: another part may hold it) or above its line, or its anchor's line
+// is in another part of the flow.
+float reachBelowItsLine(const RelativeFloatArea& f, const Area& flow)
+{
+    const RelativeFloatRecord& rec = recordOf(f);
+    const Area* anchor = kw_cast<const Area>(rec.anchor.get());
+    if (!anchor)
+        return -1;
+    const Area* line = anchor->isInlineLevel() ? anchor->getContainingLineArea() : anchor;
+    if (!line || !line->isDescendantOf(&flow))
+        return -1;
+    const float gap = orZero(f.getPosition(RySide(RY_SIDE_BEFORE))) - orZero(line->getPosition(RySide(RY_SIDE_BEFORE)));
+    const float below = orZero(line->getBPDim()) + spaceLength(*line, RySide(RY_SIDE_AFTER))
+        + orZero(rec.placement.marginBefore);
+    if (gap < -kFootTouch || gap > below + kFootTouch)
+        return -1;
+    return spaceLength(*line, RySide(RY_SIDE_BEFORE)) + gap + orZero(f.getBPDim());
+}
+
+void reportInFlow(const Area& flow, float room)
+{
+    const float height = orZero(flow.getBPDim());
+    for (const RelativeFloatArea* f = firstRelativeFloat(flow); f; f = nextRelativeFloat(*f)) {
+        const float dim = orZero(f->getBPDim());
+        const float foot = orZero(f->getPosition(RySide(RY_SIDE_BEFORE))) + dim;
+        if (!f->isFirst() || f->getNextContinued() || dim > height + kFootTouch || foot < height + kFootTouch)
+            continue;
+        if (reachBelowItsLine(*f, flow) < room + kFootTouch)
+            continue;
+        if (FObject* fo = f->getGeneratedBy())
+            fo->reportError(0x3A02, fo->getNodeName(), f->getFormattedPageNumber(nullptr, false, 0));
+    }
+}
+
+} // namespace
+
+void reportFloatsNoPartHolds(Area* page)
+{
+    if (!page)
+        return;
+    // The walk does not enter a flow: the floats asked about are its
+    // children, and nothing inside it is a column of the page.
+    for (KwNode* n = page; n;) {
+        auto* flow = kw_cast<NormalFlowReferenceArea>(n);
+        if (!flow) {
+            n = n->getNextInSubtree(page);
+            continue;
+        }
+        if (const Area* region = holdsRelativeFloats(*flow) ? regionOfColumnFlow(*flow) : nullptr)
+            reportInFlow(*flow, orZero(region->getBPDim()));
+        n = n->getNextInSubtree(page, false);
+    }
+}
+
+} // namespace RynEngine::Floats::SideFloatOverflow

@@ -1,0 +1,27 @@
+#pragma once
+
+// Side floats that no part of their flow holds below their anchor's line:
+// a box of fixed height about as tall as the part stands below its line
+// (or level with it), so that even with that line at the top of an empty
+// part it runs past the foot. Such a float is placed like any other
+// (moved on at most once) and the cut at the foot is reported, not lost
+// without a word.
+
+namespace RynEngine {
+
+class Area;
+
+namespace Floats::SideFloatOverflow {
+
+// Issues one warning (0x3A02, naming the float and its page) for each side
+// float in a column of the page's flow whose box runs past the column's
+// foot while it stands as high as its anchor's line lets it, and which
+// would run past the foot of an empty part of the page's region as well.
+// A float that a part could hold is not named (its place is a fault of its
+// own), nor one taller than its column (it breaks with the flow and goes
+// on). Call it once for each page, on a page just completed.
+void reportFloatsNoPartHolds(Area* page);
+
+} // namespace Floats::SideFloatOverflow
+
+} // namespace RynEngine
