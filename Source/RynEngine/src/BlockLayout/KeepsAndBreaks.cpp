@@ -1,9 +1,12 @@
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 
+#include "BreakServices.h"
 #include "InlineBreakOpportunity.h"
 #include "StackingSupport.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/Floats/FloatAreas.h>
+#include <RynEngine/Floats/SideFloat.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/LineLayout/LineQueries.h>
 
@@ -92,6 +95,44 @@ int32_t countLines(NormalAreaWalker w, bool forward)
     return n;
 }
 
+// Whether the area and its next piece stand side by side in one flow with
+// a side float marked to move on between them. A row of columns joined
+// back into its first column for balancing leaves them so: the float had
+// moved on to the head of the later column, where the area went on, and
+// keeps the pieces from joining. They are one area's content, split where
+// the columns met; the float goes on at the next break.
+bool piecesAroundFloatMovingOn(const Area* area)
+{
+    const Area* next = area ? area->getNextContinued() : nullptr;
+    if (!next || next->getParentArea() != area->getParentArea())
+        return false;
+    bool moving = false;
+    for (const Area* c = area->getNextSiblingArea(); c && c != next; c = c->getNextSiblingArea()) {
+        if (c->isNormalArea())
+            return false;
+        if (kw_cast<RelativeFloatArea>(c) && BreakServices::getFloatState(c) >= Floats::kMovesOn)
+            moving = true;
+    }
+    if (!moving)
+        return false;
+    // The later piece was laid out beside the float: its first line was
+    // narrowed by it.
+    const Area* line = next;
+    while (line && !line->isLineArea())
+        line = line->getFirstChildNormalArea();
+    return line && line->hasSideFloatIntrusion();
+}
+
+// The run of lines at the area's end (or start), looked for down its last
+// (first) normal children.
+int32_t linesAtEdge(Area* area, bool atEnd)
+{
+    Area* line = area;
+    while (line && !line->isLineArea())
+        line = atEnd ? line->getLastChildNormalArea() : line->getFirstChildNormalArea();
+    return line ? countLines(NormalAreaWalker::at(line, NormalAreaWalker::StopLine, false), !atEnd) : 0;
+}
+
 } // namespace
 
 RyKeep NormalAreaWalker::getStopKeep() const
@@ -158,8 +199,21 @@ int32_t evaluateKeepsBetween(const NormalAreaWalker& w, const LineBreakRules* ru
         return INT_MAX;
 
     int32_t max = INT_MIN;
+    // Between two pieces of one area (see piecesAroundFloatMovingOn) the
+    // position lies inside the area: its keeps with the areas before and
+    // after it do not hold there, its orphans and widows do.
+    bool betweenPieces = false;
     // What ends before the position: keep-with-next.
     for (NormalAreaWalker p = before; p.stop == NormalAreaWalker::StopAfter; p.previous()) {
+        if (!inl && piecesAroundFloatMovingOn(p.area)) {
+            if (!betweenPieces) {
+                betweenPieces = true;
+                if (linesAtEdge(p.area, true) < integerTrait(p.area, KN_orphans, 2)
+                    || linesAtEdge(p.area->getNextContinued(), false) < integerTrait(p.area, KN_widows, 2))
+                    max = RyKeep::STRONG;
+            }
+            continue;
+        }
         int32_t g = strength(p.getStopKeep());
         if (!inl && kw_cast<BlockAnchorArea>(p.area)) {
             if (g < RyKeep::STRONG) {
@@ -195,6 +249,8 @@ int32_t evaluateKeepsBetween(const NormalAreaWalker& w, const LineBreakRules* ru
     // What starts after the position: keep-with-previous.
     NormalAreaWalker q = w;
     for (; q.stop == NormalAreaWalker::StopBefore; q.next()) {
+        if (betweenPieces && piecesAroundFloatMovingOn(q.area->getPreviousContinued()))
+            continue;
         const int32_t g = strength(q.getStopKeep());
         if (g == INT_MAX)
             return INT_MAX;
