@@ -1109,6 +1109,21 @@ TEST(FloatsRandomDocuments, AnAfterFloatOnlyAPageWithoutNotesHoldsGoesOn)
                                  kSeedsOfAfterFloatsPastNotesThatShortenedTheirPart);
 }
 
+// A before or after float alone in a part that the page's notes shortened
+// below its extent (notes cited in the part's content or carried to the
+// page), though the main area without them holds it, left no room for a
+// line: the content went on and the float stayed, from the part's top past
+// its foot into the notes. It goes on with the content at that break. The
+// layout case and the generated documents that showed it (before floats
+// carried into a column: 405, 415, 446; after floats carried to a page
+// with carried notes: 403, 575, 589) end with every word once, nothing cut
+// off, no line inside a before or after float and none outside its part.
+TEST(FloatsRandomDocuments, AFloatAloneInAPartItsNotesShortenedGoesOn)
+{
+    constexpr uint32_t seeds[] = { 403, 405, 415, 446, 575, 589 };
+    expectEdgeFloatsInTheirParts({ "floats-before-float-carried-into-a-column-its-notes-shortened-goes-on" }, seeds);
+}
+
 // A block kept together below a before float that may not move on (it
 // keeps with its anchor) and leaves less room than the block's first line:
 // no break of the page fits and the keep binds them all. The whole block

@@ -516,29 +516,37 @@ float notesExtentBeside(const Area& main)
     return notes;
 }
 
-// The notes standing at the foot of the page's main area shortened every
-// part of that page below the float's extent, which the main area would
-// hold without them: an after float placed there would run past the foot
-// over the part's lines (the break searches do not see it), so it goes on
-// to a page with that room. A float taller than even that room stays, as
-// it would on any page. Asked of the page's own flow only, not of a
-// container's, only of a part as tall as the main area (in a row below a
-// span the row's balancing settles its columns' room) and only where the
-// part holds content the float would stand over: a float alone in its
-// part, closed after the part's break, had nothing left to carry it on.
-// Not asked of a float whose anchor stands among the part's lines: that
-// anchor's line goes below the float and on, and the float with it.
-bool fitsOnlyAPageWithoutNotes(const Area& ref, const Area& floatArea, float extent)
+// A note standing on the page of `on` is cited in `in` (content that went
+// on to a later part, whose notes go with it).
+bool citesNotesOf(const Area& in, const Area& on)
+{
+    Area* page = on.getContainingPage();
+    for (KwNode* n = page; n; n = n->getNextInSubtree(page)) {
+        auto* note = kw_cast<FootnoteArea>(n);
+        Area* citation = note ? note->getCitation() : nullptr;
+        if (citation && citation->getLastContinued()->isDescendantOf(&in))
+            return true;
+    }
+    return false;
+}
+
+// The area's flow holds content of some extent (not only floats).
+bool holdsContent(const Area& ref)
+{
+    for (const Area* a = ref.getFirstChildNormalArea(); a; a = a->getNextSiblingNormalArea())
+        if (!a->getBPDim().isAuto() && edgeLength(a->getBPDim()) > Floats::kEpsilon)
+            return true;
+    return false;
+}
+
+// The notes standing at the foot of the page's main area shortened the
+// part, as tall as that area, below the float's extent, which the main
+// area would hold without them. (Only of the page's own flow.)
+bool tooShortOnlyForNotes(const Area& ref, float extent)
 {
     const KwLength room = ref.getBPDim();
-    const Area* anchor = anchorAreaOf(floatArea);
     if (!kw_cast<const NormalFlowReferenceArea>(&ref) || room.isAuto()
-        || extent <= room.getValue() + Floats::kEpsilon || (anchor && anchor->isDescendantOf(&ref)))
-        return false;
-    bool holdsContent = false;
-    for (const Area* a = ref.getFirstChildNormalArea(); a && !holdsContent; a = a->getNextSiblingNormalArea())
-        holdsContent = !a->getBPDim().isAuto() && edgeLength(a->getBPDim()) > Floats::kEpsilon;
-    if (!holdsContent)
+        || extent <= room.getValue() + Floats::kEpsilon)
         return false;
     for (const Area* a = ref.getParentArea(); a; a = a->getParentArea()) {
         if (kw_cast<const ColumnReferenceArea>(a) || kw_cast<const SpanReferenceArea>(a))
@@ -553,6 +561,27 @@ bool fitsOnlyAPageWithoutNotes(const Area& ref, const Area& floatArea, float ext
             && extent <= full.getValue() + notes + Floats::kEpsilon;
     }
     return false;
+}
+
+// The notes standing at the foot of the page's main area shortened every
+// part of that page below the float's extent, which the main area would
+// hold without them: an after float placed there would run past the foot
+// over the part's lines (the break searches do not see it), so it goes on
+// to a page with that room. A float taller than even that room stays, as
+// it would on any page. Asked of the page's own flow only, not of a
+// container's, only of a part as tall as the main area (in a row below a
+// span the row's balancing settles its columns' room) and only where the
+// part holds content the float would stand over: a float alone in its
+// part, closed after the part's break, had nothing left to carry it on
+// (relayoutFloats sends such a float on at that break).
+// Not asked of a float whose anchor stands among the part's lines: that
+// anchor's line goes below the float and on, and the float with it.
+bool fitsOnlyAPageWithoutNotes(const Area& ref, const Area& floatArea, float extent)
+{
+    const Area* anchor = anchorAreaOf(floatArea);
+    if (anchor && anchor->isDescendantOf(&ref))
+        return false;
+    return holdsContent(ref) && tooShortOnlyForNotes(ref, extent);
 }
 
 // The float's anchor stands in the row of columns that holds the area (in
@@ -1048,7 +1077,16 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
         // the content that goes on.
         const bool anchorMoved = anchor && (anchor->isDescendantOf(to) || edgeAnchorDropped(*anchor, *this));
         bool move = !moving.empty();
-        if (state == Floats::kFloatOpen && anchorMoved) {
+        if (state == Floats::kFloatOpen && !anchorMoved && !holdsContent(*this)
+            && tooShortOnlyForNotes(*this, outerExtent(*f)) && !citesNotesOf(*to, *this)) {
+            // Alone in a part the page's notes shortened below it (cited
+            // before the part or carried to the page: none leaves with the
+            // content that went on), it left no room for a line: the
+            // content went on without it and nothing would break this
+            // part again. It goes on open with the content, to a part that
+            // holds it.
+            move = true;
+        } else if (state == Floats::kFloatOpen && anchorMoved) {
             move = true;
             // A float that cannot stand above its anchor's line in any part
             // of this size took room ahead of its anchor and pushed it on:
