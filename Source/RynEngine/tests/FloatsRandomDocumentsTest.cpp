@@ -881,7 +881,20 @@ TEST(FloatsRandomDocuments, ABeforeFloatTallerThanItsRowWaitsForAPage)
     followed.insert(followed.find(later) + later.size(),
                     R"(<fo:float float="before"><fo:block-container height="10pt"><fo:block>f1w0</fo:block></fo:block-container></fo:float>)");
     EXPECT_EQ(documentFault(followed, nullptr, true, false, true, true), "") << "followed";
-    for (uint32_t seed : { 35u, 171u })
+    // A float behind it that a fresh page cannot hold beside it, of each
+    // kind that may move on, goes on behind it: the first waits all the
+    // same (it was let go into the next column, and so were those of
+    // generated documents 13, 349, 406 and 500).
+    const char* const behind = "floats-before-float-taller-than-its-row-waits-with-a-float-behind-it";
+    const std::string behindDoc = fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + behind + ".fo");
+    EXPECT_EQ(documentFault(behindDoc, nullptr, true, false, true, true), "") << behind;
+    const std::string small = R"(float="before"><fo:block-container height="40pt")";
+    for (const char* kind : kFloats) {
+        std::string variant = behindDoc;
+        variant.replace(variant.find(small), before.size(), kind);
+        EXPECT_EQ(documentFault(variant, nullptr, true, false, true, true), "") << behind << ": " << kind;
+    }
+    for (uint32_t seed : { 35u, 171u, 349u, 406u, 500u })
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, true, false, true, true), "") << "seed " << seed;
 }
 

@@ -637,12 +637,14 @@ bool rowBelowASpan(const Area& column)
 // nor an after float (one taller than its part stands from its before
 // edge; holding those here moved pages so that a side float was cut at
 // the foot of a balanced row further on: they wait by their own rule,
-// below), nor one that a fresh page cannot hold with the floats of the
-// column that follow it (following): none overtakes a closed float, so
-// they went on closed behind it, to the tops of pages they nearly
-// filled. A float that leaves a fresh page room for a line or none
-// waits all the same: let go into the next column, it stood past that
-// column's foot.
+// below), nor one followed in its column by a float that keeps with its
+// anchor where a fresh page cannot hold it with that float and those
+// between them (following): none overtakes a closed float, so the keep
+// float went on behind it to the next page while its anchor's line stayed
+// in the row's next column. Floats of the other kinds that follow it may
+// go on behind it to later pages. A float that leaves a fresh page room
+// for a line or none waits all the same: let go into the next column, it
+// stood past that column's foot.
 bool rowNeverHoldsItsBeforeFloat(const Area& floatArea, const Area& from, float following)
 {
     const auto* column = kw_cast<const ColumnReferenceArea>(from.getParentArea());
@@ -689,17 +691,23 @@ bool rowNeverHoldsItsAfterFloat(const Area& floatArea, const Area& from, float t
     return fitsOnlyAFullerMainArea(extent, room, *column, 0, true);
 }
 
-// The room the floats after fl in the list take, boxes included.
-float extentAfter(const std::vector<KwPtr<Area>>& floats, const Area* fl)
+// The room the floats after fl in the list take, boxes included, up to
+// and with the last one of move kind keep among them (0 when none keeps
+// with its anchor).
+float extentThroughLastKeepAfter(const std::vector<KwPtr<Area>>& floats, const Area* fl, const Area& ref)
 {
     float extent = 0;
+    float throughKeep = 0;
     bool past = false;
     for (const KwPtr<Area>& f : floats) {
-        if (past)
+        if (past) {
             extent += outerExtent(*f);
+            if (edgePlacementOf(*f, ref).getMoveKind() == Floats::MoveKind::kKeep)
+                throughKeep = extent;
+        }
         past = past || f.get() == fl;
     }
-    return extent;
+    return throughKeep;
 }
 
 // The extent of the tallest after float of ref after fl in the list, box
@@ -1115,7 +1123,7 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
             // restart without it was refused as the replay under way: the
             // carried lines stayed under it.
             if (!deferredMet && !goesPastAnchorInto(*f, *to)
-                && !waitsForAFullerPart(*f, *this, *to, extentAfter(saved, f.get()),
+                && !waitsForAFullerPart(*f, *this, *to, extentThroughLastKeepAfter(saved, f.get(), *this),
                                         tallestAfterFloatAfter(saved, f.get(), *this))) {
                 setEdgeFloatState(f.get(), Floats::kFloatOpen);
                 reopened = true;
