@@ -298,6 +298,27 @@ TEST(FloatsRandomDocuments, ReducedDocumentsLayOutEveryWordOnce)
     EXPECT_FALSE(docs.empty()) << "no reduced float document";
 }
 
+// In the document of a side float held above its anchor (float-documents),
+// the float was shifted up at the top of every column its anchor's lines
+// were carried to, and the break before the column's first line sent them
+// all on with it, column after column, until the restart of one was
+// refused: its lines ran at full width under the float, words cut off, on
+// a fourth page. The float goes on with its anchor's line and stands
+// beside lines that clear it, on the page that holds that line.
+TEST(FloatsRandomDocuments, ASideFloatHeldAboveItsAnchorLeavesNoColumnEmpty)
+{
+    const std::string doc
+        = fileText(OYL_TEST_DATA_DIR "/float-documents/side-float-held-above-its-anchor-goes-on-with-its-line.fo");
+    int pages = 0;
+    EXPECT_EQ(documentFault(doc, &pages, true, true), "");
+    EXPECT_EQ(pages, 3);
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "f4w0"), pageOfWord(tree, "p4w21"));
+    EXPECT_EQ(pageOfWord(tree, "p4w14"), 2);
+}
+
 // In the document of a side float without room (float-documents), the start
 // float of the last paragraph was left behind in a column of the first
 // page, past its foot, while its anchor went on to the last page: it stands
