@@ -851,9 +851,10 @@ TEST(FloatsRandomDocuments, ABeforeFloatTallerThanItsRowWaitsForAPage)
 // and a before float that waited behind it, closed without being made of
 // move kind next, reopened in the next row's second column as short (123).
 // One followed in its column by a second after float as tall, which no
-// page holds beside it, is not held: held, the other went on closed behind
-// it to a page of its own, and the page after that met a side float with
-// an empty column and lines at full width under it, words cut off (284).
+// page holds beside it, waits too: the other goes on closed behind it to
+// a page of its own, and the lines after them keep their columns beside a
+// side float held above its anchor (284; 537 had a float outside its part
+// while such a float was let go into the row).
 TEST(FloatsRandomDocuments, AnAfterFloatTallerThanItsRowWaitsForAPage)
 {
     const std::string doc = fileText(
@@ -875,7 +876,7 @@ TEST(FloatsRandomDocuments, AnAfterFloatTallerThanItsRowWaitsForAPage)
         variant.insert(variant.find(later) + later.size(), c.follower);
         EXPECT_EQ(documentFault(variant, nullptr, true, false, true, true), "") << c.kind << c.follower;
     }
-    for (uint32_t seed : { 111u, 183u, 279u, 62u, 123u, 284u })
+    for (uint32_t seed : { 111u, 183u, 279u, 62u, 123u, 284u, 537u })
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, true, false, true, true), "") << "seed " << seed;
 }
 
