@@ -310,6 +310,27 @@ TEST(FloatsRandomDocuments, ReducedDocumentsLayOutEveryWordOnce)
     EXPECT_FALSE(docs.empty()) << "no reduced float document";
 }
 
+// In the document of a side float held above its anchor (float-documents),
+// the float was shifted up at the top of every column its anchor's lines
+// were carried to, and the break before the column's first line sent them
+// all on with it, column after column, until the restart of one was
+// refused: its lines ran at full width under the float, words cut off, on
+// a fourth page. The float goes on with its anchor's line and stands
+// beside lines that clear it, on the page that holds that line.
+TEST(FloatsRandomDocuments, ASideFloatHeldAboveItsAnchorLeavesNoColumnEmpty)
+{
+    const std::string doc
+        = fileText(OYL_TEST_DATA_DIR "/float-documents/side-float-held-above-its-anchor-goes-on-with-its-line.fo");
+    int pages = 0;
+    EXPECT_EQ(documentFault(doc, &pages, true, true), "");
+    EXPECT_EQ(pages, 3);
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "f4w0"), pageOfWord(tree, "p4w21"));
+    EXPECT_EQ(pageOfWord(tree, "p4w14"), 2);
+}
+
 // In the document of a side float without room (float-documents), the start
 // float of the last paragraph was left behind in a column of the first
 // page, past its foot, while its anchor went on to the last page: it stands
@@ -911,9 +932,10 @@ TEST(FloatsRandomDocuments, ABeforeFloatTallerThanItsRowWaitsForAPage)
 // and a before float that waited behind it, closed without being made of
 // move kind next, reopened in the next row's second column as short (123).
 // One followed in its column by a second after float as tall, which no
-// page holds beside it, is not held: held, the other went on closed behind
-// it to a page of its own, and the page after that met a side float with
-// an empty column and lines at full width under it, words cut off (284).
+// page holds beside it, waits too: the other goes on closed behind it to
+// a page of its own, and the lines after them keep their columns beside a
+// side float held above its anchor (284; 537 had a float outside its part
+// while such a float was let go into the row).
 TEST(FloatsRandomDocuments, AnAfterFloatTallerThanItsRowWaitsForAPage)
 {
     const std::string doc = fileText(
@@ -935,7 +957,7 @@ TEST(FloatsRandomDocuments, AnAfterFloatTallerThanItsRowWaitsForAPage)
         variant.insert(variant.find(later) + later.size(), c.follower);
         EXPECT_EQ(documentFault(variant, nullptr, true, false, true, true), "") << c.kind << c.follower;
     }
-    for (uint32_t seed : { 111u, 183u, 279u, 62u, 123u, 284u })
+    for (uint32_t seed : { 111u, 183u, 279u, 62u, 123u, 284u, 537u })
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, true, false, true, true), "") << "seed " << seed;
 }
 

@@ -14,6 +14,7 @@
 
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Floats/FloatAreas.h>
+#include <RynEngine/Floats/SideFloat.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Pagination/FOPageSequence.h>
 
@@ -161,9 +162,13 @@ private:
     // move on to give their room.
     bool fitsBelowNoBeforeFloats(const RyLengthRange& range) const;
     void setBalanceMarkUp(Area* from) const;
-    // Floats intrude at h, or a relative float is placed above its anchor
-    // or anchored before h: a break at the top moves the content on.
+    // Floats intrude at h, or a relative float is anchored before h or
+    // placed above its anchor (see below): a break at the top moves the
+    // content on.
     bool floatsBefore(const Area* h) const;
+    // The part is a column at the top of its page's main area with all of
+    // that area's room: the next column or page offers no more.
+    bool offersAFreshPartsRoom() const;
     // The content opening the page's first column holds the citation of a
     // note that cannot begin on the next page, while notes carried from an
     // earlier page stand at this one's foot: a break at the top lets the
@@ -707,13 +712,33 @@ bool BreakSearch::floatsBefore(const Area* h) const
     for (Area* c = r_->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
         if (!kw_cast<RelativeFloatArea>(c))
             continue;
-        if (BreakServices::getFloatState(c) == 1)
-            return true;
+        // A float held above an anchor at or after h goes on whole with
+        // it at the split. Where a part with less room than a fresh one
+        // (below before floats, say) holds it, the next part may hold them
+        // better; a part with all of a fresh one's room is only left empty,
+        // and the next offers the same. (A float shifted up at the top of
+        // every column its anchor's lines were carried to took this break
+        // in each: the content went on from column to column until the
+        // restart of one was refused as the replay under way, and its lines
+        // stood at full width under the float, words cut off.)
         KwNode* anchor = BreakServices::getFloatAnchor(c);
         if (anchor && BreakLayout::precedes(anchor, h))
             return true;
+        if (BreakServices::getFloatState(c) == Floats::kAboveAnchor && (!anchor || !offersAFreshPartsRoom()))
+            return true;
     }
     return false;
+}
+
+bool BreakSearch::offersAFreshPartsRoom() const
+{
+    const Area* column = r_->getParentArea();
+    const Area* main = mainAreaOf(*r_);
+    if (!kw_cast<const ColumnReferenceArea>(column) || !main || limit_.isAuto() || main->getBPDim().isAuto())
+        return false;
+    const KwLength top = column->getPosition(RySide(RY_SIDE_BEFORE));
+    return (top.isAuto() || top.isAlmostZero(kTolerance))
+        && !(limit_ + KwLength::fromPoints(kTolerance) < main->getBPDim());
 }
 
 void BreakSearch::setBalanceMarkUp(Area* from) const

@@ -664,13 +664,8 @@ bool rowNeverHoldsItsBeforeFloat(const Area& floatArea, const Area& from, float 
 // keep float is not held: it keeps with its anchor's line where that goes.
 // Nor is one the row would hold without the notes standing on the page:
 // those notes may yet go on with their citations, and the row's columns
-// grow by their room. Nor is one followed in its column by an after float
-// (the tallest such, tallestAfter) that the row cannot hold either and a
-// fresh page cannot hold beside it: none overtakes a closed float, so that
-// one went on closed behind it to a page of its own, and the lines and
-// side floats that followed met the next page's rows out of step (lines
-// at full width under a side float, words cut off).
-bool rowNeverHoldsItsAfterFloat(const Area& floatArea, const Area& from, float tallestAfter)
+// grow by their room.
+bool rowNeverHoldsItsAfterFloat(const Area& floatArea, const Area& from)
 {
     const auto* column = kw_cast<const ColumnReferenceArea>(from.getParentArea());
     const Floats::FloatPlacement p = edgePlacementOf(floatArea, from);
@@ -685,9 +680,6 @@ bool rowNeverHoldsItsAfterFloat(const Area& floatArea, const Area& from, float t
                 return false;
             break;
         }
-    if (tallestAfter > room.getValue() + Floats::kEpsilon
-        && !fitsOnlyAFullerMainArea(extent, room, *column, tallestAfter, true))
-        return false;
     return fitsOnlyAFullerMainArea(extent, room, *column, 0, true);
 }
 
@@ -710,20 +702,6 @@ float extentThroughLastKeepAfter(const std::vector<KwPtr<Area>>& floats, const A
     return throughKeep;
 }
 
-// The extent of the tallest after float of ref after fl in the list, box
-// included (0 when none follows it).
-float tallestAfterFloatAfter(const std::vector<KwPtr<Area>>& floats, const Area* fl, const Area& ref)
-{
-    float tallest = 0;
-    bool past = false;
-    for (const KwPtr<Area>& f : floats) {
-        if (past && edgePlacementOf(*f, ref).getBlockSide() == KwName(KN_after))
-            tallest = std::max(tallest, outerExtent(*f));
-        past = past || f.get() == fl;
-    }
-    return tallest;
-}
-
 // A closed float of move kind next (closing makes a shift or defer float
 // one; a shift or defer float closed behind another, never closed itself,
 // keeps its kind and goes on alike) carried into a row of columns from a
@@ -740,15 +718,14 @@ float tallestAfterFloatAfter(const std::vector<KwPtr<Area>>& floats, const Area*
 // first column, which stayed empty. (Before floats let go there too stood
 // outside their parts further on.) A float anchored in the row waits only
 // where no column of the row holds it (above).
-bool waitsForAFullerPart(const Area& floatArea, const Area& from, const Area& to, float following,
-                         float tallestAfter)
+bool waitsForAFullerPart(const Area& floatArea, const Area& from, const Area& to, float following)
 {
     const Area* page = to.getContainingPage();
     if (!page || page != from.getContainingPage() || kw_cast<const SpanReferenceArea>(to.getParentArea()))
         return false;
     if (anchoredInRowOf(floatArea, from))
         return rowNeverHoldsItsBeforeFloat(floatArea, from, following)
-            || rowNeverHoldsItsAfterFloat(floatArea, from, tallestAfter);
+            || rowNeverHoldsItsAfterFloat(floatArea, from);
     const Floats::MoveKind kind = edgePlacementOf(floatArea, from).getMoveKind();
     if ((from.isLastColumn() && edgePlacementOf(floatArea, from).getBlockSide() == KwName(KN_after))
         || (kind != Floats::MoveKind::kNext && kind != Floats::MoveKind::kShift && kind != Floats::MoveKind::kDefer))
@@ -1123,8 +1100,7 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
             // restart without it was refused as the replay under way: the
             // carried lines stayed under it.
             if (!deferredMet && !goesPastAnchorInto(*f, *to)
-                && !waitsForAFullerPart(*f, *this, *to, extentThroughLastKeepAfter(saved, f.get(), *this),
-                                        tallestAfterFloatAfter(saved, f.get(), *this))) {
+                && !waitsForAFullerPart(*f, *this, *to, extentThroughLastKeepAfter(saved, f.get(), *this))) {
                 setEdgeFloatState(f.get(), Floats::kFloatOpen);
                 reopened = true;
             }
