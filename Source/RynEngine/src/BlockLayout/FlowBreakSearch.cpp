@@ -1416,9 +1416,10 @@ Area* BreakSearch::run()
 
 bool BreakSearch::breaksUnderAfterFloats(const Area* result) const
 {
-    // Only a break a keep forbade: one that nothing binds stays where it
-    // is, the float below the lines above it.
-    if (!result || result != best_ || balancing_ || bestKeep_ < kStrongKeep)
+    // Only a break that a keep of strength always forbade: a weaker keep
+    // already gives way at the first break past the room, with the float
+    // below the lines above it, and nothing moves.
+    if (!result || result != best_ || balancing_ || bestKeep_ != INT_MAX)
         return false;
     const KwLength bottom = room_.isAuto() ? limit_ : room_;
     return fitsAboveAfterFloats(bestRange_, bestIntrusion_, limit_, bottom)
