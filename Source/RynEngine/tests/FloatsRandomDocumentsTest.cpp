@@ -1531,3 +1531,43 @@ TEST(FloatsRandomDocuments, AContainerPieceBelowABeforeFloatEndsAtThePageFoot)
                         << kind << " float in paragraph " << c.floatParagraph << ", page " << page << "pt";
                 }
 }
+
+// A paragraph kept together anchors a 177pt after float in the line that
+// opens a part of 187pt: the float stands below that line, and no line
+// after it fits above the float. The search counted the anchor's line with
+// its leading below it, so no break after it fitted, and the keep forbade
+// the others: the lines after it ran on inside the float. The keep gives
+// way after the anchor's line where the float keeps with its anchor; a
+// float that may move on goes on instead. For each move kind, in a column
+// of its own and in a row's last column, the document ends with every word
+// once, nothing cut off and no line inside the float; so do the layout
+// case and the generated document that showed it (seed 594).
+TEST(FloatsRandomDocuments, LinesAKeepBindsBelowAnAfterFloatsAnchorLineStayOutOfIt)
+{
+    const auto document = [](bool twoColumns, const char* kind) {
+        const std::string move = *kind ? std::string(" kwr:float-move=\"") + kind + "\"" : std::string();
+        // In two columns, the first line fills column 1 and the anchor's
+        // line opens column 2.
+        const std::string lead = twoColumns ? "p1w13 p1w14 p1w15 p1w16 " : "p1w16 ";
+        return std::string("<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\""
+                           " xmlns:kwr=\"http://www.corvane.example/loomset/ns/extensions\">"
+                           "<fo:layout-master-set><fo:simple-page-master master-name=\"p\" page-width=\"")
+            + (twoColumns ? "250" : "130")
+            + "pt\" page-height=\"207pt\" margin=\"10pt\"><fo:region-body column-count=\""
+            + (twoColumns ? "2" : "1")
+            + "\" column-gap=\"10pt\"/></fo:simple-page-master></fo:layout-master-set>"
+              "<fo:page-sequence master-reference=\"p\"><fo:flow flow-name=\"xsl-region-body\""
+              " font-family=\"DejaVu Sans\" font-size=\"9pt\"><fo:block keep-together.within-page=\"always\">"
+            + lead + "<fo:float kwr:float-y=\"after\"" + move
+            + "><fo:block-container id=\"f1\" height=\"177pt\"><fo:block>f1w0 f1w1</fo:block></fo:block-container>"
+              "</fo:float>p1w21 p1w22 p1w23 p1w24 p1w25</fo:block></fo:flow></fo:page-sequence></fo:root>";
+    };
+    for (bool twoColumns : { false, true })
+        for (const char* kind : { "keep", "auto-move", "shift", "defer", "next", "" })
+            EXPECT_EQ(documentFault(document(twoColumns, kind), nullptr, true, false, true), "")
+                << (twoColumns ? "two columns, " : "one column, ") << "move kind '" << kind << "'";
+    const std::string doc
+        = fileText(OYL_TEST_DATA_DIR "/layout/floats-lines-a-keep-binds-below-an-after-floats-anchor-line.fo");
+    EXPECT_EQ(documentFault(doc, nullptr, true, false, true), "");
+    EXPECT_EQ(documentFault(randomFloatDocument(594), nullptr, true, false, true), "") << "seed 594";
+}

@@ -80,6 +80,10 @@ public:
     }
 
     Area* run();
+    // Whether the break taken leaves the content above it standing under
+    // the after floats anchored above it: it fits the room only without
+    // them.
+    bool breaksUnderAfterFloats(const Area* result) const;
 
 private:
     enum class Next { Walk, Balance, NestedRoom, Return };
@@ -161,6 +165,11 @@ private:
     // but for the open before floats standing above it, none of which may
     // move on to give their room.
     bool fitsBelowNoBeforeFloats(const RyLengthRange& range) const;
+    // Whether content of the extent `range` would fit the room but for the
+    // after floats anchored above the position, which take `intrusion` of
+    // it.
+    static bool fitsAboveAfterFloats(const RyLengthRange& range, KwLength intrusion, KwLength limit,
+                                     KwLength bottom);
     void setBalanceMarkUp(Area* from) const;
     // Floats intrude at h, or a relative float is anchored before h or
     // placed above its anchor (see below): a break at the top moves the
@@ -705,6 +714,15 @@ bool BreakSearch::fitsBelowNoBeforeFloats(const RyLengthRange& range) const
     return !(limit_ < range.getMinimum() - KwLength(reach));
 }
 
+bool BreakSearch::fitsAboveAfterFloats(const RyLengthRange& range, KwLength intrusion, KwLength limit,
+                                       KwLength bottom)
+{
+    const KwLength least = range.getMinimum();
+    if (least.isAuto() || limit.isAuto() || bottom.isAuto() || !(intrusion > KwLength::fromPoints(kTolerance)))
+        return false;
+    return !(limit < least) && !(bottom < least);
+}
+
 bool BreakSearch::floatsBefore(const Area* h) const
 {
     if (BreakServices::floatsIntrudeAt(r_, h))
@@ -1203,6 +1221,17 @@ bool BreakSearch::walk(Area*& result)
                         // way, as where kept content is taller than the
                         // room.
                         noteKeptBreak(h, rh, k3, ih);
+                    } else if ((!keptBreak_ || keptBreakIntrusion_ < ih)
+                               && fitsAboveAfterFloats(rh, ih, limitNow, bottomNow)
+                               && Floats::afterFloatsStandBelowAnchorsBefore(*r_, *h)) {
+                        // Only the after floats anchored above take the
+                        // room of what a keep binds to their anchors'
+                        // lines: the first such break is where that keep
+                        // gives way, the floats staying with their
+                        // anchors. (The content stands on below them
+                        // otherwise; the caller lets floats that may
+                        // move on go instead.)
+                        noteKeptBreak(h, rh, k3, ih);
                     }
                 }
             }
@@ -1410,15 +1439,31 @@ Area* BreakSearch::run()
     }
 }
 
+bool BreakSearch::breaksUnderAfterFloats(const Area* result) const
+{
+    // Only a break that a keep of strength always forbade: a weaker keep
+    // already gives way at the first break past the room, with the float
+    // below the lines above it, and nothing moves.
+    if (!result || result != best_ || balancing_ || bestKeep_ != INT_MAX)
+        return false;
+    const KwLength bottom = room_.isAuto() ? limit_ : room_;
+    return fitsAboveAfterFloats(bestRange_, bestIntrusion_, limit_, bottom)
+        && bottom < bestRange_.getMinimum() + bestIntrusion_
+        && Floats::afterFloatsStandBelowAnchorsBefore(*r_, *result);
+}
+
 } // namespace
 
 Area* FlowReferenceArea::findBreakPosition(FObject* nextFO, KwName& breakKind, bool checkAll,
                                            bool withFloats, bool balancing, bool noEarlyExit,
-                                           int32_t keepLimit)
+                                           int32_t keepLimit, bool* overAfterFloats)
 {
     BreakSearch search(this, nextFO, breakKind, checkAll, withFloats, balancing, noEarlyExit,
                        keepLimit);
-    return search.run();
+    Area* result = search.run();
+    if (overAfterFloats)
+        *overAfterFloats = search.breaksUnderAfterFloats(result);
+    return result;
 }
 
 } // namespace RynEngine

@@ -243,8 +243,17 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
     // share is no room, and the line may yet go back below others.)
     if (withFloats || !balancing)
         Floats::releaseOpeningLineHold(*this);
+    bool overAfterFloats = false;
     Area* f = findBreakPosition(nextFO, kind, checkAll, withFloats, balancing, noEarlyExit,
-                                keepLimit);
+                                keepLimit, &overAfterFloats);
+    // The only break leaves lines that a keep binds to an after float's
+    // anchor under that float: a float that may move on goes on instead,
+    // and the search is made again without it.
+    if (overAfterFloats && !balancing && f && Floats::afterFloatsGiveWayToKeptLines(*this, *f)) {
+        setFlag(AreaFlag::OVERFLOW_LEFT, overflowBefore);
+        kind = KwName(KN_auto);
+        f = findBreakPosition(nextFO, kind, checkAll, withFloats, balancing, noEarlyExit, keepLimit);
+    }
     const bool leftOverflowing = !overflowBefore && getFlag(AreaFlag::OVERFLOW_LEFT);
     // A closed float that keeps with its anchor takes the anchor's line
     // along to where it goes.

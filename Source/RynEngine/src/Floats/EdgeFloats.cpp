@@ -1254,6 +1254,48 @@ bool afterFloatCrowdsItsAnchor(const Area& floatArea)
     return !limit.isAuto() && std::fabs(reach) > kEpsilon && reach > limit.getValue() + kEpsilon;
 }
 
+bool afterFloatsGiveWayToKeptLines(FlowReferenceArea& flow, const Area& breakArea)
+{
+    std::vector<Area*> giving;
+    for (const KwPtr<Area>& f : flow.getPlacedFloats()) {
+        if (!kw_cast<AbsoluteFloatArea>(f.get()) || isClosedOrDeferred(f.get()))
+            continue;
+        const FloatPlacement p = edgePlacementOf(*f, flow);
+        const Area* anchor = anchorAreaOf(*f);
+        if (p.getBlockSide() != KwName(KN_after) || !anchor || !anchor->isDescendantOf(&flow)
+            || !anchor->isPrecedingOf(&breakArea))
+            continue;
+        const MoveKind kind = p.getMoveKind();
+        if (kind != MoveKind::kKeep && kind != MoveKind::kNext)
+            giving.push_back(f.get());
+    }
+    for (Area* f : giving)
+        flow.closeFloat(f);
+    return !giving.empty();
+}
+
+bool afterFloatsStandBelowAnchorsBefore(const Area& flow, const Area& position)
+{
+    const auto* ref = kw_cast<const AbsoluteReferenceArea>(&flow);
+    if (!ref)
+        return false;
+    bool any = false;
+    for (const KwPtr<Area>& f : ref->getPlacedFloats()) {
+        if (!kw_cast<AbsoluteFloatArea>(f.get()) || isClosedOrDeferred(f.get())
+            || edgePlacementOf(*f, flow).getBlockSide() != KwName(KN_after))
+            continue;
+        const Area* anchor = anchorAreaOf(*f);
+        if (!anchor || !anchor->isDescendantOf(&flow))
+            return false;
+        if (!anchor->isPrecedingOf(&position))
+            continue;
+        if (afterFloatCrowdsItsAnchor(*f))
+            return false;
+        any = true;
+    }
+    return any;
+}
+
 Area* keptAnchorBreak(const Area& flow)
 {
     const auto* ref = kw_cast<const AbsoluteReferenceArea>(&flow);

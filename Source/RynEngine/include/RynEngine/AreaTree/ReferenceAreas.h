@@ -363,8 +363,12 @@ class RYNENGINE_API FlowReferenceArea : public AbsoluteReferenceArea {
     // breakKind receives the forced break that separates the parts ("auto"
     // when none). nextFO is the object laid out next here (its break-before
     // counts); keepLimit is the strongest keep a break may violate.
+    // overAfterFloats, when given, tells whether the content above the break
+    // fits the room only without the after floats anchored above it (a
+    // keep bound it to their anchors' lines): those floats stand over it.
     Area* findBreakPosition(FObject* nextFO, KwName& breakKind, bool checkAll, bool withFloats,
-                            bool balancing, bool noEarlyExit, int32_t keepLimit);
+                            bool balancing, bool noEarlyExit, int32_t keepLimit,
+                            bool* overAfterFloats = nullptr);
     // Breaks the flow where the search says and answers the continuation
     // that holds what moves on (it follows this area in its chain), or null
     // when nothing has to move now.

@@ -202,6 +202,20 @@ RYNENGINE_API void reanchorInReplay(Area& floatArea, Area& anchor, bool askedFor
 // anchor, no longer fits above the floats at the after edge.
 RYNENGINE_API bool afterFloatCrowdsItsAnchor(const Area& floatArea);
 
+// The flow's break search found no break but one that leaves the content
+// above `breakArea` under the open after floats anchored above it (a keep
+// binds the lines after their anchors' lines to them). Those of them that
+// may move on are closed: they go on to the next part, and the bound lines
+// keep their room. One that keeps with its anchor stays (the keep between
+// the lines gives way instead), and so does one of move kind next, which
+// has made its move. True when a float was closed.
+RYNENGINE_API bool afterFloatsGiveWayToKeptLines(FlowReferenceArea& flow, const Area& breakArea);
+
+// Whether open after floats anchored in the flow before `position` stand
+// there, each below its anchor's line (that line fits above the floats at
+// the after edge), and every open after float of the flow is anchored in it.
+RYNENGINE_API bool afterFloatsStandBelowAnchorsBefore(const Area& flow, const Area& position);
+
 } // namespace Floats
 
 } // namespace RynEngine
