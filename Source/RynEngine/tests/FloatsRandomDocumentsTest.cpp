@@ -1159,6 +1159,20 @@ TEST(FloatsRandomDocuments, AFloatAloneInAPartItsNotesShortenedGoesOn)
     expectEdgeFloatsInTheirParts({ "floats-before-float-carried-into-a-column-its-notes-shortened-goes-on" }, seeds);
 }
 
+// A note cited in a page's later column shortened every column of the
+// page, that of a before float laid out already in an earlier column too:
+// the float (199pt, alone in its column of 209pt) stood past the foot into
+// the note. Such a note is not taken there: the later column breaks before
+// its citing line, which goes on with its note. The layout case and the
+// generated document that showed it (382) end with every word once,
+// nothing cut off, no line inside a before or after float and none
+// outside its part.
+TEST(FloatsRandomDocuments, ANoteRisingIntoAnEarlierColumnsFloatGoesOn)
+{
+    constexpr uint32_t seeds[] = { 382 };
+    expectEdgeFloatsInTheirParts({ "floats-note-cited-beside-an-earlier-columns-float-goes-on" }, seeds);
+}
+
 // A block kept together below a before float that may not move on (it
 // keeps with its anchor) and leaves less room than the block's first line:
 // no break of the page fits and the keep binds them all. The whole block

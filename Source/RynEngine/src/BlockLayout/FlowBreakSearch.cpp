@@ -247,6 +247,9 @@ private:
     int32_t colCount_ = 1;
     int32_t colNum_ = 1;
     Area* nextAnchor_ = nullptr;
+    // A note this column cites raised the page's notes area into a float
+    // of an earlier column: no break after this citation fits.
+    const Area* noteIntoFloat_ = nullptr;
     // The anchors of the side floats that findCutFloats found for the
     // limit it was last asked with.
     std::vector<const KwNode*> cutFloatAnchors_;
@@ -570,6 +573,7 @@ void BreakSearch::conditions()
             && last_->getOverflow() != KN_repeat;
     }
     hasRelFloat_ = hasChildOfType(r_, AreaIdentity::RelativeFloatArea_TYPE);
+    noteIntoFloat_ = isPageFlow_ ? FootnoteQueue::citationRaisingNotesIntoEarlierFloat(r_) : nullptr;
     sideStart_ = sideEnd_ = false;
     if (!r_->isCSS() && r_->getGeneratedBy()) {
         auto* seq = kw_cast<FOPageSequence>(r_->getGeneratedBy()->getPageSequence());
@@ -689,6 +693,8 @@ BreakSearch::Next BreakSearch::wholeContentFits(Area*& result)
         floatLeftCut_ = true;
         return Next::Balance;
     }
+    if (noteIntoFloat_)
+        return Next::Balance;
     fits_ = true;
     if (withFloats_ && sideEnd_ && colNum_ == 1)
         return Next::Balance;
@@ -818,7 +824,8 @@ BreakSearch::Next BreakSearch::balancingPreCheck(Area*& result)
 // the limit: more content will follow before a break is due.
 bool BreakSearch::earlyExit()
 {
-    if (!last_ || checkAll_ || forcedOverflow_ || blocked_ || pageBreakInside_ || floatLeftCut_)
+    if (!last_ || checkAll_ || forcedOverflow_ || blocked_ || pageBreakInside_ || floatLeftCut_
+        || noteIntoFloat_)
         return false;
     NormalAreaWalker w(r_->getLastChildNormalArea(), NormalAreaWalker::StopAfter);
     while (w.area && w.stop != NormalAreaWalker::StopBefore) {
@@ -1134,7 +1141,8 @@ bool BreakSearch::walk(Area*& result)
                 continue;
             }
             const bool hFits = !(limitNow < rh.getMinimum())
-                && !(bottomNow < rh.getMinimum() + ih);
+                && !(bottomNow < rh.getMinimum() + ih)
+                && !(noteIntoFloat_ && BreakLayout::precedes(noteIntoFloat_, h));
             if (hFits) {
                 int32_t k = INT_MIN;
                 k = evaluateKeepsBetween(w);

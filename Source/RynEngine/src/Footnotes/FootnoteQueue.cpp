@@ -23,6 +23,31 @@ float lineRoom(const Area* line)
         + CarryOverFits::known(line->getSpace(RySide(KN_after)).getLength()).getValue();
 }
 
+// Whether a before or after float of an earlier column of the row that
+// holds `column` runs past its flow's foot by no more than `notes`.
+bool earlierColumnFloatPastFoot(const Area* column, float notes)
+{
+    const float tolerance = CarryOverFits::kTolerance;
+    for (Area* col = column->getPreviousSiblingArea(); col; col = col->getPreviousSiblingArea()) {
+        if (!kw_cast<ColumnReferenceArea>(col))
+            continue;
+        for (Area* flow = col->getFirstChildArea(); flow; flow = flow->getNextSiblingArea()) {
+            if (!kw_cast<NormalFlowReferenceArea>(flow))
+                continue;
+            const float height = CarryOverFits::known(flow->getBPDim()).getValue();
+            for (Area* f = flow->getFirstChildArea(); f; f = f->getNextSiblingArea()) {
+                if (!kw_cast<AbsoluteFloatArea>(f))
+                    continue;
+                const float end = CarryOverFits::known(f->getPosition(RySide(RY_SIDE_BEFORE))).getValue()
+                    + CarryOverFits::known(f->getBPDim()).getValue();
+                if (end > height + tolerance && !(end > height + notes + tolerance))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 Area* citationOfNoteNotStandingNext(const Area* waiting, const Area* flow, const Area* region, int columns)
@@ -133,6 +158,41 @@ bool pageGivesWayToCarriedNotes(const Area* flow, const Area* at, const Area* he
         return false;
     }
     return false;
+}
+
+Area* citationRaisingNotesIntoEarlierFloat(const Area* flow)
+{
+    if (!flow || !kw_cast<NormalFlowReferenceArea>(flow))
+        return nullptr;
+    const Area* column = flow->getParentArea();
+    if (!kw_cast<ColumnReferenceArea>(column) || !column->getPreviousSiblingArea())
+        return nullptr;
+    const Area* region = column->getParentArea();
+    while (region && !kw_cast<RegionReferenceArea>(region))
+        region = region->getParentArea();
+    if (!region)
+        return nullptr;
+    for (Area* k = region->getFirstChildArea(); k; k = k->getNextSiblingArea()) {
+        if (!kw_cast<FootnoteReferenceArea>(k))
+            continue;
+        const float notes = CarryOverFits::known(k->getBPDim()).getValue();
+        if (!(notes > CarryOverFits::kTolerance))
+            return nullptr;
+        Area* cited = nullptr;
+        for (Area* a : FootnoteColumns::notesOf(k)) {
+            auto* note = kw_cast<FootnoteArea>(a);
+            Area* citation =
+                note && note->getCitation() ? note->getCitation()->getLastContinued() : nullptr;
+            if (citation && citation->isDescendantOf(flow)) {
+                cited = citation;
+                break;
+            }
+        }
+        // Only the piece standing on this page counts, not those waiting
+        // beside it for the next.
+        return cited && earlierColumnFloatPastFoot(column, notes) ? cited : nullptr;
+    }
+    return nullptr;
 }
 
 } // namespace RynEngine::FootnoteQueue
