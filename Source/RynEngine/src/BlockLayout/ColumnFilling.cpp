@@ -210,6 +210,30 @@ KwLength sideFloatReachPastAmount(const Area* column, const FlowReferenceArea* f
     return reach;
 }
 
+// The foot of the lowest side float of a page column's flow that moves on
+// for want of room (shift or defer) and is taller than the share `share`
+// of its row: no column of the balanced row holds it, so a share below its
+// foot only moves it on, and the share-out then carries it, alone, into the
+// part below the row.
+KwLength footOfSideFloatTallerThanShare(const FlowReferenceArea* flow, KwLength share)
+{
+    KwLength foot(0);
+    for (Area* c = flow->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        const Floats::RelativeFloatRecord* rec = Floats::getFloatRecord(c);
+        if (!kw_cast<RelativeFloatArea>(c) || !rec || rec->state >= Floats::kMovesOn
+            || (rec->placement.moveKind != Floats::MoveKind::kShift
+                && rec->placement.moveKind != Floats::MoveKind::kDefer))
+            continue;
+        const KwLength top = c->getPosition(RySide(RY_SIDE_BEFORE));
+        const KwLength extent = c->getBPDim();
+        if (top.isAuto() || extent.isAuto() || !(extent > share))
+            continue;
+        if (top + extent > foot)
+            foot = top + extent;
+    }
+    return foot;
+}
+
 // How much more than its even share the next column may get: the column
 // being filled breaks at a line at or above its share (a body line and its
 // leading).
@@ -418,6 +442,14 @@ int32_t reflowFlowReferenceArea(Area* c0, bool withFloats, bool balancing, bool 
                 const bool footnoteRule = !col->isCSS() && oneColumnFootnotes && footnote;
                 if (footnoteRule && k == 1 && footnote->getBPDim() > t)
                     t = footnote->getBPDim();
+                if (pageFlow && k == 1 && !col->getBPDim().isAuto()) {
+                    // Only where the column's room, below its before floats
+                    // and above its after floats, holds the float's foot.
+                    const KwLength foot = footOfSideFloatTallerThanShare(flow, t - f) + f;
+                    const KwLength room = col->getBPDim() - flow->getAfterFloatIntrusion(nullptr, false);
+                    if (foot > t && !(foot > room))
+                        t = foot;
+                }
                 if (!pageFlow) {
                     if (t < minimum)
                         t = minimum;
