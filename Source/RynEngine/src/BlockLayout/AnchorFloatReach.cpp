@@ -108,7 +108,8 @@ bool floatStandsCutPastLimit(Area& flow, Area& relativeFloat, KwLength limit, Kw
     return keepsNothingAboveCut(flow, relativeFloat, limit - top);
 }
 
-bool firstPieceFloatStandsCutPastLimit(Area& flow, KwLength pieceEnd, KwLength limit, KwLength room)
+bool firstPieceFloatStandsCutPastLimit(Area& flow, KwLength pieceEnd, KwLength limit, KwLength room,
+                                       bool cutsWithPiece)
 {
     if (pieceEnd.isAuto() || limit.isAuto() || room.isAuto())
         return false;
@@ -121,7 +122,9 @@ bool firstPieceFloatStandsCutPastLimit(Area& flow, KwLength pieceEnd, KwLength l
         if (top.isAuto() || dim.isAuto() || !(top < pieceEnd) || !(top + dim > limit + tolerance)
             || top + dim > room + tolerance)
             continue;
-        if (keepsNothingAboveCut(flow, *c, limit - top))
+        // No split comes to a piece that fits but for the float: one that
+        // could be cut stands whole past the foot all the same.
+        if (!cutsWithPiece || keepsNothingAboveCut(flow, *c, limit - top))
             return true;
     }
     return false;
