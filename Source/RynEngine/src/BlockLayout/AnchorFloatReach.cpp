@@ -122,9 +122,11 @@ bool firstPieceFloatStandsCutPastLimit(Area& flow, KwLength pieceEnd, KwLength l
         if (top.isAuto() || dim.isAuto() || !(top < pieceEnd) || !(top + dim > limit + tolerance)
             || top + dim > room + tolerance)
             continue;
-        // No split comes to a piece that fits but for the float: one that
-        // could be cut stands whole past the foot all the same.
-        if (!cutsWithPiece || keepsNothingAboveCut(flow, *c, limit - top))
+        // No split comes to a piece that fits but for the float: one below
+        // the piece's top that could be cut stands whole past the foot all
+        // the same. (One at the top is cut at the foot, its rest going on.)
+        const bool uncutBelowTop = !cutsWithPiece && !top.isAlmostZero(BreakLayout::kTolerance);
+        if (uncutBelowTop || keepsNothingAboveCut(flow, *c, limit - top))
             return true;
     }
     return false;
