@@ -108,7 +108,8 @@ bool floatStandsCutPastLimit(Area& flow, Area& relativeFloat, KwLength limit, Kw
     return keepsNothingAboveCut(flow, relativeFloat, limit - top);
 }
 
-bool firstPieceFloatStandsCutPastLimit(Area& flow, KwLength pieceEnd, KwLength limit, KwLength room)
+bool firstPieceFloatStandsCutPastLimit(Area& flow, KwLength pieceEnd, KwLength limit, KwLength room,
+                                       bool cutsWithPiece)
 {
     if (pieceEnd.isAuto() || limit.isAuto() || room.isAuto())
         return false;
@@ -121,7 +122,11 @@ bool firstPieceFloatStandsCutPastLimit(Area& flow, KwLength pieceEnd, KwLength l
         if (top.isAuto() || dim.isAuto() || !(top < pieceEnd) || !(top + dim > limit + tolerance)
             || top + dim > room + tolerance)
             continue;
-        if (keepsNothingAboveCut(flow, *c, limit - top))
+        // No split comes to a piece that fits but for the float: one below
+        // the piece's top that could be cut stands whole past the foot all
+        // the same. (One at the top is cut at the foot, its rest going on.)
+        const bool uncutBelowTop = !cutsWithPiece && !top.isAlmostZero(BreakLayout::kTolerance);
+        if (uncutBelowTop || keepsNothingAboveCut(flow, *c, limit - top))
             return true;
     }
     return false;

@@ -30,7 +30,9 @@ bool floatStandsCutPastLimit(Area& flow, Area& relativeFloat, KwLength limit, Kw
 // the same offset: the piece, and the float with it, fares better at the
 // top of a fresh part. Unlike floatStandsCutPastLimit a float at the top
 // counts: for a part that opens low on its page, the next page has more
-// room.
-bool firstPieceFloatStandsCutPastLimit(Area& flow, KwLength pieceEnd, KwLength limit, KwLength room);
+// room. `cutsWithPiece` false: the piece is not split (its content fits but
+// for the float), so no cut comes and a float that could be cut counts too.
+bool firstPieceFloatStandsCutPastLimit(Area& flow, KwLength pieceEnd, KwLength limit, KwLength room,
+                                       bool cutsWithPiece);
 
 } // namespace RynEngine::BreakServices

@@ -596,6 +596,20 @@ bool anchoredInRowOf(const Area& floatArea, const Area& area)
     return false;
 }
 
+// The float's anchor stands in a span above the row of columns that holds
+// the area, on the same page.
+bool anchoredInSpanAbove(const Area& floatArea, const Area& area)
+{
+    const Area* anchor = anchorAreaOf(floatArea);
+    const auto* column = kw_cast<const ColumnReferenceArea>(area.getParentArea());
+    if (!anchor || !column)
+        return false;
+    for (const Area* a = column->getPreviousSiblingArea(); a; a = a->getPreviousSiblingArea())
+        if (kw_cast<const SpanReferenceArea>(a) && anchor->isDescendantOf(a))
+            return true;
+    return false;
+}
+
 // A float of `extent` (box included) does not fit the room, which is known, but fits
 // the main area holding the area, with the given room to spare; that area
 // counts the room of the notes standing below it on this page when asked
@@ -727,8 +741,9 @@ bool waitsForAFullerPart(const Area& floatArea, const Area& from, const Area& to
         return rowNeverHoldsItsBeforeFloat(floatArea, from, following)
             || rowNeverHoldsItsAfterFloat(floatArea, from);
     const Floats::MoveKind kind = edgePlacementOf(floatArea, from).getMoveKind();
-    if ((from.isLastColumn() && edgePlacementOf(floatArea, from).getBlockSide() == KwName(KN_after))
-        || (kind != Floats::MoveKind::kNext && kind != Floats::MoveKind::kShift && kind != Floats::MoveKind::kDefer))
+    const bool movesOn = kind == Floats::MoveKind::kNext || kind == Floats::MoveKind::kShift
+        || kind == Floats::MoveKind::kDefer || anchoredInSpanAbove(floatArea, from);
+    if ((from.isLastColumn() && edgePlacementOf(floatArea, from).getBlockSide() == KwName(KN_after)) || !movesOn)
         return false;
     const KwLength room = to.getBPDim();
     return !room.isAuto() && room.getValue() > Floats::kEpsilon

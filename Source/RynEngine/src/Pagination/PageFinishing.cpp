@@ -245,10 +245,13 @@ bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complet
             const KwLength firstPiece = flowExtentBeforeFirstBreak(flow);
             // A side float beside the span's first piece that cannot be cut
             // at the foot runs past it, while the content amount counts it
-            // only down to the foot: a fresh page holds it whole.
+            // only down to the foot: a fresh page holds it whole. Where the
+            // piece's lines fit, no split comes to cut any float of it.
+            const KwLength pieceLimit = column->getAmountLimit();
+            const bool pieceSplits = !pieceLimit.isAuto() && firstPiece > pieceLimit + kTolerance;
             const bool floatPastFoot = boundSpan && main
                 && BreakServices::firstPieceFloatStandsCutPastLimit(
-                    *flow, firstPiece, column->getAmountLimit(), main->getBPDimRange().getLength());
+                    *flow, firstPiece, pieceLimit, main->getBPDimRange().getLength(), pieceSplits);
             // In a span, the before and after floats anchored in that piece
             // take their room beside it.
             const KwLength pieceFloats = KwLength::fromPoints(
