@@ -1487,6 +1487,28 @@ bool carryClosedFloats(Area& from, Area& to, const std::function<bool(Area&)>& a
     return true;
 }
 
+bool closeFloatsShortOnlyForNotes(Area& part)
+{
+    auto* area = kw_cast<AbsoluteReferenceArea>(&part);
+    if (!area || holdsContent(part))
+        return false;
+    bool closing = false;
+    for (const KwPtr<Area>& f : area->getPlacedFloats()) {
+        if (isClosedOrDeferred(f.get()))
+            continue;
+        const Area* anchor = anchorAreaOf(*f);
+        if (!closing && (anchor && anchor->isDescendantOf(&part)))
+            continue;
+        if (!closing && !tooShortOnlyForNotes(part, outerExtent(*f)))
+            continue;
+        closing = true;
+        setEdgeFloatState(f.get(), kFloatClosed);
+    }
+    if (closing)
+        area->notifyAddFloatReferenceArea();
+    return closing;
+}
+
 float openBeforeFloatsReach(const Area& ref)
 {
     const auto* area = kw_cast<const AbsoluteReferenceArea>(&ref);

@@ -476,6 +476,21 @@ bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complet
         if (!current)
             current = flow->getLastContinued();
         moveFloatsAndFootnotes(current, true);
+        // No further content comes to break the parts of the last page:
+        // a float left alone in one that only the page's notes make too
+        // short is closed, and the carrying below starts from that part.
+        if (current) {
+            Area* lastPage = current->getContainingPage();
+            for (Area* part = current->getLastContinued(); part && part->getContainingPage() == lastPage;
+                 part = part->getPreviousContinued()) {
+                if (Floats::closeFloatsShortOnlyForNotes(*part)) {
+                    if (part != current)
+                        context->setCurrentArea(part->getParentArea()->getFirstChildArea());
+                    current = part;
+                    break;
+                }
+            }
+        }
         bool carried = false;
         while (hasCarriedNotes(current) || hasFloatToCarry(current)) {
             carried = true;
@@ -494,14 +509,15 @@ bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complet
                     continue;
                 }
             }
-            const bool notesWaiting = hasCarriedNotes(current);
+            const bool waiting = hasCarriedNotes(current) || hasFloatToCarry(current);
             PageViewportArea* page = makePage(nullptr, false, true);
             if (!page)
                 break;
-            // The flow has ended: the page made for its waiting notes is not
-            // its page, and the notes are handed to that page's body.
+            // The flow has ended: the page made for its waiting notes or
+            // floats is not its page, and they are handed to that page's
+            // body.
             Area* made = context->getCurrentFlow() == mainFlow_ ? currentNormalFlow(context)
-                : notesWaiting                                 ? firstColumnFlowOfPage(page)
+                : waiting                                      ? firstColumnFlowOfPage(page)
                                                                : nullptr;
             if (!made || made == current)
                 break;

@@ -84,6 +84,13 @@ RYNENGINE_API bool carryClosedFloats(
 // that part's break. True when any moved.
 RYNENGINE_API bool carryClosedFloatsIntoNextPart(Area& from, Area& to);
 
+// The flow's end leaves a part of the page with no content and an open
+// float alone in it that only the page's notes make too short: nothing
+// breaks that part again, so the float, and every float placed after it,
+// is closed there to be carried to a page that holds it. (Left open, it
+// stood past the part's foot over the notes.) True when any was closed.
+RYNENGINE_API bool closeFloatsShortOnlyForNotes(Area& part);
+
 // The room, boxes included, that the closed before and after floats of a
 // reference area take in the part they go on to (floats deferred by a
 // forced break are not counted: they wait for a later page).
