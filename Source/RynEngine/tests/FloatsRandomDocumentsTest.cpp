@@ -754,7 +754,7 @@ TEST(FloatsRandomDocuments, LinesStandBesideSideFloats)
              "floats-side-float-laid-out-again-goes-before-a-later-float-held-above-its-anchor.fo",
              "floats-lines-rising-into-a-before-floats-room-stay-below-a-cut-side-floats-rest.fo",
              "floats-side-float-held-above-its-anchor-keeps-its-column-when-a-span-balances-the-row.fo",
-             "floats-side-next-float-between-a-blocks-pieces-in-a-joined-row-leaves-a-break-there.fo" }) {
+             "floats-side-next-float-inside-a-block-split-in-a-joined-row-leaves-a-break-there.fo" }) {
         const std::vector<std::string> under = layoutCaseOverlaps(name, line_float_overlaps::linesUnderSideFloats);
         EXPECT_TRUE(under.empty()) << name << ": " << under.front();
     }
