@@ -374,22 +374,30 @@ Area* edgeFloatsRestartArea(AbsoluteReferenceArea& ref)
     return nullptr;
 }
 
+// Whether a note standing on the page has its citation (the citation's
+// last piece) where `cited` says.
+template <class Cited>
+bool anyNoteCitedWhere(Area& page, Cited cited)
+{
+    for (KwNode* n = &page; n; n = n->getNextInSubtree(&page)) {
+        auto* note = kw_cast<FootnoteArea>(n);
+        Area* citation = note ? note->getCitation() : nullptr;
+        if (citation && cited(*citation->getLastContinued()))
+            return true;
+    }
+    return false;
+}
+
 // The page holds notes that stay on it. With goneOn, the part of the flow
 // that went on to the next page, a note cited there goes on with it and
 // does not count; without, every area of notes that holds anything does.
 bool holdsNotesStayingOn(Area& page, const Area* goneOn)
 {
-    for (KwNode* n = &page; n; n = n->getNextInSubtree(&page)) {
-        if (!goneOn) {
-            if (auto* notes = kw_cast<FootnoteReferenceArea>(n); notes && notes->getFirstChildArea())
-                return true;
-            continue;
-        }
-        auto* note = kw_cast<FootnoteArea>(n);
-        Area* citation = note ? note->getCitation() : nullptr;
-        if (citation && !citation->getLastContinued()->isDescendantOf(goneOn))
+    if (goneOn)
+        return anyNoteCitedWhere(page, [goneOn](const Area& citation) { return !citation.isDescendantOf(goneOn); });
+    for (KwNode* n = &page; n; n = n->getNextInSubtree(&page))
+        if (auto* notes = kw_cast<FootnoteReferenceArea>(n); notes && notes->getFirstChildArea())
             return true;
-    }
     return false;
 }
 
@@ -521,13 +529,7 @@ float notesExtentBeside(const Area& main)
 bool citesNotesOf(const Area& in, const Area& on)
 {
     Area* page = on.getContainingPage();
-    for (KwNode* n = page; n; n = n->getNextInSubtree(page)) {
-        auto* note = kw_cast<FootnoteArea>(n);
-        Area* citation = note ? note->getCitation() : nullptr;
-        if (citation && citation->getLastContinued()->isDescendantOf(&in))
-            return true;
-    }
-    return false;
+    return page && anyNoteCitedWhere(*page, [&in](const Area& citation) { return citation.isDescendantOf(&in); });
 }
 
 // The area's flow holds content of some extent (not only floats).
