@@ -122,15 +122,20 @@ private:
     // but for the float; the break chosen when the content overflows and
     // there is no such candidate).
     Area* avoidCutFloat(Area* result);
-    // Where the content overflows a column of a row of columns, or a span
-    // of a page of columns, a break that leaves a side float cut at the foot
-    // gives way to the last one before its anchor: the anchor and its float
-    // then open the next column or page (a box of fixed height is not cut by
-    // the split; it stood past the foot, and the lines beside it went on at
-    // its width). Earlier columns and spans take it only as avoidCutFloat
-    // says. On pages of one column it left pages nearly empty (the text
-    // before the anchor went on with it; not traced).
-    bool avoidsCutFloatsInOverflow() const { return !balancing_ && (colCount_ > 1 || inSpan_); }
+    // Where the content overflows a column of a row of columns, a span of a
+    // page of columns, or a page of one column, a break that leaves a side
+    // float cut at the foot gives way to the last one before its anchor:
+    // the anchor and its float then open the next column or page (a box of
+    // fixed height is not cut by the split; it stood past the foot, and the
+    // lines beside it went on at its width). All but a row's last column
+    // take it only as avoidCutFloat says.
+    bool avoidsCutFloatsInOverflow() const
+    {
+        return !balancing_ && (colCount_ > 1 || inSpan_ || isPageOfOneColumn());
+    }
+    // The flow of a page of one column: the text after a break goes on to
+    // the next page.
+    bool isPageOfOneColumn() const { return isPageFlow_ && !inSpan_ && colCount_ <= 1; }
     // (Numbers past the row's count are taken modulo it: 0 is last.)
     bool isLastColumn() const { return colCount_ > 1 && colNum_ % colCount_ == 0; }
     // Whether a float that findCutFloats found is anchored in the first
@@ -1009,9 +1014,16 @@ Area* BreakSearch::avoidCutFloat(Area* result)
     // leaves such a block's lines at their full width beside it). A span
     // across the page's columns takes it on the same terms: a break at its
     // top would leave it no text (whether a span's first piece goes on with
-    // such a float is decided when its page is finished).
+    // such a float is decided when its page is finished). A page of one
+    // column takes it, where the page keeps some text, only for a float
+    // anchored in its block's opening line: the block opens the next page
+    // with the float level with its first line, where an empty page holds
+    // it. (Below a line deeper in its block, the lines carried on with the
+    // anchor were stacked on the next page below the floats that came
+    // along, past its foot.)
     if (avoidsCutFloatsInOverflow() && clearBest_ && leavesFloatCut(result, limit_)
-        && (isLastColumn() || (!cutFloatOpensItsBlock() && !clearBest_->isLeadingIn(r_))))
+        && (isPageOfOneColumn() ? cutFloatOpensItsBlock() && !clearBest_->isLeadingIn(r_)
+                                : isLastColumn() || (!cutFloatOpensItsBlock() && !clearBest_->isLeadingIn(r_))))
         return clearBest_;
     return result;
 }
