@@ -94,8 +94,10 @@ constexpr uint32_t kSeedsOfFloatsCarriedIntoAShortRow[] = { 26, 28, 50, 55, 80, 
 // (ABeforeFloatTallerThanItsRowWaitsForAPage; 67, 268 and 498 keep a side
 // float past a flow's foot). In 59, 303, 421, 563 and 585 it was let go
 // because a fresh page held it with room for a line or none below it (59
-// and 421 keep a side float past a flow's foot).
-constexpr uint32_t kSeedsOfFloatsTallerThanTheirRow[] = { 45, 52, 59, 67, 73, 77, 127, 136, 182, 268, 270,
+// and 421 keep a side float past a flow's foot). In 93 a float that keeps
+// with its anchor followed it in the column, its anchor past what the
+// row's next column holds.
+constexpr uint32_t kSeedsOfFloatsTallerThanTheirRow[] = { 45, 52, 59, 67, 73, 77, 93, 127, 136, 182, 268, 270,
     303, 421, 457, 498, 563, 585 };
 
 // Generated documents whose row of columns, balanced at a span change,
@@ -870,7 +872,9 @@ TEST(FloatsRandomDocuments, FloatsCarriedIntoAShortRowWaitForAPage)
 // taller than the row though not than the page, is not reopened in the
 // row's next column, as short: it waits there closed and opens the next
 // page, the paragraph's last lines taking the column, also where that page
-// keeps room for one line below it or none. The layout cases with their
+// keeps room for one line below it or none, and where a float that keeps
+// with its anchor follows it whose anchor the row does not hold: that one
+// goes on behind it with its anchor. The layout cases with their
 // float of each move kind that moves on, and the generated documents that
 // showed it, end with every word once, nothing cut off, no line inside
 // such a float and none standing outside its column.
@@ -878,7 +882,8 @@ TEST(FloatsRandomDocuments, ABeforeFloatTallerThanItsRowWaitsForAPage)
 {
     const char* const name = "floats-before-float-taller-than-its-row-passes-the-next-column-for-a-page";
     const char* const nearlyFull = "floats-before-float-leaving-a-page-one-line-passes-the-next-column-for-a-page";
-    expectEdgeFloatsInTheirParts({ name, nearlyFull }, kSeedsOfFloatsTallerThanTheirRow);
+    const char* const keepPastRow = "floats-before-float-taller-than-its-row-waits-for-a-keep-float-anchored-past-the-row";
+    expectEdgeFloatsInTheirParts({ name, nearlyFull, keepPastRow }, kSeedsOfFloatsTallerThanTheirRow);
     const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + name + ".fo");
     // The cases' float with the other move kinds that let it move on.
     static constexpr const char* kFloats[] = {
@@ -886,7 +891,7 @@ TEST(FloatsRandomDocuments, ABeforeFloatTallerThanItsRowWaitsForAPage)
         R"(float="before" kwr:float-move="next")",
     };
     const std::string before = R"(float="before")";
-    for (const char* layoutCase : { name, nearlyFull })
+    for (const char* layoutCase : { name, nearlyFull, keepPastRow })
         for (const char* kind : kFloats) {
             std::string variant = fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + layoutCase + ".fo");
             variant.replace(variant.find(before + "><"), before.size(), kind);

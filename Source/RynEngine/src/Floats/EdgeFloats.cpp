@@ -654,10 +654,12 @@ bool rowBelowASpan(const Area& column)
 // edge; holding those here moved pages so that a side float was cut at
 // the foot of a balanced row further on: they wait by their own rule,
 // below), nor one followed in its column by a float that keeps with its
-// anchor where a fresh page cannot hold it with that float and those
-// between them (following): none overtakes a closed float, so the keep
-// float went on behind it to the next page while its anchor's line stayed
-// in the row's next column. Floats of the other kinds that follow it may
+// anchor, that anchor's line staying in the row, where a fresh page cannot
+// hold it with that float and those between them (following): none
+// overtakes a closed float, so the keep float went on behind it to the
+// next page while its anchor's line stayed in the row's next column. A
+// keep float whose anchor goes on to the next page anyway goes there
+// behind it. Floats of the other kinds that follow it may
 // go on behind it to later pages. A float that leaves a fresh page room
 // for a line or none waits all the same: let go into the next column, it
 // stood past that column's foot.
@@ -699,10 +701,42 @@ bool rowNeverHoldsItsAfterFloat(const Area& floatArea, const Area& from)
     return fitsOnlyAFullerMainArea(extent, room, *column, 0, true);
 }
 
+// The float's anchor's line lies in `to`, the flow's piece after a
+// column's break, further down than the row's later columns hold: those
+// columns take the lines above it, and the anchor goes on to the next page
+// whatever stands in them. The lines of `to` are measured from its first
+// line as the split left them, before they are laid out again in the
+// column: the anchor's paragraph, still open, may hold fewer lines than it
+// will, so the reach found is no more than the lines take.
+bool anchorPassesTheRow(const Area& floatArea, const Area& from, const Area& to)
+{
+    const Area* anchor = anchorAreaOf(floatArea);
+    const auto* column = kw_cast<const ColumnReferenceArea>(from.getParentArea());
+    if (!anchor || !column || !anchor->isDescendantOf(&to))
+        return false;
+    const KwLength room = column->getBPDim();
+    if (room.isAuto())
+        return false;
+    const Area* first = to.getFirstChildArea();
+    while (first && !first->isLineArea()) {
+        const bool isFloat = kw_cast<AbsoluteFloatArea>(first) || kw_cast<RelativeFloatArea>(first);
+        first = isFloat ? first->getNextSiblingArea() : first->getFirstChildArea();
+    }
+    if (!first)
+        return false;
+    float line = 0;
+    float ignored = 0;
+    const float reach = Floats::anchorOffsetIn(*anchor, to, line) + line - Floats::anchorOffsetIn(*first, to, ignored);
+    const int32_t later = column->getColumnCount() - column->getColumnNumber();
+    return reach > later * room.getValue() + Floats::kEpsilon;
+}
+
 // The room the floats after fl in the list take, boxes included, up to
-// and with the last one of move kind keep among them (0 when none keeps
-// with its anchor).
-float extentThroughLastKeepAfter(const std::vector<KwPtr<Area>>& floats, const Area* fl, const Area& ref)
+// and with the last one of move kind keep among them whose anchor stays in
+// the row of columns (0 when none keeps with its anchor there). A keep
+// float whose anchor goes on to the next page anyway goes there with it,
+// behind fl.
+float extentThroughLastKeepAfter(const std::vector<KwPtr<Area>>& floats, const Area* fl, const Area& ref, const Area& to)
 {
     float extent = 0;
     float throughKeep = 0;
@@ -710,7 +744,7 @@ float extentThroughLastKeepAfter(const std::vector<KwPtr<Area>>& floats, const A
     for (const KwPtr<Area>& f : floats) {
         if (past) {
             extent += outerExtent(*f);
-            if (edgePlacementOf(*f, ref).getMoveKind() == Floats::MoveKind::kKeep)
+            if (edgePlacementOf(*f, ref).getMoveKind() == Floats::MoveKind::kKeep && !anchorPassesTheRow(*f, ref, to))
                 throughKeep = extent;
         }
         past = past || f.get() == fl;
@@ -1117,7 +1151,7 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
             // restart without it was refused as the replay under way: the
             // carried lines stayed under it.
             if (!deferredMet && !goesPastAnchorInto(*f, *to)
-                && !waitsForAFullerPart(*f, *this, *to, extentThroughLastKeepAfter(saved, f.get(), *this))) {
+                && !waitsForAFullerPart(*f, *this, *to, extentThroughLastKeepAfter(saved, f.get(), *this, *to))) {
                 setEdgeFloatState(f.get(), Floats::kFloatOpen);
                 reopened = true;
             }
