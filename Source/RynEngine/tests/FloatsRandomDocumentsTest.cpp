@@ -167,6 +167,11 @@ constexpr uint32_t kSeedsOfFloatsGivingWayToUnbrokenContent[] = { 557, 538 };
 // page 8 once this stop's other float changes meet: a fault of its own.
 constexpr uint32_t kSeedsOfAfterFloatsPastNotesThatShortenedTheirPart[] = { 34, 62, 113, 289, 530 };
 
+// Generated documents whose after float opened its block in a column too
+// short for it and stood there, open, past the column's foot
+// (AnAfterFloatOpeningItsBlockInAShortColumnGoesOn).
+constexpr uint32_t kSeedsOfAfterFloatsOpeningTheirBlockInAShortColumn[] = { 13, 356 };
+
 std::string fileText(const std::filesystem::path& path)
 {
     std::ifstream in(path);
@@ -1150,6 +1155,25 @@ TEST(FloatsRandomDocuments, AnAfterFloatOnlyAPageWithoutNotesHoldsGoesOn)
 {
     expectEdgeFloatsInTheirParts({ "floats-after-float-taller-than-a-page-its-notes-shortened-goes-on" },
                                  kSeedsOfAfterFloatsPastNotesThatShortenedTheirPart);
+}
+
+// An after float that opens its block is anchored by the block itself, at
+// the top of the column, with no line to reach past the room the float
+// leaves: taller than the column, though a fresh page holds it, it was
+// never taken as crowding its anchor and stood open from the column's top
+// past its foot, while the block's lines went on to the next column. It
+// goes on to the next page. The layout case, its float also of the default
+// kind, and the generated documents that showed it end with every word
+// once, nothing cut off, no line inside a before or after float and none
+// outside its part.
+TEST(FloatsRandomDocuments, AnAfterFloatOpeningItsBlockInAShortColumnGoesOn)
+{
+    const char* const name = "floats-after-float-opening-its-block-in-a-short-row-goes-on-to-the-next-page";
+    expectEdgeFloatsInTheirParts({ name }, kSeedsOfAfterFloatsOpeningTheirBlockInAShortColumn);
+    std::string byDefault = fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + name + ".fo");
+    const std::string kind = R"( kwr:float-move="auto-move")";
+    byDefault.erase(byDefault.find(kind), kind.size());
+    EXPECT_EQ(documentFault(byDefault, nullptr, true, false, true, true), "") << "default kind";
 }
 
 // A before or after float alone in a part that the page's notes shortened

@@ -1302,6 +1302,13 @@ bool afterFloatCrowdsItsAnchor(const Area& floatArea)
         return false;
     const float reach = anchorReach(*anchor);
     const KwLength limit = flow->getAmountLimit();
+    // The anchor of a block that the float opens (no line of its own) at
+    // the flow's top reaches nothing, yet the block's lines follow it: a
+    // float the part cannot hold, which a page without notes could, leaves
+    // them no room above it. Left open, it stood from the part's top past
+    // its foot with the anchor, the block's lines going on without it.
+    if (!anchor->isInlineLevel() && std::fabs(reach) <= kEpsilon)
+        return fitsOnlyAFullerMainArea(outerExtent(floatArea), flow->getBPDim(), *flow, 0, true);
     return !limit.isAuto() && std::fabs(reach) > kEpsilon && reach > limit.getValue() + kEpsilon;
 }
 
