@@ -100,6 +100,12 @@ constexpr uint32_t kSeedsOfFloatsCarriedIntoAShortRow[] = { 26, 28, 50, 55, 80, 
 constexpr uint32_t kSeedsOfFloatsTallerThanTheirRow[] = { 45, 52, 59, 67, 73, 77, 93, 127, 136, 182, 268, 270,
     303, 421, 457, 498, 563, 585 };
 
+// Generated documents whose keep before float, anchored in the line that
+// opens the first column of a row below a span and taller than the row,
+// was reopened in the row's next column, as short, and stood past its
+// foot (AKeepFloatAnchoredInItsRowsOpeningLineWaitsForAPage).
+constexpr uint32_t kSeedsOfKeepFloatsAnchoredInARowsOpeningLine[] = { 462, 579 };
+
 // Generated documents whose row of columns, balanced at a span change,
 // was shared out without the room of a before or after float closed in it
 // for its next column: that column's lines did not fit below the float and
@@ -930,6 +936,20 @@ TEST(FloatsRandomDocuments, ABeforeFloatTallerThanItsRowWaitsForAPage)
     }
     for (uint32_t seed : { 35u, 171u, 349u, 406u, 500u })
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, true, false, true, true), "") << "seed " << seed;
+}
+
+// A before float of move kind keep anchored in the line that opens the
+// first column of a row below a span, taller than the row though not than
+// the page: no break comes before that line to take it along, so it waits
+// closed for the next page like a float of the other kinds. The layout
+// case and the generated documents that showed it end with every word
+// once, nothing cut off, no line inside such a float and none standing
+// outside its column.
+TEST(FloatsRandomDocuments, AKeepFloatAnchoredInItsRowsOpeningLineWaitsForAPage)
+{
+    expectEdgeFloatsInTheirParts(
+        { "floats-keep-before-float-anchored-in-a-short-rows-opening-line-waits-for-the-next-page" },
+        kSeedsOfKeepFloatsAnchoredInARowsOpeningLine);
 }
 
 // The same row with an after float in the first column's paragraph, taller

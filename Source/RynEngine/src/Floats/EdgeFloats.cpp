@@ -638,6 +638,16 @@ bool rowBelowASpan(const Area& column)
     return false;
 }
 
+// The line holding the float's anchor (or the anchor itself) opens the
+// flow.
+bool anchorLineOpens(const Area& floatArea, const Area& flow)
+{
+    const Area* anchor = anchorAreaOf(floatArea);
+    const Area* line = anchor ? anchor->getContainingLineArea() : nullptr;
+    const Area* holder = line ? line : anchor;
+    return holder && holder->isDescendantOf(&flow) && holder->isLeadingIn(&flow);
+}
+
 // A closed before float in a column of a row below a span, not the row's
 // last column, taller than the row's columns though a fresh page's main
 // area could hold it: the row's next column, where the flow goes on, is as
@@ -647,9 +657,13 @@ bool rowBelowASpan(const Area& column)
 // reopened at the last one's break, on the next page. The room is the
 // column's own: the flow splits while its next piece still stands in this
 // column, its room not settled. A keep float is not held: it keeps with
-// its anchor's line where that goes. Nor is a float of a row at the page's
-// top (its columns are as tall as the page until notes or a span change
-// settle them: holding floats there laid lines under floats further on),
+// its anchor's line where that goes. Only one whose anchor's line opens
+// the column is: no break comes before that line to take it along (it
+// stands where the float would go), so the line stays and the float was
+// let go into the next column all the same. Nor is a float of a row at
+// the page's top (its columns are as tall as the page until notes or a
+// span change settle them: holding floats there laid lines under floats
+// further on),
 // nor an after float (one taller than its part stands from its before
 // edge; holding those here moved pages so that a side float was cut at
 // the foot of a balanced row further on: they wait by their own rule,
@@ -668,7 +682,7 @@ bool rowNeverHoldsItsBeforeFloat(const Area& floatArea, const Area& from, float 
     const auto* column = kw_cast<const ColumnReferenceArea>(from.getParentArea());
     const Floats::FloatPlacement p = edgePlacementOf(floatArea, from);
     return column && !from.isLastColumn() && rowBelowASpan(*column) && p.getBlockSide() != KwName(KN_after)
-        && p.getMoveKind() != Floats::MoveKind::kKeep
+        && (p.getMoveKind() != Floats::MoveKind::kKeep || anchorLineOpens(floatArea, from))
         && fitsOnlyAFullerMainArea(outerExtent(floatArea), column->getBPDim(), *column,
                                    following, true);
 }
