@@ -961,6 +961,47 @@ TEST(FloatsRandomDocuments, AnAfterFloatTallerThanItsRowWaitsForAPage)
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, true, false, true, true), "") << "seed " << seed;
 }
 
+// A before float of a span holding a block-container with a height but no
+// width took its text's width across the span; too wide for a column, it
+// was refused by the row below and stood in the span over its lines, past
+// the span's foot. It is laid out again in the column's room and goes on.
+// The layout case with its float of move kind next, of the default kind
+// and of kind auto-move, and the generated document that showed it (477),
+// end with every word once, nothing cut off, no line inside such a float
+// and none standing outside its part.
+TEST(FloatsRandomDocuments, ASpansFloatWiderThanAColumnIsLaidOutAgainInTheColumnBelow)
+{
+    const char* const name = "floats-float-of-a-span-wider-than-a-column-is-laid-out-again-in-the-column-below";
+    const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + name + ".fo");
+    static constexpr struct {
+        const char* from;
+        const char* to;
+    } kVariants[] = {
+        { "", "" },
+        { R"(float="before" kwr:float-move="next")", R"(float="before")" },
+        { R"(float="before" kwr:float-move="next")", R"(float="before" kwr:float-move="auto-move")" },
+    };
+    for (const auto& v : kVariants) {
+        std::string variant = doc;
+        if (*v.from)
+            variant.replace(variant.find(v.from), std::string(v.from).size(), v.to);
+        EXPECT_EQ(documentFault(variant, nullptr, true, false, true, true), "") << name << " " << v.to;
+    }
+    EXPECT_EQ(documentFault(randomFloatDocument(477), nullptr, true, false, true, true), "") << "seed 477";
+    // A container whose text, laid out in the column's room, would run
+    // past its height is laid out again as it was (seven lines across the
+    // span) and the float is refused as before: every word stays, once.
+    std::string tall = doc;
+    std::string words;
+    for (int i = 0; i < 45; ++i)
+        words += (i ? " f0w" : "f0w") + std::to_string(i);
+    tall.replace(tall.find("f0w0 f0w1 f0w2 f0w3 f0w4"), std::string("f0w0 f0w1 f0w2 f0w3 f0w4").size(), words);
+    const Formatted f = formatDocument(tall, 60);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(wordFaults(tall, areaTreeTexts(tree), f.ended), "");
+    EXPECT_NE(tree.find(R"(text="f0w0 f0w1 f0w2 f0w3 f0w4 f0w5 f0w6 f0w7 f0w8")"), std::string::npos);
+}
+
 // A before or after float closed in a row of columns that a span change
 // balances goes on to the head of the next column, whose share is stacked
 // below it; when that share would not fit there, the float's room is
