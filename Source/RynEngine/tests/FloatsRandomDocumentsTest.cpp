@@ -1002,6 +1002,39 @@ TEST(FloatsRandomDocuments, ASpansFloatWiderThanAColumnIsLaidOutAgainInTheColumn
     EXPECT_NE(tree.find(R"(text="f0w0 f0w1 f0w2 f0w3 f0w4 f0w5 f0w6 f0w7 f0w8")"), std::string::npos);
 }
 
+// A start float of kind auto-move, 200pt tall, anchored in the second line
+// of a paragraph in a 59.4pt row at the page's foot, went on from the
+// row's first column while that line stood wholly past the column's foot,
+// and so counted as moved on for room; in the row's last column, where the
+// line landed, it could not move on again and was cut at the page's foot.
+// It goes on with its line to the next page. The layout case, the same
+// with a span after it (whose before floats then follow on later pages),
+// and the generated documents that showed it (64, and 261 whose 132pt end
+// float stood past the foot of page 3) end with every word once, nothing
+// cut off, no line inside a float and no side float past its flow's foot.
+TEST(FloatsRandomDocuments, ASideFloatMovedOnForRoomGoesOnAgainFromARowsLastColumn)
+{
+    const char* const name = "floats-side-float-moved-on-for-room-goes-on-again-from-the-last-column";
+    const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + name + ".fo");
+    std::string spanAfter = doc;
+    spanAfter.insert(spanAfter.find("</fo:flow>"),
+                     R"(<fo:block span="all"><fo:float float="before"><fo:block-container id="f19" height="120pt">)"
+                     R"(<fo:block>f19w0 f19w1</fo:block></fo:block-container></fo:float>p19w0 <fo:float float="before">)"
+                     R"(<fo:block-container id="f20" height="120pt"><fo:block>f20w0 f20w1</fo:block></fo:block-container>)"
+                     R"(</fo:float>p19w1 p19w2 p19w3 p19w4 p19w5 p19w6 p19w7 p19w8 p19w9 p19w10 p19w11 </fo:block>)");
+    const struct {
+        const char* what;
+        std::string text;
+    } kDocs[] = {
+        { "the layout case", doc },
+        { "with a span after", spanAfter },
+        { "seed 64", randomFloatDocument(64) },
+        { "seed 261", randomFloatDocument(261) },
+    };
+    for (const auto& d : kDocs)
+        EXPECT_EQ(documentFault(d.text, nullptr, true, false, true, true, true), "") << d.what;
+}
+
 // A before or after float closed in a row of columns that a span change
 // balances goes on to the head of the next column, whose share is stacked
 // below it; when that share would not fit there, the float's room is
