@@ -994,6 +994,80 @@ TEST(FloatsRandomDocuments, AnAfterFloatTallerThanItsRowWaitsForAPage)
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, true, false, true, true), "") << "seed " << seed;
 }
 
+// A before float of a span holding a block-container with a height but no
+// width took its text's width across the span; too wide for a column, it
+// was refused by the row below and stood in the span over its lines, past
+// the span's foot. It is laid out again in the column's room and goes on.
+// The layout case with its float of move kind next, of the default kind
+// and of kind auto-move, and the generated document that showed it (477),
+// end with every word once, nothing cut off, no line inside such a float
+// and none standing outside its part.
+TEST(FloatsRandomDocuments, ASpansFloatWiderThanAColumnIsLaidOutAgainInTheColumnBelow)
+{
+    const char* const name = "floats-float-of-a-span-wider-than-a-column-is-laid-out-again-in-the-column-below";
+    const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + name + ".fo");
+    static constexpr struct {
+        const char* from;
+        const char* to;
+    } kVariants[] = {
+        { "", "" },
+        { R"(float="before" kwr:float-move="next")", R"(float="before")" },
+        { R"(float="before" kwr:float-move="next")", R"(float="before" kwr:float-move="auto-move")" },
+    };
+    for (const auto& v : kVariants) {
+        std::string variant = doc;
+        if (*v.from)
+            variant.replace(variant.find(v.from), std::string(v.from).size(), v.to);
+        EXPECT_EQ(documentFault(variant, nullptr, true, false, true, true), "") << name << " " << v.to;
+    }
+    EXPECT_EQ(documentFault(randomFloatDocument(477), nullptr, true, false, true, true), "") << "seed 477";
+    // A container whose text, laid out in the column's room, would run
+    // past its height is laid out again as it was (seven lines across the
+    // span) and the float is refused as before: every word stays, once.
+    std::string tall = doc;
+    std::string words;
+    for (int i = 0; i < 45; ++i)
+        words += (i ? " f0w" : "f0w") + std::to_string(i);
+    tall.replace(tall.find("f0w0 f0w1 f0w2 f0w3 f0w4"), std::string("f0w0 f0w1 f0w2 f0w3 f0w4").size(), words);
+    const Formatted f = formatDocument(tall, 60);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(wordFaults(tall, areaTreeTexts(tree), f.ended), "");
+    EXPECT_NE(tree.find(R"(text="f0w0 f0w1 f0w2 f0w3 f0w4 f0w5 f0w6 f0w7 f0w8")"), std::string::npos);
+}
+
+// A start float of kind auto-move, 200pt tall, anchored in the second line
+// of a paragraph in a 59.4pt row at the page's foot, went on from the
+// row's first column while that line stood wholly past the column's foot,
+// and so counted as moved on for room; in the row's last column, where the
+// line landed, it could not move on again and was cut at the page's foot.
+// It goes on with its line to the next page. The layout case, the same
+// with a span after it (whose before floats then follow on later pages),
+// and the generated documents that showed it (64, and 261 whose 132pt end
+// float stood past the foot of page 3) end with every word once, nothing
+// cut off, no line inside a float and no side float past its flow's foot.
+TEST(FloatsRandomDocuments, ASideFloatMovedOnForRoomGoesOnAgainFromARowsLastColumn)
+{
+    const char* const name = "floats-side-float-moved-on-for-room-goes-on-again-from-the-last-column";
+    const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + name + ".fo");
+    std::string spanAfter = doc;
+    spanAfter.insert(spanAfter.find("</fo:flow>"),
+                     R"(<fo:block span="all"><fo:float float="before"><fo:block-container id="f19" height="120pt">)"
+                     R"(<fo:block>f19w0 f19w1</fo:block></fo:block-container></fo:float>p19w0 <fo:float float="before">)"
+                     R"(<fo:block-container id="f20" height="120pt"><fo:block>f20w0 f20w1</fo:block></fo:block-container>)"
+                     R"(</fo:float>p19w1 p19w2 p19w3 p19w4 p19w5 p19w6 p19w7 p19w8 p19w9 p19w10 p19w11 </fo:block>)");
+    const struct {
+        const char* what;
+        std::string text;
+    } kDocs[] = {
+        { "the layout case", doc },
+        { "with a span after", spanAfter },
+        { "seed 64", randomFloatDocument(64) },
+        { "seed 261", randomFloatDocument(261) },
+    };
+    for (const auto& d : kDocs)
+        EXPECT_EQ(documentFault(d.text, nullptr, true, false, true, true, true), "") << d.what;
+}
+
 // A before or after float closed in a row of columns that a span change
 // balances goes on to the head of the next column, whose share is stacked
 // below it; when that share would not fit there, the float's room is

@@ -15,6 +15,7 @@
 #include "Floats/FloatSteps.h"
 #include "Floats/SideFloatGeometry.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,57 @@ bool isClosedOrDeferred(const Area& floatArea)
 {
     const RelativeFloatRecord* rec = getFloatRecord(&floatArea);
     return rec && rec->state >= kFloatClosed;
+}
+
+// A block-container with a height but no width given, holding only blocks
+// of text, took the width of its text laid out across the part its float
+// was anchored in. The flow it holds is laid out again in a narrower width
+// and takes its text's new width.
+FlowReferenceArea* narrowableFlow(Area& child)
+{
+    auto* viewport = kw_cast<BlockViewportArea>(&child);
+    if (!viewport || viewport->getFlag(AreaFlag::IPDIM_SPECIFIED)
+        || !viewport->getFlag(AreaFlag::BPDIM_SPECIFIED) || viewport->isBpIpSwapped())
+        return nullptr;
+    auto* flow = kw_cast<FlowReferenceArea>(viewport->getFirstChildArea());
+    if (!flow || flow->getNextSiblingArea() || !flow->isFinished() || !flow->isFirst()
+        || !flow->isLast() || flow->isBpIpSwapped())
+        return nullptr;
+    for (KwNode* n = flow->getFirstChild(); n; n = n->getNextInSubtree(flow)) {
+        if (!n->isArea())
+            return nullptr;
+        const KwName name = static_cast<Area*>(n)->getAreaLocalName();
+        if (name != KN_BlockArea && name != KN_LineArea && name != KN_TextArea)
+            return nullptr;
+    }
+    return flow;
+}
+
+// Lays the container's text out again in the given width less its
+// borders and padding; the container takes its text's new width.
+void layOutFlowIn(Area& viewport, FlowReferenceArea& flow, float width)
+{
+    const float frame = orZero(viewport.getBorderPlusPadding(RySide(RY_SIDE_START)))
+        + orZero(viewport.getBorderPlusPadding(RySide(RY_SIDE_END)));
+    const KwLength inner = pt(std::max(0.0f, width - frame));
+    viewport.setIPDim(inner);
+    flow.setIPDim(inner);
+    flow.relayoutContent();
+    flow.fitIPDim(KwLength::getAuto());
+    viewport.refinish();
+}
+
+// Lays the container's text out in the given width; false, with the text
+// laid out again in its former width, when it no longer fits the
+// container's height.
+bool narrowContainer(Area& viewport, FlowReferenceArea& flow, float width, float formerWidth)
+{
+    const float height = orZero(flow.getBPDimRange().getLength());
+    layOutFlowIn(viewport, flow, width);
+    if (orZero(flow.getContentAmount().getLength()) <= height + kEpsilon)
+        return true;
+    layOutFlowIn(viewport, flow, formerWidth);
+    return false;
 }
 
 // A float laid out across a wider part (a span) takes the inline room that
@@ -49,6 +101,14 @@ bool fitToInlineRoom(Area& floatArea, const Area& to)
     const RySide start(RY_SIDE_START);
     const RySide end(RY_SIDE_END);
     std::vector<std::pair<Area*, float>> starts;
+    // Containers narrowed so far; laid out again in their former width
+    // when a later child does not fit.
+    struct Narrowed {
+        Area* viewport;
+        FlowReferenceArea* flow;
+        float formerWidth;
+    };
+    std::vector<Narrowed> narrowed;
     for (Area* c = floatArea.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
         const KwLength atStart = c->getPosition(start);
         const KwLength atEnd = c->getPosition(end);
@@ -56,8 +116,15 @@ bool fitToInlineRoom(Area& floatArea, const Area& to)
         const float from = !atStart.isAuto() ? atStart.getValue()
             : !atEnd.isAuto()               ? width - atEnd.getValue() - extent
                                             : 0.0f;
-        if (from + extent > room + kEpsilon)
-            return false;
+        if (from + extent > room + kEpsilon) {
+            FlowReferenceArea* flow = narrowableFlow(*c);
+            if (!flow || !narrowContainer(*c, *flow, room - from, width - from)) {
+                for (const Narrowed& n : narrowed)
+                    layOutFlowIn(*n.viewport, *n.flow, n.formerWidth);
+                return false;
+            }
+            narrowed.push_back({ c, flow, width - from });
+        }
         starts.emplace_back(c, from);
     }
     for (const auto& [c, from] : starts) {

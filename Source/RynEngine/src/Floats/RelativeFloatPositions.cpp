@@ -111,6 +111,49 @@ RyCompoundRect intrusionShape(const Area& flow)
     return rect.isEmpty() ? RyCompoundRect(Rect()) : rect;
 }
 
+// The room of a fresh page for a page's flow, its region's (the notes of
+// this page may go on with the text that cites them); auto when the flow
+// is not a page's.
+KwLength freshPageRoom(const Area& flow)
+{
+    const Area* main = flow.getParentArea() ? flow.getParentArea()->getParentArea() : nullptr;
+    const Area* region = kw_cast<const MainReferenceArea>(main) ? main->getParentArea() : nullptr;
+    if (!region || region->getBPDim().isAuto())
+        return KwLength();
+    return region->getBPDim();
+}
+
+// Whether `f`, a shift or defer float that moved on for want of room
+// already and stands cut past the foot where it went, though shifted up as
+// far as the part allows (nothing of it stays above the foot: a float
+// whose content can be cut there is cut, its rest going on), may move on
+// once more: the part is the last column of a page's row at its own height
+// (a balancing share is a trial), its anchor's line stands in it below its
+// top, and a fresh page holds the float. It goes on to the next page's
+// first column, a part other than the one it came from, where it stays:
+// it cannot go on without end. The first move is often no move for room at
+// all: the anchor's line stood wholly past the foot of the row's first
+// column and went on too; kept here, the float was cut at the page's foot.
+bool movesOnAgainFromLastColumn(Area& flow, RelativeFloatArea& f, const AnchorPlace& place, float limit)
+{
+    if (limit + kEpsilon < orZero(flow.getBPDim()) || !place.inside || flow.getColumnCount() < 2
+        || !kw_cast<NormalFlowReferenceArea>(&flow) || !kw_cast<ColumnReferenceArea>(flow.getParentArea()))
+        return false;
+    // A column's content laid out past its foot goes on in flows that stand
+    // in the same column until the page is finished: each is the next
+    // column's.
+    int32_t number = flow.getColumnNumber();
+    for (const Area* p = flow.getPreviousContinued(); p && p->getParentArea() == flow.getParentArea();
+         p = p->getPreviousContinued())
+        ++number;
+    if (number != flow.getColumnCount())
+        return false;
+    const Area& line = *place.line;
+    if (orZero(line.getPosition(RySide(RY_SIDE_BEFORE))) <= kEpsilon)
+        return false;
+    return BreakServices::floatStandsCutPastLimit(flow, f, KwLength(limit), freshPageRoom(flow));
+}
+
 // Whether `f`, a float of the default or keep move kind placed at `y` in a
 // page's flow of one column, goes on alone to the next page: its box of
 // fixed height stands past the flow's foot, below its anchor's line, though
@@ -127,13 +170,9 @@ bool goesOnAlone(Area& flow, RelativeFloatArea& f, const AnchorPlace& place, flo
     if (!pageFlow || flow.getColumnCount() > 1 || kw_cast<SpanReferenceArea>(flow.getParentArea())
         || flow.getAmountLimit().isAuto() || y > limit)
         return false;
-    // The room of a page without notes, its region's: the notes of this one
-    // may go on with the text that cites them.
-    const Area* main = flow.getParentArea() ? flow.getParentArea()->getParentArea() : nullptr;
-    const Area* region = kw_cast<const MainReferenceArea>(main) ? main->getParentArea() : nullptr;
-    if (!region || region->getBPDim().isAuto())
+    const KwLength room = freshPageRoom(flow);
+    if (room.isAuto())
         return false;
-    const KwLength room = region->getBPDim();
     if (!BreakServices::floatStandsCutPastLimit(flow, f, KwLength(limit), room))
         return false;
     const RelativeFloatRecord& rec = recordOf(f);
@@ -322,7 +361,9 @@ void computeSideFloatIntrusion(Area& flow, bool decide)
         const bool onlyFloatsHere = !place.inside && !place.nextPart
             && !flow.getFirstChildNormalArea() && !(limit + kEpsilon < dim)
             && onlyEarlierBeforeFloatsAbove(flow, *f);
-        if (roomCheck && y > 0 && limit < y + dim && (!rec.wentOn || onlyFloatsHere))
+        if (roomCheck && y > 0 && limit < y + dim
+            && (!rec.wentOn || onlyFloatsHere
+                || movesOnAgainFromLastColumn(flow, *f, place, limit)))
             moveOnForRoom();
     }
 }
