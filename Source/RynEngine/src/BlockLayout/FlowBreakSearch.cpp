@@ -141,6 +141,11 @@ private:
     // Whether a float that findCutFloats found is anchored in the first
     // line of its block's first piece.
     bool cutFloatOpensItsBlock() const;
+    // Whether the next column of the row, opened by the content from
+    // clearBest_ on, holds whole each float that findCutFloats found: the
+    // before and after floats anchored there go on with that content and
+    // take their room at that column's top and foot.
+    bool nextColumnHoldsCutFloats() const;
     // In the balancing of a page's row of columns, in a column before the
     // row's last, a break that leaves a side float cut where no share of
     // the row holds it better (past the foot of the page's main area, or
@@ -1008,12 +1013,14 @@ Area* BreakSearch::avoidCutFloat(Area* result)
     }
     // Before the last column the text after the break goes on within the
     // row, not with the page: there the break before the anchor is taken
-    // only where the column keeps some text, and not for a float anchored
-    // in its block's opening line (that block would open the next column
-    // with the float beside its first line, and the replay of that column
-    // leaves such a block's lines at their full width beside it). A span
-    // across the page's columns takes it on the same terms: a break at its
-    // top would leave it no text (whether a span's first piece goes on with
+    // only where the column keeps some text. For a float anchored in its
+    // block's opening line, only where the next column holds the float
+    // beside that line with the before and after floats anchored in the
+    // content moved: a float they push past that column's foot too went on
+    // from there with all but the line opening the column, which stayed
+    // alone at the float's width. A span across the page's columns takes
+    // it on the same terms, but not for such a float: a break at its top
+    // would leave it no text (whether a span's first piece goes on with
     // such a float is decided when its page is finished). A page of one
     // column takes it, where the page keeps some text, only for a float
     // anchored in its block's opening line: the block opens the next page
@@ -1022,8 +1029,11 @@ Area* BreakSearch::avoidCutFloat(Area* result)
     // anchor were stacked on the next page below the floats that came
     // along, past its foot.)
     if (avoidsCutFloatsInOverflow() && clearBest_ && leavesFloatCut(result, limit_)
-        && (isPageOfOneColumn() ? cutFloatOpensItsBlock() && !clearBest_->isLeadingIn(r_)
-                                : isLastColumn() || (!cutFloatOpensItsBlock() && !clearBest_->isLeadingIn(r_))))
+        && (isPageOfOneColumn()
+                ? cutFloatOpensItsBlock() && !clearBest_->isLeadingIn(r_)
+                : isLastColumn()
+                    || (!clearBest_->isLeadingIn(r_)
+                        && (!cutFloatOpensItsBlock() || (!inSpan_ && nextColumnHoldsCutFloats())))))
         return clearBest_;
     return result;
 }
@@ -1042,6 +1052,34 @@ bool BreakSearch::cutFloatOpensItsBlock() const
             return true;
     }
     return false;
+}
+
+bool BreakSearch::nextColumnHoldsCutFloats() const
+{
+    // The first line moved opens the next column at the offset of its
+    // space before.
+    const Area* first = clearBest_;
+    while (first && !first->isLineArea())
+        first = first->getFirstChildNormalArea();
+    const KwLength room = r_->AbsoluteReferenceArea::getAmountLimit();
+    const KwLength firstTop = first ? first->getPosition(RySide(RY_SIDE_BEFORE)) : KwLength::getAuto();
+    if (room.isAuto() || firstTop.isAuto())
+        return false;
+    const RySpace space = first->getSpace(RySide(RY_SIDE_BEFORE));
+    const KwLength lead = space.isSuppressed() || space.getLength().isAuto() ? KwLength(0) : space.getLength();
+    const KwLength from = firstTop - lead;
+    const KwLength edges = KwLength::fromPoints(Floats::openEdgeFloatsGoingOnExtent(*r_, *clearBest_));
+    for (Area* c = r_->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        const KwNode* anchor = kw_cast<RelativeFloatArea>(c) ? BreakServices::getFloatAnchor(c) : nullptr;
+        if (!anchor || std::find(cutFloatAnchors_.begin(), cutFloatAnchors_.end(), anchor) == cutFloatAnchors_.end())
+            continue;
+        const KwLength top = c->getPosition(RySide(RY_SIDE_BEFORE));
+        const KwLength extent = c->getBPDim();
+        if (top.isAuto() || extent.isAuto() || top < from
+            || edges + (top - from) + extent > room + KwLength::fromPoints(kTolerance))
+            return false;
+    }
+    return true;
 }
 
 bool BreakSearch::leavesFloatCut(const Area* h, KwLength limit)

@@ -1583,6 +1583,32 @@ float openBeforeFloatsReach(const Area& ref)
     return reach;
 }
 
+float openEdgeFloatsGoingOnExtent(const Area& ref, const Area& breakAt)
+{
+    const auto* area = kw_cast<const AbsoluteReferenceArea>(&ref);
+    if (!area)
+        return 0;
+    float extent = 0;
+    for (const KwPtr<Area>& f : area->getPlacedFloats()) {
+        const Area* anchor = kw_cast<AbsoluteFloatArea>(f.get()) && !isClosedOrDeferred(f.get())
+            ? anchorAreaOf(*f) : nullptr;
+        if (!anchor || !anchor->isDescendantOf(&ref) || anchor->isPrecedingOf(&breakAt))
+            continue;
+        // A float that may move up is held here above an anchor that went
+        // on, where it still fits.
+        const FloatPlacement p = edgePlacementOf(*f, ref);
+        if (p.getMoveKind() == MoveKind::kShift)
+            continue;
+        const KwName side = p.getBlockSide();
+        if (side != KwName(KN_before) && side != KwName(KN_after))
+            continue;
+        // The margin between the float and the content it stands against.
+        const KwName facing(side == KwName(KN_before) ? KN_after : KN_before);
+        extent += outerExtent(*f) + edgeLength(p.getBlockMargin(facing));
+    }
+    return extent;
+}
+
 float openAfterFloatsExtent(const Area& ref)
 {
     const auto* area = kw_cast<const AbsoluteReferenceArea>(&ref);

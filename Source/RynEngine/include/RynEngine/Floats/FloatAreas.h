@@ -102,6 +102,14 @@ RYNENGINE_API float closedEdgeFloatsExtent(const Area& ref);
 // them, and a flow shorter than its floats has no free shape to measure by.
 RYNENGINE_API float openBeforeFloatsReach(const Area& ref);
 
+// The room, boxes and the margins towards the content included, that the
+// open before and after floats of a reference area anchored in it at or
+// after `breakAt` take in the part they go on to with a break there, at its
+// top and its foot (0 when none does). Floats anchored above the break stay
+// where they are, and so may floats that may move up (held above their
+// anchors).
+RYNENGINE_API float openEdgeFloatsGoingOnExtent(const Area& ref, const Area& breakAt);
+
 // The room a reference area's open after floats take above its after edge,
 // boxes and before margins included (0 when none stands there).
 RYNENGINE_API float openAfterFloatsExtent(const Area& ref);
