@@ -68,6 +68,19 @@ bool noShareHolds(const Area& sideFloat, KwLength share, KwLength room)
     return top + extent > room + tolerance || extent > share + tolerance;
 }
 
+// Whether content with an extent stands in `flow` above `area` (one of its
+// descendants): the offset of the area's top from the flow's.
+bool standsBelowContent(const Area& area, const Area& flow)
+{
+    KwLength top(0);
+    for (const Area* a = &area; a && a != &flow; a = a->getParentArea()) {
+        const KwLength pos = a->getPosition(RySide(RY_SIDE_BEFORE));
+        if (!pos.isAuto())
+            top += pos;
+    }
+    return top > KwLength::fromPoints(kTolerance);
+}
+
 // The state of one search on one flow reference area.
 class BreakSearch {
 public:
@@ -138,9 +151,10 @@ private:
     bool isPageOfOneColumn() const { return isPageFlow_ && !inSpan_ && colCount_ <= 1; }
     // (Numbers past the row's count are taken modulo it: 0 is last.)
     bool isLastColumn() const { return colCount_ > 1 && colNum_ % colCount_ == 0; }
-    // Whether a float that findCutFloats found is anchored in the first
-    // line of its block's first piece.
-    bool cutFloatOpensItsBlock() const;
+    // The first piece of a block whose first line anchors a float that
+    // findCutFloats found; null when no such float is anchored so.
+    Area* blockOpenedByCutFloat() const;
+    bool cutFloatOpensItsBlock() const { return blockOpenedByCutFloat() != nullptr; }
     // Whether the next column of the row, opened by the content from
     // clearBest_ on, holds whole each float that findCutFloats found: the
     // before and after floats anchored there go on with that content and
@@ -1011,6 +1025,16 @@ Area* BreakSearch::avoidCutFloat(Area* result)
                 return clearBest_;
         return result;
     }
+    // On a page of one column with no break that fits before a cut float
+    // anchored in its block's opening line, the lines above the block are
+    // kept with it up to the page's top: with the float they fit no page.
+    // The keep gives way before the block, where the page keeps some text,
+    // as kept content taller than the flow is cut at its weakest keep.
+    if (isPageOfOneColumn() && !clearBest_ && leavesFloatCut(result, limit_))
+        if (Area* block = blockOpenedByCutFloat();
+            block && !block->isLeadingIn(r_) && standsBelowContent(*block, *r_)
+            && BreakLayout::precedes(block, result))
+            return block;
     // Before the last column the text after the break goes on within the
     // row, not with the page: there the break before the anchor is taken
     // only where the column keeps some text. For a float anchored in its
@@ -1038,7 +1062,7 @@ Area* BreakSearch::avoidCutFloat(Area* result)
     return result;
 }
 
-bool BreakSearch::cutFloatOpensItsBlock() const
+Area* BreakSearch::blockOpenedByCutFloat() const
 {
     for (const KwNode* anchor : cutFloatAnchors_) {
         const Area* a = anchor && anchor->isArea() ? static_cast<const Area*>(anchor) : nullptr;
@@ -1048,10 +1072,10 @@ bool BreakSearch::cutFloatOpensItsBlock() const
         bool first = true;
         for (const Area* p = line->getPreviousSiblingArea(); p && first; p = p->getPreviousSiblingArea())
             first = !p->isLineArea();
-        if (first && line->getParentArea() && line->getParentArea()->isFirst())
-            return true;
+        if (Area* block = line->getParentArea(); first && block && block->isFirst())
+            return block;
     }
-    return false;
+    return nullptr;
 }
 
 bool BreakSearch::nextColumnHoldsCutFloats() const
