@@ -1415,6 +1415,24 @@ TEST(FloatsRandomDocuments, ALaterPartAskedBesideTheReplaysOwnRestartIsMade)
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, true, false, true), "") << "seed " << seed;
 }
 
+// A part carried on to the next page while the restart of the part it was
+// cut from waited was never broken: its search waits for that restart.
+// Here the restart repeated the replay under way and was refused, and so
+// was the carried part asked with it, being no piece of the area that
+// replay started from (the row had been shared out anew since). The part
+// held an after float reopened beside its anchor's line and the line
+// after it stood inside the float. A carried part left so whose content
+// runs past the room its floats leave is laid out again, so that it is
+// broken. The layout case (seed 320 reduced) and seed 320 end
+// with every word once, nothing cut off, no line inside a before or after
+// float and none of them outside its part.
+TEST(FloatsRandomDocuments, APartCarriedOnWhileARestartWaitedIsBrokenWhenThatRestartIsRefused)
+{
+    constexpr uint32_t seeds[] = { 320 };
+    expectEdgeFloatsInTheirParts(
+        { "floats-part-carried-on-while-a-restart-waits-is-broken-when-that-restart-is-refused" }, seeds);
+}
+
 // A row of columns shared out again at a span change: the split carried a
 // before float that a replay had closed in the row (its anchor's line did
 // not fit below it) into the row's next column and reopened it there,

@@ -215,10 +215,13 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
         return KwPtr<Area>();
     if (fc) {
         Area* restart = fc->getRestartArea();
-        if (restart && (restart == this || BreakLayout::precedes(restart, this)))
+        if (restart && (restart == this || BreakLayout::precedes(restart, this))) {
+            setBreakSearchSkipped(true);
             return KwPtr<Area>();
+        }
     }
     setReflowMark(true);
+    setBreakSearchSkipped(false);
 
     // A parity break on the first content decides the page of this part.
     if (this->getBreakKind() == KN_auto && isFirst()) {

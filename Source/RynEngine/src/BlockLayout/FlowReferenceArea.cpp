@@ -181,6 +181,7 @@ void FlowReferenceArea::copyFieldsTo(Area* copy) const
         c->breakKind_ = breakKind_;
         c->reflowed_ = reflowed_;
         c->reflowMark_ = reflowMark_;
+        c->breakSearchSkipped_ = breakSearchSkipped_;
     }
 }
 

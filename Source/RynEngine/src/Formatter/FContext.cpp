@@ -467,6 +467,31 @@ bool FContext::repeatsReplayUnderWay(const ReplayRequest& request) const
                        [&](const ReplayRequest& underWay) { return request.repeats(underWay); });
 }
 
+namespace {
+
+// Rounding allowed when content is measured against its room (points).
+constexpr float kTolerance = 0.001f * 72.0f / 25.4f;
+
+// Whether `later` is a part that `target` was cut into, on a later page,
+// whose break search was skipped while the restart of `target` was
+// pending, and whose content runs past the room the floats that came into
+// it leave: it stands as the split carried it there, never broken.
+bool unbrokenOverfullLaterPiece(const Area& target, const Area& later)
+{
+    const auto* flow = kw_cast<const FlowReferenceArea>(&later);
+    if (!flow || !flow->isBreakSearchSkipped() || later.getContainingPage() == target.getContainingPage())
+        return false;
+    const KwLength room = flow->getAmountLimit();
+    if (room.isAuto() || flow->getStackingEnd().getLength() <= room + KwLength::fromPoints(kTolerance))
+        return false;
+    for (const Area* piece = target.getNextContinued(); piece; piece = piece->getNextContinued())
+        if (piece == &later)
+            return true;
+    return false;
+}
+
+} // namespace
+
 bool FContext::checkReflow(Area* area)
 {
     if (isInNumberContent() || recordReferenceAreas_ || recordReferenceAreas2_ || openSavers_ > 0)
@@ -485,17 +510,27 @@ bool FContext::checkReflow(Area* area)
     // where it stands now: the layout goes on as it is. A later part asked
     // for with it (the content a split carried on under the floats that
     // came with it) still lays out what that replay left: it is made
-    // instead.
+    // instead. So is a part on a later page that was never broken, its
+    // search having waited for the restart refused here, and that its
+    // content overfills, even when it shares the replay's key (the
+    // replay's own area was joined back and cut anew since): left as it
+    // is, its carried lines stay where the split put them, under the
+    // floats that came with them. Once in a chain of replays, as for other
+    // later pages.
     ReplayRequest request = replayRequestFor(target);
     if (repeatsReplayUnderWay(request)) {
         if (!later || later == target || !restartAreaUsable(later.get()) || !target->isPrecedingOf(later.get()))
             return false;
+        const bool unbroken = unbrokenOverfullLaterPiece(*target, *later)
+            && std::none_of(replaysUnderWay_.begin(), replaysUnderWay_.end(),
+                            [](const ReplayRequest& underWay) { return underWay.toLaterPage; });
         request = replayRequestFor(later);
-        if (repeatsReplayUnderWay(request))
+        if (!unbroken && repeatsReplayUnderWay(request))
             return false;
+        request.toLaterPage = unbroken;
         target = later;
     }
-    request.toLaterPage = std::any_of(replaysUnderWay_.begin(), replaysUnderWay_.end(),
+    request.toLaterPage = request.toLaterPage || std::any_of(replaysUnderWay_.begin(), replaysUnderWay_.end(),
         [&](const ReplayRequest& underWay) { return request.goesToLaterPage(underWay); });
     if (!allowRestart(target.get()))
         return false;

@@ -309,6 +309,11 @@ class RYNENGINE_API FlowReferenceArea : public AbsoluteReferenceArea {
     void setBreakKind(KwName kind) { breakKind_ = kind; }
     void setReflowMark(bool on) { reflowMark_ = on ? 1 : 0; }
     bool getReflowMark() const { return reflowMark_ != 0; }
+    // Set while the break search of this part was skipped because the
+    // restart of an earlier part was pending (that restart lays it out
+    // again); a search that runs clears it.
+    bool isBreakSearchSkipped() const { return breakSearchSkipped_ != 0; }
+    void setBreakSearchSkipped(bool on) { breakSearchSkipped_ = on ? 1 : 0; }
     bool isReflowed() const { return reflowed_ != 0; }
     void setReflowed(bool on) { reflowed_ = on ? 1 : 0; }
     bool isPageFinishingMarked() const { return pageFinishing_ != 0; }
@@ -407,6 +412,7 @@ private:
     uint8_t pageFinishing_ = 0;
     uint8_t amountLimitGuard_ = 0;
     uint8_t reflowMark_ = 1;
+    uint8_t breakSearchSkipped_ = 0;
     uint8_t relayoutRequested_ = 0;
     int32_t floatCacheState_ = 0;
     RyCompoundRect flowIntrusionRect_;
