@@ -85,8 +85,9 @@ constexpr uint32_t kSeedsOfPartsClosedByASpan[] = { 12, 38, 53, 63, 89, 98, 112,
 // span into the row of columns below it, was reopened in the row's next
 // column on the same page, as short as the first, and stood past its foot
 // (FloatsCarriedIntoAShortRowWaitForAPage).
+// In 393 a span that filled its page left the row below it no room at all.
 constexpr uint32_t kSeedsOfFloatsCarriedIntoAShortRow[] = { 26, 28, 50, 55, 80, 94, 138, 158, 188, 196, 199,
-    219, 246, 250, 254, 277, 290 };
+    219, 246, 250, 254, 277, 290, 393 };
 
 // Generated documents whose before float, anchored in a column of a row
 // below a span and closed there, taller than the row, was reopened in the
@@ -875,12 +876,14 @@ TEST(FloatsRandomDocuments, OpenBeforeFloatsOfAnEarlierColumnKeepTheirRow)
 
 // A closed float carried into a row of columns too short for it, though a
 // fresh page could hold it, is not reopened in the row's next column, as
-// short: it goes on to the next page. The layout case and the generated
-// documents that showed it end with every word once, nothing cut off, no
-// line inside such a float and none standing outside its column.
+// short: it goes on to the next page, also from a row that a span filling
+// its page left no room. The layout cases and the generated documents
+// that showed it end with every word once, nothing cut off, no line inside
+// such a float and none standing outside its column.
 TEST(FloatsRandomDocuments, FloatsCarriedIntoAShortRowWaitForAPage)
 {
-    expectEdgeFloatsInTheirParts({ "floats-after-float-from-a-span-waits-for-a-page-with-room" },
+    expectEdgeFloatsInTheirParts({ "floats-after-float-from-a-span-waits-for-a-page-with-room",
+                                     "floats-keep-before-float-from-a-span-filling-its-page-waits-for-the-next-page" },
                                  kSeedsOfFloatsCarriedIntoAShortRow);
 }
 

@@ -776,7 +776,9 @@ float extentThroughLastKeepAfter(const std::vector<KwPtr<Area>>& floats, const A
 // the next page. Not asked where the next part is a span (a span change
 // carries floats on by its own rule), nor where the next column has no
 // room left at all (held there, a float further on was cut at a page's
-// foot). Nor is an after float held from the row's last column: its flow's
+// foot), unless the float is anchored in a span above the row: a span
+// that filled its page leaves the row below it no room, and the float
+// reopened there stood outside it, its anchor gone. Nor is an after float held from the row's last column: its flow's
 // next piece still stands in that column when the flow splits, though it
 // goes to the next page, and the float held there went on past that page's
 // first column, which stayed empty. (Before floats let go there too stood
@@ -796,7 +798,7 @@ bool waitsForAFullerPart(const Area& floatArea, const Area& from, const Area& to
     if ((from.isLastColumn() && edgePlacementOf(floatArea, from).getBlockSide() == KwName(KN_after)) || !movesOn)
         return false;
     const KwLength room = to.getBPDim();
-    return !room.isAuto() && room.getValue() > Floats::kEpsilon
+    return !room.isAuto() && (room.getValue() > Floats::kEpsilon || anchoredInSpanAbove(floatArea, from))
         && fitsOnlyAFullerMainArea(outerExtent(floatArea), room, to, 0, false);
 }
 
