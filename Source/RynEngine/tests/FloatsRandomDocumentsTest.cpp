@@ -13,10 +13,12 @@
 // floats standing outside their column or span, and side floats whose
 // box runs past the foot of a flow they would fit, in those runs (a float
 // that no part holds below its anchor's line, reported by the run, is
-// expected there).
+// expected there). OYL_FLOAT_DOC_KEEPS=1 also reports floats of move kind
+// keep standing on another page than their anchor.
 // Of the seeds run by default, all but the first three showed a fault once.
 #include "AreaTreeText.h"
 #include "ColumnBlockExtents.h"
+#include "KeepFloatAnchors.h"
 #include "LineFloatOverlaps.h"
 #include "LinesUnderEdgeFloats.h"
 #include "RandomFloatDocuments.h"
@@ -192,17 +194,24 @@ bool overlapsAsked()
     return std::getenv("OYL_FLOAT_DOC_OVERLAPS") != nullptr;
 }
 
+bool keepsAsked()
+{
+    const char* keeps = std::getenv("OYL_FLOAT_DOC_KEEPS");
+    return keeps && std::string(keeps) == "1";
+}
+
 // What went wrong with the document; empty when nothing did. With
 // cutOffs, content reported past a page's edge counts too; with overlaps,
 // a line running under a side float of its flow; with edgeOverlaps, a line
 // standing inside a before or after float; with floatsOutside, a before or
 // after float standing above or below the column or span that holds it;
 // with sideFloatsPastFoot, a side float standing past the foot of a flow
-// it would fit empty.
+// it would fit empty; with keeps, a float of move kind keep standing on
+// another page than its anchor.
 std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool cutOffs = true,
                           bool overlaps = false, bool edgeOverlaps = false, bool floatsOutside = false,
                           bool sideFloatsPastFoot = false, const char* treePath = nullptr,
-                          bool blockExtents = false)
+                          bool blockExtents = false, bool keeps = false)
 {
     const Formatted f = formatDocument(doc, 60);
     if (pagesOut)
@@ -250,6 +259,9 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool 
           false);
     check(blockExtents, column_block_extents::blocksPastTheirLines, "column blocks past their lines", false);
     check(sideFloatsPastFoot, [&](AreaTree&) { return pastFoot; }, "side floats past their flow's foot", false);
+    check(
+        keeps, [&](AreaTree&) { return keep_float_anchors::keepFloatsApartFromTheirAnchors(doc, tree); },
+        "keep floats apart from their anchors", true);
     return fault;
 }
 
@@ -285,7 +297,7 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
         int pages = 0;
         const std::string fault
             = documentFault(fileText(path), &pages, true, overlapsAsked(), overlapsAsked(), overlapsAsked(),
-                            overlapsAsked());
+                            overlapsAsked(), nullptr, false, keepsAsked());
         std::printf("%s: %d pages %s\n", path, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "");
         return;
@@ -305,7 +317,8 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
         // still cut content off at a page's edge (run a range to see).
         const bool overlaps = exploring && overlapsAsked();
         const std::string fault = documentFault(doc, &pages, exploring, overlaps, overlaps, overlaps, overlaps,
-                                                dir ? (stem + ".xml").c_str() : nullptr);
+                                                dir ? (stem + ".xml").c_str() : nullptr, false,
+                                                exploring && keepsAsked());
         if (exploring)
             std::printf("seed %u: %d pages %s\n", seed, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "") << "seed " << seed;
@@ -720,6 +733,83 @@ TEST(FloatsRandomDocuments, TheFootCheckPairsEachReportWithAFloatOnItsPage)
         EXPECT_EQ(messages, c.messagesLeft) << c.top << " " << c.messages.size();
     }
 }
+
+// A small document in the generator's form: a 200pt page (a body of 180),
+// paragraph p0 of twelve words, a before float f0 of the move kind and
+// height given either between p0w1 and p0w2 or opening p1; and an area
+// tree holding on each page the words listed for it.
+std::string keepCheckDocument(const char* moveKind, int height, bool opensBlock)
+{
+    const std::string fl = std::string("<fo:float float=\"before\"")
+        + (*moveKind ? std::string(" kwr:float-move=\"") + moveKind + "\"" : std::string())
+        + "><fo:block-container id=\"f0\" height=\"" + std::to_string(height)
+        + "pt\"><fo:block>f0w0</fo:block></fo:block-container></fo:float>";
+    std::string p0 = docWords("p0", 12);
+    if (!opensBlock)
+        p0.insert(p0.find("p0w2"), fl);
+    return "<fo:simple-page-master master-name=\"p\" page-width=\"250pt\" page-height=\"200pt\" margin=\"10pt\">"
+           "<fo:flow font-size=\"9pt\"><fo:block>"
+        + p0 + "</fo:block><fo:block>" + (opensBlock ? fl : "") + "p1w0 p1w1</fo:block></fo:flow>";
+}
+
+std::string keepCheckTree(std::initializer_list<const char*> pages)
+{
+    std::string tree = "<AreaTree>";
+    for (const char* words : pages)
+        tree += std::string("<PageViewportArea><LineArea><TextArea text=\"") + words + "\"/></LineArea></PageViewportArea>";
+    return tree + "</AreaTree>";
+}
+
+// The keep check reports a keep float on another page than both words
+// around its anchor, and nothing else: a float with its anchor's line, a
+// float beside an anchor that the page break falls on, floats of the other
+// move kinds, a keep float that no page holds with a line, and the words
+// of the paragraph before a float opening its block.
+TEST(FloatsRandomDocuments, TheKeepCheckFindsAKeepFloatApartFromItsAnchor)
+{
+    struct Case {
+        const char* moveKind;
+        int height;
+        bool opensBlock;
+        std::initializer_list<const char*> pages;
+        const char* found; // "" for none
+    };
+    const char* const p0 = "p0w0 p0w1 p0w2 p0w3 p0w4 p0w5 p0w6 p0w7 p0w8 p0w9 p0w10 p0w11";
+    const Case cases[] = {
+        { "keep", 40, false, { "f0w0 p0w0 p0w1 p0w2 p0w3", "p0w4 p0w5 p0w6 p0w7 p0w8 p0w9 p0w10 p0w11 p1w0 p1w1" }, "" },
+        { "keep", 40, false, { "p0w0 p0w1", "f0w0 p0w2 p0w3 p0w4 p0w5 p0w6 p0w7 p0w8 p0w9 p0w10 p0w11 p1w0 p1w1" }, "" },
+        { "keep", 40, false, { "p0w0 p0w1 p0w2 p0w3", "f0w0 p0w4 p0w5 p0w6 p0w7 p0w8 p0w9 p0w10 p0w11 p1w0 p1w1" },
+          "f0 on page 2, anchor by p0w1 and p0w2 on page 1" },
+        // A whole word only: p0w10 on the float's page is not p0w1.
+        { "keep", 40, false, { "f0w0 p0w10 p0w11 p1w0 p1w1", "p0w0 p0w1 p0w2 p0w3 p0w4 p0w5 p0w6 p0w7 p0w8 p0w9" },
+          "f0 on page 1, anchor by p0w1 and p0w2 on page 2" },
+        { "keep", 40, false, { "f0w0", "p0w0 p0w1 p0w2 p0w3 p0w4 p0w5 p0w6 p0w7 p0w8 p0w9 p0w10 p0w11 p1w0 p1w1" },
+          "f0 on page 1, anchor by p0w1 and p0w2 on page 2" },
+        { "next", 40, false, { "p0w0 p0w1 p0w2 p0w3", "f0w0 p0w4 p0w5 p0w6 p0w7 p0w8 p0w9 p0w10 p0w11 p1w0 p1w1" }, "" },
+        { "auto-move", 40, false, { "p0w0 p0w1 p0w2 p0w3", "f0w0 p0w4 p0w5 p0w6 p0w7 p0w8 p0w9 p0w10 p0w11 p1w0 p1w1" }, "" },
+        { "", 40, false, { "p0w0 p0w1 p0w2 p0w3", "f0w0 p0w4 p0w5 p0w6 p0w7 p0w8 p0w9 p0w10 p0w11 p1w0 p1w1" }, "" },
+        // 170pt and a 10.8pt line fill more than the body of 180.
+        { "keep", 170, false, { "p0w0 p0w1 p0w2 p0w3", "f0w0", "p0w4 p0w5 p0w6 p0w7 p0w8 p0w9 p0w10 p0w11 p1w0 p1w1" }, "" },
+        { "keep", 165, false, { "p0w0 p0w1 p0w2 p0w3", "f0w0", "p0w4 p0w5 p0w6 p0w7 p0w8 p0w9 p0w10 p0w11 p1w0 p1w1" },
+          "f0 on page 2, anchor by p0w1 and p0w2 on page 1" },
+        { "keep", 40, true, { p0, "f0w0 p1w0 p1w1" }, "" },
+        { "keep", 40, true, { "p0w0 p0w1 p0w2 p0w3 p0w4 p0w5 p0w6 p0w7 p0w8 p0w9 p0w10 p0w11 f0w0", "p1w0 p1w1" },
+          "f0 on page 1, anchor by p1w0 on page 2" },
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> found = keep_float_anchors::keepFloatsApartFromTheirAnchors(
+            keepCheckDocument(c.moveKind, c.height, c.opensBlock), keepCheckTree(c.pages));
+        const std::string label = std::string("\"") + c.moveKind + "\" " + std::to_string(c.height) + "pt"
+            + (c.opensBlock ? " opening p1, " : ", ") + std::to_string(c.pages.size()) + " pages";
+        if (*c.found) {
+            ASSERT_EQ(found.size(), 1u) << label;
+            EXPECT_EQ(found.front(), c.found) << label;
+        } else {
+            EXPECT_TRUE(found.empty()) << label << ": " << (found.empty() ? "" : found.front());
+        }
+    }
+}
+
 
 // Side float boxes of fixed height that once stood past their flow's foot
 // though an empty flow holds them: on a page of one column whose before
