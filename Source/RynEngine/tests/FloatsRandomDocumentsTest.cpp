@@ -1464,11 +1464,13 @@ std::string spanOpenedBySideFloat(int rowContainer, int floatHeight, int floatWo
 // hold but a fresh page can stood at the span's top past the page's foot,
 // its words cut off, whatever its move kind, as the span's content amount
 // counted it only down to the foot. The span goes on to the next page with
-// it. A float the span holds, one no page could hold, and one whose content
-// can be cut at the foot stay with the row. Each ends with every word once
-// and nothing cut off but the float taller than any page; so do the layout
-// case and generated document 266, whose after float once stood in an empty
-// row below such a span, outside its part.
+// it, also with a box taller than any page whose words a fresh page holds
+// (the box overflows anywhere, its words were cut off only here). A float
+// the span holds, one whose words no page could hold, and one whose content
+// can be cut at the foot stay with the row. Each that goes on, and the one
+// the span holds, ends with every word once and nothing cut off; so do the
+// layout case and generated document 266, whose after float once stood in
+// an empty row below such a span, outside its part.
 TEST(FloatsRandomDocuments, ASideFloatOpeningASpanLowOnThePageGoesOnWithIt)
 {
     struct Case {
@@ -1486,7 +1488,8 @@ TEST(FloatsRandomDocuments, ASideFloatOpeningASpanLowOnThePageGoesOnWithIt)
         { 240, 12, "", 2, 2 },
         { 20, 1, "next", 1, 1 }, // the span holds it
         { 0, 12, "", 1, 2 }, // cut at the foot, its rest going on
-        { 260, 12, "", 1, 2 }, // taller than any page: fares no better there
+        { 260, 12, "", 2, 3 }, // taller than any page, its words fit one
+        { 260, 30, "", 1, 2 }, // nor do its words: fares no better there
     };
     for (const Case& c : cases) {
         const std::string doc = spanOpenedBySideFloat(200, c.floatHeight, c.floatWords, c.moveKind);
@@ -1497,7 +1500,7 @@ TEST(FloatsRandomDocuments, ASideFloatOpeningASpanLowOnThePageGoesOnWithIt)
         EXPECT_EQ(pageOfWord(tree, "p0w5"), 1) << label;
         EXPECT_EQ(pageOfWord(tree, "p1w0"), c.anchorPage) << label;
         EXPECT_EQ(f.pages, c.pages) << label;
-        if (c.floatHeight < 250) {
+        if (c.floatHeight < 250 || c.anchorPage == 2) {
             EXPECT_EQ(pageOfWord(tree, "f0w0"), c.anchorPage) << label;
             EXPECT_EQ(documentFault(doc, nullptr, true, true, true, true), "") << label;
         }
