@@ -84,9 +84,10 @@ constexpr uint32_t kSeedsOfPartsClosedByASpan[] = { 12, 38, 53, 63, 89, 98, 112,
 // Generated documents whose closed before or after float, carried from a
 // span into the row of columns below it, was reopened in the row's next
 // column on the same page, as short as the first, and stood past its foot
-// (FloatsCarriedIntoAShortRowWaitForAPage).
+// (FloatsCarriedIntoAShortRowWaitForAPage). In 355 the page's notes left
+// its main area too short for the float, and it was let go so.
 constexpr uint32_t kSeedsOfFloatsCarriedIntoAShortRow[] = { 26, 28, 50, 55, 80, 94, 138, 158, 188, 196, 199,
-    219, 246, 250, 254, 277, 290 };
+    219, 246, 250, 254, 277, 290, 355 };
 
 // Generated documents whose before float, anchored in a column of a row
 // below a span and closed there, taller than the row, was reopened in the
@@ -870,13 +871,20 @@ TEST(FloatsRandomDocuments, OpenBeforeFloatsOfAnEarlierColumnKeepTheirRow)
 
 // A closed float carried into a row of columns too short for it, though a
 // fresh page could hold it, is not reopened in the row's next column, as
-// short: it goes on to the next page. The layout case and the generated
+// short: it goes on to the next page, also where only the notes standing
+// on the page leave its main area shorter than the float. The layout cases
+// (the second with its float of the default kind too) and the generated
 // documents that showed it end with every word once, nothing cut off, no
 // line inside such a float and none standing outside its column.
 TEST(FloatsRandomDocuments, FloatsCarriedIntoAShortRowWaitForAPage)
 {
-    expectEdgeFloatsInTheirParts({ "floats-after-float-from-a-span-waits-for-a-page-with-room" },
+    const char* const notes = "floats-next-float-carried-into-a-row-its-page-notes-shorten-waits-for-a-page";
+    expectEdgeFloatsInTheirParts({ "floats-after-float-from-a-span-waits-for-a-page-with-room", notes },
                                  kSeedsOfFloatsCarriedIntoAShortRow);
+    std::string variant = fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + notes + ".fo");
+    const std::string next = R"( kwr:float-move="next")";
+    variant.erase(variant.find(next), next.size());
+    EXPECT_EQ(documentFault(variant, nullptr, true, false, true, true), "") << "default kind";
 }
 
 // A before float anchored in the first column of a row below a span,
