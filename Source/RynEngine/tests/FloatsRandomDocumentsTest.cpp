@@ -87,9 +87,11 @@ constexpr uint32_t kSeedsOfPartsClosedByASpan[] = { 12, 38, 53, 63, 89, 98, 112,
 // span into the row of columns below it, was reopened in the row's next
 // column on the same page, as short as the first, and stood past its foot
 // (FloatsCarriedIntoAShortRowWaitForAPage).
-// In 393 a span that filled its page left the row below it no room at all.
+// In 393 a span that filled its page left the row below it no room at all;
+// in 355 the page's notes left its main area too short for the float, and
+// it was let go so.
 constexpr uint32_t kSeedsOfFloatsCarriedIntoAShortRow[] = { 26, 28, 50, 55, 80, 94, 138, 158, 188, 196, 199,
-    219, 246, 250, 254, 277, 290, 393 };
+    219, 246, 250, 254, 277, 290, 393, 355 };
 
 // Generated documents whose before float, anchored in a column of a row
 // below a span and closed there, taller than the row, was reopened in the
@@ -967,14 +969,22 @@ TEST(FloatsRandomDocuments, OpenBeforeFloatsOfAnEarlierColumnKeepTheirRow)
 // A closed float carried into a row of columns too short for it, though a
 // fresh page could hold it, is not reopened in the row's next column, as
 // short: it goes on to the next page, also from a row that a span filling
-// its page left no room. The layout cases and the generated documents
-// that showed it end with every word once, nothing cut off, no line inside
-// such a float and none standing outside its column.
+// its page left no room, and where only the notes standing on the page
+// leave its main area shorter than the float. The layout cases (the last
+// with its float of the default kind too) and the generated documents that
+// showed it end with every word once, nothing cut off, no line inside such
+// a float and none standing outside its column.
 TEST(FloatsRandomDocuments, FloatsCarriedIntoAShortRowWaitForAPage)
 {
+    const char* const notes = "floats-next-float-carried-into-a-row-its-page-notes-shorten-waits-for-a-page";
     expectEdgeFloatsInTheirParts({ "floats-after-float-from-a-span-waits-for-a-page-with-room",
-                                     "floats-keep-before-float-from-a-span-filling-its-page-waits-for-the-next-page" },
+                                     "floats-keep-before-float-from-a-span-filling-its-page-waits-for-the-next-page",
+                                     notes },
                                  kSeedsOfFloatsCarriedIntoAShortRow);
+    std::string variant = fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + notes + ".fo");
+    const std::string next = R"( kwr:float-move="next")";
+    variant.erase(variant.find(next), next.size());
+    EXPECT_EQ(documentFault(variant, nullptr, true, false, true, true), "") << "default kind";
 }
 
 // A before float anchored in the first column of a row below a span,
@@ -1654,11 +1664,13 @@ std::string spanOpenedBySideFloat(int rowContainer, int floatHeight, int floatWo
 // hold but a fresh page can stood at the span's top past the page's foot,
 // its words cut off, whatever its move kind, as the span's content amount
 // counted it only down to the foot. The span goes on to the next page with
-// it. A float the span holds, one no page could hold, and one whose content
-// can be cut at the foot stay with the row. Each ends with every word once
-// and nothing cut off but the float taller than any page; so do the layout
-// case and generated document 266, whose after float once stood in an empty
-// row below such a span, outside its part.
+// it, also with a box taller than any page whose words a fresh page holds
+// (the box overflows anywhere, its words were cut off only here). A float
+// the span holds, one whose words no page could hold, and one whose content
+// can be cut at the foot stay with the row. Each that goes on, and the one
+// the span holds, ends with every word once and nothing cut off; so do the
+// layout case and generated document 266, whose after float once stood in
+// an empty row below such a span, outside its part.
 TEST(FloatsRandomDocuments, ASideFloatOpeningASpanLowOnThePageGoesOnWithIt)
 {
     struct Case {
@@ -1676,7 +1688,8 @@ TEST(FloatsRandomDocuments, ASideFloatOpeningASpanLowOnThePageGoesOnWithIt)
         { 240, 12, "", 2, 2 },
         { 20, 1, "next", 1, 1 }, // the span holds it
         { 0, 12, "", 1, 2 }, // cut at the foot, its rest going on
-        { 260, 12, "", 1, 2 }, // taller than any page: fares no better there
+        { 260, 12, "", 2, 3 }, // taller than any page, its words fit one
+        { 260, 30, "", 1, 2 }, // nor do its words: fares no better there
     };
     for (const Case& c : cases) {
         const std::string doc = spanOpenedBySideFloat(200, c.floatHeight, c.floatWords, c.moveKind);
@@ -1687,7 +1700,7 @@ TEST(FloatsRandomDocuments, ASideFloatOpeningASpanLowOnThePageGoesOnWithIt)
         EXPECT_EQ(pageOfWord(tree, "p0w5"), 1) << label;
         EXPECT_EQ(pageOfWord(tree, "p1w0"), c.anchorPage) << label;
         EXPECT_EQ(f.pages, c.pages) << label;
-        if (c.floatHeight < 250) {
+        if (c.floatHeight < 250 || c.anchorPage == 2) {
             EXPECT_EQ(pageOfWord(tree, "f0w0"), c.anchorPage) << label;
             EXPECT_EQ(documentFault(doc, nullptr, true, true, true, true), "") << label;
         }

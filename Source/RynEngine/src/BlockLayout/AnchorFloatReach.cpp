@@ -8,6 +8,7 @@
 
 #include <KwCommon/KwNameEnum.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace RynEngine::BreakServices {
@@ -79,6 +80,42 @@ bool floatOfAnchorPastLimit(const Area& flow, const KwNode* anchor, KwLength lim
     return false;
 }
 
+// How far below its top `area` holds content: a box of fixed extent (and
+// the viewport and flow that frame a block container's content) is measured
+// by what stands in it, its words may stop well short of its foot; any other
+// area by its extent. A child placed nowhere stands at the top.
+KwLength contentReach(const Area& area, bool measureInside)
+{
+    const KwLength dim = area.getBPDim();
+    const Area* child = area.getFirstChildArea();
+    const bool frame = measureInside || area.getFlag(AreaFlag::BPDIM_SPECIFIED) || area.isViewportArea()
+        || kw_cast<FlowReferenceArea>(&area);
+    if (!child || !frame)
+        return dim;
+    const KwLength inset = area.getBorderPlusPadding(RySide(RY_SIDE_BEFORE));
+    KwLength reach(0);
+    for (; child; child = child->getNextSiblingArea()) {
+        const KwLength top = child->getPosition(RySide(RY_SIDE_BEFORE));
+        const KwLength below = contentReach(*child, false);
+        if (below.isAuto())
+            return dim;
+        reach = std::max(reach, (top.isAuto() ? KwLength(0) : top) + below);
+    }
+    return (inset.isAuto() ? reach : inset + reach);
+}
+
+// Whether `relativeFloat`, taller than a part of `room` holds below `top`
+// (its box stands cut wherever it goes), keeps its words on a fresh part but
+// not here: they run past `limit` at this offset.
+bool wordsFitOnlyAFreshPart(const Area& relativeFloat, KwLength top, KwLength limit, KwLength room)
+{
+    const KwLength tolerance = KwLength::fromPoints(BreakLayout::kTolerance);
+    const KwLength reach = contentReach(relativeFloat, true);
+    if (reach.isAuto() || !(reach + tolerance < relativeFloat.getBPDim()))
+        return false;
+    return top + reach > limit + tolerance && !(top + reach > room + tolerance);
+}
+
 } // namespace
 
 bool blockAnchorFloatPastLimit(const Area& flow, const Area* anchor, KwLength limit)
@@ -119,9 +156,17 @@ bool firstPieceFloatStandsCutPastLimit(Area& flow, KwLength pieceEnd, KwLength l
             continue;
         const KwLength top = c->getPosition(RySide(RY_SIDE_BEFORE));
         const KwLength dim = c->getBPDim();
-        if (top.isAuto() || dim.isAuto() || !(top < pieceEnd) || !(top + dim > limit + tolerance)
-            || top + dim > room + tolerance)
+        if (top.isAuto() || dim.isAuto() || !(top < pieceEnd) || !(top + dim > limit + tolerance))
             continue;
+        // A fixed box no part holds whole below its line runs past the foot
+        // anywhere; where its words stand past this foot but above a fresh
+        // part's, the piece goes on with it all the same (else the words
+        // were cut off at the page's edge).
+        if (top + dim > room + tolerance) {
+            if (wordsFitOnlyAFreshPart(*c, top, limit, room))
+                return true;
+            continue;
+        }
         // No split comes to a piece that fits but for the float: one below
         // the piece's top that could be cut stands whole past the foot all
         // the same. (One at the top is cut at the foot, its rest going on.)

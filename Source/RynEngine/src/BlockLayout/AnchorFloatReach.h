@@ -32,6 +32,8 @@ bool floatStandsCutPastLimit(Area& flow, Area& relativeFloat, KwLength limit, Kw
 // counts: for a part that opens low on its page, the next page has more
 // room. `cutsWithPiece` false: the piece is not split (its content fits but
 // for the float), so no cut comes and a float that could be cut counts too.
+// A box of fixed extent that no such part holds whole counts where its words
+// run past `limit` but stand inside `room`: on a fresh part they are seen.
 bool firstPieceFloatStandsCutPastLimit(Area& flow, KwLength pieceEnd, KwLength limit, KwLength room,
                                        bool cutsWithPiece);
 

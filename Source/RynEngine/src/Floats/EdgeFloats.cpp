@@ -770,15 +770,19 @@ float extentThroughLastKeepAfter(const std::vector<KwPtr<Area>>& floats, const A
 // one; a shift or defer float closed behind another, never closed itself,
 // keeps its kind and goes on alike) carried into a row of columns from a
 // part before it, going on from one column of the row into the next on
-// the same page, which is too short for it though a fresh page's main area could hold it. Every column of
-// the row has that room: reopened there, it stood past the column's and
-// the page's foot. It stays closed and goes on with the column's break to
-// the next page. Not asked where the next part is a span (a span change
-// carries floats on by its own rule), nor where the next column has no
-// room left at all (held there, a float further on was cut at a page's
-// foot), unless the float is anchored in a span above the row: a span
-// that filled its page leaves the row below it no room, and the float
-// reopened there stood outside it, its anchor gone. Nor is an after float held from the row's last column: its flow's
+// the same page, which is too short for it though a fresh page's main area
+// could hold it. Every column of the row has that room: reopened there, it
+// stood past the column's and the page's foot. It stays closed and goes on
+// with the column's break to the next page. A fresh page has the room of
+// the notes standing on this one: a float taller than the main area they
+// leave (182pt of 181.2, notes of 10.8pt on a page of 192pt) had no room on
+// this page at all, and was let go into the next column. Not asked where
+// the next part is a span (a span change carries floats on by its own
+// rule), nor where the next column has no room left at all (held there, a
+// float further on was cut at a page's foot), unless the float is anchored
+// in a span above the row: a span that filled its page leaves the row below
+// it no room, and the float reopened there stood outside it, its anchor
+// gone. Nor is an after float held from the row's last column: its flow's
 // next piece still stands in that column when the flow splits, though it
 // goes to the next page, and the float held there went on past that page's
 // first column, which stayed empty. (Before floats let go there too stood
@@ -799,7 +803,7 @@ bool waitsForAFullerPart(const Area& floatArea, const Area& from, const Area& to
         return false;
     const KwLength room = to.getBPDim();
     return !room.isAuto() && (room.getValue() > Floats::kEpsilon || anchoredInSpanAbove(floatArea, from))
-        && fitsOnlyAFullerMainArea(outerExtent(floatArea), room, to, 0, false);
+        && fitsOnlyAFullerMainArea(outerExtent(floatArea), room, to, 0, true);
 }
 
 } // namespace
