@@ -2,6 +2,7 @@
 
 #include "BreakServices.h"
 #include "FlowBreakSupport.h"
+#include "Floats/SideFloatOverflow.h"
 
 #include <RynEngine/Floats/SideFloat.h>
 #include <RynEngine/Formatter/FContext.h>
@@ -143,6 +144,14 @@ bool floatStandsCutPastLimit(Area& flow, Area& relativeFloat, KwLength limit, Kw
         || !(top + dim > limit + tolerance) || dim > room + tolerance)
         return false;
     return keepsNothingAboveCut(flow, relativeFloat, limit - top);
+}
+
+bool floatNoPartHolds(Area& flow, Area& relativeFloat, KwLength limit)
+{
+    const auto* f = kw_cast<const RelativeFloatArea>(&relativeFloat);
+    return f && !limit.isAuto()
+        && Floats::SideFloatOverflow::standsPastAnyPartBelowOpeningLine(*f, flow, limit.getValue())
+        && floatStandsCutPastLimit(flow, relativeFloat, limit, limit);
 }
 
 bool firstPieceFloatStandsCutPastLimit(Area& flow, KwLength pieceEnd, KwLength limit, KwLength room,

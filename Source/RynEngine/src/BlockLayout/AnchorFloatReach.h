@@ -24,6 +24,13 @@ bool blockAnchorFloatPastLimit(const Area& flow, const Area* anchor, KwLength li
 // and the flow are left as they were.
 bool floatStandsCutPastLimit(Area& flow, Area& relativeFloat, KwLength limit, KwLength room);
 
+// Whether `relativeFloat`, a side float of `flow` that cannot be cut at
+// `limit`, stands below its anchor's line where that line opens the flow
+// and still reaches past the foot of an empty part of the page: no break
+// places it better, and no split moves any of it on. The lines beside it
+// stay; its overrun is reported when its page is done.
+bool floatNoPartHolds(Area& flow, Area& relativeFloat, KwLength limit);
+
 // Whether a side float of `flow` standing beside its first piece (its top
 // above `pieceEnd`, the piece's end) reaches past `limit` where its content
 // cannot be cut, although a part as tall as `room` would hold it whole at

@@ -160,6 +160,14 @@ private:
     // before and after floats anchored there go on with that content and
     // take their room at that column's top and foot.
     bool nextColumnHoldsCutFloats() const;
+    // Whether `sideFloat` stands below its anchor's line where that line
+    // opens the flow, and reaches past an empty part's foot all the same:
+    // no break places it better (its overrun is reported when the page is
+    // done).
+    bool noPartHolds(Area& sideFloat) const;
+    // Whether the content overruns the limit only by such floats: the
+    // lines beside them stay, rather than go on one page at a time.
+    bool overrunOnlyByFloatsNoPartHolds() const;
     // In the balancing of a page's row of columns, in a column before the
     // row's last, a break that leaves a side float cut where no share of
     // the row holds it better (past the foot of the page's main area, or
@@ -698,7 +706,8 @@ BreakSearch::Next BreakSearch::wholeContentFits(Area*& result)
         pageBreakInside_ = true;
         return Next::Balance;
     }
-    if (!(content_.getLength() - limit_ - iNext_).isAlmostZeroOrNegative(kTolerance))
+    if (!(content_.getLength() - limit_ - iNext_).isAlmostZeroOrNegative(kTolerance)
+        && !overrunOnlyByFloatsNoPartHolds())
         return Next::Balance;
     if (checkAll_) {
         if (limit_ >= r_->measureContentAmount(false, false).getLength())
@@ -1002,13 +1011,42 @@ bool BreakSearch::findCutFloats(KwLength limit)
             room = main->getBPDim();
         for (Area* c = r_->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
             const KwNode* anchor = kw_cast<RelativeFloatArea>(c) ? BreakServices::getFloatAnchor(c) : nullptr;
-            if (anchor && BreakLayout::isInside(anchor, r_)
+            if (anchor && BreakLayout::isInside(anchor, r_) && !noPartHolds(*c)
                 && BreakServices::floatStandsCutPastLimit(*r_, *c, limit, room)
                 && (!main || noShareHolds(*c, limit, room)))
                 cutFloatAnchors_.push_back(anchor);
         }
     }
     return !cutFloatAnchors_.empty();
+}
+
+bool BreakSearch::noPartHolds(Area& sideFloat) const
+{
+    return !balancing_ && !limit_.isAuto()
+        && BreakServices::floatNoPartHolds(*r_, sideFloat, limit_);
+}
+
+bool BreakSearch::overrunOnlyByFloatsNoPartHolds() const
+{
+    if (!hasRelFloat_ || balancing_ || limit_.isAuto())
+        return false;
+    const KwLength tolerance = KwLength::fromPoints(kTolerance);
+    bool any = false;
+    for (Area* c = r_->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (!kw_cast<RelativeFloatArea>(c))
+            continue;
+        const KwLength top = c->getPosition(RySide(RY_SIDE_BEFORE));
+        const KwLength dim = c->getBPDim();
+        if (top.isAuto() || dim.isAuto() || !(top + dim > limit_ + tolerance))
+            continue;
+        if (!noPartHolds(*c))
+            return false;
+        any = true;
+    }
+    if (!any)
+        return false;
+    const KwLength rest = r_->measureContentAmount(false, true).getLength();
+    return (rest - limit_ - iNext_).isAlmostZeroOrNegative(kTolerance);
 }
 
 Area* BreakSearch::avoidCutFloat(Area* result)

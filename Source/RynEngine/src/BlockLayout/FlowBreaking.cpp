@@ -94,6 +94,10 @@ bool floatsForceSplit(FlowReferenceArea* r)
             continue;
         if (BreakServices::getFloatState(c) >= 3)
             return true;
+        // No split moves on any of a float that no part holds: it stays,
+        // reported, and the flow ends here.
+        if (BreakServices::floatNoPartHolds(*r, *c, r->getAmountLimit()))
+            continue;
         // A float taller than the room left below its place is cut at the
         // foot, and its rest goes on.
         if (BreakServices::floatCrossesFoot(c, r->getAmountLimit()))

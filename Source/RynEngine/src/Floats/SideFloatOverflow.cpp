@@ -12,9 +12,9 @@ namespace {
 // positions summed from rounded lengths.
 constexpr float kFootTouch = 0.05f;
 
-// The room of a column of the page's flow on a fresh page: its region's
-// height. Null for a flow that is not in a column of a page's main area
-// (a span, a block container's columns).
+// The room of a column of the page's flow (a span among them) on a fresh
+// page: its region's height. Null for a flow that is not in a column of a
+// page's main area (a block container's columns).
 const Area* regionOfColumnFlow(const Area& flow)
 {
     const Area* column = flow.getParentArea();
@@ -64,6 +64,25 @@ void reportInFlow(const Area& flow, float room)
 }
 
 } // namespace
+
+bool standsPastAnyPartBelowOpeningLine(const RelativeFloatArea& f, const Area& flow, float limit)
+{
+    const Area* region = regionOfColumnFlow(flow);
+    const Area* anchor = kw_cast<const Area>(recordOf(f).anchor.get());
+    const Area* line
+        = anchor && anchor->isInlineLevel() ? anchor->getContainingLineArea() : nullptr;
+    if (!region || !line || !line->isLeadingIn(&flow))
+        return false;
+    // Only a part as tall as an empty one, with the line at its top (no
+    // before float or other float above it): elsewhere a fresh part places
+    // the float higher.
+    const float room = orZero(region->getBPDim());
+    const float lineTop = orZero(line->getPosition(RySide(RY_SIDE_BEFORE)))
+        - spaceLength(*line, RySide(RY_SIDE_BEFORE));
+    if (limit + kFootTouch < room || lineTop > kFootTouch)
+        return false;
+    return reachBelowItsLine(f, flow) > room + kFootTouch;
+}
 
 void reportFloatsNoPartHolds(Area* page)
 {

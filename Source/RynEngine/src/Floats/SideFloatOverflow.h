@@ -10,8 +10,17 @@
 namespace RynEngine {
 
 class Area;
+class RelativeFloatArea;
 
 namespace Floats::SideFloatOverflow {
+
+// Whether the side float `f` of `flow` (a column or span of a page, with
+// room for `limit`) stands as high as its anchor's line lets it, that line
+// opens the flow at its top, the flow is as tall as an empty part of the
+// page's region, and the float's box still reaches past that part's foot:
+// no break gives it a better place, so a break after its line only sends
+// on the lines that would stand beside it.
+bool standsPastAnyPartBelowOpeningLine(const RelativeFloatArea& f, const Area& flow, float limit);
 
 // Issues one warning (0x3A02, naming the float and its page) for each side
 // float in a column of the page's flow whose box runs past the column's
