@@ -346,7 +346,7 @@ class RYNENGINE_API LineArea : public BlockArea {
     bool isAnchored() const { return (lineFlags_ & ANCHORED) != 0; }
     void setLineStartAnchor(KwLength anchor);
     KwLength getLineStartAnchor() const { return lineStartAnchor_; }
-    bool isBidiDone() const { return (lineFlags_ & BIDI_DONE) != 0; }
+    bool isBidiDone() const override { return (lineFlags_ & BIDI_DONE) != 0; }
     void setBidiDone(bool on) { setLineFlag(BIDI_DONE, on); }
     // Punctuation hangs past the end edge at the chosen break.
     bool isHangingEnd() const { return (lineFlags_ & HANGING_END) != 0; }
