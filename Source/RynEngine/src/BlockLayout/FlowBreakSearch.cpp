@@ -8,6 +8,7 @@
 #include "BreakServices.h"
 #include "FlowBreakSupport.h"
 #include "Columns/SpanLookups.h"
+#include "Floats/SideFloatGeometry.h"
 #include "Footnotes/FootnoteQueue.h"
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
@@ -1127,9 +1128,7 @@ bool BreakSearch::nextColumnHoldsCutFloats() const
     const KwLength firstTop = first ? first->getPosition(RySide(RY_SIDE_BEFORE)) : KwLength::getAuto();
     if (room.isAuto() || firstTop.isAuto())
         return false;
-    const RySpace space = first->getSpace(RySide(RY_SIDE_BEFORE));
-    const KwLength lead = space.isSuppressed() || space.getLength().isAuto() ? KwLength(0) : space.getLength();
-    const KwLength from = firstTop - lead;
+    const KwLength from = firstTop - KwLength::fromPoints(Floats::spaceLength(*first, RySide(RY_SIDE_BEFORE)));
     const KwLength edges = KwLength::fromPoints(Floats::openEdgeFloatsGoingOnExtent(*r_, *clearBest_));
     for (Area* c = r_->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
         const KwNode* anchor = kw_cast<RelativeFloatArea>(c) ? BreakServices::getFloatAnchor(c) : nullptr;

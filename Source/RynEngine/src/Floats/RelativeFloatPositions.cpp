@@ -13,6 +13,7 @@
 #include <algorithm>
 #include "BlockLayout/AnchorFloatReach.h"
 #include "Floats/FullFlowRect.h"
+#include "Floats/SideFloatOverflow.h"
 
 namespace RynEngine::Floats {
 
@@ -116,11 +117,8 @@ RyCompoundRect intrusionShape(const Area& flow)
 // is not a page's.
 KwLength freshPageRoom(const Area& flow)
 {
-    const Area* main = flow.getParentArea() ? flow.getParentArea()->getParentArea() : nullptr;
-    const Area* region = kw_cast<const MainReferenceArea>(main) ? main->getParentArea() : nullptr;
-    if (!region || region->getBPDim().isAuto())
-        return KwLength();
-    return region->getBPDim();
+    const Area* region = SideFloatOverflow::regionOfColumnFlow(flow);
+    return region ? region->getBPDim() : KwLength();
 }
 
 // Whether `f`, a shift or defer float that moved on for want of room

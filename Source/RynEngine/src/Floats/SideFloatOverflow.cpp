@@ -12,19 +12,6 @@ namespace {
 // positions summed from rounded lengths.
 constexpr float kFootTouch = 0.05f;
 
-// The room of a column of the page's flow (a span among them) on a fresh
-// page: its region's height. Null for a flow that is not in a column of a
-// page's main area (a block container's columns).
-const Area* regionOfColumnFlow(const Area& flow)
-{
-    const Area* column = flow.getParentArea();
-    const Area* main = column && kw_cast<const ColumnReferenceArea>(column) ? column->getParentArea() : nullptr;
-    if (!main || !kw_cast<const MainReferenceArea>(main))
-        return nullptr;
-    const Area* region = main->getParentArea();
-    return region && !region->getBPDim().isAuto() ? region : nullptr;
-}
-
 // How far below the top of the room of its anchor's line (its space
 // before counted) the float's box reaches, when the float stands as high
 // as that line lets it: level with the line, or right below it and its
@@ -64,6 +51,16 @@ void reportInFlow(const Area& flow, float room)
 }
 
 } // namespace
+
+const Area* regionOfColumnFlow(const Area& flow)
+{
+    const Area* column = flow.getParentArea();
+    const Area* main = column && kw_cast<const ColumnReferenceArea>(column) ? column->getParentArea() : nullptr;
+    if (!main || !kw_cast<const MainReferenceArea>(main))
+        return nullptr;
+    const Area* region = main->getParentArea();
+    return region && !region->getBPDim().isAuto() ? region : nullptr;
+}
 
 bool standsPastAnyPartBelowOpeningLine(const RelativeFloatArea& f, const Area& flow, float limit)
 {

@@ -14,6 +14,12 @@ class RelativeFloatArea;
 
 namespace Floats::SideFloatOverflow {
 
+// The region of the page whose main area holds `flow`, a column of the
+// page's flow (a span among them): its height is the room of that column
+// on a fresh page. Null for a flow that is not in a column of a page's
+// main area (a block container's columns), or a region of no height.
+const Area* regionOfColumnFlow(const Area& flow);
+
 // Whether the side float `f` of `flow` (a column or span of a page, with
 // room for `limit`) stands as high as its anchor's line lets it, that line
 // opens the flow at its top, the flow is as tall as an empty part of the
