@@ -96,7 +96,7 @@ constexpr uint32_t kSeedsOfFloatsCarriedIntoAShortRow[] = { 26, 28, 50, 55, 80, 
 // Generated documents whose before float, anchored in a column of a row
 // below a span and closed there, taller than the row, was reopened in the
 // row's next column, as short, and stood past its foot
-// (ABeforeFloatTallerThanItsRowWaitsForAPage; 67, 268 and 498 keep a side
+// (ABeforeFloatTallerThanItsRowWaitsForAPage; 268 and 498 keep a side
 // float past a flow's foot). In 59, 303, 421, 563 and 585 it was let go
 // because a fresh page held it with room for a line or none below it (59
 // and 421 keep a side float past a flow's foot). In 93 a float that keeps
@@ -828,7 +828,9 @@ TEST(FloatsRandomDocuments, TheKeepCheckFindsAKeepFloatApartFromItsAnchor)
 // block kept with the lines above it, after its first line (seeds 141,
 // 558 too), and a float level with its block's opening line past the foot
 // of a column before the row's last, which the next column holds with the
-// block at its top (seeds 202, 240, 267 too). Every box stands within its
+// block at its top (seeds 202, 240, 267 too), and a float carried from an
+// earlier page below a before float where the room left took not even its
+// first line (seeds 67, 165, 223, 432 too). Every box stands within its
 // flow, with every word once and nothing cut off.
 TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
 {
@@ -838,12 +840,14 @@ TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
              "floats-side-float-that-may-move-up-left-past-a-column-foot-goes-on-with-its-anchor.fo",
              "floats-side-float-opening-a-block-low-on-a-page-of-one-column-goes-on-with-its-block.fo",
              "floats-side-float-opening-a-block-past-an-earlier-column-foot-goes-on-with-it.fo",
-             "floats-side-float-opening-a-block-kept-with-the-lines-above-goes-on-with-its-block.fo" }) {
+             "floats-side-float-opening-a-block-kept-with-the-lines-above-goes-on-with-its-block.fo",
+             "floats-side-float-carried-below-a-before-float-goes-on-whole.fo" }) {
         const std::vector<std::string> past
             = layoutCaseOverlaps(name, line_float_overlaps::sideFloatsPastTheirFlowsFoot);
         EXPECT_TRUE(past.empty()) << name << ": " << past.front();
     }
-    for (uint32_t seed : { 68u, 211u, 552u, 449u, 125u, 141u, 558u, 202u, 240u, 267u }) {
+    for (uint32_t seed : { 68u, 211u, 552u, 449u, 125u, 141u, 558u, 202u, 240u, 267u, 67u, 165u, 223u,
+             432u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, false, false, false, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }

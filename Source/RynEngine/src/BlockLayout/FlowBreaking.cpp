@@ -410,13 +410,16 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
                 if (!tail || tail.get() == c)
                     c->setBPDim(floatDim);
             }
-            // The rest of a float cut in an earlier part, standing low in
-            // this one (below before floats), where the room left takes not
-            // even its first line: the cut would keep that line past the
-            // foot. It is joined again and goes on whole, to the next
-            // part's top, where there is more room.
+            // A float standing low in this part (below before floats) that
+            // came from an earlier part, as the rest of a float cut there or
+            // anchored there, where the room left takes not even its first
+            // line: the cut would keep that line past the foot. It is joined
+            // again and goes on whole, to the next part's top, where there is
+            // more room.
             const KwLength top = c->getPosition(RySide(RY_SIDE_BEFORE));
-            if (tail && tail.get() != c && c->getPreviousContinued() && !top.isAuto() && top.getValue() > 0
+            const bool fromEarlierPart
+                = c->getPreviousContinued() || (anchor && !BreakLayout::isInside(anchor, this));
+            if (tail && tail.get() != c && fromEarlierPart && !top.isAuto() && top.getValue() > 0
                 && BreakServices::floatCrossesFoot(c, floatRoom)) {
                 floatFlow->unsplitArea();
                 BreakServices::clearFloatNextPart(c);
