@@ -1692,8 +1692,10 @@ TEST(FloatsRandomDocuments, ASideFloatOpeningASpanLowOnThePageGoesOnWithIt)
         { 240, 12, "", 2, 2 },
         { 20, 1, "next", 1, 1 }, // the span holds it
         { 0, 12, "", 1, 2 }, // cut at the foot, its rest going on
-        { 260, 12, "", 2, 3 }, // taller than any page, its words fit one
-        { 260, 30, "", 1, 2 }, // nor do its words: fares no better there
+        // Taller than any page, its words fit one. Nothing of its box goes
+        // on from there, so no empty piece of the span follows it.
+        { 260, 12, "", 2, 2 },
+        { 260, 30, "", 1, 1 }, // nor do its words: fares no better there
     };
     for (const Case& c : cases) {
         const std::string doc = spanOpenedBySideFloat(200, c.floatHeight, c.floatWords, c.moveKind);

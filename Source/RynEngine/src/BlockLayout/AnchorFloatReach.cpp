@@ -31,20 +31,19 @@ void copyNodeFlags(const Area& original, Area& copy)
     }
 }
 
-// Whether cutting `relativeFloat`, a side float of `flow`, where `left` of
-// it stands above the foot keeps nothing of it above the cut (a block of
-// fixed height, say), as the split would cut it. The cut is tried on a copy
-// standing beside the float; the float and the flow are left as they were.
-bool keepsNothingAboveCut(Area& flow, Area& relativeFloat, KwLength left)
+// Where a cut of `relativeFloat`, a side float of `flow`, with `left` of it
+// above the foot falls, as the split would cut it: nowhere (all its content
+// stands above the cut), at its top (a block of fixed height, say, keeps
+// nothing above it) or inside it. The cut is tried on a copy standing beside
+// the float; the float and the flow are left as they were.
+enum class FloatCut { None, AtTop, Inside };
+
+FloatCut trialCut(Area& flow, Area& relativeFloat, KwLength left)
 {
-    if (left.isAlmostZeroOrNegative(BreakLayout::kTolerance))
-        return true;
-    // Cut where the limit falls, as the split would cut it: some of its
-    // content must stay above the cut.
     KwPtr<Area> copy = relativeFloat.clone(true);
     auto* copied = kw_cast<FlowReferenceArea>(copy.get());
     if (!copied)
-        return false;
+        return FloatCut::Inside;
     copyNodeFlags(relativeFloat, *copy);
     // As the split cuts it: no longer kept whole.
     copy->setFlag(AreaFlag::KEEP_TOGETHER, false);
@@ -58,14 +57,25 @@ bool keepsNothingAboveCut(Area& flow, Area& relativeFloat, KwLength left)
     const KwPtr<Area> restart(context ? context->getRestartArea() : nullptr);
     KwName kind(KN_auto);
     const Area* at = copied->findBreakPosition(nullptr, kind, false, true, false, false, INT_MAX);
-    const bool cuts = at && !at->isLeadingIn(copy.get());
+    const FloatCut cut = !at ? FloatCut::None : at->isLeadingIn(copy.get()) ? FloatCut::AtTop : FloatCut::Inside;
     flow.removeChild(copy.get());
     if (context) {
         context->clearRestartArea();
         if (restart)
             context->setRestartArea(restart.get());
     }
-    return !cuts;
+    return cut;
+}
+
+// Whether cutting `relativeFloat`, a side float of `flow`, where `left` of
+// it stands above the foot keeps nothing of it above the cut (a block of
+// fixed height, say), as the split would cut it.
+bool keepsNothingAboveCut(Area& flow, Area& relativeFloat, KwLength left)
+{
+    // Cut where the limit falls, as the split would cut it: some of its
+    // content must stay above the cut.
+    return left.isAlmostZeroOrNegative(BreakLayout::kTolerance)
+        || trialCut(flow, relativeFloat, left) != FloatCut::Inside;
 }
 
 bool floatOfAnchorPastLimit(const Area& flow, const KwNode* anchor, KwLength limit)
@@ -152,6 +162,16 @@ bool floatNoPartHolds(Area& flow, Area& relativeFloat, KwLength limit)
     return f && !limit.isAuto()
         && Floats::SideFloatOverflow::standsPastAnyPartBelowOpeningLine(*f, flow, limit.getValue())
         && floatStandsCutPastLimit(flow, relativeFloat, limit, limit);
+}
+
+bool floatCutCarriesNothingOn(Area& flow, Area& relativeFloat, KwLength limit)
+{
+    if (!kw_cast<RelativeFloatArea>(&relativeFloat) || limit.isAuto())
+        return false;
+    const KwLength top = relativeFloat.getPosition(RySide(RY_SIDE_BEFORE));
+    if (top.isAuto() || (limit - top).isAlmostZeroOrNegative(BreakLayout::kTolerance))
+        return false;
+    return trialCut(flow, relativeFloat, limit - top) == FloatCut::None;
 }
 
 bool firstPieceFloatStandsCutPastLimit(Area& flow, KwLength pieceEnd, KwLength limit, KwLength room,

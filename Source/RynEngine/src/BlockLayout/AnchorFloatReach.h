@@ -31,6 +31,13 @@ bool floatStandsCutPastLimit(Area& flow, Area& relativeFloat, KwLength limit, Kw
 // stay; its overrun is reported when its page is done.
 bool floatNoPartHolds(Area& flow, Area& relativeFloat, KwLength limit);
 
+// Whether cutting `relativeFloat`, a side float of `flow` reaching past
+// `limit`, at that foot would carry none of it on: all its content stands
+// above the cut (a box of fixed height whose words end higher). The split
+// keeps such a float whole past the foot, so splitting the flow for it only
+// leaves an empty part. Tried on a copy, as floatStandsCutPastLimit does.
+bool floatCutCarriesNothingOn(Area& flow, Area& relativeFloat, KwLength limit);
+
 // Whether a side float of `flow` standing beside its first piece (its top
 // above `pieceEnd`, the piece's end) reaches past `limit` where its content
 // cannot be cut, although a part as tall as `room` would hold it whole at

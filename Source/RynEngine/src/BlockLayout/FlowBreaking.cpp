@@ -99,9 +99,14 @@ bool floatsForceSplit(FlowReferenceArea* r)
         if (BreakServices::floatNoPartHolds(*r, *c, r->getAmountLimit()))
             continue;
         // A float taller than the room left below its place is cut at the
-        // foot, and its rest goes on.
-        if (BreakServices::floatCrossesFoot(c, r->getAmountLimit()))
+        // foot, and its rest goes on. Where the cut keeps all its content
+        // above the foot, nothing goes on: the split left the float whole
+        // past the foot and an empty part behind the flow (a blank page).
+        if (BreakServices::floatCrossesFoot(c, r->getAmountLimit())) {
+            if (BreakServices::floatCutCarriesNothingOn(*r, *c, r->getAmountLimit()))
+                continue;
             return true;
+        }
         // A float whose content fits in its own area needs no split. (A
         // trial break of a copy split a block container inside it between
         // its blocks although all of them fit, and the flow ended with a

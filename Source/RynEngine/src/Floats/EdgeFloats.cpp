@@ -244,6 +244,27 @@ float anchorReach(const Area& anchor)
     return edgeLength(anchor.getPosition(RySide(RY_SIDE_BEFORE)));
 }
 
+// The extent a before float may count on in `ref`. A span's flow that the
+// split continued past its page's foot stands beside the part it continues
+// until the next page takes it, with that part's extent, not the room it
+// will have: a float carried into it then counts on a page's main area,
+// and is placed again, against the room it has there, once the
+// continuation stands on its page. (Measured on the part's extent, the
+// second of two floats carried on together was closed for want of room and
+// went on a page further though the page held both.)
+float roomForBeforeFloats(const Area& ref)
+{
+    const float extent = edgeLength(ref.getBPDim());
+    const Area* continued = ref.getPreviousContinued();
+    const Area* parent = ref.getParentArea();
+    if (!continued || !parent || continued->getParentArea() != parent || !kw_cast<const SpanReferenceArea>(parent))
+        return extent;
+    for (const Area* a = parent->getParentArea(); a; a = a->getParentArea())
+        if (kw_cast<const MainReferenceArea>(a))
+            return std::max(extent, edgeLength(a->getBPDim()));
+    return extent;
+}
+
 // A flow keeps the room its floats leave; it is measured again once they
 // change.
 void forgetFloatRoom(Area& ref)
@@ -869,7 +890,7 @@ void AbsoluteReferenceArea::placeFloat(Area* fl, const RyCompoundRect& shape)
         }
         fl->setPosition(RySide(RY_SIDE_BEFORE), KwLength(pushed + beforeExtent));
         const bool others = !before.empty();
-        const float room = refBPD - (pushed + beforeExtent + bpd + afterExtent);
+        const float room = roomForBeforeFloats(*this) - (pushed + beforeExtent + bpd + afterExtent);
         if ((others && room < -Floats::kEpsilon)
             || fitsOnlyAFullerPart(*this, *fl, pushed + beforeExtent + bpd + afterExtent)
             || floatsIntersect(after, contentRectOf(*fl, *this)))
