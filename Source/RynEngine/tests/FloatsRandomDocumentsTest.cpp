@@ -828,8 +828,10 @@ TEST(FloatsRandomDocuments, TheKeepCheckFindsAKeepFloatApartFromItsAnchor)
 // block kept with the lines above it, after its first line (seeds 141,
 // 558 too), and a float level with its block's opening line past the foot
 // of a column before the row's last, which the next column holds with the
-// block at its top (seeds 202, 240, 267 too). Every box stands within its
-// flow, with every word once and nothing cut off.
+// block at its top (seeds 202, 240, 267 too), and a float below the last
+// lines of a row balanced at a span, where those lines fit the first
+// column's share (seed 281 too). Every box stands within its flow, with
+// every word once and nothing cut off.
 TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
 {
     for (const char* name : { "floats-before-float-going-on-with-its-anchor-gives-its-room-back-to-the-page-it-leaves.fo",
@@ -838,12 +840,13 @@ TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
              "floats-side-float-that-may-move-up-left-past-a-column-foot-goes-on-with-its-anchor.fo",
              "floats-side-float-opening-a-block-low-on-a-page-of-one-column-goes-on-with-its-block.fo",
              "floats-side-float-opening-a-block-past-an-earlier-column-foot-goes-on-with-it.fo",
-             "floats-side-float-opening-a-block-kept-with-the-lines-above-goes-on-with-its-block.fo" }) {
+             "floats-side-float-opening-a-block-kept-with-the-lines-above-goes-on-with-its-block.fo",
+             "floats-side-float-below-the-lines-of-a-balanced-share-goes-on-with-its-anchor.fo" }) {
         const std::vector<std::string> past
             = layoutCaseOverlaps(name, line_float_overlaps::sideFloatsPastTheirFlowsFoot);
         EXPECT_TRUE(past.empty()) << name << ": " << past.front();
     }
-    for (uint32_t seed : { 68u, 211u, 552u, 449u, 125u, 141u, 558u, 202u, 240u, 267u }) {
+    for (uint32_t seed : { 68u, 211u, 552u, 449u, 125u, 141u, 558u, 202u, 240u, 267u, 281u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, false, false, false, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }
