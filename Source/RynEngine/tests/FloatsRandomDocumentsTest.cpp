@@ -830,8 +830,9 @@ TEST(FloatsRandomDocuments, TheKeepCheckFindsAKeepFloatApartFromItsAnchor)
 // of a column before the row's last, which the next column holds with the
 // block at its top (seeds 202, 240, 267 too), and a float below the last
 // lines of a row balanced at a span, where those lines fit the first
-// column's share (seed 281 too). Every box stands within its flow, with
-// every word once and nothing cut off.
+// column's share (seed 281 too), and a float cut in a column above the line
+// of a keep float that went on (seeds 487, 590 too). Every box stands
+// within its flow, with every word once and nothing cut off.
 TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
 {
     for (const char* name : { "floats-before-float-going-on-with-its-anchor-gives-its-room-back-to-the-page-it-leaves.fo",
@@ -841,12 +842,13 @@ TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
              "floats-side-float-opening-a-block-low-on-a-page-of-one-column-goes-on-with-its-block.fo",
              "floats-side-float-opening-a-block-past-an-earlier-column-foot-goes-on-with-it.fo",
              "floats-side-float-opening-a-block-kept-with-the-lines-above-goes-on-with-its-block.fo",
-             "floats-side-float-below-the-lines-of-a-balanced-share-goes-on-with-its-anchor.fo" }) {
+             "floats-side-float-below-the-lines-of-a-balanced-share-goes-on-with-its-anchor.fo",
+             "floats-side-float-cut-above-a-keep-floats-anchor-goes-on-with-its-own-line.fo" }) {
         const std::vector<std::string> past
             = layoutCaseOverlaps(name, line_float_overlaps::sideFloatsPastTheirFlowsFoot);
         EXPECT_TRUE(past.empty()) << name << ": " << past.front();
     }
-    for (uint32_t seed : { 68u, 211u, 552u, 449u, 125u, 141u, 558u, 202u, 240u, 267u, 281u }) {
+    for (uint32_t seed : { 68u, 211u, 552u, 449u, 125u, 141u, 558u, 202u, 240u, 267u, 281u, 487u, 590u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, false, false, false, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }
