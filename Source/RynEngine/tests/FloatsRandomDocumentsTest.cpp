@@ -828,10 +828,13 @@ TEST(FloatsRandomDocuments, TheKeepCheckFindsAKeepFloatApartFromItsAnchor)
 // block kept with the lines above it, after its first line (seeds 141,
 // 558 too), and a float level with its block's opening line past the foot
 // of a column before the row's last, which the next column holds with the
-// block at its top (seeds 202, 240, 267 too), and a float carried from an
+// block at its top (seeds 202, 240, 267 too), a float carried from an
 // earlier page below a before float where the room left took not even its
-// first line (seeds 67, 165, 223, 432 too). Every box stands within its
-// flow, with every word once and nothing cut off.
+// first line (seeds 67, 165, 223, 432 too), a float below the last lines of
+// a row balanced at a span, where those lines fit the first column's share
+// (seed 281 too), and a float cut in a column above the line of a keep float
+// that went on (seeds 487, 590 too). Every box stands within its flow, with
+// every word once and nothing cut off.
 TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
 {
     for (const char* name : { "floats-before-float-going-on-with-its-anchor-gives-its-room-back-to-the-page-it-leaves.fo",
@@ -841,13 +844,15 @@ TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
              "floats-side-float-opening-a-block-low-on-a-page-of-one-column-goes-on-with-its-block.fo",
              "floats-side-float-opening-a-block-past-an-earlier-column-foot-goes-on-with-it.fo",
              "floats-side-float-opening-a-block-kept-with-the-lines-above-goes-on-with-its-block.fo",
-             "floats-side-float-carried-below-a-before-float-goes-on-whole.fo" }) {
+             "floats-side-float-carried-below-a-before-float-goes-on-whole.fo",
+             "floats-side-float-below-the-lines-of-a-balanced-share-goes-on-with-its-anchor.fo",
+             "floats-side-float-cut-above-a-keep-floats-anchor-goes-on-with-its-own-line.fo" }) {
         const std::vector<std::string> past
             = layoutCaseOverlaps(name, line_float_overlaps::sideFloatsPastTheirFlowsFoot);
         EXPECT_TRUE(past.empty()) << name << ": " << past.front();
     }
     for (uint32_t seed : { 68u, 211u, 552u, 449u, 125u, 141u, 558u, 202u, 240u, 267u, 67u, 165u, 223u,
-             432u }) {
+             432u, 281u, 487u, 590u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, false, false, false, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }

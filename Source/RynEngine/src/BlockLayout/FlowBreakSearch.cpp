@@ -722,8 +722,11 @@ BreakSearch::Next BreakSearch::wholeContentFits(Area*& result)
             static_cast<BlockViewportArea*>(m_)->setBreakKind(BreakLayout::balanceMark());
     }
     // The overhang of side floats counts only to the foot: one that cannot
-    // be cut there may need the break before its anchor.
-    if (withFloats_ && findCutFloats(limit_)) {
+    // be cut there may need the break before its anchor. So may one in the
+    // balancing of a row's earlier column that no share of the row holds,
+    // though the lines fit the share: left in this column it stood below
+    // its anchor's line past the page's foot.
+    if ((withFloats_ || avoidsCutFloatsInBalancing()) && findCutFloats(limit_)) {
         floatLeftCut_ = true;
         return Next::Balance;
     }

@@ -212,6 +212,29 @@ bool openingKeptBlockRunsToBreak(const Area& flow, const Area& breakArea)
     return keep.withinPage != INT_MIN || keep.withinColumn != INT_MIN;
 }
 
+// The break before a kept float's anchor line leaves the side floats
+// anchored above that line in this part. One of them that stands cut past
+// the foot where an empty part would hold it (a box of fixed height) moves
+// the break up to its own anchor's line: that line takes it on whole, and
+// the kept float's line goes on too. The earliest such line decides; none
+// that opens the flow (nothing would stay). `kept` itself where no side
+// float needs it.
+Area* keptBreakAboveCutSideFloats(FlowReferenceArea& flow, Area* kept)
+{
+    const KwLength limit = flow.getAmountLimit();
+    const KwLength room = flow.AbsoluteReferenceArea::getAmountLimit();
+    Area* at = kept;
+    for (Area* c = flow.getFirstChildArea(); c && !limit.isAuto(); c = c->getNextSiblingArea()) {
+        KwNode* anchor = kw_cast<RelativeFloatArea>(c) ? BreakServices::getFloatAnchor(c) : nullptr;
+        Area* line = anchor && anchor->isArea() ? static_cast<Area*>(anchor)->getContainingLineArea() : nullptr;
+        if (!line || !BreakLayout::isInside(line, &flow) || !BreakLayout::precedes(line, at)
+            || line->isLeadingIn(&flow) || !BreakServices::floatStandsCutPastLimit(flow, *c, limit, room))
+            continue;
+        at = line;
+    }
+    return at;
+}
+
 } // namespace
 
 KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, bool withFloats,
@@ -268,9 +291,9 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
     }
     const bool leftOverflowing = !overflowBefore && getFlag(AreaFlag::OVERFLOW_LEFT);
     // A closed float that keeps with its anchor takes the anchor's line
-    // along to where it goes.
+    // along to where it goes (and a side float cut above that line, its own).
     if (Area* kept = Floats::keptAnchorBreak(*this); kept && (!f || BreakLayout::precedes(kept, f)))
-        f = kept;
+        f = keptBreakAboveCutSideFloats(*this, kept);
     // A break found in or below a block kept together that opens the flow
     // and runs past the foot above the break: it could not be broken
     // higher, and the floats above it may give way to it.
