@@ -828,8 +828,12 @@ TEST(FloatsRandomDocuments, TheKeepCheckFindsAKeepFloatApartFromItsAnchor)
 // block kept with the lines above it, after its first line (seeds 141,
 // 558 too), and a float level with its block's opening line past the foot
 // of a column before the row's last, which the next column holds with the
-// block at its top (seeds 202, 240, 267 too). Every box stands within its
-// flow, with every word once and nothing cut off.
+// block at its top (seeds 202, 240, 267 too), and a float level with its
+// block's opening line pushed past the foot by a before float anchored
+// after it that may move on, in a column of its own and in a row that
+// balancing carried its block into (seeds 168, 205 too, the latter in a
+// span). Every box stands within its flow, with every word once and
+// nothing cut off.
 TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
 {
     for (const char* name : { "floats-before-float-going-on-with-its-anchor-gives-its-room-back-to-the-page-it-leaves.fo",
@@ -838,12 +842,14 @@ TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
              "floats-side-float-that-may-move-up-left-past-a-column-foot-goes-on-with-its-anchor.fo",
              "floats-side-float-opening-a-block-low-on-a-page-of-one-column-goes-on-with-its-block.fo",
              "floats-side-float-opening-a-block-past-an-earlier-column-foot-goes-on-with-it.fo",
-             "floats-side-float-opening-a-block-kept-with-the-lines-above-goes-on-with-its-block.fo" }) {
+             "floats-side-float-opening-a-block-kept-with-the-lines-above-goes-on-with-its-block.fo",
+             "floats-before-float-anchored-below-a-side-float-gives-way-to-it.fo",
+             "floats-before-float-that-gave-way-to-a-side-float-stays-closed-when-a-balanced-row-carries-it.fo" }) {
         const std::vector<std::string> past
             = layoutCaseOverlaps(name, line_float_overlaps::sideFloatsPastTheirFlowsFoot);
         EXPECT_TRUE(past.empty()) << name << ": " << past.front();
     }
-    for (uint32_t seed : { 68u, 211u, 552u, 449u, 125u, 141u, 558u, 202u, 240u, 267u }) {
+    for (uint32_t seed : { 68u, 211u, 552u, 449u, 125u, 141u, 558u, 202u, 240u, 267u, 168u, 205u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, false, false, false, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }
