@@ -832,9 +832,12 @@ TEST(FloatsRandomDocuments, TheKeepCheckFindsAKeepFloatApartFromItsAnchor)
 // earlier page below a before float where the room left took not even its
 // first line (seeds 67, 165, 223, 432 too), a float below the last lines of
 // a row balanced at a span, where those lines fit the first column's share
-// (seed 281 too), and a float cut in a column above the line of a keep float
-// that went on (seeds 487, 590 too). Every box stands within its flow, with
-// every word once and nothing cut off.
+// (seed 281 too), a float cut in a column above the line of a keep float
+// that went on (seeds 487, 590 too), and a float level with its block's
+// opening line pushed past the foot by a before float anchored after it
+// that may move on, in a column of its own and in a row that balancing
+// carried its block into (seeds 168, 205 too, the latter in a span). Every
+// box stands within its flow, with every word once and nothing cut off.
 TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
 {
     for (const char* name : { "floats-before-float-going-on-with-its-anchor-gives-its-room-back-to-the-page-it-leaves.fo",
@@ -846,13 +849,15 @@ TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
              "floats-side-float-opening-a-block-kept-with-the-lines-above-goes-on-with-its-block.fo",
              "floats-side-float-carried-below-a-before-float-goes-on-whole.fo",
              "floats-side-float-below-the-lines-of-a-balanced-share-goes-on-with-its-anchor.fo",
-             "floats-side-float-cut-above-a-keep-floats-anchor-goes-on-with-its-own-line.fo" }) {
+             "floats-side-float-cut-above-a-keep-floats-anchor-goes-on-with-its-own-line.fo",
+             "floats-before-float-anchored-below-a-side-float-gives-way-to-it.fo",
+             "floats-before-float-that-gave-way-to-a-side-float-stays-closed-when-a-balanced-row-carries-it.fo" }) {
         const std::vector<std::string> past
             = layoutCaseOverlaps(name, line_float_overlaps::sideFloatsPastTheirFlowsFoot);
         EXPECT_TRUE(past.empty()) << name << ": " << past.front();
     }
     for (uint32_t seed : { 68u, 211u, 552u, 449u, 125u, 141u, 558u, 202u, 240u, 267u, 67u, 165u, 223u,
-             432u, 281u, 487u, 590u }) {
+             432u, 281u, 487u, 590u, 168u, 205u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, false, false, false, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }

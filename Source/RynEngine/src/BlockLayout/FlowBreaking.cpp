@@ -84,6 +84,24 @@ bool holdsOpenEdgeFloat(const FlowReferenceArea& flow)
     });
 }
 
+// A side float anchored in `flow` above the break `at` (any, with no break),
+// standing below open before floats and past the flow's foot where the
+// split does not cut it; null when there is none.
+Area* sideFloatPastFootBelowBeforeFloats(FlowReferenceArea& flow, const Area* at)
+{
+    const KwLength limit = flow.getAmountLimit();
+    const KwLength room = flow.AbsoluteReferenceArea::getAmountLimit();
+    if (limit.isAuto() || room.isAuto() || !(Floats::openBeforeFloatsReach(flow) > kTolerance))
+        return nullptr;
+    for (Area* c = flow.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        const KwNode* anchor = kw_cast<RelativeFloatArea>(c) ? BreakServices::getFloatAnchor(c) : nullptr;
+        if (anchor && BreakLayout::isInside(anchor, &flow) && (!at || BreakLayout::precedes(anchor, at))
+            && BreakServices::floatStandsCutPastLimit(flow, *c, limit, room))
+            return c;
+    }
+    return nullptr;
+}
+
 // Whether the flow holds a float that must move on or does not fit.
 bool floatsForceSplit(FlowReferenceArea* r)
 {
@@ -294,6 +312,11 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
     // along to where it goes (and a side float cut above that line, its own).
     if (Area* kept = Floats::keptAnchorBreak(*this); kept && (!f || BreakLayout::precedes(kept, f)))
         f = keptBreakAboveCutSideFloats(*this, kept);
+    // A side float that stays in this part, pushed past its foot by before
+    // floats anchored after it: those that may move on give way.
+    if (!balancing)
+        if (Area* side = sideFloatPastFootBelowBeforeFloats(*this, f))
+            Floats::beforeFloatsGiveWayToSideFloat(*this, *side, getAmountLimit().getValue(), f);
     // A break found in or below a block kept together that opens the flow
     // and runs past the foot above the break: it could not be broken
     // higher, and the floats above it may give way to it.

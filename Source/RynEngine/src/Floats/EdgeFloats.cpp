@@ -484,6 +484,16 @@ bool goesPastAnchorInto(const Area& floatArea, const Area& to)
         && !kw_cast<const SpanReferenceArea>(to.getParentArea()) && to.getColumnCount() <= 1;
 }
 
+// A float closed to give way to a side float above it, carried with its
+// anchor into the part to: it stays closed there (see gaveWayToSideFloat).
+// Carried past its anchor, it opens as any closed float does.
+bool staysClosedForSideFloat(const Area& floatArea, const Area& to)
+{
+    const Floats::RelativeFloatRecord* rec = Floats::getFloatRecord(&floatArea);
+    const Area* anchor = anchorAreaOf(floatArea);
+    return rec && rec->gaveWayToSideFloat && anchor && anchor->isDescendantOf(&to);
+}
+
 // The anchor no longer stands in the tree of the area (a restart removed
 // it, and the float waits to be anchored again).
 bool edgeAnchorDropped(const Area& anchor, const Area& area)
@@ -1191,7 +1201,7 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
             // anchor's line and pushed that line on again, and the part's
             // restart without it was refused as the replay under way: the
             // carried lines stayed under it.
-            if (!deferredMet && !goesPastAnchorInto(*f, *to)
+            if (!deferredMet && !goesPastAnchorInto(*f, *to) && !staysClosedForSideFloat(*f, *to)
                 && !waitsForAFullerPart(*f, *this, *to, extentThroughLastKeepAfter(saved, f.get(), *this, *to))) {
                 setEdgeFloatState(f.get(), Floats::kFloatOpen);
                 reopened = true;
@@ -1467,6 +1477,41 @@ bool openBeforeFloatMayGiveWay(const FlowReferenceArea& flow)
     return false;
 }
 
+namespace {
+
+// A before float giving its room to the content of its flow, and the move
+// kind it had (closing makes it move as kind next).
+struct GivingWay {
+    Area* area;
+    KwValue move;
+};
+
+// Closes the floats that give way (they go on to the next part) and lays
+// the flow out again from its start; does not return then. When the
+// restart is refused, the floats stand open where they stood, and the
+// content as it was laid out.
+void giveWayAndLayOutAgain(FlowReferenceArea& flow, const std::vector<GivingWay>& giving)
+{
+    FContext* context = flow.getFContext();
+    if (!context || giving.empty())
+        return;
+    const bool overflowing = flow.getFlag(AreaFlag::OVERFLOW_LEFT);
+    for (const GivingWay& g : giving)
+        flow.closeFloat(g.area);
+    flow.setFlag(AreaFlag::OVERFLOW_LEFT, false);
+    flow.setReflowMark(false);
+    context->checkReflow(&flow);
+    for (const GivingWay& g : giving) {
+        g.area->getGeneratedBy()->setPropertyValue(FPName(KwName(KN_kwr_float_move)), g.move);
+        setEdgeFloatState(g.area, kFloatOpen);
+    }
+    flow.notifyAddFloatReferenceArea();
+    flow.setReflowMark(true);
+    flow.setFlag(AreaFlag::OVERFLOW_LEFT, overflowing);
+}
+
+} // namespace
+
 void beforeFloatsGiveWayToUnbrokenContent(FlowReferenceArea& flow, const Area* breakArea)
 {
     FContext* context = flow.getFContext();
@@ -1487,11 +1532,7 @@ void beforeFloatsGiveWayToUnbrokenContent(FlowReferenceArea& flow, const Area* b
     // stays where it goes); one that keeps with its anchor stays with it,
     // its room still taken (closed, it would take the content along and
     // stand above it again).
-    struct Giving {
-        Area* area;
-        KwValue move; // closing makes it move as kind next
-    };
-    std::vector<Giving> giving;
+    std::vector<GivingWay> giving;
     float staying = 0;
     for (const KwPtr<Area>& f : flow.getPlacedFloats()) {
         if (isClosedOrDeferred(f.get()))
@@ -1529,20 +1570,56 @@ void beforeFloatsGiveWayToUnbrokenContent(FlowReferenceArea& flow, const Area* b
     if (giving.empty() || limit.isAuto() || freed <= kEpsilon || content <= limit.getValue() + kEpsilon
         || content - freed > limit.getValue() + kEpsilon)
         return;
-    for (const Giving& g : giving)
-        flow.closeFloat(g.area);
-    flow.setFlag(AreaFlag::OVERFLOW_LEFT, false);
-    flow.setReflowMark(false);
-    context->checkReflow(&flow);
-    // The restart was refused: the floats stand where they stood, and the
-    // content as it was laid out.
-    for (const Giving& g : giving) {
-        g.area->getGeneratedBy()->setPropertyValue(FPName(KwName(KN_kwr_float_move)), g.move);
-        setEdgeFloatState(g.area, kFloatOpen);
+    giveWayAndLayOutAgain(flow, giving);
+}
+
+void beforeFloatsGiveWayToSideFloat(FlowReferenceArea& flow, const Area& sideFloat, float limit, const Area* breakArea)
+{
+    const auto* side = kw_cast<const RelativeFloatArea>(&sideFloat);
+    const Area* sideAnchor = side ? kw_cast<const Area>(recordOf(*side).anchor.get()) : nullptr;
+    if (!sideAnchor || !sideAnchor->isDescendantOf(&flow) || !kw_cast<NormalFlowReferenceArea>(&flow))
+        return;
+    // Floats anchored ahead of the side float were placed first and keep
+    // their place, and a float that keeps with its anchor stays with it:
+    // with any such float above it, the side float stays where it stands.
+    // A float anchored past the break goes on with its anchor, and the
+    // content left here rises into its room when the flow is split. One
+    // anchored in the line the break sends on gives way all the same: the
+    // next search (a row balanced again, say) may keep that line here.
+    // One of move kind next goes on as it would for want of room (a float
+    // closed once, carried in with its anchor and reopened here, is of
+    // that kind now).
+    std::vector<GivingWay> giving;
+    for (const KwPtr<Area>& f : flow.getPlacedFloats()) {
+        if (isClosedOrDeferred(f.get()))
+            continue;
+        const FloatPlacement p = edgePlacementOf(*f, flow);
+        if (p.getBlockSide() != KwName(KN_before))
+            continue;
+        const MoveKind kind = p.getMoveKind();
+        const Area* anchor = anchorAreaOf(*f);
+        const FObject* fo = f->getGeneratedBy();
+        if (!fo || !anchor || !anchor->isDescendantOf(&flow) || !sideAnchor->isPrecedingOf(anchor)
+            || (breakArea && !anchor->isPrecedingOf(breakArea) && anchor->getContainingLineArea() != breakArea)
+            || (kind != MoveKind::kDefer && kind != MoveKind::kShift && kind != MoveKind::kNext))
+            return;
+        giving.push_back({ f.get(), fo->getComputedProperty(FPName(KwName(KN_kwr_float_move))) });
     }
-    flow.notifyAddFloatReferenceArea();
-    flow.setReflowMark(true);
-    flow.setFlag(AreaFlag::OVERFLOW_LEFT, true);
+    // Raised by the room the floats leave, the float must end above the
+    // foot and the after floats standing there.
+    const float freed = roomTakenBefore(flow);
+    const float reach = edgeLength(sideFloat.getPosition(RySide(RY_SIDE_BEFORE))) - freed
+        + edgeLength(sideFloat.getBPDim()) + openAfterFloatsExtent(flow);
+    if (giving.empty() || freed <= kEpsilon || reach > limit + kEpsilon)
+        return;
+    const auto markGivingWay = [&](bool gave) {
+        for (const GivingWay& g : giving)
+            if (Floats::RelativeFloatRecord* rec = editFloatRecord(g.area))
+                rec->gaveWayToSideFloat = gave;
+    };
+    markGivingWay(true);
+    giveWayAndLayOutAgain(flow, giving);
+    markGivingWay(false);
 }
 
 bool carryClosedFloats(Area& from, Area& to, const std::function<bool(Area&)>& admits)

@@ -154,6 +154,19 @@ RYNENGINE_API void releaseOpeningLineHold(FlowReferenceArea& flow);
 // way, or when the restart is refused.
 RYNENGINE_API void beforeFloatsGiveWayToUnbrokenContent(FlowReferenceArea& flow, const Area* breakArea = nullptr);
 
+// A side float of fixed height anchored in `flow` stands past `limit`, the
+// flow's foot (in the flow's own offsets), below the open before floats at
+// its top, and would end above it without them: the side float came first,
+// and they give way to it as to unbroken content above (closed, to go on to
+// the next part, and the flow laid out again; the call then does not
+// return). Only where every open before float there is anchored in the flow
+// after the side float and above `breakArea` (the break found; null: none)
+// and may move on; nothing changes else, when the float reaches past the
+// foot (or into the after floats there) even without them, or when the
+// restart is refused.
+RYNENGINE_API void beforeFloatsGiveWayToSideFloat(FlowReferenceArea& flow, const Area& sideFloat, float limit,
+                                                  const Area* breakArea);
+
 // Whether an open before float of the flow may move on to give its room to
 // content that does not fit below it (a float that keeps with its anchor,
 // or goes to the next part only, may not).

@@ -85,6 +85,7 @@ public:
         , anchorOffset(o.anchorOffset)
         , wentOn(o.wentOn)
         , movesAlone(o.movesAlone)
+        , gaveWayToSideFloat(o.gaveWayToSideFloat)
     {
     }
 
@@ -116,6 +117,12 @@ public:
     // Carried into a part where the before floats above it leave it less
     // room than an empty part has, it goes on again.
     bool movesAlone = false;
+    // A before float closed to give its room to a side float anchored
+    // ahead of it in the same part, which stood past that part's foot
+    // below it: carried on together with its anchor into the next part,
+    // it stays closed there too (reopened, it pushed that side float past
+    // the foot again), and opens in the part after.
+    bool gaveWayToSideFloat = false;
 };
 
 // The record of a float area (relative or at an edge of its reference
