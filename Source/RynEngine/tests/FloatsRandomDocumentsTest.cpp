@@ -836,8 +836,10 @@ TEST(FloatsRandomDocuments, TheKeepCheckFindsAKeepFloatApartFromItsAnchor)
 // that went on (seeds 487, 590 too), and a float level with its block's
 // opening line pushed past the foot by a before float anchored after it
 // that may move on, in a column of its own and in a row that balancing
-// carried its block into (seeds 168, 205 too, the latter in a span). Every
-// box stands within its flow, with every word once and nothing cut off.
+// carried its block into (seeds 168, 205 too, the latter in a span), and a
+// float anchored deep in its block low on a page of one column (seed 348
+// too). Every box stands within its flow, with every word once and nothing
+// cut off.
 TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
 {
     for (const char* name : { "floats-before-float-going-on-with-its-anchor-gives-its-room-back-to-the-page-it-leaves.fo",
@@ -851,13 +853,14 @@ TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
              "floats-side-float-below-the-lines-of-a-balanced-share-goes-on-with-its-anchor.fo",
              "floats-side-float-cut-above-a-keep-floats-anchor-goes-on-with-its-own-line.fo",
              "floats-before-float-anchored-below-a-side-float-gives-way-to-it.fo",
-             "floats-before-float-that-gave-way-to-a-side-float-stays-closed-when-a-balanced-row-carries-it.fo" }) {
+             "floats-before-float-that-gave-way-to-a-side-float-stays-closed-when-a-balanced-row-carries-it.fo",
+             "floats-side-float-anchored-deep-in-its-block-low-on-a-page-of-one-column-goes-on-with-its-line.fo" }) {
         const std::vector<std::string> past
             = layoutCaseOverlaps(name, line_float_overlaps::sideFloatsPastTheirFlowsFoot);
         EXPECT_TRUE(past.empty()) << name << ": " << past.front();
     }
     for (uint32_t seed : { 68u, 211u, 552u, 449u, 125u, 141u, 558u, 202u, 240u, 267u, 67u, 165u, 223u,
-             432u, 281u, 487u, 590u, 168u, 205u }) {
+             432u, 281u, 487u, 590u, 168u, 205u, 348u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, false, false, false, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }

@@ -161,6 +161,10 @@ private:
     // before and after floats anchored there go on with that content and
     // take their room at that column's top and foot.
     bool nextColumnHoldsCutFloats() const;
+    // Whether a side float that moved on for room is anchored at or after
+    // `h`: a break there takes its anchor along, and the float, which keeps
+    // its move, stands ahead of the carried content in the next part.
+    bool floatMovedOnForRoomAfter(const Area* h) const;
     // Whether `sideFloat` stands below its anchor's line where that line
     // opens the flow, and reaches past an empty part's foot all the same:
     // no break places it better (its overrun is reported when the page is
@@ -1088,15 +1092,17 @@ Area* BreakSearch::avoidCutFloat(Area* result)
     // it on the same terms, but not for such a float: a break at its top
     // would leave it no text (whether a span's first piece goes on with
     // such a float is decided when its page is finished). A page of one
-    // column takes it, where the page keeps some text, only for a float
-    // anchored in its block's opening line: the block opens the next page
-    // with the float level with its first line, where an empty page holds
-    // it. (Below a line deeper in its block, the lines carried on with the
-    // anchor were stacked on the next page below the floats that came
-    // along, past its foot.)
+    // column takes it where the page keeps some text: the anchor's line
+    // opens the next page with the float below it, where an empty page
+    // holds it. For a float anchored below its block's opening line, not
+    // where a side float that moved on for room is anchored after the
+    // break: its anchor would go on too, and the float, keeping its move,
+    // was shifted up ahead of the carried lines, which were then stacked
+    // below it, past the next page's foot.
     if (avoidsCutFloatsInOverflow() && clearBest_ && leavesFloatCut(result, limit_)
         && (isPageOfOneColumn()
-                ? cutFloatOpensItsBlock() && !clearBest_->isLeadingIn(r_)
+                ? (cutFloatOpensItsBlock() || !floatMovedOnForRoomAfter(clearBest_))
+                    && !clearBest_->isLeadingIn(r_)
                 : isLastColumn()
                     || (!clearBest_->isLeadingIn(r_)
                         && (!cutFloatOpensItsBlock() || (!inSpan_ && nextColumnHoldsCutFloats())))))
@@ -1118,6 +1124,16 @@ Area* BreakSearch::blockOpenedByCutFloat() const
             return block;
     }
     return nullptr;
+}
+
+bool BreakSearch::floatMovedOnForRoomAfter(const Area* h) const
+{
+    for (Area* c = r_->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        const Floats::RelativeFloatRecord* rec = kw_cast<RelativeFloatArea>(c) ? Floats::getFloatRecord(c) : nullptr;
+        if (rec && rec->wentOn && rec->state >= Floats::kMovesOn && !BreakLayout::precedes(rec->anchor.get(), h))
+            return true;
+    }
+    return false;
 }
 
 bool BreakSearch::nextColumnHoldsCutFloats() const
