@@ -838,7 +838,7 @@ TEST(FloatsRandomDocuments, TheKeepCheckFindsAKeepFloatApartFromItsAnchor)
 // that may move on, in a column of its own and in a row that balancing
 // carried its block into (seeds 168, 205 too, the latter in a span), and a
 // float anchored deep in its block low on a page of one column (seed 348
-// too). Every box stands within its flow, with every word once and nothing
+// too), below a before float that then gives way (seed 539 too). Every box stands within its flow, with every word once and nothing
 // cut off.
 TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
 {
@@ -854,13 +854,14 @@ TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
              "floats-side-float-cut-above-a-keep-floats-anchor-goes-on-with-its-own-line.fo",
              "floats-before-float-anchored-below-a-side-float-gives-way-to-it.fo",
              "floats-before-float-that-gave-way-to-a-side-float-stays-closed-when-a-balanced-row-carries-it.fo",
-             "floats-side-float-anchored-deep-in-its-block-low-on-a-page-of-one-column-goes-on-with-its-line.fo" }) {
+             "floats-side-float-anchored-deep-in-its-block-low-on-a-page-of-one-column-goes-on-with-its-line.fo",
+             "floats-before-float-anchored-below-a-cut-side-float-gives-its-room-back.fo" }) {
         const std::vector<std::string> past
             = layoutCaseOverlaps(name, line_float_overlaps::sideFloatsPastTheirFlowsFoot);
         EXPECT_TRUE(past.empty()) << name << ": " << past.front();
     }
     for (uint32_t seed : { 68u, 211u, 552u, 449u, 125u, 141u, 558u, 202u, 240u, 267u, 67u, 165u, 223u,
-             432u, 281u, 487u, 590u, 168u, 205u, 348u }) {
+             432u, 281u, 487u, 590u, 168u, 205u, 348u, 539u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, false, false, false, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }
