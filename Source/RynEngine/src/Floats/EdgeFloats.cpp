@@ -29,6 +29,9 @@
 #include <vector>
 #include "Floats/FullFlowRect.h"
 #include "Floats/ReplayTrial.h"
+#include "Floats/SideFloatOverflow.h"
+#include "BlockLayout/AnchorFloatReach.h"
+#include "BlockLayout/BreakServices.h"
 #include "FOTree/FONodeTests.h"
 
 namespace RynEngine {
@@ -450,6 +453,24 @@ void restartWithoutFloat(AbsoluteReferenceArea& ref, Area& floatArea, const Area
         return;
     fo->closeWhenLaidOutAgain();
     context->setRestartArea(restart);
+}
+
+// Whether a side float that stays in `ref` (its anchor did not go on into
+// `to`) stands past the foot where the split cannot cut it (a block of fixed
+// height), though an empty part holds it.
+bool staysCutPastFoot(AbsoluteReferenceArea& ref, const Area& to)
+{
+    const KwLength limit = ref.getAmountLimit();
+    const Area* region = Floats::SideFloatOverflow::regionOfColumnFlow(ref);
+    if (limit.isAuto() || !region || region->getBPDim().isAuto())
+        return false;
+    for (Area* c = ref.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        const KwNode* anchor = kw_cast<RelativeFloatArea>(c) ? BreakServices::getFloatAnchor(c) : nullptr;
+        if (anchor && !anchor->isDescendantOf(&to)
+            && BreakServices::floatStandsCutPastLimit(ref, *c, limit, region->getBPDim()))
+            return true;
+    }
+    return false;
 }
 
 // The float stands in the content of a multi-column container. A piece of
@@ -1189,6 +1210,16 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
             if (!wentOnWithAnchor && !deferredMet
                 && (anchor->isDescendantOf(to)
                     || (edgeAnchorDropped(*anchor, *this) && anchoredInContainerColumns(*f))))
+                wentOnWithAnchor = f.get();
+        } else if (state == Floats::kFloatHeld && anchorMoved && anchor->isDescendantOf(to)
+                   && staysCutPastFoot(*this, *to)) {
+            // Held above its anchor's line (a float that may move up), it
+            // pushed the content before that line down until a side float
+            // of that content stood past the foot, where nothing cuts it;
+            // the anchor went on all the same. It goes on with its anchor,
+            // and the content here is laid out again without it.
+            move = true;
+            if (!wentOnWithAnchor && !deferredMet)
                 wentOnWithAnchor = f.get();
         } else if (state == Floats::kFloatDeferred) {
             setEdgeFloatState(f.get(), Floats::kFloatOpen);
