@@ -1,4 +1,5 @@
 #include "Floats/SideFloatOverflow.h"
+#include "Footnotes/FootnoteColumns.h"
 #include "SideFloatGeometry.h"
 
 #include <RynEngine/AreaTree/ReferenceAreas.h>
@@ -35,7 +36,47 @@ float reachBelowItsLine(const RelativeFloatArea& f, const Area& flow)
     return spaceLength(*line, RySide(RY_SIDE_BEFORE)) + gap + orZero(f.getBPDim());
 }
 
-void reportInFlow(const Area& flow, float room)
+// The room the page's notes take in `region` where each of them is cited
+// in `line`: any page whose part that line opens holds those notes too, so
+// no part holds more than the region less their room. Zero where the page
+// holds no note, or one cited elsewhere (a fresh page need not hold it).
+float roomOfNotesCitedOnlyIn(const Area& line, const Area& region)
+{
+    for (const Area* k = region.getFirstChildArea(); k; k = k->getNextSiblingArea()) {
+        if (!kw_cast<const FootnoteReferenceArea>(k) || FootnoteColumns::isColumned(k))
+            continue;
+        bool cited = false;
+        for (const Area* a : FootnoteColumns::notesOf(k)) {
+            const auto* note = kw_cast<const FootnoteArea>(a);
+            if (!note || orZero(a->getBPDim()) <= kFootTouch)
+                continue;
+            const Area* citation
+                = note->getCitation() ? note->getCitation()->getLastContinued() : nullptr;
+            if (!citation || !citation->isDescendantOf(&line))
+                return 0;
+            cited = true;
+        }
+        return cited ? orZero(k->getBPDim()) : 0;
+    }
+    return 0;
+}
+
+// The room of an empty part of `region` that `line` opens: the region less
+// the notes cited in that line alone.
+float roomBelowOpeningLine(const Area& line, const Area& region)
+{
+    return orZero(region.getBPDim()) - roomOfNotesCitedOnlyIn(line, region);
+}
+
+// The line that holds the anchor of `f`, or null for an anchor outside a
+// line.
+const Area* anchorLineOf(const RelativeFloatArea& f)
+{
+    const Area* anchor = kw_cast<const Area>(recordOf(f).anchor.get());
+    return anchor && anchor->isInlineLevel() ? anchor->getContainingLineArea() : nullptr;
+}
+
+void reportInFlow(const Area& flow, const Area& region)
 {
     const float height = orZero(flow.getBPDim());
     for (const RelativeFloatArea* f = firstRelativeFloat(flow); f; f = nextRelativeFloat(*f)) {
@@ -43,6 +84,8 @@ void reportInFlow(const Area& flow, float room)
         const float foot = orZero(f->getPosition(RySide(RY_SIDE_BEFORE))) + dim;
         if (!f->isFirst() || f->getNextContinued() || dim > height + kFootTouch || foot < height + kFootTouch)
             continue;
+        const Area* line = anchorLineOf(*f);
+        const float room = line ? roomBelowOpeningLine(*line, region) : orZero(region.getBPDim());
         if (reachBelowItsLine(*f, flow) < room + kFootTouch)
             continue;
         if (FObject* fo = f->getGeneratedBy())
@@ -65,15 +108,13 @@ const Area* regionOfColumnFlow(const Area& flow)
 bool standsPastAnyPartBelowOpeningLine(const RelativeFloatArea& f, const Area& flow, float limit)
 {
     const Area* region = regionOfColumnFlow(flow);
-    const Area* anchor = kw_cast<const Area>(recordOf(f).anchor.get());
-    const Area* line
-        = anchor && anchor->isInlineLevel() ? anchor->getContainingLineArea() : nullptr;
+    const Area* line = anchorLineOf(f);
     if (!region || !line || !line->isLeadingIn(&flow))
         return false;
     // Only a part as tall as an empty one, with the line at its top (no
     // before float or other float above it): elsewhere a fresh part places
     // the float higher.
-    const float room = orZero(region->getBPDim());
+    const float room = roomBelowOpeningLine(*line, *region);
     const float lineTop = orZero(line->getPosition(RySide(RY_SIDE_BEFORE)))
         - spaceLength(*line, RySide(RY_SIDE_BEFORE));
     if (limit + kFootTouch < room || lineTop > kFootTouch)
@@ -94,7 +135,7 @@ void reportFloatsNoPartHolds(Area* page)
             continue;
         }
         if (const Area* region = holdsRelativeFloats(*flow) ? regionOfColumnFlow(*flow) : nullptr)
-            reportInFlow(*flow, orZero(region->getBPDim()));
+            reportInFlow(*flow, *region);
         n = n->getNextInSubtree(page, false);
     }
 }
