@@ -3,6 +3,9 @@
 
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Floats/FloatAreas.h>
+
+#include <algorithm>
 
 namespace RynEngine::Floats::SideFloatOverflow {
 
@@ -35,6 +38,24 @@ float reachBelowItsLine(const RelativeFloatArea& f, const Area& flow)
     return spaceLength(*line, RySide(RY_SIDE_BEFORE)) + gap + orZero(f.getBPDim());
 }
 
+// The room taken above the line of the float's anchor where that line
+// opens `flow` below nothing but open before floats anchored in it that
+// keep with it: they stand above it in any part it opens. 0 when the line
+// stands at the flow's top; negative when other content, or another
+// float, stands above it.
+float floatsGoingOnAbove(const RelativeFloatArea& f, const Area& flow)
+{
+    const Area* anchor = kw_cast<const Area>(recordOf(f).anchor.get());
+    const Area* line = anchor && anchor->isInlineLevel() ? anchor->getContainingLineArea() : nullptr;
+    if (!line || !line->isLeadingIn(&flow))
+        return -1;
+    const float lineTop = orZero(line->getPosition(RySide(RY_SIDE_BEFORE))) - spaceLength(*line, RySide(RY_SIDE_BEFORE));
+    if (lineTop <= kFootTouch)
+        return 0;
+    const float above = keptBeforeFloatsOfLineReach(flow, *line);
+    return above < 0 || lineTop > above + kFootTouch ? -1 : above;
+}
+
 void reportInFlow(const Area& flow, float room)
 {
     const float height = orZero(flow.getBPDim());
@@ -43,7 +64,7 @@ void reportInFlow(const Area& flow, float room)
         const float foot = orZero(f->getPosition(RySide(RY_SIDE_BEFORE))) + dim;
         if (!f->isFirst() || f->getNextContinued() || dim > height + kFootTouch || foot < height + kFootTouch)
             continue;
-        if (reachBelowItsLine(*f, flow) < room + kFootTouch)
+        if (reachBelowItsLine(*f, flow) + std::max(0.0f, floatsGoingOnAbove(*f, flow)) < room + kFootTouch)
             continue;
         if (FObject* fo = f->getGeneratedBy())
             fo->reportError(0x3A02, fo->getNodeName(), f->getFormattedPageNumber(nullptr, false, 0));
@@ -70,15 +91,14 @@ bool standsPastAnyPartBelowOpeningLine(const RelativeFloatArea& f, const Area& f
         = anchor && anchor->isInlineLevel() ? anchor->getContainingLineArea() : nullptr;
     if (!region || !line || !line->isLeadingIn(&flow))
         return false;
-    // Only a part as tall as an empty one, with the line at its top (no
-    // before float or other float above it): elsewhere a fresh part places
-    // the float higher.
+    // Only a part as tall as an empty one, with the line at its top, or
+    // below before floats that go on with it (anchored in it or later):
+    // elsewhere a fresh part places the float higher.
     const float room = orZero(region->getBPDim());
-    const float lineTop = orZero(line->getPosition(RySide(RY_SIDE_BEFORE)))
-        - spaceLength(*line, RySide(RY_SIDE_BEFORE));
-    if (limit + kFootTouch < room || lineTop > kFootTouch)
+    const float above = floatsGoingOnAbove(f, flow);
+    if (limit + kFootTouch < room || above < 0)
         return false;
-    return reachBelowItsLine(f, flow) > room + kFootTouch;
+    return above + reachBelowItsLine(f, flow) > room + kFootTouch;
 }
 
 void reportFloatsNoPartHolds(Area* page)
