@@ -43,7 +43,7 @@ float reachBelowItsLine(const RelativeFloatArea& f, const Area& flow)
 // keep with it: they stand above it in any part it opens. 0 when the line
 // stands at the flow's top; negative when other content, or another
 // float, stands above it.
-float floatsGoingOnAbove(const RelativeFloatArea& f, const Area& flow)
+float keptFloatsAbove(const RelativeFloatArea& f, const Area& flow)
 {
     const Area* anchor = kw_cast<const Area>(recordOf(f).anchor.get());
     const Area* line = anchor && anchor->isInlineLevel() ? anchor->getContainingLineArea() : nullptr;
@@ -64,7 +64,7 @@ void reportInFlow(const Area& flow, float room)
         const float foot = orZero(f->getPosition(RySide(RY_SIDE_BEFORE))) + dim;
         if (!f->isFirst() || f->getNextContinued() || dim > height + kFootTouch || foot < height + kFootTouch)
             continue;
-        if (reachBelowItsLine(*f, flow) + std::max(0.0f, floatsGoingOnAbove(*f, flow)) < room + kFootTouch)
+        if (reachBelowItsLine(*f, flow) + std::max(0.0f, keptFloatsAbove(*f, flow)) < room + kFootTouch)
             continue;
         if (FObject* fo = f->getGeneratedBy())
             fo->reportError(0x3A02, fo->getNodeName(), f->getFormattedPageNumber(nullptr, false, 0));
@@ -92,10 +92,10 @@ bool standsPastAnyPartBelowOpeningLine(const RelativeFloatArea& f, const Area& f
     if (!region || !line || !line->isLeadingIn(&flow))
         return false;
     // Only a part as tall as an empty one, with the line at its top, or
-    // below before floats that go on with it (anchored in it or later):
-    // elsewhere a fresh part places the float higher.
+    // below before floats anchored in it that keep with it: elsewhere a
+    // fresh part places the float higher.
     const float room = orZero(region->getBPDim());
-    const float above = floatsGoingOnAbove(f, flow);
+    const float above = keptFloatsAbove(f, flow);
     if (limit + kFootTouch < room || above < 0)
         return false;
     return above + reachBelowItsLine(f, flow) > room + kFootTouch;
