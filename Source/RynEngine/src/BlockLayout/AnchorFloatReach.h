@@ -26,7 +26,8 @@ bool floatStandsCutPastLimit(Area& flow, Area& relativeFloat, KwLength limit, Kw
 
 // Whether `relativeFloat`, a side float of `flow` that cannot be cut at
 // `limit`, stands below its anchor's line where that line opens the flow
-// and still reaches past the foot of an empty part of the page: no break
+// (below nothing but before floats that keep with it) and still reaches
+// past the foot of an empty part of the page: no break
 // places it better, and no split moves any of it on. The lines beside it
 // stay; its overrun is reported when its page is done.
 bool floatNoPartHolds(Area& flow, Area& relativeFloat, KwLength limit);

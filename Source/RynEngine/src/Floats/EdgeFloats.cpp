@@ -1701,21 +1701,43 @@ bool closeFloatsShortOnlyForNotes(Area& part)
     return closing;
 }
 
-float openBeforeFloatsReach(const Area& ref)
+namespace {
+
+// How far below ref's before edge its open before floats reach, boxes and
+// after margins included (0 when none stands there), where `counts` takes
+// each of them; negative when it refuses one (or ref holds no floats).
+float openBeforeFloatsReachIf(const Area& ref, const std::function<bool(const Area&, const FloatPlacement&)>& counts)
 {
     const auto* area = kw_cast<const AbsoluteReferenceArea>(&ref);
     if (!area)
-        return 0;
+        return -1;
     const float refIPD = edgeLength(ref.getIPDim());
     const float refBPD = edgeLength(ref.getBPDim());
     float reach = 0;
     for (const KwPtr<Area>& f : area->getBeforeFloats()) {
         if (isClosedOrDeferred(f.get()) || f->getPosition(RySide(RY_SIDE_BEFORE)).isAuto())
             continue;
-        reach = std::max(reach, spanOf(*f, refIPD, refBPD).blockEnd
-            + edgeLength(edgePlacementOf(*f, ref).getBlockMargin(KwName(KN_after))));
+        const FloatPlacement p = edgePlacementOf(*f, ref);
+        if (!counts(*f, p))
+            return -1;
+        reach = std::max(reach, spanOf(*f, refIPD, refBPD).blockEnd + edgeLength(p.getBlockMargin(KwName(KN_after))));
     }
     return reach;
+}
+
+} // namespace
+
+float openBeforeFloatsReach(const Area& ref)
+{
+    return std::max(0.0f, openBeforeFloatsReachIf(ref, [](const Area&, const FloatPlacement&) { return true; }));
+}
+
+float keptBeforeFloatsOfLineReach(const Area& ref, const Area& line)
+{
+    return openBeforeFloatsReachIf(ref, [&line](const Area& f, const FloatPlacement& p) {
+        const Area* anchor = anchorAreaOf(f);
+        return anchor && anchor->getContainingLineArea() == &line && p.getMoveKind() == MoveKind::kKeep;
+    });
 }
 
 float openEdgeFloatsGoingOnExtent(const Area& ref, const Area& breakAt)

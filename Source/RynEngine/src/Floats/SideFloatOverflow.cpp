@@ -4,6 +4,9 @@
 
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Floats/FloatAreas.h>
+
+#include <algorithm>
 
 namespace RynEngine::Floats::SideFloatOverflow {
 
@@ -76,6 +79,23 @@ const Area* anchorLineOf(const RelativeFloatArea& f)
     return anchor && anchor->isInlineLevel() ? anchor->getContainingLineArea() : nullptr;
 }
 
+// The room taken above the line of the float's anchor where that line
+// opens `flow` below nothing but open before floats anchored in it that
+// keep with it: they stand above it in any part it opens. 0 when the line
+// stands at the flow's top; negative when other content, or another
+// float, stands above it.
+float keptFloatsAbove(const RelativeFloatArea& f, const Area& flow)
+{
+    const Area* line = anchorLineOf(f);
+    if (!line || !line->isLeadingIn(&flow))
+        return -1;
+    const float lineTop = orZero(line->getPosition(RySide(RY_SIDE_BEFORE))) - spaceLength(*line, RySide(RY_SIDE_BEFORE));
+    if (lineTop <= kFootTouch)
+        return 0;
+    const float above = keptBeforeFloatsOfLineReach(flow, *line);
+    return above < 0 || lineTop > above + kFootTouch ? -1 : above;
+}
+
 void reportInFlow(const Area& flow, const Area& region)
 {
     const float height = orZero(flow.getBPDim());
@@ -86,7 +106,7 @@ void reportInFlow(const Area& flow, const Area& region)
             continue;
         const Area* line = anchorLineOf(*f);
         const float room = line ? roomBelowOpeningLine(*line, region) : orZero(region.getBPDim());
-        if (reachBelowItsLine(*f, flow) < room + kFootTouch)
+        if (reachBelowItsLine(*f, flow) + std::max(0.0f, keptFloatsAbove(*f, flow)) < room + kFootTouch)
             continue;
         if (FObject* fo = f->getGeneratedBy())
             fo->reportError(0x3A02, fo->getNodeName(), f->getFormattedPageNumber(nullptr, false, 0));
@@ -111,15 +131,15 @@ bool standsPastAnyPartBelowOpeningLine(const RelativeFloatArea& f, const Area& f
     const Area* line = anchorLineOf(f);
     if (!region || !line || !line->isLeadingIn(&flow))
         return false;
-    // Only a part as tall as an empty one, with the line at its top (no
-    // before float or other float above it): elsewhere a fresh part places
-    // the float higher.
+    // Only a part as tall as an empty one (the region less the notes cited
+    // in that line alone), with the line at its top, or below before floats
+    // anchored in it that keep with it: elsewhere a fresh part places the
+    // float higher.
     const float room = roomBelowOpeningLine(*line, *region);
-    const float lineTop = orZero(line->getPosition(RySide(RY_SIDE_BEFORE)))
-        - spaceLength(*line, RySide(RY_SIDE_BEFORE));
-    if (limit + kFootTouch < room || lineTop > kFootTouch)
+    const float above = keptFloatsAbove(f, flow);
+    if (limit + kFootTouch < room || above < 0)
         return false;
-    return reachBelowItsLine(f, flow) > room + kFootTouch;
+    return above + reachBelowItsLine(f, flow) > room + kFootTouch;
 }
 
 void reportFloatsNoPartHolds(Area* page)

@@ -102,6 +102,13 @@ RYNENGINE_API float closedEdgeFloatsExtent(const Area& ref);
 // them, and a flow shorter than its floats has no free shape to measure by.
 RYNENGINE_API float openBeforeFloatsReach(const Area& ref);
 
+// How far below a reference area's before edge its open before floats
+// reach (boxes and after margins included; 0 when none stands there) where
+// each of them is anchored in `line` and keeps with its anchor's line: in
+// any part that line opens they stand above it. Negative when an open
+// before float stands there that is not such a float.
+RYNENGINE_API float keptBeforeFloatsOfLineReach(const Area& ref, const Area& line);
+
 // The room, boxes and the margins towards the content included, that the
 // open before and after floats of a reference area anchored in it at or
 // after `breakAt` take in the part they go on to with a break there, at its
