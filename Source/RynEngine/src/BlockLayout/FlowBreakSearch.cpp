@@ -165,6 +165,9 @@ private:
     // `h`: a break there takes its anchor along, and the float, which keeps
     // its move, stands ahead of the carried content in the next part.
     bool floatMovedOnForRoomAfter(const Area* h) const;
+    // Whether each float that findCutFloats found is anchored in a line
+    // (not by a block's anchor standing ahead of its first line).
+    bool cutFloatsAnchoredInLines() const;
     // Whether `sideFloat` stands below its anchor's line where that line
     // opens the flow, and reaches past an empty part's foot all the same:
     // no break places it better (its overrun is reported when the page is
@@ -1094,14 +1097,16 @@ Area* BreakSearch::avoidCutFloat(Area* result)
     // such a float is decided when its page is finished). A page of one
     // column takes it where the page keeps some text: the anchor's line
     // opens the next page with the float below it, where an empty page
-    // holds it. For a float anchored below its block's opening line, not
-    // where a side float that moved on for room is anchored after the
-    // break: its anchor would go on too, and the float, keeping its move,
-    // was shifted up ahead of the carried lines, which were then stacked
-    // below it, past the next page's foot.
+    // holds it. For a float anchored below its block's opening line, only
+    // where each such float is anchored in a line (a block's anchor stands
+    // ahead of its first line, and the break found before it did not take
+    // the float along), and not where a side float that moved on for room
+    // is anchored after the break: its anchor would go on too, and the
+    // float, keeping its move, was shifted up ahead of the carried lines,
+    // which were then stacked below it, past the next page's foot.
     if (avoidsCutFloatsInOverflow() && clearBest_ && leavesFloatCut(result, limit_)
         && (isPageOfOneColumn()
-                ? (cutFloatOpensItsBlock() || !floatMovedOnForRoomAfter(clearBest_))
+                ? (cutFloatOpensItsBlock() || (cutFloatsAnchoredInLines() && !floatMovedOnForRoomAfter(clearBest_)))
                     && !clearBest_->isLeadingIn(r_)
                 : isLastColumn()
                     || (!clearBest_->isLeadingIn(r_)
@@ -1124,6 +1129,13 @@ Area* BreakSearch::blockOpenedByCutFloat() const
             return block;
     }
     return nullptr;
+}
+
+bool BreakSearch::cutFloatsAnchoredInLines() const
+{
+    return std::all_of(cutFloatAnchors_.begin(), cutFloatAnchors_.end(), [](const KwNode* anchor) {
+        return anchor && anchor->isArea() && static_cast<const Area*>(anchor)->getContainingLineArea();
+    });
 }
 
 bool BreakSearch::floatMovedOnForRoomAfter(const Area* h) const
