@@ -1071,7 +1071,8 @@ TEST(FloatsRandomDocuments, AKeepFloatAnchoredInItsRowsOpeningLineWaitsForAPage)
 // A float that keeps with its anchor, closed behind another closed float
 // (none overtakes one), goes on where that one goes, and its anchor's line
 // goes with it also where the line opens its column or page (no break came
-// before such a line). The layout case holds a before float taller than
+// before such a line); so does the line below an open float in a column
+// of a row that left the keep float no room. The layout case holds a before float taller than
 // its row below a span, which waits closed for the next page, and a keep
 // float anchored in the line opening the row's next column: the tall float
 // was let go into that column, as short, so that the keep float would not
@@ -1108,6 +1109,23 @@ TEST(FloatsRandomDocuments, AKeepFloatBehindAClosedFloatTakesTheLineOpeningItsFl
             << v.what;
     }
     for (uint32_t seed : kSeedsOfKeepFloatsBehindAClosedFloat)
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, true, false, true, true, false, nullptr, false, true),
+                  "")
+            << "seed " << seed;
+    // A tall float of 120pt leaves room for a line below it on the next
+    // page: the keep float, which does not fit beside it there, opens the
+    // second column with its anchor's line (the line stayed below the tall
+    // float, its float a column on), the first column holding the tall
+    // float alone. So the keep float of generated document 564 comes to
+    // its line's column, and 302 and 589 lose their keep faults.
+    std::string roomForALine = doc;
+    roomForALine.replace(roomForALine.find(R"(id="f0" height="134pt")"), 22, R"(id="f0" height="120pt")");
+    EXPECT_EQ(documentFault(roomForALine, nullptr, true, false, true, true, false, nullptr, false, true), "");
+    const Formatted f = formatDocument(roomForALine, 60);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(keep_float_anchors::areaOfWholeWord(tree, "f1w0", "<ColumnReferenceArea"),
+              keep_float_anchors::areaOfWholeWord(tree, "p2w1", "<ColumnReferenceArea"));
+    for (uint32_t seed : { 302u, 589u })
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, true, false, true, true, false, nullptr, false, true),
                   "")
             << "seed " << seed;

@@ -1327,13 +1327,22 @@ Area* keptAnchorBreak(const Area& flow)
     // floats after it have later anchors). None overtakes a closed float:
     // behind one it goes on wherever that one goes. Behind one carried from
     // an earlier page that still waits closed for room, nothing here tells
-    // where that is: the room it waits for may come pages later.
+    // where that is: the room it waits for may come pages later. In a
+    // column of a row, an open float ahead of it took the room it lacked
+    // here: it goes on into the row's next column or the next page, which
+    // that float leaves it. (On a page of one column, the line sent on left
+    // the page to floats alone.)
+    const auto* column = kw_cast<const ColumnReferenceArea>(flow.getParentArea());
+    const bool inRow = column && column->getColumnCount() > 1;
     bool behindClosed = false;
     bool behindWaiting = false;
+    bool belowOpen = false;
     for (const KwPtr<Area>& f : ref->getPlacedFloats()) {
-        if (!isClosedOrDeferred(f.get()))
+        if (!isClosedOrDeferred(f.get())) {
+            belowOpen = belowOpen || inRow;
             continue;
-        const bool goesOnBehind = behindClosed && !behindWaiting;
+        }
+        const bool goesOnBehind = (behindClosed || belowOpen) && !behindWaiting;
         Area* anchor = anchorAreaOf(*f);
         behindClosed = true;
         behindWaiting = behindWaiting || (anchor && anchor->getContainingPage() != page);
@@ -1344,11 +1353,11 @@ Area* keptAnchorBreak(const Area& flow)
         Area* line = anchor->getContainingLineArea();
         Area* holder = line ? line : anchor;
         // A line that opens the flow already stands where the float goes,
-        // unless the float goes on behind another closed float: the line
-        // then goes on with it (it stayed alone, the float a page on). The
-        // lines of a paragraph still being laid out may yet be broken
-        // anew, and are decided once it is closed; a break before the line
-        // that opens the flow leaves none of them here.
+        // unless the float goes on behind another float (above): the line
+        // then goes on with it (it stayed, the float a column or a page
+        // on). The lines of a paragraph still being laid out may yet be
+        // broken anew, and are decided once it is closed; a break before
+        // the line that opens the flow leaves none of them here.
         const Area* block = holder ? holder->getParentArea() : nullptr;
         const bool opening = holder && holder->isLeadingIn(&flow);
         if (!holder || (opening && !goesOnBehind) || !holder->isFinished()
