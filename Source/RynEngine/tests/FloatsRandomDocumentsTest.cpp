@@ -111,6 +111,14 @@ constexpr uint32_t kSeedsOfFloatsTallerThanTheirRow[] = { 45, 52, 59, 67, 73, 77
 // foot (AKeepFloatAnchoredInItsRowsOpeningLineWaitsForAPage).
 constexpr uint32_t kSeedsOfKeepFloatsAnchoredInARowsOpeningLine[] = { 462, 579 };
 
+// Generated documents whose float that keeps with its anchor, closed
+// behind another closed float, stood a page after its anchor's line, which
+// opened its column or page and stayed there; in 119 the float ahead of it,
+// taller than its row below a span, was let go for it into the row's next
+// column, as short, and stood past its foot
+// (AKeepFloatBehindAClosedFloatTakesTheLineOpeningItsFlowAlong).
+constexpr uint32_t kSeedsOfKeepFloatsBehindAClosedFloat[] = { 35, 64, 119, 507 };
+
 // Generated documents whose row of columns, balanced at a span change,
 // was shared out without the room of a before or after float closed in it
 // for its next column: that column's lines did not fit below the float and
@@ -1076,6 +1084,69 @@ TEST(FloatsRandomDocuments, AKeepFloatAnchoredInItsRowsOpeningLineWaitsForAPage)
     expectEdgeFloatsInTheirParts(
         { "floats-keep-before-float-anchored-in-a-short-rows-opening-line-waits-for-the-next-page" },
         kSeedsOfKeepFloatsAnchoredInARowsOpeningLine);
+}
+
+// A float that keeps with its anchor, closed behind another closed float
+// (none overtakes one), goes on where that one goes, and its anchor's line
+// goes with it also where the line opens its column or page (no break came
+// before such a line); so does the line below an open float in a column
+// of a row that left the keep float no room. The layout case holds a before float taller than
+// its row below a span, which waits closed for the next page, and a keep
+// float anchored in the line opening the row's next column: the tall float
+// was let go into that column, as short, so that the keep float would not
+// go on without its line. The case, with its tall float of each kind that
+// moves on, its keep float as an after float, and its keep float's
+// paragraph long enough to be still laid out when the column breaks, and
+// the generated documents that showed it end with every word once,
+// nothing cut off, no before or after float outside its part, and every
+// keep float on its anchor's page.
+TEST(FloatsRandomDocuments, AKeepFloatBehindAClosedFloatTakesTheLineOpeningItsFlowAlong)
+{
+    const char* const name = "floats-keep-float-behind-a-held-float-takes-the-line-opening-the-next-column-along";
+    const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + name + ".fo");
+    const std::string tall = R"(float="before"><fo:block-container id="f0")";
+    const std::string keep = R"(float="before" kwr:float-move="keep")";
+    std::string longer = "p2w15";
+    for (int w = 16; w < 46; ++w)
+        longer += " p2w" + std::to_string(w);
+    const struct {
+        const char* what;
+        std::string from, to;
+    } variants[] = {
+        { "as written", "", "" },
+        { "auto-move", tall, R"(float="before" kwr:float-move="auto-move"><fo:block-container id="f0")" },
+        { "next", tall, R"(float="before" kwr:float-move="next"><fo:block-container id="f0")" },
+        { "after keep float", keep, R"(kwr:float-y="after" kwr:float-move="keep")" },
+        { "long paragraph", "p2w15<", longer + "<" },
+    };
+    for (const auto& v : variants) {
+        std::string variant = doc;
+        if (!v.from.empty())
+            variant.replace(variant.find(v.from), v.from.size(), v.to);
+        EXPECT_EQ(documentFault(variant, nullptr, true, false, true, true, false, nullptr, false, true), "")
+            << v.what;
+    }
+    for (uint32_t seed : kSeedsOfKeepFloatsBehindAClosedFloat)
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, true, false, true, true, false, nullptr, false, true),
+                  "")
+            << "seed " << seed;
+    // A tall float of 120pt leaves room for a line below it on the next
+    // page: the keep float, which does not fit beside it there, opens the
+    // second column with its anchor's line (the line stayed below the tall
+    // float, its float a column on), the first column holding the tall
+    // float alone. So the keep float of generated document 564 comes to
+    // its line's column, and 302 and 589 lose their keep faults.
+    std::string roomForALine = doc;
+    roomForALine.replace(roomForALine.find(R"(id="f0" height="134pt")"), 22, R"(id="f0" height="120pt")");
+    EXPECT_EQ(documentFault(roomForALine, nullptr, true, false, true, true, false, nullptr, false, true), "");
+    const Formatted f = formatDocument(roomForALine, 60);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(keep_float_anchors::areaOfWholeWord(tree, "f1w0", "<ColumnReferenceArea"),
+              keep_float_anchors::areaOfWholeWord(tree, "p2w1", "<ColumnReferenceArea"));
+    for (uint32_t seed : { 302u, 589u })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, true, false, true, true, false, nullptr, false, true),
+                  "")
+            << "seed " << seed;
 }
 
 // The same row with an after float in the first column's paragraph, taller

@@ -16,9 +16,11 @@
 
 namespace keep_float_anchors {
 
-// The number of the page of the area-tree file holding the word as a whole
-// word (a text "p1w23" does not hold "p1w2"); -1 when none does.
-inline int pageOfWholeWord(const std::string& tree, const std::string& word)
+// The number of the area opened by `opening` ("<PageViewportArea",
+// "<ColumnReferenceArea") of the area-tree file holding the word as a whole
+// word (a text "p1w23" does not hold "p1w2"), counted from 1; -1 when none
+// does.
+inline int areaOfWholeWord(const std::string& tree, const std::string& word, const std::string& opening)
 {
     const auto wordChar = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); };
     size_t at = tree.find(word);
@@ -28,11 +30,17 @@ inline int pageOfWholeWord(const std::string& tree, const std::string& word)
         at = tree.find(word, at + 1);
     if (at == std::string::npos)
         return -1;
-    int page = 0;
-    for (size_t p = tree.find("<PageViewportArea"); p != std::string::npos && p < at;
-         p = tree.find("<PageViewportArea", p + 1))
-        ++page;
-    return page;
+    int area = 0;
+    for (size_t p = tree.find(opening); p != std::string::npos && p < at; p = tree.find(opening, p + 1))
+        ++area;
+    return area;
+}
+
+// The number of the page of the area-tree file holding the word as a whole
+// word; -1 when none does.
+inline int pageOfWholeWord(const std::string& tree, const std::string& word)
+{
+    return areaOfWholeWord(tree, word, "<PageViewportArea");
 }
 
 // A length attribute of the document in points ("name=\"12.5pt\""), or

@@ -310,8 +310,10 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
     const bool leftOverflowing = !overflowBefore && getFlag(AreaFlag::OVERFLOW_LEFT);
     // A closed float that keeps with its anchor takes the anchor's line
     // along to where it goes (and a side float cut above that line, its own).
-    if (Area* kept = Floats::keptAnchorBreak(*this); kept && (!f || BreakLayout::precedes(kept, f)))
-        f = keptBreakAboveCutSideFloats(*this, kept);
+    Area* const found = f;
+    Area* kept = Floats::keptAnchorBreak(*this);
+    if (kept && (!f || BreakLayout::precedes(kept, f)))
+        f = kept = keptBreakAboveCutSideFloats(*this, kept);
     // A side float that stays in this part, pushed past its foot by before
     // floats anchored after it: those that may move on give way.
     if (!balancing)
@@ -340,21 +342,33 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
             const KwLength p = a->getPosition(RySide(RY_SIDE_BEFORE));
             return p.isAuto() || p.isZero();
         };
-        bool floatsFirst = false;
-        for (Area* c = getFirstChildArea(); c; c = c->getNextSiblingArea()) {
-            if (!kw_cast<RelativeFloatArea>(c))
-                continue;
-            KwNode* anchor = BreakServices::getFloatAnchor(c);
-            floatsFirst = BreakServices::getFloatState(c) == 1
-                || (anchor && BreakLayout::precedes(anchor, f));
-            break;
+        auto nothingWouldStay = [&](Area* at) {
+            if (!at->isLeadingIn(this))
+                return false;
+            bool floatsFirst = false;
+            for (Area* c = getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+                if (!kw_cast<RelativeFloatArea>(c))
+                    continue;
+                KwNode* anchor = BreakServices::getFloatAnchor(c);
+                floatsFirst = BreakServices::getFloatState(c) == 1
+                    || (anchor && BreakLayout::precedes(anchor, at));
+                break;
+            }
+            return zeroBefore(parent) && zeroBefore(grand) && !BreakServices::columnMayPassContentOn(parent)
+                && getSideFloatOverhang(at, false).isAlmostZero(kTolerance)
+                && !BreakServices::floatsIntrudeAt(this, at) && !floatsFirst
+                && !FootnoteQueue::pageGivesWayToCarriedNotes(this, at, findKeptFootnoteCitation())
+                && !FootnoteQueue::contentRunsIntoCarriedNotes(*this);
+        };
+        if (nothingWouldStay(f)) {
+            // A kept anchor's line that opens the page's flow would open
+            // the next page alike, leaving this one nothing: the break
+            // found below it stands (dropped with it, nothing was split
+            // and the content past the foot was cut off).
+            if (f != kept || !found || found == kept || nothingWouldStay(found))
+                return KwPtr<Area>(); // nothing would stay on this page
+            f = found;
         }
-        if (zeroBefore(parent) && zeroBefore(grand) && !BreakServices::columnMayPassContentOn(parent)
-            && getSideFloatOverhang(f, false).isAlmostZero(kTolerance)
-            && !BreakServices::floatsIntrudeAt(this, f) && !floatsFirst
-            && !FootnoteQueue::pageGivesWayToCarriedNotes(this, f, findKeptFootnoteCitation())
-            && !FootnoteQueue::contentRunsIntoCarriedNotes(*this))
-            return KwPtr<Area>(); // nothing would stay on this page
     }
 
     // The split: with no break area the continuation starts empty.

@@ -664,11 +664,11 @@ bool anchoredInSpanAbove(const Area& floatArea, const Area& area)
     return false;
 }
 
-// A float of `extent` (box included) does not fit the room, which is known, but fits
-// the main area holding the area, with the given room to spare; that area
-// counts the room of the notes standing below it on this page when asked
-// (false when no main area holds the area).
-bool fitsOnlyAFullerMainArea(float extent, const KwLength& room, const Area& area, float spare, bool withNotes)
+// A float of `extent` (box included) does not fit the room, which is
+// known, but fits the main area holding the area; that area counts the
+// room of the notes standing below it on this page when asked (false when
+// no main area holds the area).
+bool fitsOnlyAFullerMainArea(float extent, const KwLength& room, const Area& area, bool withNotes)
 {
     for (const Area* a = area.getParentArea(); a; a = a->getParentArea()) {
         if (!kw_cast<const MainReferenceArea>(a))
@@ -676,7 +676,7 @@ bool fitsOnlyAFullerMainArea(float extent, const KwLength& room, const Area& are
         const KwLength full = a->getBPDim();
         const float notes = withNotes ? notesExtentBeside(*a) : 0;
         return !room.isAuto() && !full.isAuto() && extent > room.getValue() + Floats::kEpsilon
-            && extent + spare <= full.getValue() + notes + Floats::kEpsilon;
+            && extent <= full.getValue() + notes + Floats::kEpsilon;
     }
     return false;
 }
@@ -715,28 +715,22 @@ bool anchorLineOpens(const Area& floatArea, const Area& flow)
 // let go into the next column all the same. Nor is a float of a row at
 // the page's top (its columns are as tall as the page until notes or a
 // span change settle them: holding floats there laid lines under floats
-// further on),
-// nor an after float (one taller than its part stands from its before
-// edge; holding those here moved pages so that a side float was cut at
-// the foot of a balanced row further on: they wait by their own rule,
-// below), nor one followed in its column by a float that keeps with its
-// anchor, that anchor's line staying in the row, where a fresh page cannot
-// hold it with that float and those between them (following): none
-// overtakes a closed float, so the keep float went on behind it to the
-// next page while its anchor's line stayed in the row's next column. A
-// keep float whose anchor goes on to the next page anyway goes there
-// behind it. Floats of the other kinds that follow it may
-// go on behind it to later pages. A float that leaves a fresh page room
-// for a line or none waits all the same: let go into the next column, it
-// stood past that column's foot.
-bool rowNeverHoldsItsBeforeFloat(const Area& floatArea, const Area& from, float following)
+// further on), nor an after float (one taller than its part stands from
+// its before edge; holding those here moved pages so that a side float was
+// cut at the foot of a balanced row further on: they wait by their own
+// rule, below). The floats that follow it in its column go on behind it,
+// none overtaking a closed float; a keep float among them takes its
+// anchor's line along (keptAnchorBreak), also where that line opens the
+// row's next column. A float that leaves a fresh page room for a line or
+// none waits all the same: let go into the next column, it stood past that
+// column's foot.
+bool rowNeverHoldsItsBeforeFloat(const Area& floatArea, const Area& from)
 {
     const auto* column = kw_cast<const ColumnReferenceArea>(from.getParentArea());
     const Floats::FloatPlacement p = edgePlacementOf(floatArea, from);
     return column && !from.isLastColumn() && rowBelowASpan(*column) && p.getBlockSide() != KwName(KN_after)
         && (p.getMoveKind() != Floats::MoveKind::kKeep || anchorLineOpens(floatArea, from))
-        && fitsOnlyAFullerMainArea(outerExtent(floatArea), column->getBPDim(), *column,
-                                   following, true);
+        && fitsOnlyAFullerMainArea(outerExtent(floatArea), column->getBPDim(), *column, true);
 }
 
 // A closed after float in a column of a row below a span, not the row's
@@ -764,58 +758,7 @@ bool rowNeverHoldsItsAfterFloat(const Area& floatArea, const Area& from)
                 return false;
             break;
         }
-    return fitsOnlyAFullerMainArea(extent, room, *column, 0, true);
-}
-
-// The float's anchor's line lies in `to`, the flow's piece after a
-// column's break, further down than the row's later columns hold: those
-// columns take the lines above it, and the anchor goes on to the next page
-// whatever stands in them. The lines of `to` are measured from its first
-// line as the split left them, before they are laid out again in the
-// column: the anchor's paragraph, still open, may hold fewer lines than it
-// will, so the reach found is no more than the lines take.
-bool anchorPassesTheRow(const Area& floatArea, const Area& from, const Area& to)
-{
-    const Area* anchor = anchorAreaOf(floatArea);
-    const auto* column = kw_cast<const ColumnReferenceArea>(from.getParentArea());
-    if (!anchor || !column || !anchor->isDescendantOf(&to))
-        return false;
-    const KwLength room = column->getBPDim();
-    if (room.isAuto())
-        return false;
-    const Area* first = to.getFirstChildArea();
-    while (first && !first->isLineArea()) {
-        const bool isFloat = kw_cast<AbsoluteFloatArea>(first) || kw_cast<RelativeFloatArea>(first);
-        first = isFloat ? first->getNextSiblingArea() : first->getFirstChildArea();
-    }
-    if (!first)
-        return false;
-    float line = 0;
-    float ignored = 0;
-    const float reach = Floats::anchorOffsetIn(*anchor, to, line) + line - Floats::anchorOffsetIn(*first, to, ignored);
-    const int32_t later = column->getColumnCount() - column->getColumnNumber();
-    return reach > later * room.getValue() + Floats::kEpsilon;
-}
-
-// The room the floats after fl in the list take, boxes included, up to
-// and with the last one of move kind keep among them whose anchor stays in
-// the row of columns (0 when none keeps with its anchor there). A keep
-// float whose anchor goes on to the next page anyway goes there with it,
-// behind fl.
-float extentThroughLastKeepAfter(const std::vector<KwPtr<Area>>& floats, const Area* fl, const Area& ref, const Area& to)
-{
-    float extent = 0;
-    float throughKeep = 0;
-    bool past = false;
-    for (const KwPtr<Area>& f : floats) {
-        if (past) {
-            extent += outerExtent(*f);
-            if (edgePlacementOf(*f, ref).getMoveKind() == Floats::MoveKind::kKeep && !anchorPassesTheRow(*f, ref, to))
-                throughKeep = extent;
-        }
-        past = past || f.get() == fl;
-    }
-    return throughKeep;
+    return fitsOnlyAFullerMainArea(extent, room, *column, true);
 }
 
 // A closed float of move kind next (closing makes a shift or defer float
@@ -840,13 +783,13 @@ float extentThroughLastKeepAfter(const std::vector<KwPtr<Area>>& floats, const A
 // first column, which stayed empty. (Before floats let go there too stood
 // outside their parts further on.) A float anchored in the row waits only
 // where no column of the row holds it (above).
-bool waitsForAFullerPart(const Area& floatArea, const Area& from, const Area& to, float following)
+bool waitsForAFullerPart(const Area& floatArea, const Area& from, const Area& to)
 {
     const Area* page = to.getContainingPage();
     if (!page || page != from.getContainingPage() || kw_cast<const SpanReferenceArea>(to.getParentArea()))
         return false;
     if (anchoredInRowOf(floatArea, from))
-        return rowNeverHoldsItsBeforeFloat(floatArea, from, following)
+        return rowNeverHoldsItsBeforeFloat(floatArea, from)
             || rowNeverHoldsItsAfterFloat(floatArea, from);
     const Floats::MoveKind kind = edgePlacementOf(floatArea, from).getMoveKind();
     const bool movesOn = kind == Floats::MoveKind::kNext || kind == Floats::MoveKind::kShift
@@ -855,7 +798,7 @@ bool waitsForAFullerPart(const Area& floatArea, const Area& from, const Area& to
         return false;
     const KwLength room = to.getBPDim();
     return !room.isAuto() && (room.getValue() > Floats::kEpsilon || anchoredInSpanAbove(floatArea, from))
-        && fitsOnlyAFullerMainArea(outerExtent(floatArea), room, to, 0, true);
+        && fitsOnlyAFullerMainArea(outerExtent(floatArea), room, to, true);
 }
 
 } // namespace
@@ -1233,7 +1176,7 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
             // restart without it was refused as the replay under way: the
             // carried lines stayed under it.
             if (!deferredMet && !goesPastAnchorInto(*f, *to) && !staysClosedForSideFloat(*f, *to)
-                && !waitsForAFullerPart(*f, *this, *to, extentThroughLastKeepAfter(saved, f.get(), *this, *to))) {
+                && !waitsForAFullerPart(*f, *this, *to)) {
                 setEdgeFloatState(f.get(), Floats::kFloatOpen);
                 reopened = true;
             }
@@ -1390,7 +1333,7 @@ bool afterFloatCrowdsItsAnchor(const Area& floatArea)
     // them no room above it. Left open, it stood from the part's top past
     // its foot with the anchor, the block's lines going on without it.
     if (!anchor->isInlineLevel() && std::fabs(reach) <= kEpsilon)
-        return fitsOnlyAFullerMainArea(outerExtent(floatArea), flow->getBPDim(), *flow, 0, true);
+        return fitsOnlyAFullerMainArea(outerExtent(floatArea), flow->getBPDim(), *flow, true);
     return !limit.isAuto() && std::fabs(reach) > kEpsilon && reach > limit.getValue() + kEpsilon;
 }
 
@@ -1441,24 +1384,46 @@ Area* keptAnchorBreak(const Area& flow)
     const auto* ref = kw_cast<const AbsoluteReferenceArea>(&flow);
     if (!ref)
         return nullptr;
+    const Area* page = flow.getContainingPage();
     // The first closed float that keeps with its anchor decides (the
-    // floats after it have later anchors).
+    // floats after it have later anchors). None overtakes a closed float:
+    // behind one it goes on wherever that one goes. Behind one carried from
+    // an earlier page that still waits closed for room, nothing here tells
+    // where that is: the room it waits for may come pages later. In a
+    // column of a row, an open float ahead of it took the room it lacked
+    // here: it goes on into the row's next column or the next page, which
+    // that float leaves it. (On a page of one column, the line sent on left
+    // the page to floats alone.)
+    const auto* column = kw_cast<const ColumnReferenceArea>(flow.getParentArea());
+    const bool inRow = column && column->getColumnCount() > 1;
+    bool behindClosed = false;
+    bool behindWaiting = false;
+    bool belowOpen = false;
     for (const KwPtr<Area>& f : ref->getPlacedFloats()) {
-        if (!isClosedOrDeferred(f.get()))
+        if (!isClosedOrDeferred(f.get())) {
+            belowOpen = belowOpen || inRow;
             continue;
+        }
+        const bool goesOnBehind = (behindClosed || belowOpen) && !behindWaiting;
+        Area* anchor = anchorAreaOf(*f);
+        behindClosed = true;
+        behindWaiting = behindWaiting || (anchor && anchor->getContainingPage() != page);
         if (edgePlacementOf(*f, *ref).getMoveKind() != MoveKind::kKeep)
             continue;
-        Area* anchor = anchorAreaOf(*f);
         if (!anchor || !anchor->isDescendantOf(&flow))
             continue;
         Area* line = anchor->getContainingLineArea();
         Area* holder = line ? line : anchor;
-        // A line that opens the flow already stands where the float goes;
-        // the lines of a paragraph still being laid out may yet be broken
-        // anew, and are decided once it is closed.
+        // A line that opens the flow already stands where the float goes,
+        // unless the float goes on behind another float (above): the line
+        // then goes on with it (it stayed, the float a column or a page
+        // on). The lines of a paragraph still being laid out may yet be
+        // broken anew, and are decided once it is closed; a break before
+        // the line that opens the flow leaves none of them here.
         const Area* block = holder ? holder->getParentArea() : nullptr;
-        if (!holder || holder->isLeadingIn(&flow) || !holder->isFinished()
-            || (holder->isLineArea() && (!block || !block->isFinished())))
+        const bool opening = holder && holder->isLeadingIn(&flow);
+        if (!holder || (opening && !goesOnBehind) || !holder->isFinished()
+            || (holder->isLineArea() && !opening && (!block || !block->isFinished())))
             return nullptr;
         // A line that starts past the flow's room is no place to break:
         // the text before it does not fit above it either, and is broken
