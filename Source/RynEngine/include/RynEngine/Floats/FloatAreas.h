@@ -167,10 +167,10 @@ RYNENGINE_API void beforeFloatsGiveWayToUnbrokenContent(FlowReferenceArea& flow,
 // and they give way to it as to unbroken content above (closed, to go on to
 // the next part, and the flow laid out again; the call then does not
 // return). Only where every open before float there is anchored in the flow
-// after the side float and above `breakArea` (the break found; null: none)
-// and may move on; nothing changes else, when the float reaches past the
-// foot (or into the after floats there) even without them, or when the
-// restart is refused.
+// after the side float, above `breakArea` (the break found; null: none) or
+// in that very line, and may move on; nothing changes else, when the float
+// reaches past the foot (or into the after floats there) even without them,
+// or when the restart is refused.
 RYNENGINE_API void beforeFloatsGiveWayToSideFloat(FlowReferenceArea& flow, const Area& sideFloat, float limit,
                                                   const Area* breakArea);
 
