@@ -863,17 +863,19 @@ TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
 // next column, when a second balancing joined the row back: the float kept
 // its cut height and was never cut again, its last lines standing past its
 // box and the column's foot beside lines narrowed for a rest that was not
-// there (seed 202 too). Joined back, the float is whole again and is cut
-// anew: no float's lines run past its box.
+// there (seeds 46, 173, 202, 294 too). Joined back, the float is whole
+// again and is cut anew: no float's lines run past its box.
 TEST(FloatsRandomDocuments, ACutSideFloatJoinedBackWithItsRestIsCutAgain)
 {
     const std::vector<std::string> past = layoutCaseOverlaps(
         "floats-side-float-cut-in-a-row-joined-back-to-be-balanced-is-cut-again.fo",
         line_float_overlaps::sideFloatLinesPastTheirBox);
     EXPECT_TRUE(past.empty()) << past.front();
-    const std::string fault = documentFault(randomFloatDocument(202), nullptr, true, false, false, false, false,
-                                            nullptr, false, false, true);
-    EXPECT_EQ(fault, "") << "seed 202";
+    for (uint32_t seed : { 46u, 173u, 202u, 294u }) {
+        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, false, false, false, false,
+                                                nullptr, false, false, true);
+        EXPECT_EQ(fault, "") << "seed " << seed;
+    }
 }
 
 // The check of a side float's lines against its box, on the area tree of a

@@ -133,9 +133,16 @@ inline std::vector<std::string> sideFloatLinesPastTheirBox(AreaTree& tree)
         for (KwNode* m = floatArea->getFirstChild(); m; m = m->getNextInSubtree(floatArea)) {
             auto* line = kw_cast<Area>(m);
             const Area* ref = line && line->isLineArea() ? line->getContainingReferenceArea() : nullptr;
-            // Lines of a float nested in this one are that float's.
+            // Lines of a float nested in this one are that float's; lines
+            // of a container of fixed height run past it when its content
+            // overflows it, cut or not.
             FlowBox origin;
             if (!ref || !line->getFirstChildArea() || !originInFlow(*ref, *floatArea, origin))
+                continue;
+            bool inFixedBox = false;
+            for (const Area* a = ref; a && a != floatArea; a = a->getParentArea())
+                inFixedBox = inFixedBox || (a->isViewportArea() && a->getFlag(AreaFlag::BPDIM_SPECIFIED));
+            if (inFixedBox)
                 continue;
             const FlowBox own = boxInFlow(*line, *ref);
             const float end = origin.before + own.before + own.bpd;
