@@ -863,15 +863,16 @@ TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
 // next column, when a second balancing joined the row back: the float kept
 // its cut height and was never cut again, its last lines standing past its
 // box and the column's foot beside lines narrowed for a rest that was not
-// there (seeds 46, 173, 202, 294 too). Joined back, the float is whole
-// again and is cut anew: no float's lines run past its box.
+// there (seeds 46, 173, 202, 294, 406, 466, 476, 575 too). Joined back,
+// the float is whole again and is cut anew: no float's lines run past its
+// box.
 TEST(FloatsRandomDocuments, ACutSideFloatJoinedBackWithItsRestIsCutAgain)
 {
     const std::vector<std::string> past = layoutCaseOverlaps(
         "floats-side-float-cut-in-a-row-joined-back-to-be-balanced-is-cut-again.fo",
         line_float_overlaps::sideFloatLinesPastTheirBox);
     EXPECT_TRUE(past.empty()) << past.front();
-    for (uint32_t seed : { 46u, 173u, 202u, 294u }) {
+    for (uint32_t seed : { 46u, 173u, 202u, 294u, 406u, 466u, 476u, 575u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, false, false, false, false,
                                                 nullptr, false, false, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
