@@ -14,7 +14,9 @@
 // box runs past the foot of a flow they would fit, in those runs (a float
 // that no part holds below its anchor's line, reported by the run, is
 // expected there). OYL_FLOAT_DOC_KEEPS=1 also reports floats of move kind
-// keep standing on another page than their anchor.
+// keep standing on another page than their anchor; OYL_FLOAT_DOC_CUT_FLOATS=1
+// side floats whose own lines run past their box (a float cut at a part's
+// foot whose lines did not all go on with its rest).
 // Of the seeds run by default, all but the first three showed a fault once.
 #include "AreaTreeText.h"
 #include "ColumnBlockExtents.h"
@@ -210,6 +212,12 @@ bool keepsAsked()
     return keeps && std::string(keeps) == "1";
 }
 
+bool cutFloatsAsked()
+{
+    const char* cut = std::getenv("OYL_FLOAT_DOC_CUT_FLOATS");
+    return cut && std::string(cut) == "1";
+}
+
 // What went wrong with the document; empty when nothing did. With
 // cutOffs, content reported past a page's edge counts too; with overlaps,
 // a line running under a side float of its flow; with edgeOverlaps, a line
@@ -217,11 +225,12 @@ bool keepsAsked()
 // after float standing above or below the column or span that holds it;
 // with sideFloatsPastFoot, a side float standing past the foot of a flow
 // it would fit empty; with keeps, a float of move kind keep standing on
-// another page than its anchor.
+// another page than its anchor; with cutFloats, a side float whose own
+// lines run past its box.
 std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool cutOffs = true,
                           bool overlaps = false, bool edgeOverlaps = false, bool floatsOutside = false,
                           bool sideFloatsPastFoot = false, const char* treePath = nullptr,
-                          bool blockExtents = false, bool keeps = false)
+                          bool blockExtents = false, bool keeps = false, bool cutFloats = false)
 {
     const Formatted f = formatDocument(doc, 60);
     if (pagesOut)
@@ -272,6 +281,7 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool 
     check(
         keeps, [&](AreaTree&) { return keep_float_anchors::keepFloatsApartFromTheirAnchors(doc, tree); },
         "keep floats apart from their anchors", true);
+    check(cutFloats, line_float_overlaps::sideFloatLinesPastTheirBox, "side float lines past their box", true);
     return fault;
 }
 
@@ -307,7 +317,7 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
         int pages = 0;
         const std::string fault
             = documentFault(fileText(path), &pages, true, overlapsAsked(), overlapsAsked(), overlapsAsked(),
-                            overlapsAsked(), nullptr, false, keepsAsked());
+                            overlapsAsked(), nullptr, false, keepsAsked(), cutFloatsAsked());
         std::printf("%s: %d pages %s\n", path, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "");
         return;
@@ -328,7 +338,7 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
         const bool overlaps = exploring && overlapsAsked();
         const std::string fault = documentFault(doc, &pages, exploring, overlaps, overlaps, overlaps, overlaps,
                                                 dir ? (stem + ".xml").c_str() : nullptr, false,
-                                                exploring && keepsAsked());
+                                                exploring && keepsAsked(), exploring && cutFloatsAsked());
         if (exploring)
             std::printf("seed %u: %d pages %s\n", seed, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "") << "seed " << seed;
@@ -872,6 +882,58 @@ TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
              432u, 281u, 487u, 590u, 168u, 205u, 348u, 539u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, false, false, false, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
+    }
+}
+
+// A side float cut at the foot of a balanced column, its rest gone to the
+// next column, when a second balancing joined the row back: the float kept
+// its cut height and was never cut again, its last lines standing past its
+// box and the column's foot beside lines narrowed for a rest that was not
+// there (seeds 46, 173, 202, 294, 406, 466, 476, 575 too). Joined back,
+// the float is whole again and is cut anew: no float's lines run past its
+// box.
+TEST(FloatsRandomDocuments, ACutSideFloatJoinedBackWithItsRestIsCutAgain)
+{
+    const std::vector<std::string> past = layoutCaseOverlaps(
+        "floats-side-float-cut-in-a-row-joined-back-to-be-balanced-is-cut-again.fo",
+        line_float_overlaps::sideFloatLinesPastTheirBox);
+    EXPECT_TRUE(past.empty()) << past.front();
+    for (uint32_t seed : { 46u, 173u, 202u, 294u, 406u, 466u, 476u, 575u }) {
+        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, false, false, false, false,
+                                                nullptr, false, false, true);
+        EXPECT_EQ(fault, "") << "seed " << seed;
+    }
+}
+
+// The check of a side float's lines against its box, on the area tree of a
+// float cut at a column's foot read back from the area-tree file (its first
+// piece holds a line in a block container): as laid out, or with the piece
+// cut to the line's after edge, every line stands in its piece; with the
+// piece shorter than that, its line is named.
+TEST(FloatsRandomDocuments, TheCutFloatCheckFindsALinePastItsFloatsBox)
+{
+    const std::string laidOut = fileText(
+        OYL_TEST_DATA_DIR "/layout/floats-side-float-cut-in-a-row-joined-back-to-be-balanced-is-cut-again.xml");
+    const std::string piece = "left-position=\"60pt\" width=\"50pt\" height=\"10.799999pt\"";
+    ASSERT_NE(laidOut.find(piece), std::string::npos);
+    struct Case {
+        const char* height;
+        const char* found; // empty: nothing past the box
+    };
+    for (const Case& c : std::initializer_list<Case> {
+             { "10.799999", "" },
+             { "9.9", "" },
+             { "5", "page 1: side float [43.20 x 5.00] holds line 'f9w0 f9w1' ending at 9.90" } }) {
+        std::string cut = laidOut;
+        cut.replace(cut.find(piece), piece.size(),
+                    std::string("left-position=\"60pt\" width=\"50pt\" height=\"") + c.height + "pt\"");
+        const std::vector<std::string> past = line_float_overlaps::sideFloatLinesPastTheirBox(*loadText(cut));
+        if (*c.found) {
+            ASSERT_EQ(past.size(), 1u) << c.height;
+            EXPECT_EQ(past.front(), c.found);
+        } else {
+            EXPECT_TRUE(past.empty()) << c.height << ": " << past.front();
+        }
     }
 }
 

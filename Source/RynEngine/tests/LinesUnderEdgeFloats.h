@@ -114,6 +114,52 @@ inline std::vector<std::string> sideFloatsPastTheirFlowsFoot(AreaTree& tree)
         "side float", "past a flow of");
 }
 
+// Side floats whose own lines run past their box's after edge: a float cut
+// at a part's foot whose lines did not all go on with its rest. Its box
+// ends within the flow, so sideFloatsPastTheirFlowsFoot passes it, and
+// every word is in the tree, but the lines below the box stand past the
+// cut (past the column's foot, over what follows). One line each: "page P:
+// side float [before x bpd] holds line 'text' ending at E" (the line's
+// after edge in the float's own offsets).
+inline std::vector<std::string> sideFloatLinesPastTheirBox(AreaTree& tree)
+{
+    std::vector<std::string> found;
+    Area* root = tree.getAreaRoot();
+    for (KwNode* n = root; n; n = n->getNextInSubtree(root)) {
+        auto* floatArea = kw_cast<RelativeFloatArea>(n);
+        if (!floatArea)
+            continue;
+        const float extent = lengthOrZero(floatArea->getBPDim());
+        for (KwNode* m = floatArea->getFirstChild(); m; m = m->getNextInSubtree(floatArea)) {
+            auto* line = kw_cast<Area>(m);
+            const Area* ref = line && line->isLineArea() ? line->getContainingReferenceArea() : nullptr;
+            // Lines of a float nested in this one are that float's; lines
+            // of a container of fixed height run past it when its content
+            // overflows it, cut or not.
+            FlowBox origin;
+            if (!ref || !line->getFirstChildArea() || !originInFlow(*ref, *floatArea, origin))
+                continue;
+            bool inFixedBox = false;
+            for (const Area* a = ref; a && a != floatArea; a = a->getParentArea())
+                inFixedBox = inFixedBox || (a->isViewportArea() && a->getFlag(AreaFlag::BPDIM_SPECIFIED));
+            if (inFixedBox)
+                continue;
+            const FlowBox own = boxInFlow(*line, *ref);
+            const float end = origin.before + own.before + own.bpd;
+            if (end <= extent + kTouch)
+                continue;
+            const Area* page = floatArea->getContainingPage();
+            const Area* holder = floatArea->getParentArea();
+            const FlowBox f = holder ? boxInFlow(*floatArea, *holder) : FlowBox();
+            char where[160];
+            std::snprintf(where, sizeof where, "side float [%.2f x %.2f] holds line '%s' ending at %.2f", f.before,
+                          f.bpd, text(*line).c_str(), end);
+            found.push_back("page " + std::to_string(page ? page->getPageNumber() : 0) + ": " + where);
+        }
+    }
+    return found;
+}
+
 // The side floats past their flow's foot (as sideFloatsPastTheirFlowsFoot
 // finds them) that the run did not report. The engine reports a float that
 // no part of its flow holds below its anchor's line ("0x3A02 Area

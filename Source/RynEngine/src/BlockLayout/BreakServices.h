@@ -45,6 +45,9 @@ bool fitFloatToRoom(Area* relativeFloat, KwLength room);
 bool floatCrossesFoot(const Area* relativeFloat, KwLength room);
 // The rest of a cut float takes the height of its content.
 void fitFloatToContent(Area* relativeFloat);
+// A cut float whose rest was joined back into it takes its whole content's
+// height again, and so do the containers in it that the cut went through.
+void fitJoinedFloatToContent(Area* relativeFloat);
 
 // Float queries of a reference area.
 bool hasClosedTrailingFloat(const Area* area);

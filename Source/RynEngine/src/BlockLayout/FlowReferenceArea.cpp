@@ -7,6 +7,8 @@
 
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 
+#include "BlockLayout/BreakServices.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -64,10 +66,13 @@ bool FlowReferenceArea::isFlowRootReferenceArea() const
 
 void FlowReferenceArea::unsplitArea()
 {
+    const bool joinsRest = getFlag(AreaFlag::CONTINUED) && getNextContinued();
     AbsoluteReferenceArea::unsplitArea();
     if (Area* first = getFirstChildNormalArea())
         NormalAreaWalker(first, NormalAreaWalker::StopBefore).restackFollowing();
     refinish();
+    if (joinsRest && kw_cast<RelativeFloatArea>(this))
+        BreakServices::fitJoinedFloatToContent(this);
 }
 
 // --- Line numbering -------------------------------------------------------------

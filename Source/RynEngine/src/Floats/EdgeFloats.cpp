@@ -1759,6 +1759,11 @@ bool holdsOpenBeforeFloatAnchoredIn(const Area& ref)
     return false;
 }
 
+float edgeFloatOuterExtent(const Area& floatArea)
+{
+    return outerExtent(floatArea);
+}
+
 float closedEdgeFloatsExtent(const Area& ref)
 {
     const auto* area = kw_cast<const AbsoluteReferenceArea>(&ref);

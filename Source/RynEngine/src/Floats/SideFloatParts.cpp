@@ -9,6 +9,7 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/Floats/SideFloat.h>
 #include <RynEngine/FOTree/FObject.h>
 
@@ -81,6 +82,43 @@ void fitFloatToContent(Area* relativeFloat)
 {
     if (kw_cast<RelativeFloatArea>(relativeFloat) && !relativeFloat->getFlag(AreaFlag::BPDIM_SPECIFIED))
         relativeFloat->setBPDim(Floats::Steps::contentExtent(*relativeFloat));
+}
+
+namespace {
+
+// Gives the viewports among the area's descendants (a container in the
+// float, and the flow it holds) their content's extent again, innermost
+// first. A container of fixed height keeps its height.
+void fitCutViewportsToContent(Area& area)
+{
+    for (Area* c = area.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (c->isFloat() || c->isLineArea())
+            continue;
+        fitCutViewportsToContent(*c);
+        auto* flow = kw_cast<FlowReferenceArea>(c);
+        if (flow && area.isViewportArea() && flow->isFinished() && flow->getOverflow() != KN_repeat
+            && !(flow->getFlag(AreaFlag::BPDIM_SPECIFIED) && flow->getBPDimRange().isFixed()))
+            flow->setBPDimRange(flow->getContentAmount());
+        if (kw_cast<BlockViewportArea>(c))
+            c->refinish();
+    }
+}
+
+} // namespace
+
+void fitJoinedFloatToContent(Area* relativeFloat)
+{
+    if (!kw_cast<RelativeFloatArea>(relativeFloat))
+        return;
+    // The cut gave the float, and the container it holds, the height left
+    // above the foot; joined with its rest (a row of columns gathered to be
+    // shared out again) it is whole again. Kept at the cut height, it held
+    // all its lines in a box that ended at the old foot: no later break
+    // cut it again, and its last lines stood past the foot of its column.
+    fitCutViewportsToContent(*relativeFloat);
+    if (Area* first = relativeFloat->getFirstChildNormalArea())
+        NormalAreaWalker(first, NormalAreaWalker::StopBefore).restackFollowing();
+    fitFloatToContent(relativeFloat);
 }
 
 void clearFloatNextPart(Area* relativeFloat)

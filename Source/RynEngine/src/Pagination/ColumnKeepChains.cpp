@@ -7,6 +7,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/BlockLayout/RyKeep.h>
+#include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/Formatter/FContext.h>
 
 #include "Columns/SpanLookups.h"
@@ -296,6 +297,14 @@ bool FOPageSequence::needsRelayoutAfterMove(const Area* flowArea) const
     if (!flow || flow->isRelayoutRequested())
         return false;
     bool answer = resetContinuedLineIntrusion(flow);
+    // A float anchored in the flow that the page left behind had no room
+    // for was closed there, to go on to a part with more room: that is this
+    // part now. Left closed, it went on past the flow's end into the next
+    // part (a span's float into the row below it, at a column's width).
+    // Opened and placed again, it takes room the content was laid out
+    // without.
+    if (!answer)
+        answer = Floats::reopenFloatsOfASpanMovedWhole(*flow);
     // The floats stood against the extent of the page left behind (an
     // after float taller than that column stands from its before edge and
     // fills it), and the content went below them. Placed again on this

@@ -84,12 +84,24 @@ RYNENGINE_API bool carryClosedFloats(
 // that part's break. True when any moved.
 RYNENGINE_API bool carryClosedFloatsIntoNextPart(Area& from, Area& to);
 
+// A span went on whole to a new page: the before and after floats anchored
+// in it that the page left behind closed for want of room are opened and
+// placed again against the span's new extent, in order, as long as each
+// stands there with the content down to its anchor's line. True when one
+// now stands open, taking room that the span's content was laid out
+// without.
+RYNENGINE_API bool reopenFloatsOfASpanMovedWhole(FlowReferenceArea& flow);
+
 // The flow's end leaves a part of the page with no content and an open
 // float alone in it that only the page's notes make too short: nothing
 // breaks that part again, so the float, and every float placed after it,
 // is closed there to be carried to a page that holds it. (Left open, it
 // stood past the part's foot over the notes.) True when any was closed.
 RYNENGINE_API bool closeFloatsShortOnlyForNotes(Area& part);
+
+// The room a before or after float takes in its area's block progression:
+// its content, and its box and space on both sides.
+RYNENGINE_API float edgeFloatOuterExtent(const Area& floatArea);
 
 // The room, boxes included, that the closed before and after floats of a
 // reference area take in the part they go on to (floats deferred by a
