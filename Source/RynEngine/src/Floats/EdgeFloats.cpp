@@ -221,6 +221,15 @@ Area* anchorAreaOf(const Area& floatArea)
     return rec ? kw_cast<Area>(rec->anchor.get()) : nullptr;
 }
 
+// The line holding the float's anchor, or the anchor itself where no line
+// holds it (a block's anchor); null without an anchor.
+Area* anchorHolderOf(const Area& floatArea)
+{
+    Area* anchor = anchorAreaOf(floatArea);
+    Area* line = anchor ? anchor->getContainingLineArea() : nullptr;
+    return line ? line : anchor;
+}
+
 // The last column of a block container of fixed height: its floats have no
 // later column of the container to move on to.
 bool isLastColumnOfFixedContainer(const Area& ref)
@@ -694,9 +703,7 @@ bool rowBelowASpan(const Area& column)
 // flow.
 bool anchorLineOpens(const Area& floatArea, const Area& flow)
 {
-    const Area* anchor = anchorAreaOf(floatArea);
-    const Area* line = anchor ? anchor->getContainingLineArea() : nullptr;
-    const Area* holder = line ? line : anchor;
+    const Area* holder = anchorHolderOf(floatArea);
     return holder && holder->isDescendantOf(&flow) && holder->isLeadingIn(&flow);
 }
 
@@ -1412,8 +1419,7 @@ Area* keptAnchorBreak(const Area& flow)
             continue;
         if (!anchor || !anchor->isDescendantOf(&flow))
             continue;
-        Area* line = anchor->getContainingLineArea();
-        Area* holder = line ? line : anchor;
+        Area* holder = anchorHolderOf(*f);
         // A line that opens the flow already stands where the float goes,
         // unless the float goes on behind another float (above): the line
         // then goes on with it (it stayed, the float a column or a page
