@@ -91,9 +91,10 @@ constexpr uint32_t kSeedsOfPartsClosedByASpan[] = { 12, 38, 53, 63, 89, 98, 112,
 // (FloatsCarriedIntoAShortRowWaitForAPage).
 // In 393 a span that filled its page left the row below it no room at all;
 // in 355 the page's notes left its main area too short for the float, and
-// it was let go so.
+// it was let go so; in 214 a keep float that no page holds with its
+// anchor's line was carried off that page into a row below a later span.
 constexpr uint32_t kSeedsOfFloatsCarriedIntoAShortRow[] = { 26, 28, 50, 55, 80, 94, 138, 158, 188, 196, 199,
-    219, 246, 250, 254, 277, 290, 393, 355 };
+    219, 246, 250, 254, 277, 290, 393, 355, 214 };
 
 // Generated documents whose before float, anchored in a column of a row
 // below a span and closed there, taller than the row, was reopened in the
@@ -1057,9 +1058,11 @@ TEST(FloatsRandomDocuments, OpenBeforeFloatsOfAnEarlierColumnKeepTheirRow)
 // A closed float carried into a row of columns too short for it, though a
 // fresh page could hold it, is not reopened in the row's next column, as
 // short: it goes on to the next page, also from a row that a span filling
-// its page left no room, and where only the notes standing on the page
-// leave its main area shorter than the float. The layout cases (the last
-// with its float of the default kind too) and the generated documents that
+// its page left no room, where only the notes standing on the page leave
+// its main area shorter than the float, and where the float keeps with its
+// anchor but was carried off its anchor's page already (no page holds the
+// two). The layout cases (the notes one with its float of the default kind
+// too) and the generated documents that
 // showed it end with every word once, nothing cut off, no line inside such
 // a float and none standing outside its column.
 TEST(FloatsRandomDocuments, FloatsCarriedIntoAShortRowWaitForAPage)
@@ -1067,6 +1070,7 @@ TEST(FloatsRandomDocuments, FloatsCarriedIntoAShortRowWaitForAPage)
     const char* const notes = "floats-next-float-carried-into-a-row-its-page-notes-shorten-waits-for-a-page";
     expectEdgeFloatsInTheirParts({ "floats-after-float-from-a-span-waits-for-a-page-with-room",
                                      "floats-keep-before-float-from-a-span-filling-its-page-waits-for-the-next-page",
+                                     "floats-keep-before-float-carried-off-its-anchors-page-waits-for-a-part-that-holds-it",
                                      notes },
                                  kSeedsOfFloatsCarriedIntoAShortRow);
     std::string variant = fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + notes + ".fo");
