@@ -1694,6 +1694,25 @@ bool closeFloatsShortOnlyForNotes(Area& part)
 
 namespace {
 
+// The line and the lines after it in its flow that no break may part from
+// it: every break between them is kept at least as strongly as orphans and
+// widows keep lines (the break searches pass such a break over while
+// another one remains), so any part that line opens holds them too.
+std::vector<const Area*> linesKeptWith(const Area& line)
+{
+    std::vector<const Area*> kept { &line };
+    NormalAreaWalker w = NormalAreaWalker::at(const_cast<Area*>(&line), NormalAreaWalker::StopLine, false);
+    for (w.next(); !w.atEnd(); w.next()) {
+        if (w.stop == NormalAreaWalker::StopAfter)
+            continue;
+        if (evaluateKeepsBetween(w) < RyKeep::STRONG)
+            break;
+        if (w.stop == NormalAreaWalker::StopLine)
+            kept.push_back(w.area);
+    }
+    return kept;
+}
+
 // How far below ref's before edge its open before floats reach, boxes and
 // after margins included (0 when none stands there), where `counts` takes
 // each of them; negative when it refuses one (or ref holds no floats).
@@ -1725,9 +1744,12 @@ float openBeforeFloatsReach(const Area& ref)
 
 float keptBeforeFloatsOfLineReach(const Area& ref, const Area& line)
 {
-    return openBeforeFloatsReachIf(ref, [&line](const Area& f, const FloatPlacement& p) {
+    const std::vector<const Area*> kept = linesKeptWith(line);
+    return openBeforeFloatsReachIf(ref, [&kept](const Area& f, const FloatPlacement& p) {
         const Area* anchor = anchorAreaOf(f);
-        return anchor && anchor->getContainingLineArea() == &line && p.getMoveKind() == MoveKind::kKeep;
+        const Area* holder = anchor ? anchor->getContainingLineArea() : nullptr;
+        return holder && p.getMoveKind() == MoveKind::kKeep
+            && std::find(kept.begin(), kept.end(), holder) != kept.end();
     });
 }
 

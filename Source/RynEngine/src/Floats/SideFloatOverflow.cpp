@@ -80,8 +80,9 @@ const Area* anchorLineOf(const RelativeFloatArea& f)
 }
 
 // The room taken above the line of the float's anchor where that line
-// opens `flow` below nothing but open before floats anchored in it that
-// keep with it: they stand above it in any part it opens. 0 when the line
+// opens `flow` below nothing but open before floats that keep with their
+// anchor's line, anchored in it or in a line that orphans, widows or a keep
+// bind to it: they stand above it in any part it opens. 0 when the line
 // stands at the flow's top; negative when other content, or another
 // float, stands above it.
 float keptFloatsAbove(const RelativeFloatArea& f, const Area& flow)

@@ -116,9 +116,11 @@ RYNENGINE_API float openBeforeFloatsReach(const Area& ref);
 
 // How far below a reference area's before edge its open before floats
 // reach (boxes and after margins included; 0 when none stands there) where
-// each of them is anchored in `line` and keeps with its anchor's line: in
-// any part that line opens they stand above it. Negative when an open
-// before float stands there that is not such a float.
+// each of them keeps with its anchor's line and is anchored in `line` or in
+// a line after it that keeps with it (no break between them but a kept
+// one: orphans, widows, a keep): in any part that line opens they stand
+// above it. Negative when an open before float stands there that is not
+// such a float.
 RYNENGINE_API float keptBeforeFloatsOfLineReach(const Area& ref, const Area& line);
 
 // The room, boxes and the margins towards the content included, that the
