@@ -857,11 +857,14 @@ TEST(FloatsRandomDocuments, TheKeepCheckFindsAKeepFloatApartFromItsAnchor)
 // that may move on, in a column of its own and in a row that balancing
 // carried its block into (seeds 168, 205 too, the latter in a span), and a
 // float anchored deep in its block low on a page of one column (seed 348
-// too), below a before float that then gives way (seed 539 too). Every box
-// stands within its flow, with every word once and nothing cut off, or is
-// reported where no part holds it (seed 95: a keep before float anchored
-// in the line after the float's own, which orphans keep with it, stands
-// above that line on any page).
+// too), below a before float that then gives way (seed 539 too), and a
+// float below the second line of a paragraph that orphans or widows bound
+// to the line above it, where only its own line opening the next column
+// holds it: below a two-line paragraph (seed 564 too), and at the top of a
+// row under a span (seed 351 too). Every box stands within its flow, with
+// every word once and nothing cut off, or is reported where no part holds
+// it (seed 95: a keep before float anchored in the line after the float's
+// own, which orphans keep with it, stands above that line on any page).
 TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
 {
     for (const char* name : { "floats-before-float-going-on-with-its-anchor-gives-its-room-back-to-the-page-it-leaves.fo",
@@ -877,13 +880,15 @@ TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
              "floats-before-float-anchored-below-a-side-float-gives-way-to-it.fo",
              "floats-before-float-that-gave-way-to-a-side-float-stays-closed-when-a-balanced-row-carries-it.fo",
              "floats-side-float-anchored-deep-in-its-block-low-on-a-page-of-one-column-goes-on-with-its-line.fo",
-             "floats-side-float-anchored-deep-goes-on-to-a-page-whose-before-float-gives-way.fo" }) {
+             "floats-side-float-anchored-deep-goes-on-to-a-page-whose-before-float-gives-way.fo",
+             "floats-side-float-below-a-two-line-paragraph-goes-on-with-its-own-line.fo",
+             "floats-side-float-below-the-second-line-of-a-column-goes-on-with-its-own-line.fo" }) {
         const std::vector<std::string> past
             = layoutCaseOverlaps(name, line_float_overlaps::sideFloatsPastTheirFlowsFoot);
         EXPECT_TRUE(past.empty()) << name << ": " << past.front();
     }
     for (uint32_t seed : { 68u, 211u, 552u, 449u, 125u, 141u, 558u, 202u, 240u, 267u, 67u, 165u, 223u,
-             432u, 281u, 487u, 590u, 168u, 205u, 348u, 539u, 95u }) {
+             432u, 281u, 487u, 590u, 168u, 205u, 348u, 539u, 95u, 351u, 564u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, false, false, false, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }

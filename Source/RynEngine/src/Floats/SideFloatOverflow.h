@@ -36,10 +36,11 @@ bool standsPastAnyPartBelowOpeningLine(const RelativeFloatArea& f, const Area& f
 // foot while it stands as high as its anchor's line lets it, and which
 // would run past the foot of an empty part of the page's region as well
 // (less the notes cited in that line alone, and below the before floats
-// that keep with that line, or with lines kept with it, there). A float
-// that a part could hold is not named (its place is a fault of its own),
-// nor one taller than its column (it breaks with the flow and goes on).
-// Call it once for each page, on a page just completed.
+// that keep with that line, or with lines kept with it, there, or the
+// lines that a keep of strength always binds to it). A float that a part
+// could hold is not named (its place is a fault of its own), nor one taller
+// than its column (it breaks with the flow and goes on). Call it once for
+// each page, on a page just completed.
 void reportFloatsNoPartHolds(Area* page);
 
 } // namespace Floats::SideFloatOverflow
