@@ -856,8 +856,11 @@ TEST(FloatsRandomDocuments, TheKeepCheckFindsAKeepFloatApartFromItsAnchor)
 // that may move on, in a column of its own and in a row that balancing
 // carried its block into (seeds 168, 205 too, the latter in a span), and a
 // float anchored deep in its block low on a page of one column (seed 348
-// too), below a before float that then gives way (seed 539 too). Every box
-// stands within its flow, with every word once and nothing cut off.
+// too), below a before float that then gives way (seed 539 too), and a
+// float that went on once already and stands past the foot below floats
+// that stay in its part, mid-document and on the flow's last page (seeds
+// 9, 102, 162, 288, 474, 510, 517, 527, 528 too). Every box stands within
+// its flow, with every word once and nothing cut off.
 TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
 {
     for (const char* name : { "floats-before-float-going-on-with-its-anchor-gives-its-room-back-to-the-page-it-leaves.fo",
@@ -873,13 +876,16 @@ TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
              "floats-before-float-anchored-below-a-side-float-gives-way-to-it.fo",
              "floats-before-float-that-gave-way-to-a-side-float-stays-closed-when-a-balanced-row-carries-it.fo",
              "floats-side-float-anchored-deep-in-its-block-low-on-a-page-of-one-column-goes-on-with-its-line.fo",
-             "floats-side-float-anchored-deep-goes-on-to-a-page-whose-before-float-gives-way.fo" }) {
+             "floats-side-float-anchored-deep-goes-on-to-a-page-whose-before-float-gives-way.fo",
+             "floats-side-float-that-went-on-below-a-before-float-goes-on-again.fo",
+             "floats-side-float-that-went-on-past-the-last-pages-foot-goes-on-to-a-page-of-its-own.fo" }) {
         const std::vector<std::string> past
             = layoutCaseOverlaps(name, line_float_overlaps::sideFloatsPastTheirFlowsFoot);
         EXPECT_TRUE(past.empty()) << name << ": " << past.front();
     }
     for (uint32_t seed : { 68u, 211u, 552u, 449u, 125u, 141u, 558u, 202u, 240u, 267u, 67u, 165u, 223u,
-             432u, 281u, 487u, 590u, 168u, 205u, 348u, 539u }) {
+             432u, 281u, 487u, 590u, 168u, 205u, 348u, 539u, 9u, 102u, 162u, 288u, 474u, 510u, 517u, 527u,
+             528u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, false, false, false, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }
