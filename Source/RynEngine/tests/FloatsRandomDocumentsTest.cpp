@@ -861,9 +861,12 @@ TEST(FloatsRandomDocuments, TheKeepCheckFindsAKeepFloatApartFromItsAnchor)
 // float below the second line of a paragraph that orphans or widows bound
 // to the line above it, where only its own line opening the next column
 // holds it: below a two-line paragraph (seed 564 too), and at the top of a
-// row under a span (seed 351 too). Every box stands within its flow, with
-// every word once and nothing cut off, or is reported where no part holds
-// it (seed 95: a keep before float anchored in the line after the float's
+// row under a span (seed 351 too), and a float that went on once already
+// and stands past the foot below floats that stay in its part,
+// mid-document and on the flow's last page (seeds 9, 102, 162, 288, 474,
+// 510, 517, 527, 528 too). Every box stands within its flow, with every
+// word once and nothing cut off, or is reported where no part holds it
+// (seed 95: a keep before float anchored in the line after the float's
 // own, which orphans keep with it, stands above that line on any page).
 TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
 {
@@ -882,13 +885,16 @@ TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
              "floats-side-float-anchored-deep-in-its-block-low-on-a-page-of-one-column-goes-on-with-its-line.fo",
              "floats-side-float-anchored-deep-goes-on-to-a-page-whose-before-float-gives-way.fo",
              "floats-side-float-below-a-two-line-paragraph-goes-on-with-its-own-line.fo",
-             "floats-side-float-below-the-second-line-of-a-column-goes-on-with-its-own-line.fo" }) {
+             "floats-side-float-below-the-second-line-of-a-column-goes-on-with-its-own-line.fo",
+             "floats-side-float-that-went-on-below-a-before-float-goes-on-again.fo",
+             "floats-side-float-that-went-on-past-the-last-pages-foot-goes-on-to-a-page-of-its-own.fo" }) {
         const std::vector<std::string> past
             = layoutCaseOverlaps(name, line_float_overlaps::sideFloatsPastTheirFlowsFoot);
         EXPECT_TRUE(past.empty()) << name << ": " << past.front();
     }
     for (uint32_t seed : { 68u, 211u, 552u, 449u, 125u, 141u, 558u, 202u, 240u, 267u, 67u, 165u, 223u,
-             432u, 281u, 487u, 590u, 168u, 205u, 348u, 539u, 95u, 351u, 564u }) {
+             432u, 281u, 487u, 590u, 168u, 205u, 348u, 539u, 95u, 351u, 564u, 9u, 102u, 162u, 288u, 474u,
+             510u, 517u, 527u, 528u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, false, false, false, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }

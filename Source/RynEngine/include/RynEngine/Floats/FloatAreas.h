@@ -48,6 +48,17 @@ RYNENGINE_API bool anchorAtOrAfter(const Area& relativeFloat, const Area* area);
 RYNENGINE_API bool onlyEarlierBeforeFloatsAbove(const Area& flow, const Area& relativeFloat);
 // The same with any before float above it, earlier in the document or not.
 RYNENGINE_API bool onlyBeforeFloatsAbove(const Area& flow, const Area& relativeFloat);
+// Whether `relativeFloat`, a side float of `flow` that went on once to a
+// later part than its anchor's and stands past this part's foot where an
+// empty part holds it and nothing cuts it, goes on once more: a float
+// placed above it stays in this part (a before or after float, or a side
+// float ahead of it), so the next part cannot push it down by the same
+// floats again and it cannot go on without end. One that keeps with its
+// anchor goes on only to the next column of its page, and one anchored in
+// its block's opening line on this page does not go on alone (its block
+// may go on with it). The caller makes sure that the anchor lies in an
+// earlier part.
+RYNENGINE_API bool goesOnAgainBelowFloatsThatStay(const Area& flow, const Area& relativeFloat);
 
 // The mark on a float's formatting object while it has a float area: the
 // float is laid out again once its area is lost.
