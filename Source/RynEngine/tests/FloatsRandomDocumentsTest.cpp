@@ -111,7 +111,8 @@ constexpr uint32_t kSeedsOfFloatsTallerThanTheirRow[] = { 45, 52, 59, 67, 73, 77
 // Generated documents whose keep before float, anchored in the line that
 // opens the first column of a row below a span and taller than the row,
 // was reopened in the row's next column, as short, and stood past its
-// foot (AKeepFloatAnchoredInItsRowsOpeningLineWaitsForAPage).
+// foot; held closed for the next page, it stood a page after its line
+// (AKeepFloatAnchoredInItsRowsOpeningLineWaitsForAPage).
 constexpr uint32_t kSeedsOfKeepFloatsAnchoredInARowsOpeningLine[] = { 462, 579 };
 
 // Generated documents whose float that keeps with its anchor, closed
@@ -1145,16 +1146,24 @@ TEST(FloatsRandomDocuments, ABeforeFloatTallerThanItsRowWaitsForAPage)
 
 // A before float of move kind keep anchored in the line that opens the
 // first column of a row below a span, taller than the row though not than
-// the page: no break comes before that line to take it along, so it waits
-// closed for the next page like a float of the other kinds. The layout
-// case and the generated documents that showed it end with every word
-// once, nothing cut off, no line inside such a float and none standing
-// outside its column.
+// the page: it waits closed for the next page like a float of the other
+// kinds, and its anchor's line goes there with it (the row stays empty).
+// The layout case and the generated documents that showed it end with
+// every word once, nothing cut off, no line inside such a float, none
+// standing outside its column, and the float on its line's page.
 TEST(FloatsRandomDocuments, AKeepFloatAnchoredInItsRowsOpeningLineWaitsForAPage)
 {
-    expectEdgeFloatsInTheirParts(
-        { "floats-keep-before-float-anchored-in-a-short-rows-opening-line-waits-for-the-next-page" },
-        kSeedsOfKeepFloatsAnchoredInARowsOpeningLine);
+    const char* const name = "floats-keep-before-float-anchored-in-a-short-rows-opening-line-waits-for-the-next-page";
+    expectEdgeFloatsInTheirParts({ name }, kSeedsOfKeepFloatsAnchoredInARowsOpeningLine);
+    // The keep check knows a float by the id of its container.
+    std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + name + ".fo");
+    const std::string box = R"(<fo:block-container height="200pt">)";
+    doc.replace(doc.find(box), box.size(), R"(<fo:block-container id="f0" height="200pt">)");
+    EXPECT_EQ(documentFault(doc, nullptr, true, false, true, true, false, nullptr, false, true), "");
+    for (uint32_t seed : kSeedsOfKeepFloatsAnchoredInARowsOpeningLine)
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, true, false, true, true, false, nullptr, false, true),
+                  "")
+            << "seed " << seed;
 }
 
 // A float that keeps with its anchor, closed behind another closed float

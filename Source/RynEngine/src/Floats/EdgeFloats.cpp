@@ -850,16 +850,19 @@ bool waitsForAFullerPart(const Area& floatArea, const Area& from, const Area& to
         && fitsOnlyAFullerMainArea(outerExtent(floatArea), room, to, true);
 }
 
-// A keep float closed in a column of a row after the first, whose anchor's
-// line opens that column: the row's earlier column sent the line here (a
-// kept break), yet this column is as short, so it holds neither float and
-// line. A fresh page's main area holds both: the line goes on to it with
-// the float, this column giving up the rest of the flow. Left here, the
-// line stayed on this page and the float stood alone on the next.
+// A keep float closed in a column of a row, whose anchor's line opens that
+// column: a column after the first (the row's earlier column sent the line
+// here by a kept break, yet this column is as short), or the first of a row
+// below a span (its columns are all as short). The column holds the line
+// but not float and line; a fresh page's main area holds both: the line
+// goes on to it with the float, the row giving up the rest of the flow.
+// Left here, the line stayed on this page and the float stood alone on the
+// next.
 bool onlyANextPageHoldsWithLine(const Area& floatArea, const Area& line, const Area& flow)
 {
     const auto* column = kw_cast<const ColumnReferenceArea>(flow.getParentArea());
-    if (!line.isLineArea() || !column || column->getColumnNumber() <= 1 || kw_cast<const SpanReferenceArea>(column))
+    if (!line.isLineArea() || !column || kw_cast<const SpanReferenceArea>(column) || column->getColumnCount() <= 1
+        || (column->getColumnNumber() <= 1 && !rowBelowASpan(*column)))
         return false;
     // Too tall here by the line's own extent; held by a fresh page with its
     // half-leading too.
@@ -1488,16 +1491,16 @@ Area* keptAnchorBreak(const Area& flow, bool* toNextPage)
         // A line that opens the flow already stands where the float goes,
         // unless the float goes on behind another float (above): the line
         // then goes on with it (it stayed, the float a column or a page
-        // on). So it does from a later column of a row too short for the
-        // two, where a fresh page holds them (the earlier column sent the
-        // line there by such a break). The lines of a paragraph still being
-        // laid out may yet be broken anew, and are decided once it is
-        // closed; a break before the line that opens the flow leaves none
-        // of them here.
+        // on). So it does from a column of a row too short for the two,
+        // where a fresh page holds them: a later column (the earlier one
+        // sent the line there by such a break) or the first below a span.
+        // The lines of a paragraph still being laid out may yet be broken
+        // anew, and are decided once it is closed; a break before the line
+        // that opens the flow leaves none of them here.
         const Area* block = holder ? holder->getParentArea() : nullptr;
         const bool opening = holder && holder->isLeadingIn(&flow);
         const bool roomOnlyOnNextPage
-            = opening && firstClosed && inRow && onlyANextPageHoldsWithLine(*f, *holder, flow);
+            = opening && firstClosed && onlyANextPageHoldsWithLine(*f, *holder, flow);
         if (!holder || (opening && !goesOnBehind && !roomOnlyOnNextPage) || !holder->isFinished()
             || (holder->isLineArea() && !opening && (!block || !block->isFinished())))
             return nullptr;
