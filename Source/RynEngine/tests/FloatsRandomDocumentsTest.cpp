@@ -131,6 +131,12 @@ constexpr uint32_t kSeedsOfKeepFloatsBehindAClosedFloat[] = { 35, 64, 119, 507 }
 // (AKeepFloatTooTallForItsRowTakesItsLineToTheNextPage).
 constexpr uint32_t kSeedsOfKeepFloatsTooTallForTheirRow[] = { 22, 55, 70, 75, 149, 274, 276 };
 
+// Generated documents whose float that keeps with its anchor, anchored in
+// the line opening a span below a row of columns and taller than the room
+// left to the span though not than the page, stood a page after that line
+// (AKeepFloatTooTallForTheRoomLeftToASpanTakesItsLineToTheNextPage).
+constexpr uint32_t kSeedsOfKeepFloatsTooTallForTheirSpan[] = { 38, 108, 573 };
+
 // Generated documents whose row of columns, balanced at a span change,
 // was shared out without the room of a before or after float closed in it
 // for its next column: that column's lines did not fit below the float and
@@ -1279,6 +1285,30 @@ TEST(FloatsRandomDocuments, AKeepFloatTooTallForItsRowTakesItsLineToTheNextPage)
             << v.what;
     }
     for (uint32_t seed : kSeedsOfKeepFloatsTooTallForTheirRow)
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, true, false, true, true, false, nullptr, false, true),
+                  "")
+            << "seed " << seed;
+}
+
+// A keep float anchored in the line opening a span below a row of columns,
+// taller than the room the row leaves the span though not than the page:
+// no break came before that line, so it stayed and the float stood alone
+// on the next page. The line goes on with the float, as a before float and
+// as an after float.
+TEST(FloatsRandomDocuments, AKeepFloatTooTallForTheRoomLeftToASpanTakesItsLineToTheNextPage)
+{
+    const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/layout/")
+        + "floats-keep-float-taller-than-the-room-left-to-a-span-below-a-row-takes-its-line-to-the-next-page.fo");
+    const std::string before = R"(float="before" kwr:float-move="keep")";
+    std::string after = doc;
+    after.replace(after.find(before), before.size(), R"(kwr:float-y="after" kwr:float-move="keep")");
+    const struct {
+        const char* what;
+        const std::string& doc;
+    } variants[] = { { "before float", doc }, { "after float", after } };
+    for (const auto& v : variants)
+        EXPECT_EQ(documentFault(v.doc, nullptr, true, false, true, true, false, nullptr, false, true), "") << v.what;
+    for (uint32_t seed : kSeedsOfKeepFloatsTooTallForTheirSpan)
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, true, false, true, true, false, nullptr, false, true),
                   "")
             << "seed " << seed;

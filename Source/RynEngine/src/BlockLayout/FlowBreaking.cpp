@@ -361,9 +361,9 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
                 && !FootnoteQueue::pageGivesWayToCarriedNotes(this, at, findKeptFootnoteCitation())
                 && !FootnoteQueue::contentRunsIntoCarriedNotes(*this);
         };
-        // A kept anchor's line opening a column of a row, too short for its
-        // float, goes on to the next page: the row's earlier columns, or
-        // what stands above the row, stay on this one.
+        // A kept anchor's line opening a column of a row, or a span, too
+        // short for its float, goes on to the next page: the row's earlier
+        // columns, or what stands above, stay on this one.
         if (!(f == kept && keptToNextPage) && nothingWouldStay(f)) {
             // A kept anchor's line that opens the page's flow would open
             // the next page alike, leaving this one nothing: the break

@@ -850,19 +850,35 @@ bool waitsForAFullerPart(const Area& floatArea, const Area& from, const Area& to
         && fitsOnlyAFullerMainArea(outerExtent(floatArea), room, to, true);
 }
 
-// A keep float closed in a column of a row, whose anchor's line opens that
-// column: a column after the first (the row's earlier column sent the line
-// here by a kept break, yet this column is as short), or the first of a row
-// below a span (its columns are all as short). The column holds the line
-// but not float and line; a fresh page's main area holds both: the line
-// goes on to it with the float, the row giving up the rest of the flow.
-// Left here, the line stayed on this page and the float stood alone on the
-// next.
+// Some part of the page with an extent stands above the column or span.
+bool standsBelowContent(const Area& column)
+{
+    for (const Area* a = column.getPreviousSiblingArea(); a; a = a->getPreviousSiblingArea())
+        if (!a->getBPDim().isAuto() && edgeLength(a->getBPDim()) > Floats::kEpsilon)
+            return true;
+    return false;
+}
+
+// A keep float closed in a column of a row or in a span, whose anchor's
+// line opens it: a column after the row's first (the earlier column sent
+// the line here by a kept break, yet this column is as short), the first
+// column of a row below a span (its columns are all as short), or a span
+// below a row. It holds the line but not float and line; a fresh page's
+// main area holds both: the line goes on to it with the float, the row or
+// span giving up the rest of the flow. Left here, the line stayed on this
+// page and the float stood alone on the next.
 bool onlyANextPageHoldsWithLine(const Area& floatArea, const Area& line, const Area& flow)
 {
     const auto* column = kw_cast<const ColumnReferenceArea>(flow.getParentArea());
-    if (!line.isLineArea() || !column || kw_cast<const SpanReferenceArea>(column) || column->getColumnCount() <= 1
-        || (column->getColumnNumber() <= 1 && !rowBelowASpan(*column)))
+    if (!line.isLineArea() || !column)
+        return false;
+    const bool span = kw_cast<const SpanReferenceArea>(column) != nullptr;
+    if (!span && column->getColumnCount() <= 1)
+        return false;
+    // From a span or a row's first column, what stands above on the page
+    // stays there.
+    if ((span || column->getColumnNumber() <= 1)
+        && (!(span || rowBelowASpan(*column)) || !standsBelowContent(*column)))
         return false;
     // Too tall here by the line's own extent; held by a fresh page with its
     // half-leading too.
@@ -1491,9 +1507,10 @@ Area* keptAnchorBreak(const Area& flow, bool* toNextPage)
         // A line that opens the flow already stands where the float goes,
         // unless the float goes on behind another float (above): the line
         // then goes on with it (it stayed, the float a column or a page
-        // on). So it does from a column of a row too short for the two,
-        // where a fresh page holds them: a later column (the earlier one
-        // sent the line there by such a break) or the first below a span.
+        // on). So it does from a column of a row or a span too short for
+        // the two, where a fresh page holds them: a later column (the
+        // earlier one sent the line there by such a break), the first below
+        // a span, or a span below a row.
         // The lines of a paragraph still being laid out may yet be broken
         // anew, and are decided once it is closed; a break before the line
         // that opens the flow leaves none of them here.

@@ -151,9 +151,9 @@ RYNENGINE_API void giveUpBeforeFloatRoom(Area& flow, float freed);
 // with its anchor goes on together with the anchor's line (or block
 // anchor): that line or anchor; null when there is no such float, or the
 // line opens the flow or is still being made. `toNextPage`, when given,
-// tells whether the line opens a column of a row too short for the float
-// and goes on with it to the next page (what stands in the row's earlier
-// columns or above the row stays).
+// tells whether the line opens a column of a row, or a span, too short for
+// the float and goes on with it to the next page (what stands in the row's
+// earlier columns or above stays).
 RYNENGINE_API Area* keptAnchorBreak(const Area& flow, bool* toNextPage = nullptr);
 
 // A line that opens a flow holding before or after floats, held to the line
