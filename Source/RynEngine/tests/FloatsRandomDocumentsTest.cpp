@@ -37,6 +37,7 @@
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace flow_breaking_test;
@@ -111,7 +112,8 @@ constexpr uint32_t kSeedsOfFloatsTallerThanTheirRow[] = { 45, 52, 59, 67, 73, 77
 // Generated documents whose keep before float, anchored in the line that
 // opens the first column of a row below a span and taller than the row,
 // was reopened in the row's next column, as short, and stood past its
-// foot (AKeepFloatAnchoredInItsRowsOpeningLineWaitsForAPage).
+// foot; held closed for the next page, it stood a page after its line
+// (AKeepFloatAnchoredInItsRowsOpeningLineWaitsForAPage).
 constexpr uint32_t kSeedsOfKeepFloatsAnchoredInARowsOpeningLine[] = { 462, 579 };
 
 // Generated documents whose float that keeps with its anchor, closed
@@ -121,6 +123,20 @@ constexpr uint32_t kSeedsOfKeepFloatsAnchoredInARowsOpeningLine[] = { 462, 579 }
 // column, as short, and stood past its foot
 // (AKeepFloatBehindAClosedFloatTakesTheLineOpeningItsFlowAlong).
 constexpr uint32_t kSeedsOfKeepFloatsBehindAClosedFloat[] = { 35, 64, 119, 507 };
+
+// Generated documents whose float that keeps with its anchor, taller than
+// a row of columns or a span though not than the page, stood a page after
+// its anchor's line: that line opened the row's later column (22 70 75
+// 149) or a piece of the flow carried on from a part that left it no room
+// (55 274 276), and stayed there
+// (AKeepFloatTooTallForItsRowTakesItsLineToTheNextPage).
+constexpr uint32_t kSeedsOfKeepFloatsTooTallForTheirRow[] = { 22, 55, 70, 75, 149, 274, 276 };
+
+// Generated documents whose float that keeps with its anchor, anchored in
+// the line opening a span below a row of columns and taller than the room
+// left to the span though not than the page, stood a page after that line
+// (AKeepFloatTooTallForTheRoomLeftToASpanTakesItsLineToTheNextPage).
+constexpr uint32_t kSeedsOfKeepFloatsTooTallForTheirSpan[] = { 38, 108, 573 };
 
 // Generated documents whose row of columns, balanced at a span change,
 // was shared out without the room of a before or after float closed in it
@@ -1154,16 +1170,24 @@ TEST(FloatsRandomDocuments, ABeforeFloatTallerThanItsRowWaitsForAPage)
 
 // A before float of move kind keep anchored in the line that opens the
 // first column of a row below a span, taller than the row though not than
-// the page: no break comes before that line to take it along, so it waits
-// closed for the next page like a float of the other kinds. The layout
-// case and the generated documents that showed it end with every word
-// once, nothing cut off, no line inside such a float and none standing
-// outside its column.
+// the page: it waits closed for the next page like a float of the other
+// kinds, and its anchor's line goes there with it (the row stays empty).
+// The layout case and the generated documents that showed it end with
+// every word once, nothing cut off, no line inside such a float, none
+// standing outside its column, and the float on its line's page.
 TEST(FloatsRandomDocuments, AKeepFloatAnchoredInItsRowsOpeningLineWaitsForAPage)
 {
-    expectEdgeFloatsInTheirParts(
-        { "floats-keep-before-float-anchored-in-a-short-rows-opening-line-waits-for-the-next-page" },
-        kSeedsOfKeepFloatsAnchoredInARowsOpeningLine);
+    const char* const name = "floats-keep-before-float-anchored-in-a-short-rows-opening-line-waits-for-the-next-page";
+    expectEdgeFloatsInTheirParts({ name }, kSeedsOfKeepFloatsAnchoredInARowsOpeningLine);
+    // The keep check knows a float by the id of its container.
+    std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + name + ".fo");
+    const std::string box = R"(<fo:block-container height="200pt">)";
+    doc.replace(doc.find(box), box.size(), R"(<fo:block-container id="f0" height="200pt">)");
+    EXPECT_EQ(documentFault(doc, nullptr, true, false, true, true, false, nullptr, false, true), "");
+    for (uint32_t seed : kSeedsOfKeepFloatsAnchoredInARowsOpeningLine)
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, true, false, true, true, false, nullptr, false, true),
+                  "")
+            << "seed " << seed;
 }
 
 // A float that keeps with its anchor, closed behind another closed float
@@ -1224,6 +1248,85 @@ TEST(FloatsRandomDocuments, AKeepFloatBehindAClosedFloatTakesTheLineOpeningItsFl
     EXPECT_EQ(keep_float_anchors::areaOfWholeWord(tree, "f1w0", "<ColumnReferenceArea"),
               keep_float_anchors::areaOfWholeWord(tree, "p2w1", "<ColumnReferenceArea"));
     for (uint32_t seed : { 302u, 589u })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, true, false, true, true, false, nullptr, false, true),
+                  "")
+            << "seed " << seed;
+}
+
+// A keep float taller than its row of columns, though not than the page,
+// anchored in the first column's third line: that column breaks before the
+// line to take it along, which sends it to the top of the row's second
+// column, as short. There the line goes on to the next page with the float
+// (it stayed, the float a page on), and the float opens the column its
+// line comes to (it had stayed closed there and opened in the next
+// column). So it does for a keep after float, and for a row at the page's
+// top that the page's notes shorten (the second column then empty below a
+// first one that holds lines).
+TEST(FloatsRandomDocuments, AKeepFloatTooTallForItsRowTakesItsLineToTheNextPage)
+{
+    const char* const name
+        = "floats-keep-float-taller-than-a-short-row-takes-its-line-from-the-rows-last-column-to-the-next-page";
+    const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + name + ".fo");
+    const std::string before = R"(float="before" kwr:float-move="keep")";
+    const std::string after = R"(kwr:float-y="after" kwr:float-move="keep")";
+    const auto words = [](int from, int to) {
+        std::string text;
+        for (int w = from; w < to; ++w)
+            text += (w > from ? " p0w" : "p0w") + std::to_string(w);
+        return text;
+    };
+    // The spanning block made a first paragraph of a column's first lines,
+    // one of them citing a note.
+    const std::string span = R"(<fo:block span="all">)" + words(0, 35) + "</fo:block>";
+    const std::string noted = R"(<fo:block>p0w0 <fo:footnote><fo:inline>[n0] </fo:inline><fo:footnote-body>)"
+                              R"(<fo:block>n0bw0</fo:block></fo:footnote-body></fo:footnote>)"
+        + words(1, 14) + "</fo:block>";
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> changes;
+    } variants[] = {
+        { "as written", {} },
+        { "after float", { { before, after } } },
+        { "row at the top of a page with a note",
+          { { before, after }, { span, noted }, { R"(page-height="164pt")", R"(page-height="154pt")" } } },
+    };
+    for (const auto& v : variants) {
+        std::string variant = doc;
+        for (const auto& [from, to] : v.changes)
+            variant.replace(variant.find(from), from.size(), to);
+        EXPECT_EQ(documentFault(variant, nullptr, true, false, true, true, false, nullptr, false, true), "")
+            << v.what;
+        const Formatted f = formatDocument(variant, 60);
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        EXPECT_EQ(keep_float_anchors::areaOfWholeWord(tree, "f0w0", "<ColumnReferenceArea"),
+                  keep_float_anchors::areaOfWholeWord(tree, "p1w10", "<ColumnReferenceArea"))
+            << v.what;
+    }
+    for (uint32_t seed : kSeedsOfKeepFloatsTooTallForTheirRow)
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, true, false, true, true, false, nullptr, false, true),
+                  "")
+            << "seed " << seed;
+}
+
+// A keep float anchored in the line opening a span below a row of columns,
+// taller than the room the row leaves the span though not than the page:
+// no break came before that line, so it stayed and the float stood alone
+// on the next page. The line goes on with the float, as a before float and
+// as an after float.
+TEST(FloatsRandomDocuments, AKeepFloatTooTallForTheRoomLeftToASpanTakesItsLineToTheNextPage)
+{
+    const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/layout/")
+        + "floats-keep-float-taller-than-the-room-left-to-a-span-below-a-row-takes-its-line-to-the-next-page.fo");
+    const std::string before = R"(float="before" kwr:float-move="keep")";
+    std::string after = doc;
+    after.replace(after.find(before), before.size(), R"(kwr:float-y="after" kwr:float-move="keep")");
+    const struct {
+        const char* what;
+        const std::string& doc;
+    } variants[] = { { "before float", doc }, { "after float", after } };
+    for (const auto& v : variants)
+        EXPECT_EQ(documentFault(v.doc, nullptr, true, false, true, true, false, nullptr, false, true), "") << v.what;
+    for (uint32_t seed : kSeedsOfKeepFloatsTooTallForTheirSpan)
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, true, false, true, true, false, nullptr, false, true),
                   "")
             << "seed " << seed;

@@ -329,7 +329,8 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
     // A closed float that keeps with its anchor takes the anchor's line
     // along to where it goes (and a side float cut above that line, its own).
     Area* const found = f;
-    Area* kept = Floats::keptAnchorBreak(*this);
+    bool keptToNextPage = false;
+    Area* kept = Floats::keptAnchorBreak(*this, &keptToNextPage);
     if (kept && (!f || BreakLayout::precedes(kept, f)))
         f = kept = keptBreakAboveCutSideFloats(*this, kept);
     // A side float that stays in this part, pushed past its foot by before
@@ -378,7 +379,10 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
                 && !FootnoteQueue::pageGivesWayToCarriedNotes(this, at, findKeptFootnoteCitation())
                 && !FootnoteQueue::contentRunsIntoCarriedNotes(*this);
         };
-        if (nothingWouldStay(f)) {
+        // A kept anchor's line opening a column of a row, or a span, too
+        // short for its float, goes on to the next page: the row's earlier
+        // columns, or what stands above, stay on this one.
+        if (!(f == kept && keptToNextPage) && nothingWouldStay(f)) {
             // A kept anchor's line that opens the page's flow would open
             // the next page alike, leaving this one nothing: the break
             // found below it stands (dropped with it, nothing was split

@@ -537,6 +537,25 @@ bool edgeAnchorDropped(const Area& anchor, const Area& area)
     return anchorRoot != areaRoot;
 }
 
+// The extent of the notes standing in the region beside its main area.
+float notesExtentBeside(const Area& main)
+{
+    float notes = 0;
+    const Area* region = main.getParentArea();
+    for (const Area* c = region ? region->getFirstChildArea() : nullptr; c; c = c->getNextSiblingArea())
+        if (kw_cast<const FootnoteReferenceArea>(c) && !c->getBPDim().isAuto())
+            notes += edgeLength(c->getBPDim());
+    return notes;
+}
+
+// The room a line takes below a float: its extent and its half-leading on
+// either side (the space before a line opening its flow is dropped, though
+// not below a float standing there).
+float lineExtentBelowAFloat(const Area& line)
+{
+    return edgeLength(line.getBPDim()) + 2 * std::max(0.0f, edgeLength(line.getHalfLeading()));
+}
+
 // The float and the line holding its anchor cannot stand together in an
 // empty part of the area: the float's extent and the line's, with its
 // spaces, overfill the area's room. Asked only of a flow of one column: a
@@ -553,6 +572,46 @@ bool edgeFloatNeverBesideItsAnchor(const Area& floatArea, const Area& anchor, co
     return edgeLength(floatArea.getBPDim()) + lineExtent > room.getValue() + Floats::kEpsilon;
 }
 
+// The line holding the float's anchor (or the anchor itself) opens the
+// flow.
+bool anchorLineOpens(const Area& floatArea, const Area& flow)
+{
+    const Area* holder = anchorHolderOf(floatArea);
+    return holder && holder->isDescendantOf(&flow) && holder->isLeadingIn(&flow);
+}
+
+// The flow's piece, just split off, still stands in the area of the piece
+// it continues: it goes on to the next column or page, and its room is not
+// settled yet.
+bool standsWithPieceItContinues(const Area& flow)
+{
+    const Area* previous = flow.getPreviousContinued();
+    return previous && previous->getParentArea() && previous->getParentArea() == flow.getParentArea();
+}
+
+// A keep float whose anchor's line opens the flow's piece just split off,
+// which still stands where the piece it continues stood (a kept break sent
+// the line on, or the part before left it no room): the float goes on open
+// with its line and is placed where the piece comes to stand, when a fresh
+// page holds the two. Closed for the room of the part left behind, it
+// stayed closed in the line's new part and opened only at that part's
+// break, a column or a page past its line.
+bool keepFloatGoesOnWithOpeningLine(const Area& piece, const Area& floatArea)
+{
+    const Area* holder = anchorHolderOf(floatArea);
+    if (!holder || !holder->isLineArea() || !anchorLineOpens(floatArea, piece) || !standsWithPieceItContinues(piece)
+        || edgePlacementOf(floatArea, piece).getMoveKind() != Floats::MoveKind::kKeep)
+        return false;
+    const float extent = outerExtent(floatArea) + lineExtentBelowAFloat(*holder);
+    for (const Area* a = piece.getParentArea(); a; a = a->getParentArea())
+        if (kw_cast<const MainReferenceArea>(a)) {
+            const Area* region = a->getParentArea();
+            const KwLength full = region ? region->getBPDim() : KwLength::getAuto();
+            return !full.isAuto() && extent <= full.getValue() + Floats::kEpsilon;
+        }
+    return false;
+}
+
 // A part of a page's flow that is shorter than the page's main area (a
 // span or a row of columns sharing the page with another) and cannot take
 // a float anchored in it of the given extent, which the main area of a
@@ -563,6 +622,8 @@ bool fitsOnlyAFullerPart(const Area& ref, const Area& floatArea, float extent)
     const Area* anchor = anchorAreaOf(floatArea);
     if (!kw_cast<const NormalFlowReferenceArea>(&ref) || !anchor || !anchor->isDescendantOf(&ref))
         return false;
+    if (keepFloatGoesOnWithOpeningLine(ref, floatArea))
+        return false;
     const KwLength room = ref.getBPDim();
     for (const Area* a = ref.getParentArea(); a; a = a->getParentArea()) {
         if (!kw_cast<const MainReferenceArea>(a))
@@ -572,17 +633,6 @@ bool fitsOnlyAFullerPart(const Area& ref, const Area& floatArea, float extent)
             && extent <= full.getValue() + Floats::kEpsilon;
     }
     return false;
-}
-
-// The extent of the notes standing in the region beside its main area.
-float notesExtentBeside(const Area& main)
-{
-    float notes = 0;
-    const Area* region = main.getParentArea();
-    for (const Area* c = region ? region->getFirstChildArea() : nullptr; c; c = c->getNextSiblingArea())
-        if (kw_cast<const FootnoteReferenceArea>(c) && !c->getBPDim().isAuto())
-            notes += edgeLength(c->getBPDim());
-    return notes;
 }
 
 // A note standing on the page of `on` is cited in `in` (content that went
@@ -697,14 +747,6 @@ bool rowBelowASpan(const Area& column)
         if (kw_cast<const SpanReferenceArea>(a))
             return true;
     return false;
-}
-
-// The line holding the float's anchor (or the anchor itself) opens the
-// flow.
-bool anchorLineOpens(const Area& floatArea, const Area& flow)
-{
-    const Area* holder = anchorHolderOf(floatArea);
-    return holder && holder->isDescendantOf(&flow) && holder->isLeadingIn(&flow);
 }
 
 // A closed before float in a column of a row below a span, not the row's
@@ -826,6 +868,45 @@ bool waitsForAFullerPart(const Area& floatArea, const Area& from, const Area& to
     const KwLength room = to.getBPDim();
     return !room.isAuto() && (room.getValue() > Floats::kEpsilon || anchoredInSpanAbove(floatArea, from))
         && fitsOnlyAFullerMainArea(outerExtent(floatArea), room, to, true);
+}
+
+// Some part of the page with an extent stands above the column or span.
+bool standsBelowContent(const Area& column)
+{
+    for (const Area* a = column.getPreviousSiblingArea(); a; a = a->getPreviousSiblingArea())
+        if (!a->getBPDim().isAuto() && edgeLength(a->getBPDim()) > Floats::kEpsilon)
+            return true;
+    return false;
+}
+
+// A keep float closed in a column of a row or in a span, whose anchor's
+// line opens it: a column after the row's first (the earlier column sent
+// the line here by a kept break, yet this column is as short), the first
+// column of a row below a span (its columns are all as short), or a span
+// below a row. It holds the line but not float and line; a fresh page's
+// main area holds both: the line goes on to it with the float, the row or
+// span giving up the rest of the flow. Left here, the line stayed on this
+// page and the float stood alone on the next.
+bool onlyANextPageHoldsWithLine(const Area& floatArea, const Area& line, const Area& flow)
+{
+    const auto* column = kw_cast<const ColumnReferenceArea>(flow.getParentArea());
+    if (!line.isLineArea() || !column)
+        return false;
+    const bool span = kw_cast<const SpanReferenceArea>(column) != nullptr;
+    if (!span && column->getColumnCount() <= 1)
+        return false;
+    // From a span or a row's first column, what stands above on the page
+    // stays there.
+    if ((span || column->getColumnNumber() <= 1)
+        && (!(span || rowBelowASpan(*column)) || !standsBelowContent(*column)))
+        return false;
+    // Too tall here by the line's own extent; held by a fresh page with its
+    // half-leading too.
+    const KwLength room = column->getBPDim();
+    const float lineExtent = edgeLength(line.getBPDim());
+    return !room.isAuto() && lineExtent <= room.getValue() + Floats::kEpsilon
+        && outerExtent(floatArea) + lineExtent > room.getValue() + Floats::kEpsilon
+        && fitsOnlyAFullerMainArea(outerExtent(floatArea) + lineExtentBelowAFloat(line), room, *column, true);
 }
 
 } // namespace
@@ -1406,8 +1487,10 @@ bool afterFloatsStandBelowAnchorsBefore(const Area& flow, const Area& position)
     return any;
 }
 
-Area* keptAnchorBreak(const Area& flow)
+Area* keptAnchorBreak(const Area& flow, bool* toNextPage)
 {
+    if (toNextPage)
+        *toNextPage = false;
     const auto* ref = kw_cast<const AbsoluteReferenceArea>(&flow);
     if (!ref)
         return nullptr;
@@ -1432,6 +1515,7 @@ Area* keptAnchorBreak(const Area& flow)
             continue;
         }
         const bool goesOnBehind = (behindClosed || belowOpen) && !behindWaiting;
+        const bool firstClosed = !behindClosed;
         Area* anchor = anchorAreaOf(*f);
         behindClosed = true;
         behindWaiting = behindWaiting || (anchor && anchor->getContainingPage() != page);
@@ -1443,12 +1527,18 @@ Area* keptAnchorBreak(const Area& flow)
         // A line that opens the flow already stands where the float goes,
         // unless the float goes on behind another float (above): the line
         // then goes on with it (it stayed, the float a column or a page
-        // on). The lines of a paragraph still being laid out may yet be
-        // broken anew, and are decided once it is closed; a break before
-        // the line that opens the flow leaves none of them here.
+        // on). So it does from a column of a row or a span too short for
+        // the two, where a fresh page holds them: a later column (the
+        // earlier one sent the line there by such a break), the first below
+        // a span, or a span below a row.
+        // The lines of a paragraph still being laid out may yet be broken
+        // anew, and are decided once it is closed; a break before the line
+        // that opens the flow leaves none of them here.
         const Area* block = holder ? holder->getParentArea() : nullptr;
         const bool opening = holder && holder->isLeadingIn(&flow);
-        if (!holder || (opening && !goesOnBehind) || !holder->isFinished()
+        const bool roomOnlyOnNextPage
+            = opening && firstClosed && onlyANextPageHoldsWithLine(*f, *holder, flow);
+        if (!holder || (opening && !goesOnBehind && !roomOnlyOnNextPage) || !holder->isFinished()
             || (holder->isLineArea() && !opening && (!block || !block->isFinished())))
             return nullptr;
         // A line that starts past the flow's room is no place to break:
@@ -1457,6 +1547,8 @@ Area* keptAnchorBreak(const Area& flow)
         const KwLength limit = flow.getAmountLimit();
         if (!limit.isAuto() && edgeLength(holder->getPosition(RySide(RY_SIDE_BEFORE))) > limit.getValue() + kEpsilon)
             return nullptr;
+        if (toNextPage)
+            *toNextPage = roomOnlyOnNextPage && !goesOnBehind;
         return holder;
     }
     return nullptr;

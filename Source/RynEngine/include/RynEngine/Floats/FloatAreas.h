@@ -163,8 +163,11 @@ RYNENGINE_API void giveUpBeforeFloatRoom(Area& flow, float freed);
 // Where a flow must break at the latest so that a closed float that keeps
 // with its anchor goes on together with the anchor's line (or block
 // anchor): that line or anchor; null when there is no such float, or the
-// line opens the flow or is still being made.
-RYNENGINE_API Area* keptAnchorBreak(const Area& flow);
+// line opens the flow or is still being made. `toNextPage`, when given,
+// tells whether the line opens a column of a row, or a span, too short for
+// the float and goes on with it to the next page (what stands in the row's
+// earlier columns or above stays).
+RYNENGINE_API Area* keptAnchorBreak(const Area& flow, bool* toNextPage = nullptr);
 
 // A line that opens a flow holding before or after floats, held to the line
 // after it by a float that keeps with its anchor there, while that next line
