@@ -16,7 +16,9 @@
 // expected there). OYL_FLOAT_DOC_KEEPS=1 also reports floats of move kind
 // keep standing on another page than their anchor; OYL_FLOAT_DOC_CUT_FLOATS=1
 // side floats whose own lines run past their box (a float cut at a part's
-// foot whose lines did not all go on with its rest).
+// foot whose lines did not all go on with its rest); OYL_FLOAT_DOC_SPANS=1
+// side floats of a span whose box runs past the span's foot (over the row
+// below it, or past the page's edge).
 // Of the seeds run by default, all but the first three showed a fault once.
 #include "AreaTreeText.h"
 #include "ColumnBlockExtents.h"
@@ -218,6 +220,12 @@ bool cutFloatsAsked()
     return cut && std::string(cut) == "1";
 }
 
+bool spanFloatsAsked()
+{
+    const char* spans = std::getenv("OYL_FLOAT_DOC_SPANS");
+    return spans && std::string(spans) == "1";
+}
+
 // What went wrong with the document; empty when nothing did. With
 // cutOffs, content reported past a page's edge counts too; with overlaps,
 // a line running under a side float of its flow; with edgeOverlaps, a line
@@ -226,11 +234,13 @@ bool cutFloatsAsked()
 // with sideFloatsPastFoot, a side float standing past the foot of a flow
 // it would fit empty; with keeps, a float of move kind keep standing on
 // another page than its anchor; with cutFloats, a side float whose own
-// lines run past its box.
+// lines run past its box; with spanFloats, a side float of a span running
+// past the span's foot.
 std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool cutOffs = true,
                           bool overlaps = false, bool edgeOverlaps = false, bool floatsOutside = false,
                           bool sideFloatsPastFoot = false, const char* treePath = nullptr,
-                          bool blockExtents = false, bool keeps = false, bool cutFloats = false)
+                          bool blockExtents = false, bool keeps = false, bool cutFloats = false,
+                          bool spanFloats = false)
 {
     const Formatted f = formatDocument(doc, 60);
     if (pagesOut)
@@ -249,6 +259,8 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool 
     std::vector<std::string> messages = f.messages;
     const std::vector<std::string> pastFoot
         = line_float_overlaps::unreportedSideFloatsPastTheirFlowsFoot(areas, messages);
+    const std::vector<std::string> pastSpanFoot
+        = spanFloats ? line_float_overlaps::sideFloatsPastTheirSpansFoot(areas, messages) : std::vector<std::string>();
     // Every other float of a generated document fits its page with room
     // to spare: content past a page's edge (or a flow filled without end)
     // is a fault even when each of its words is in the tree.
@@ -282,6 +294,7 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool 
         keeps, [&](AreaTree&) { return keep_float_anchors::keepFloatsApartFromTheirAnchors(doc, tree); },
         "keep floats apart from their anchors", true);
     check(cutFloats, line_float_overlaps::sideFloatLinesPastTheirBox, "side float lines past their box", true);
+    check(spanFloats, [&](AreaTree&) { return pastSpanFoot; }, "span side floats past the span's foot", true);
     return fault;
 }
 
@@ -317,7 +330,7 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
         int pages = 0;
         const std::string fault
             = documentFault(fileText(path), &pages, true, overlapsAsked(), overlapsAsked(), overlapsAsked(),
-                            overlapsAsked(), nullptr, false, keepsAsked(), cutFloatsAsked());
+                            overlapsAsked(), nullptr, false, keepsAsked(), cutFloatsAsked(), spanFloatsAsked());
         std::printf("%s: %d pages %s\n", path, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "");
         return;
@@ -338,7 +351,8 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
         const bool overlaps = exploring && overlapsAsked();
         const std::string fault = documentFault(doc, &pages, exploring, overlaps, overlaps, overlaps, overlaps,
                                                 dir ? (stem + ".xml").c_str() : nullptr, false,
-                                                exploring && keepsAsked(), exploring && cutFloatsAsked());
+                                                exploring && keepsAsked(), exploring && cutFloatsAsked(),
+                                                exploring && spanFloatsAsked());
         if (exploring)
             std::printf("seed %u: %d pages %s\n", seed, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "") << "seed " << seed;

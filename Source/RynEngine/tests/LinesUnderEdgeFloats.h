@@ -114,6 +114,67 @@ inline std::vector<std::string> sideFloatsPastTheirFlowsFoot(AreaTree& tree)
         "side float", "past a flow of");
 }
 
+// Side floats of a span whose box runs past the span's foot: the span takes
+// on the page only its own extent, and the part that follows it there (a
+// row of columns, or another span) starts at that foot, so the float
+// stands over that part's lines; a span that ends the page leaves the float
+// past the page's edge. The span's flow may keep another extent than the
+// span (or none), so sideFloatsPastTheirFlowsFoot sees few of these. A
+// float over a part below counts always; one past a span that ends its page
+// counts where that check does not already (a float past the foot of its
+// flow that the flow would hold), where it is no taller than the page's
+// main area, and where the run did not report it as held by no part (its
+// report, paired, is taken out of `messages`). One line each: "page P:
+// span side float [before x bpd] past a span of H over the part below" (or
+// "at the page's foot").
+inline std::vector<std::string> sideFloatsPastTheirSpansFoot(AreaTree& tree, std::vector<std::string>& messages)
+{
+    static const std::string kReport = "0x3A02 Area overflow: fo:float (Page ";
+    std::vector<std::string> found;
+    Area* root = tree.getAreaRoot();
+    for (KwNode* n = root; n; n = n->getNextInSubtree(root)) {
+        auto* span = kw_cast<SpanReferenceArea>(n);
+        if (!span)
+            continue;
+        bool partBelow = false;
+        for (const Area* a = span->getNextSiblingArea(); a && !partBelow; a = a->getNextSiblingArea())
+            partBelow = kw_cast<const ColumnReferenceArea>(a) != nullptr;
+        const Area* main = span->getParentArea();
+        const float mainHeight = main ? lengthOrZero(main->getBPDim()) : 0.0f;
+        const float height = lengthOrZero(span->getBPDim());
+        const Area* page = span->getContainingPage();
+        const std::string pageNumber = std::to_string(page ? page->getPageNumber() : 0);
+        for (Area* flow = span->getFirstChildArea(); flow; flow = flow->getNextSiblingArea()) {
+            if (!kw_cast<NormalFlowReferenceArea>(flow))
+                continue;
+            const float top = boxInFlow(*flow, *span).before;
+            const float flowHeight = lengthOrZero(flow->getBPDim());
+            for (Area* c = flow->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+                if (!kw_cast<const RelativeFloatArea>(c))
+                    continue;
+                const FlowBox f = boxInFlow(*c, *flow);
+                if (top + f.before + f.bpd < height + kTouch)
+                    continue;
+                if (!partBelow) {
+                    const bool flowCheckSees = f.bpd <= flowHeight + kTouch && f.before + f.bpd >= flowHeight + kTouch;
+                    if (flowCheckSees || f.bpd > mainHeight + kTouch)
+                        continue;
+                    const auto report = std::find(messages.begin(), messages.end(), kReport + pageNumber + ").");
+                    if (report != messages.end()) {
+                        messages.erase(report);
+                        continue;
+                    }
+                }
+                char line[160];
+                std::snprintf(line, sizeof line, "span side float [%.2f x %.2f] past a span of %.2f %s",
+                              top + f.before, f.bpd, height, partBelow ? "over the part below" : "at the page's foot");
+                found.push_back("page " + pageNumber + ": " + line);
+            }
+        }
+    }
+    return found;
+}
+
 // Side floats whose own lines run past their box's after edge: a float cut
 // at a part's foot whose lines did not all go on with its rest. Its box
 // ends within the flow, so sideFloatsPastTheirFlowsFoot passes it, and
