@@ -17,8 +17,8 @@
 // keep standing on another page than their anchor; OYL_FLOAT_DOC_CUT_FLOATS=1
 // side floats whose own lines run past their box (a float cut at a part's
 // foot whose lines did not all go on with its rest); OYL_FLOAT_DOC_SPANS=1
-// side floats of a span whose box runs past the span's foot (over the row
-// below it, or past the page's edge).
+// side floats of a span or a row's column whose box runs past that part's
+// foot, over the part below it (or, a span's, past the page's edge).
 // Of the seeds run by default, all but the first three showed a fault once.
 #include "AreaTreeText.h"
 #include "ColumnBlockExtents.h"
@@ -234,8 +234,8 @@ bool spanFloatsAsked()
 // with sideFloatsPastFoot, a side float standing past the foot of a flow
 // it would fit empty; with keeps, a float of move kind keep standing on
 // another page than its anchor; with cutFloats, a side float whose own
-// lines run past its box; with spanFloats, a side float of a span running
-// past the span's foot.
+// lines run past its box; with spanFloats, a side float of a span or a
+// row's column running past that part's foot, over the part below.
 std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool cutOffs = true,
                           bool overlaps = false, bool edgeOverlaps = false, bool floatsOutside = false,
                           bool sideFloatsPastFoot = false, const char* treePath = nullptr,
@@ -259,8 +259,8 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool 
     std::vector<std::string> messages = f.messages;
     const std::vector<std::string> pastFoot
         = line_float_overlaps::unreportedSideFloatsPastTheirFlowsFoot(areas, messages);
-    const std::vector<std::string> pastSpanFoot
-        = spanFloats ? line_float_overlaps::sideFloatsPastTheirSpansFoot(areas, messages) : std::vector<std::string>();
+    const std::vector<std::string> pastPartFoot
+        = spanFloats ? line_float_overlaps::sideFloatsPastTheirPartsFoot(areas, messages) : std::vector<std::string>();
     // Every other float of a generated document fits its page with room
     // to spare: content past a page's edge (or a flow filled without end)
     // is a fault even when each of its words is in the tree.
@@ -294,7 +294,7 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool 
         keeps, [&](AreaTree&) { return keep_float_anchors::keepFloatsApartFromTheirAnchors(doc, tree); },
         "keep floats apart from their anchors", true);
     check(cutFloats, line_float_overlaps::sideFloatLinesPastTheirBox, "side float lines past their box", true);
-    check(spanFloats, [&](AreaTree&) { return pastSpanFoot; }, "span side floats past the span's foot", true);
+    check(spanFloats, [&](AreaTree&) { return pastPartFoot; }, "side floats past their part's foot", true);
     return fault;
 }
 
@@ -947,6 +947,75 @@ TEST(FloatsRandomDocuments, TheCutFloatCheckFindsALinePastItsFloatsBox)
             EXPECT_EQ(past.front(), c.found);
         } else {
             EXPECT_TRUE(past.empty()) << c.height << ": " << past.front();
+        }
+    }
+}
+
+// A side float that no part holds below its anchor's line (line + float
+// taller than the page's room), anchored in the line that opens a span on
+// its page: the span was closed at its lines' height, and the row of
+// columns below it started there, under the float (seeds 421 and 433 too;
+// in 305, 405 and 593 a row's column closed so below such a float, the
+// span below under it). The part ends at the float's foot: the float runs
+// past the page's foot alone (reported) and the row goes on to the next
+// page.
+TEST(FloatsRandomDocuments, APartEndsBelowItsSideFloatThatNoPartHolds)
+{
+    const std::vector<std::string> past
+        = layoutCaseOverlaps("floats-span-side-float-no-part-holds-keeps-the-row-below-off-it.fo", [](AreaTree& t) {
+              std::vector<std::string> messages;
+              return line_float_overlaps::sideFloatsPastTheirPartsFoot(t, messages);
+          });
+    EXPECT_TRUE(past.empty()) << past.front();
+    for (uint32_t seed : { 421u, 433u, 305u, 405u, 593u }) {
+        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, false, false, false, true,
+                                                nullptr, false, false, false, true);
+        EXPECT_EQ(fault, "") << "seed " << seed;
+    }
+}
+
+// The check of side floats against their part's foot, on the area tree of
+// the case above read back from its file (page 2: a span filling the page,
+// its 165pt float from 10.8 on): as laid out nothing is found; with the
+// span cut to its lines (54pt) and a row starting below it, the float
+// stands over that row; with the span so cut and nothing below it, the
+// float stands past the page's foot, and its flow (the page's room) still
+// holds its box but for 0.8pt: the flow check sees that one, this check
+// leaves it alone.
+TEST(FloatsRandomDocuments, ThePartFootCheckFindsASideFloatOverThePartBelow)
+{
+    const std::string laidOut
+        = fileText(OYL_TEST_DATA_DIR "/layout/floats-span-side-float-no-part-holds-keeps-the-row-below-off-it.xml");
+    const std::string span = "<SpanReferenceArea is-last=\"true\" bottom-position=\"-0.0028381348pt\" "
+                             "width=\"230pt\" height=\"175.00284pt\">";
+    ASSERT_NE(laidOut.find(span), std::string::npos);
+    const std::string cut
+        = "<SpanReferenceArea is-last=\"true\" bottom-position=\"121pt\" width=\"230pt\" height=\"54pt\">";
+    const std::string row = "<ColumnReferenceArea top-position=\"54pt\" right-position=\"120pt\" width=\"110pt\" "
+                            "height=\"121pt\"/>";
+    struct Case {
+        bool cutSpan;
+        bool rowBelow;
+        const char* found; // empty: nothing past the foot
+    };
+    for (const Case& c : std::initializer_list<Case> {
+             { false, false, "" },
+             { true, true, "page 2: span side float [10.80 x 165.00] past a part of 54.00 over the part below" },
+             { true, false, "" } }) {
+        std::string tree = laidOut;
+        const size_t at = tree.find(span);
+        if (c.cutSpan)
+            tree.replace(at, span.size(), cut);
+        if (c.rowBelow)
+            tree.insert(tree.find("</SpanReferenceArea>", at) + std::string("</SpanReferenceArea>").size(), row);
+        std::vector<std::string> messages;
+        const std::vector<std::string> past
+            = line_float_overlaps::sideFloatsPastTheirPartsFoot(*loadText(tree), messages);
+        if (*c.found) {
+            ASSERT_EQ(past.size(), 1u) << c.cutSpan << c.rowBelow;
+            EXPECT_EQ(past.front(), c.found);
+        } else {
+            EXPECT_TRUE(past.empty()) << c.cutSpan << c.rowBelow << ": " << past.front();
         }
     }
 }
