@@ -951,23 +951,28 @@ TEST(FloatsRandomDocuments, TheCutFloatCheckFindsALinePastItsFloatsBox)
     }
 }
 
-// A side float that no part holds below its anchor's line (line + float
-// taller than the page's room), anchored in the line that opens a span on
-// its page: the span was closed at its lines' height, and the row of
-// columns below it started there, under the float (seeds 421 and 433 too;
-// in 305, 405 and 593 a row's column closed so below such a float, the
-// span below under it). The part ends at the float's foot: the float runs
-// past the page's foot alone (reported) and the row goes on to the next
-// page.
-TEST(FloatsRandomDocuments, APartEndsBelowItsSideFloatThatNoPartHolds)
+// Side floats of a span or of a row's column closed by a span change stood
+// past the part's foot, over the part below it. A float that no part holds
+// below its anchor's line (line + float taller than the page's room),
+// anchored in the line opening a span: the span was closed at its lines'
+// height and the row below started there, under the float (seeds 421, 433;
+// in 305, 405 and 593 a row's column so, the span below under it); the part
+// now ends at the float's foot and the float runs past the page's foot
+// alone (reported), the row going on to the next page. A fixed float below
+// a span's last line that a fresh page holds: the span's content measure
+// counted it for nothing, so no break came before its anchor's line (seeds
+// 254, 352, 399); the line now goes on with the float to the next page.
+TEST(FloatsRandomDocuments, SideFloatsStandAboveTheirPartsFoot)
 {
-    const std::vector<std::string> past
-        = layoutCaseOverlaps("floats-span-side-float-no-part-holds-keeps-the-row-below-off-it.fo", [](AreaTree& t) {
-              std::vector<std::string> messages;
-              return line_float_overlaps::sideFloatsPastTheirPartsFoot(t, messages);
-          });
-    EXPECT_TRUE(past.empty()) << past.front();
-    for (uint32_t seed : { 421u, 433u, 305u, 405u, 593u }) {
+    for (const char* name : { "floats-span-side-float-no-part-holds-keeps-the-row-below-off-it.fo",
+             "floats-span-side-float-a-fresh-page-holds-goes-on-with-its-line.fo" }) {
+        const std::vector<std::string> past = layoutCaseOverlaps(name, [](AreaTree& t) {
+            std::vector<std::string> messages;
+            return line_float_overlaps::sideFloatsPastTheirPartsFoot(t, messages);
+        });
+        EXPECT_TRUE(past.empty()) << name << ": " << past.front();
+    }
+    for (uint32_t seed : { 421u, 433u, 305u, 405u, 593u, 254u, 352u, 399u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, false, false, false, true,
                                                 nullptr, false, false, false, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
