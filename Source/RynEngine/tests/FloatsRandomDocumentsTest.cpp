@@ -16,7 +16,9 @@
 // expected there). OYL_FLOAT_DOC_KEEPS=1 also reports floats of move kind
 // keep standing on another page than their anchor; OYL_FLOAT_DOC_CUT_FLOATS=1
 // side floats whose own lines run past their box (a float cut at a part's
-// foot whose lines did not all go on with its rest).
+// foot whose lines did not all go on with its rest); OYL_FLOAT_DOC_SPANS=1
+// side floats of a span or a row's column whose box runs past that part's
+// foot, over the part below it (or, a span's, past the page's edge).
 // Of the seeds run by default, all but the first three showed a fault once.
 #include "AreaTreeText.h"
 #include "ColumnBlockExtents.h"
@@ -235,6 +237,12 @@ bool cutFloatsAsked()
     return cut && std::string(cut) == "1";
 }
 
+bool spanFloatsAsked()
+{
+    const char* spans = std::getenv("OYL_FLOAT_DOC_SPANS");
+    return spans && std::string(spans) == "1";
+}
+
 // What went wrong with the document; empty when nothing did. With
 // cutOffs, content reported past a page's edge counts too; with overlaps,
 // a line running under a side float of its flow; with edgeOverlaps, a line
@@ -243,11 +251,13 @@ bool cutFloatsAsked()
 // with sideFloatsPastFoot, a side float standing past the foot of a flow
 // it would fit empty; with keeps, a float of move kind keep standing on
 // another page than its anchor; with cutFloats, a side float whose own
-// lines run past its box.
+// lines run past its box; with spanFloats, a side float of a span or a
+// row's column running past that part's foot, over the part below.
 std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool cutOffs = true,
                           bool overlaps = false, bool edgeOverlaps = false, bool floatsOutside = false,
                           bool sideFloatsPastFoot = false, const char* treePath = nullptr,
-                          bool blockExtents = false, bool keeps = false, bool cutFloats = false)
+                          bool blockExtents = false, bool keeps = false, bool cutFloats = false,
+                          bool spanFloats = false)
 {
     const Formatted f = formatDocument(doc, 60);
     if (pagesOut)
@@ -266,6 +276,8 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool 
     std::vector<std::string> messages = f.messages;
     const std::vector<std::string> pastFoot
         = line_float_overlaps::unreportedSideFloatsPastTheirFlowsFoot(areas, messages);
+    const std::vector<std::string> pastPartFoot
+        = spanFloats ? line_float_overlaps::sideFloatsPastTheirPartsFoot(areas, messages) : std::vector<std::string>();
     // Every other float of a generated document fits its page with room
     // to spare: content past a page's edge (or a flow filled without end)
     // is a fault even when each of its words is in the tree.
@@ -299,6 +311,7 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool 
         keeps, [&](AreaTree&) { return keep_float_anchors::keepFloatsApartFromTheirAnchors(doc, tree); },
         "keep floats apart from their anchors", true);
     check(cutFloats, line_float_overlaps::sideFloatLinesPastTheirBox, "side float lines past their box", true);
+    check(spanFloats, [&](AreaTree&) { return pastPartFoot; }, "side floats past their part's foot", true);
     return fault;
 }
 
@@ -334,7 +347,7 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
         int pages = 0;
         const std::string fault
             = documentFault(fileText(path), &pages, true, overlapsAsked(), overlapsAsked(), overlapsAsked(),
-                            overlapsAsked(), nullptr, false, keepsAsked(), cutFloatsAsked());
+                            overlapsAsked(), nullptr, false, keepsAsked(), cutFloatsAsked(), spanFloatsAsked());
         std::printf("%s: %d pages %s\n", path, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "");
         return;
@@ -355,7 +368,8 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
         const bool overlaps = exploring && overlapsAsked();
         const std::string fault = documentFault(doc, &pages, exploring, overlaps, overlaps, overlaps, overlaps,
                                                 dir ? (stem + ".xml").c_str() : nullptr, false,
-                                                exploring && keepsAsked(), exploring && cutFloatsAsked());
+                                                exploring && keepsAsked(), exploring && cutFloatsAsked(),
+                                                exploring && spanFloatsAsked());
         if (exploring)
             std::printf("seed %u: %d pages %s\n", seed, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "") << "seed " << seed;
@@ -964,6 +978,80 @@ TEST(FloatsRandomDocuments, TheCutFloatCheckFindsALinePastItsFloatsBox)
             EXPECT_EQ(past.front(), c.found);
         } else {
             EXPECT_TRUE(past.empty()) << c.height << ": " << past.front();
+        }
+    }
+}
+
+// Side floats of a span or of a row's column closed by a span change stood
+// past the part's foot, over the part below it. A float that no part holds
+// below its anchor's line (line + float taller than the page's room),
+// anchored in the line opening a span: the span was closed at its lines'
+// height and the row below started there, under the float (seeds 421, 433;
+// in 305, 405 and 593 a row's column so, the span below under it); the part
+// now ends at the float's foot and the float runs past the page's foot
+// alone (reported), the row going on to the next page. A fixed float below
+// a span's last line that a fresh page holds: the span's content measure
+// counted it for nothing, so no break came before its anchor's line (seeds
+// 254, 352, 399); the line now goes on with the float to the next page.
+TEST(FloatsRandomDocuments, SideFloatsStandAboveTheirPartsFoot)
+{
+    for (const char* name : { "floats-span-side-float-no-part-holds-keeps-the-row-below-off-it.fo",
+             "floats-span-side-float-a-fresh-page-holds-goes-on-with-its-line.fo" }) {
+        const std::vector<std::string> past = layoutCaseOverlaps(name, [](AreaTree& t) {
+            std::vector<std::string> messages;
+            return line_float_overlaps::sideFloatsPastTheirPartsFoot(t, messages);
+        });
+        EXPECT_TRUE(past.empty()) << name << ": " << past.front();
+    }
+    for (uint32_t seed : { 421u, 433u, 305u, 405u, 593u, 254u, 352u, 399u }) {
+        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, false, false, false, true,
+                                                nullptr, false, false, false, true);
+        EXPECT_EQ(fault, "") << "seed " << seed;
+    }
+}
+
+// The check of side floats against their part's foot, on the area tree of
+// the case above read back from its file (page 2: a span filling the page,
+// its 165pt float from 10.8 on): as laid out nothing is found; with the
+// span cut to its lines (54pt) and a row starting below it, the float
+// stands over that row; with the span so cut and nothing below it, the
+// float stands past the page's foot, and its flow (the page's room) still
+// holds its box but for 0.8pt: the flow check sees that one, this check
+// leaves it alone.
+TEST(FloatsRandomDocuments, ThePartFootCheckFindsASideFloatOverThePartBelow)
+{
+    const std::string laidOut
+        = fileText(OYL_TEST_DATA_DIR "/layout/floats-span-side-float-no-part-holds-keeps-the-row-below-off-it.xml");
+    const std::string span = "<SpanReferenceArea is-last=\"true\" bottom-position=\"-0.0028381348pt\" "
+                             "width=\"230pt\" height=\"175.00284pt\">";
+    ASSERT_NE(laidOut.find(span), std::string::npos);
+    const std::string cut
+        = "<SpanReferenceArea is-last=\"true\" bottom-position=\"121pt\" width=\"230pt\" height=\"54pt\">";
+    const std::string row = "<ColumnReferenceArea top-position=\"54pt\" right-position=\"120pt\" width=\"110pt\" "
+                            "height=\"121pt\"/>";
+    struct Case {
+        bool cutSpan;
+        bool rowBelow;
+        const char* found; // empty: nothing past the foot
+    };
+    for (const Case& c : std::initializer_list<Case> {
+             { false, false, "" },
+             { true, true, "page 2: span side float [10.80 x 165.00] past a part of 54.00 over the part below" },
+             { true, false, "" } }) {
+        std::string tree = laidOut;
+        const size_t at = tree.find(span);
+        if (c.cutSpan)
+            tree.replace(at, span.size(), cut);
+        if (c.rowBelow)
+            tree.insert(tree.find("</SpanReferenceArea>", at) + std::string("</SpanReferenceArea>").size(), row);
+        std::vector<std::string> messages;
+        const std::vector<std::string> past
+            = line_float_overlaps::sideFloatsPastTheirPartsFoot(*loadText(tree), messages);
+        if (*c.found) {
+            ASSERT_EQ(past.size(), 1u) << c.cutSpan << c.rowBelow;
+            EXPECT_EQ(past.front(), c.found);
+        } else {
+            EXPECT_TRUE(past.empty()) << c.cutSpan << c.rowBelow << ": " << past.front();
         }
     }
 }

@@ -114,6 +114,76 @@ inline std::vector<std::string> sideFloatsPastTheirFlowsFoot(AreaTree& tree)
         "side float", "past a flow of");
 }
 
+// Side floats of a part of the page's flow (a span, or a column of a row)
+// whose box runs past the part's foot: the part takes on the page only its
+// own extent, and the part that follows it below (a span after a row, a row
+// after a span) starts at that foot, so the float stands over that part's
+// lines; a span that ends the page leaves the float past the page's edge.
+// The part's flow may keep another extent than the part (or none), and
+// sideFloatsPastTheirFlowsFoot leaves out floats taller than the flow, so
+// it sees few of these. A float over a part below counts always; one past
+// a span that ends its page counts where that check does not already (a
+// float past the foot of its flow that the flow would hold), where it is
+// no taller than the page's main area, and where the run did not report it
+// as held by no part (its report, paired, is taken out of `messages`). One
+// line each: "page P: span side float [before x bpd] past a part of H over
+// the part below" ("column side float", "at the page's foot").
+inline std::vector<std::string> sideFloatsPastTheirPartsFoot(AreaTree& tree, std::vector<std::string>& messages)
+{
+    static const std::string kReport = "0x3A02 Area overflow: fo:float (Page ";
+    std::vector<std::string> found;
+    Area* root = tree.getAreaRoot();
+    for (KwNode* n = root; n; n = n->getNextInSubtree(root)) {
+        auto* part = kw_cast<ColumnReferenceArea>(n);
+        if (!part || !kw_cast<const MainReferenceArea>(part->getParentArea()))
+            continue;
+        const bool span = kw_cast<SpanReferenceArea>(part) != nullptr;
+        const float mainHeight = lengthOrZero(part->getParentArea()->getBPDim());
+        const float height = lengthOrZero(part->getBPDim());
+        const float foot = lengthOrZero(part->getPosition(RySide(RY_SIDE_BEFORE))) + height;
+        // A part below this one, with room on the page (the next column of
+        // a row stands beside it).
+        bool partBelow = false;
+        for (const Area* a = part->getNextSiblingArea(); a && !partBelow; a = a->getNextSiblingArea())
+            partBelow = kw_cast<const ColumnReferenceArea>(a)
+                && lengthOrZero(a->getPosition(RySide(RY_SIDE_BEFORE))) > foot - kTouch;
+        partBelow = partBelow && foot < mainHeight - kTouch;
+        if (!partBelow && !span)
+            continue;
+        const Area* page = part->getContainingPage();
+        const std::string pageNumber = std::to_string(page ? page->getPageNumber() : 0);
+        for (Area* flow = part->getFirstChildArea(); flow; flow = flow->getNextSiblingArea()) {
+            if (!kw_cast<NormalFlowReferenceArea>(flow))
+                continue;
+            const float top = boxInFlow(*flow, *part).before;
+            const float flowHeight = lengthOrZero(flow->getBPDim());
+            for (Area* c = flow->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+                if (!kw_cast<const RelativeFloatArea>(c))
+                    continue;
+                const FlowBox f = boxInFlow(*c, *flow);
+                if (top + f.before + f.bpd < height + kTouch)
+                    continue;
+                if (!partBelow) {
+                    const bool flowCheckSees = f.bpd <= flowHeight + kTouch && f.before + f.bpd >= flowHeight + kTouch;
+                    if (flowCheckSees || f.bpd > mainHeight + kTouch)
+                        continue;
+                    const auto report = std::find(messages.begin(), messages.end(), kReport + pageNumber + ").");
+                    if (report != messages.end()) {
+                        messages.erase(report);
+                        continue;
+                    }
+                }
+                char line[160];
+                std::snprintf(line, sizeof line, "%s side float [%.2f x %.2f] past a part of %.2f %s",
+                              span ? "span" : "column", top + f.before, f.bpd, height,
+                              partBelow ? "over the part below" : "at the page's foot");
+                found.push_back("page " + pageNumber + ": " + line);
+            }
+        }
+    }
+    return found;
+}
+
 // Side floats whose own lines run past their box's after edge: a float cut
 // at a part's foot whose lines did not all go on with its rest. Its box
 // ends within the flow, so sideFloatsPastTheirFlowsFoot passes it, and

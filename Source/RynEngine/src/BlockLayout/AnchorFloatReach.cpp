@@ -40,15 +40,10 @@ enum class FloatCut { None, AtTop, Inside };
 
 FloatCut trialCut(Area& flow, Area& relativeFloat, KwLength left)
 {
-    KwPtr<Area> copy = relativeFloat.clone(true);
+    KwPtr<Area> copy = copyForTrialCut(relativeFloat);
     auto* copied = kw_cast<FlowReferenceArea>(copy.get());
     if (!copied)
         return FloatCut::Inside;
-    copyNodeFlags(relativeFloat, *copy);
-    // As the split cuts it: no longer kept whole.
-    copy->setFlag(AreaFlag::KEEP_TOGETHER, false);
-    for (Area* c = copy->getFirstChildArea(); c; c = c->getNextSiblingArea())
-        c->setFlag(AreaFlag::KEEP_TOGETHER, false);
     copy->setBPDim(left);
     flow.appendChild(copy.get());
     // The search on the copy may ask for a restart from the copy, which is
@@ -128,6 +123,19 @@ bool wordsFitOnlyAFreshPart(const Area& relativeFloat, KwLength top, KwLength li
 }
 
 } // namespace
+
+KwPtr<Area> copyForTrialCut(const Area& relativeFloat)
+{
+    KwPtr<Area> copy = relativeFloat.clone(true);
+    if (!copy)
+        return copy;
+    copyNodeFlags(relativeFloat, *copy);
+    // As the split cuts it: no longer kept whole.
+    copy->setFlag(AreaFlag::KEEP_TOGETHER, false);
+    for (Area* c = copy->getFirstChildArea(); c; c = c->getNextSiblingArea())
+        c->setFlag(AreaFlag::KEEP_TOGETHER, false);
+    return copy;
+}
 
 bool blockAnchorFloatPastLimit(const Area& flow, const Area* anchor, KwLength limit)
 {

@@ -16,6 +16,13 @@ namespace RynEngine::BreakServices {
 // along with its anchor. False when `anchor` is not a block anchor.
 bool blockAnchorFloatPastLimit(const Area& flow, const Area* anchor, KwLength limit);
 
+// A copy of the side float `relativeFloat` for a trial cut, made as the
+// split would cut it: each area of the copy takes the flags of its original
+// (a block of fixed height stays one the split does not cut), but the float
+// and its children are no longer kept whole. The caller takes the copy out
+// of any tree it puts it in.
+KwPtr<Area> copyForTrialCut(const Area& relativeFloat);
+
 // Whether `relativeFloat`, a side float of `flow` that stays in it (not one
 // that moves on), reaches past `limit` where its content cannot be cut
 // (a block of fixed height, say), although it would stand whole in an empty

@@ -4,6 +4,8 @@
 #include "Footnotes/FootnoteColumns.h"
 #include "Footnotes/FootnoteQueue.h"
 #include "AfterEdge.h"
+#include "AnchorFloatReach.h"
+#include "Floats/SideFloatOverflow.h"
 #include "BreakServices.h"
 #include "FlowBreakSupport.h"
 #include <RynEngine/BlockLayout/ColumnAreas.h>
@@ -176,6 +178,7 @@ KwLength Area::getAfterFloatIntrusion(const Area* area, bool allColumns) const
 KwLength FlowReferenceArea::getSideFloatOverhang(const Area* area, bool layOutFloats) const
 {
     KwLength result(0);
+    const bool inSpan = kw_cast<SpanReferenceArea>(getParentArea()) != nullptr;
     bool placedMet = false;
     for (Area* c = getFirstChildArea(); c; c = c->getNextSiblingArea()) {
         if (!kw_cast<RelativeFloatArea>(c))
@@ -204,8 +207,20 @@ KwLength FlowReferenceArea::getSideFloatOverhang(const Area* area, bool layOutFl
         }
         KwLength ext = c->getBPDimRange().getLength();
         if (layOutFloats) {
-            // A trial break of a copy tells how much of the float fits.
-            KwPtr<Area> copy = c->clone(true);
+            // A trial break of a copy tells how much of the float fits. In a
+            // span the copy is cut as the split would cut it, where a fresh
+            // part holds the float below its anchor's line: a plain clone
+            // loses the mark of a block of fixed height, which the split
+            // never cuts, so the trial cut it at its top and the float
+            // counted for nothing. A span closed by a span change is not
+            // searched again when its page is done: its content "fitted", no
+            // break came before the float's anchor, and the float stood
+            // whole past the span's foot, over the row below it. (A float no
+            // part holds below its line gains nothing from that break.)
+            const auto* sideFloat = kw_cast<RelativeFloatArea>(c);
+            const bool asSplitCuts
+                = inSpan && !Floats::SideFloatOverflow::reachesPastAnyPartBelowItsLine(*sideFloat, *this);
+            KwPtr<Area> copy = asSplitCuts ? BreakServices::copyForTrialCut(*c) : c->clone(true);
             auto* self = const_cast<FlowReferenceArea*>(this);
             self->appendChild(copy.get());
             if (auto* flowCopy = kw_cast<FlowReferenceArea>(copy.get())) {

@@ -10,6 +10,9 @@
 #include <RynEngine/Floats/SideFloat.h>
 #include <RynEngine/Formatter/FContext.h>
 
+#include "BlockLayout/BreakServices.h"
+#include "Floats/SideFloatOverflow.h"
+
 #include "FOTree/FONodeTests.h"
 
 #include <algorithm>
@@ -255,6 +258,26 @@ bool hasPageBreakInColumn(const Area* flow)
 
 namespace {
 
+// How far below the flow's before edge its side floats that no part holds
+// below their anchor's line reach (0 when none stands there): a break
+// places them no better, and the part of room `room` that holds them ends
+// at their foot.
+float footOfFloatsNoPartHolds(const Area& flow, float room)
+{
+    float foot = 0;
+    for (const Area* c = flow.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        const auto* f = kw_cast<const RelativeFloatArea>(c);
+        if (!f || BreakServices::getFloatState(c) >= Floats::kMovesOn)
+            continue;
+        const KwLength before = c->getPosition(RySide(KN_before));
+        const KwLength extent = c->getBPDim();
+        if (!before.isAuto() && !extent.isAuto()
+            && Floats::SideFloatOverflow::standsPastAnyPartBelowOpeningLine(*f, flow, room))
+            foot = std::max(foot, before.getValue() + extent.getValue());
+    }
+    return foot;
+}
+
 // How tall a column is when its row closes: its content (for a column
 // before the row's last, at least as far as its open before floats
 // reach), but the space after its last block, conditional at the
@@ -292,7 +315,14 @@ KwLength closingColumnAmount(const ColumnReferenceArea* column, bool beforeLast)
     // alone would leave them standing over its lines).
     if (flow->hasAbsoluteFloatArea(nullptr))
         return room;
-    const KwLength kept = NormalAreaWalker(last, NormalAreaWalker::StopAfter).getExtentBeforeBreak().getLength();
+    KwLength kept = NormalAreaWalker(last, NormalAreaWalker::StopAfter).getExtentBeforeBreak().getLength();
+    // A side float that no part holds below its anchor's line runs past
+    // the room wherever it goes: cut at its lines, the part left it
+    // standing over the part below as well. The part ends at the float's
+    // foot, its room at most (the overrun is reported with the page).
+    const float floats = std::min(footOfFloatsNoPartHolds(*flow, room.getValue()), room.getValue());
+    if (floats > kept.getValue())
+        kept = KwLength(floats);
     return kept < amount ? kept : amount;
 }
 

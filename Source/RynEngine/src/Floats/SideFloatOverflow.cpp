@@ -177,6 +177,24 @@ bool standsPastAnyPartBelowOpeningLine(const RelativeFloatArea& f, const Area& f
     return above + reachBelowItsLine(f, flow) > room + kFootTouch;
 }
 
+bool reachesPastAnyPartBelowItsLine(const RelativeFloatArea& f, const Area& flow)
+{
+    const Area* region = regionOfColumnFlow(flow);
+    const Area* line = anchorLineOf(f);
+    if (!region)
+        return false;
+    const float room = line ? roomBelowOpeningLine(*line, *region) : orZero(region->getBPDim());
+    if (line && line->isDescendantOf(&flow))
+        return reachBelowItsLine(f, flow) > room + kFootTouch;
+    // The line still being filled is not in the flow yet: it opens where
+    // the flow's content ends, and the float stands level with it or below.
+    const auto* ref = kw_cast<const FlowReferenceArea>(&flow);
+    const KwLength end = ref ? ref->getStackingEnd().getLength() : KwLength::getAuto();
+    const float top = orZero(f.getPosition(RySide(RY_SIDE_BEFORE)));
+    return !end.isAuto() && top + kFootTouch >= end.getValue()
+        && top - end.getValue() + orZero(f.getBPDim()) > room + kFootTouch;
+}
+
 void reportFloatsNoPartHolds(Area* page)
 {
     if (!page)

@@ -31,6 +31,14 @@ const Area* regionOfColumnFlow(const Area& flow);
 // on the lines that would stand beside it.
 bool standsPastAnyPartBelowOpeningLine(const RelativeFloatArea& f, const Area& flow, float limit);
 
+// Whether the side float `f` of `flow` (a column or span of a page) stands
+// as high as its anchor's line lets it and reaches past the foot of an
+// empty part of the page's region that this line opens (less the notes
+// cited in that line alone), wherever the line stands in `flow`: a break
+// before that line places the float no better on a fresh part. A line
+// still being filled is taken to stand where the flow's content ends.
+bool reachesPastAnyPartBelowItsLine(const RelativeFloatArea& f, const Area& flow);
+
 // Issues one warning (0x3A02, naming the float and its page) for each side
 // float in a column of the page's flow whose box runs past the column's
 // foot while it stands as high as its anchor's line lets it, and which
