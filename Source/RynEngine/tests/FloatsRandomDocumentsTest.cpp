@@ -856,8 +856,11 @@ TEST(FloatsRandomDocuments, TheKeepCheckFindsAKeepFloatApartFromItsAnchor)
 // that may move on, in a column of its own and in a row that balancing
 // carried its block into (seeds 168, 205 too, the latter in a span), and a
 // float anchored deep in its block low on a page of one column (seed 348
-// too), below a before float that then gives way (seed 539 too). Every box
-// stands within its flow, with every word once and nothing cut off.
+// too), below a before float that then gives way (seed 539 too), and a
+// float opening a block low in a column below a before float anchored
+// further down that block, which gives way in the next column the break
+// sends them to. Every box stands within its flow, with every word once
+// and nothing cut off.
 TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
 {
     for (const char* name : { "floats-before-float-going-on-with-its-anchor-gives-its-room-back-to-the-page-it-leaves.fo",
@@ -873,7 +876,8 @@ TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
              "floats-before-float-anchored-below-a-side-float-gives-way-to-it.fo",
              "floats-before-float-that-gave-way-to-a-side-float-stays-closed-when-a-balanced-row-carries-it.fo",
              "floats-side-float-anchored-deep-in-its-block-low-on-a-page-of-one-column-goes-on-with-its-line.fo",
-             "floats-side-float-anchored-deep-goes-on-to-a-page-whose-before-float-gives-way.fo" }) {
+             "floats-side-float-anchored-deep-goes-on-to-a-page-whose-before-float-gives-way.fo",
+             "floats-side-float-opening-a-low-block-goes-on-to-a-column-where-a-before-float-gives-way.fo" }) {
         const std::vector<std::string> past
             = layoutCaseOverlaps(name, line_float_overlaps::sideFloatsPastTheirFlowsFoot);
         EXPECT_TRUE(past.empty()) << name << ": " << past.front();

@@ -1160,7 +1160,16 @@ bool BreakSearch::nextColumnHoldsCutFloats() const
     if (room.isAuto() || firstTop.isAuto())
         return false;
     const KwLength from = firstTop - KwLength::fromPoints(Floats::spaceLength(*first, RySide(RY_SIDE_BEFORE)));
-    const KwLength edges = KwLength::fromPoints(Floats::openEdgeFloatsGoingOnExtent(*r_, *clearBest_));
+    // The floats going on that give way there to the last of these side
+    // floats take no room beside it.
+    const Area* last = nullptr;
+    for (const KwNode* anchor : cutFloatAnchors_)
+        if (anchor && anchor->isArea() && (!last || BreakLayout::precedes(last, anchor)))
+            last = static_cast<const Area*>(anchor);
+    float going = Floats::openEdgeFloatsGoingOnExtent(*r_, *clearBest_);
+    if (last)
+        going -= Floats::openEdgeFloatsGivingWayAhead(*r_, *clearBest_, *last, from.getValue(), room.getValue());
+    const KwLength edges = KwLength::fromPoints(going);
     for (Area* c = r_->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
         const KwNode* anchor = kw_cast<RelativeFloatArea>(c) ? BreakServices::getFloatAnchor(c) : nullptr;
         if (!anchor || std::find(cutFloatAnchors_.begin(), cutFloatAnchors_.end(), anchor) == cutFloatAnchors_.end())

@@ -318,7 +318,8 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
     // floats anchored after it: those that may move on give way.
     if (!balancing)
         if (Area* side = sideFloatPastFootBelowBeforeFloats(*this, f))
-            Floats::beforeFloatsGiveWayToSideFloat(*this, *side, getAmountLimit().getValue(), f);
+            Floats::beforeFloatsGiveWayToSideFloat(*this, *side, AbsoluteReferenceArea::getAmountLimit().getValue(),
+                                                   f);
     // A break found in or below a block kept together that opens the flow
     // and runs past the foot above the break: it could not be broken
     // higher, and the floats above it may give way to it.

@@ -1575,7 +1575,7 @@ void beforeFloatsGiveWayToUnbrokenContent(FlowReferenceArea& flow, const Area* b
     giveWayAndLayOutAgain(flow, giving);
 }
 
-void beforeFloatsGiveWayToSideFloat(FlowReferenceArea& flow, const Area& sideFloat, float limit, const Area* breakArea)
+void beforeFloatsGiveWayToSideFloat(FlowReferenceArea& flow, const Area& sideFloat, float room, const Area* breakArea)
 {
     const auto* side = kw_cast<const RelativeFloatArea>(&sideFloat);
     const Area* sideAnchor = side ? kw_cast<const Area>(recordOf(*side).anchor.get()) : nullptr;
@@ -1608,11 +1608,11 @@ void beforeFloatsGiveWayToSideFloat(FlowReferenceArea& flow, const Area& sideFlo
         giving.push_back({ f.get(), fo->getComputedProperty(FPName(KwName(KN_kwr_float_move))) });
     }
     // Raised by the room the floats leave, the float must end above the
-    // foot and the after floats standing there.
+    // open after floats at the foot.
     const float freed = roomTakenBefore(flow);
     const float reach = edgeLength(sideFloat.getPosition(RySide(RY_SIDE_BEFORE))) - freed
         + edgeLength(sideFloat.getBPDim()) + openAfterFloatsExtent(flow);
-    if (giving.empty() || freed <= kEpsilon || reach > limit + kEpsilon)
+    if (giving.empty() || freed <= kEpsilon || reach > room + kEpsilon)
         return;
     const auto markGivingWay = [&](bool gave) {
         for (const GivingWay& g : giving)
@@ -1711,30 +1711,77 @@ float keptBeforeFloatsOfLineReach(const Area& ref, const Area& line)
     });
 }
 
-float openEdgeFloatsGoingOnExtent(const Area& ref, const Area& breakAt)
+namespace {
+
+// Calls `visit` with each open before and after float of a reference area
+// anchored in it at or after `breakAt`, its anchor, its placement and the
+// room it takes in the part it goes on to (its box and the margin towards
+// the content). A float that may move up is left out: it is held here
+// above an anchor that went on, where it still fits.
+void forEachOpenEdgeFloatGoingOn(const Area& ref, const Area& breakAt,
+                                 const std::function<void(const Area&, const FloatPlacement&, float)>& visit)
 {
     const auto* area = kw_cast<const AbsoluteReferenceArea>(&ref);
     if (!area)
-        return 0;
-    float extent = 0;
+        return;
     for (const KwPtr<Area>& f : area->getPlacedFloats()) {
         const Area* anchor = kw_cast<AbsoluteFloatArea>(f.get()) && !isClosedOrDeferred(f.get())
             ? anchorAreaOf(*f) : nullptr;
         if (!anchor || !anchor->isDescendantOf(&ref) || anchor->isPrecedingOf(&breakAt))
             continue;
-        // A float that may move up is held here above an anchor that went
-        // on, where it still fits.
         const FloatPlacement p = edgePlacementOf(*f, ref);
         if (p.getMoveKind() == MoveKind::kShift)
             continue;
         const KwName side = p.getBlockSide();
         if (side != KwName(KN_before) && side != KwName(KN_after))
             continue;
-        // The margin between the float and the content it stands against.
         const KwName facing(side == KwName(KN_before) ? KN_after : KN_before);
-        extent += outerExtent(*f) + edgeLength(p.getBlockMargin(facing));
+        visit(*anchor, p, outerExtent(*f) + edgeLength(p.getBlockMargin(facing)));
     }
+}
+
+} // namespace
+
+float openEdgeFloatsGoingOnExtent(const Area& ref, const Area& breakAt)
+{
+    float extent = 0;
+    forEachOpenEdgeFloatGoingOn(ref, breakAt, [&](const Area&, const FloatPlacement&, float room) { extent += room; });
     return extent;
+}
+
+float openEdgeFloatsGivingWayAhead(const Area& ref, const Area& breakAt, const Area& sideAnchor, float from,
+                                   float room)
+{
+    // While the next part is laid out, every float going on stands at its
+    // top or its foot, and the content between breaks where it ends; a
+    // before float gives way there only where its anchor's line ends above
+    // that, and only together with every other before float going on.
+    struct Going {
+        bool before;
+        bool mayGiveWay;
+        float lineEnd;
+        float extent;
+    };
+    std::vector<Going> going;
+    float all = 0;
+    forEachOpenEdgeFloatGoingOn(ref, breakAt, [&](const Area& anchor, const FloatPlacement& p, float extent) {
+        const MoveKind kind = p.getMoveKind();
+        float line = 0;
+        const float lineEnd = anchorOffsetIn(anchor, ref, line) + line - from;
+        going.push_back({ p.getBlockSide() == KwName(KN_before),
+                          sideAnchor.isPrecedingOf(&anchor) && (kind == MoveKind::kDefer || kind == MoveKind::kNext),
+                          lineEnd, extent });
+        all += extent;
+    });
+    float before = 0;
+    for (const Going& g : going) {
+        if (!g.before)
+            continue;
+        if (!g.mayGiveWay || g.lineEnd + all > room + kEpsilon)
+            return 0;
+        before += g.extent;
+    }
+    return before;
 }
 
 float openAfterFloatsExtent(const Area& ref)
