@@ -859,8 +859,8 @@ TEST(FloatsRandomDocuments, TheKeepCheckFindsAKeepFloatApartFromItsAnchor)
 // too), below a before float that then gives way (seed 539 too), and a
 // float opening a block low in a column below a before float anchored
 // further down that block, which gives way in the next column the break
-// sends them to. Every box stands within its flow, with every word once
-// and nothing cut off.
+// sends them to, or above an after float anchored so (seed 538 too). Every
+// box stands within its flow, with every word once and nothing cut off.
 TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
 {
     for (const char* name : { "floats-before-float-going-on-with-its-anchor-gives-its-room-back-to-the-page-it-leaves.fo",
@@ -877,13 +877,14 @@ TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
              "floats-before-float-that-gave-way-to-a-side-float-stays-closed-when-a-balanced-row-carries-it.fo",
              "floats-side-float-anchored-deep-in-its-block-low-on-a-page-of-one-column-goes-on-with-its-line.fo",
              "floats-side-float-anchored-deep-goes-on-to-a-page-whose-before-float-gives-way.fo",
-             "floats-side-float-opening-a-low-block-goes-on-to-a-column-where-a-before-float-gives-way.fo" }) {
+             "floats-side-float-opening-a-low-block-goes-on-to-a-column-where-a-before-float-gives-way.fo",
+             "floats-side-float-opening-a-low-block-goes-on-to-a-column-where-an-after-float-gives-way.fo" }) {
         const std::vector<std::string> past
             = layoutCaseOverlaps(name, line_float_overlaps::sideFloatsPastTheirFlowsFoot);
         EXPECT_TRUE(past.empty()) << name << ": " << past.front();
     }
     for (uint32_t seed : { 68u, 211u, 552u, 449u, 125u, 141u, 558u, 202u, 240u, 267u, 67u, 165u, 223u,
-             432u, 281u, 487u, 590u, 168u, 205u, 348u, 539u }) {
+             432u, 281u, 487u, 590u, 168u, 205u, 348u, 539u, 538u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, false, false, false, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }

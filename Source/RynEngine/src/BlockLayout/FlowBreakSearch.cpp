@@ -159,7 +159,8 @@ private:
     // Whether the next column of the row, opened by the content from
     // clearBest_ on, holds whole each float that findCutFloats found: the
     // before and after floats anchored there go on with that content and
-    // take their room at that column's top and foot.
+    // take their room at that column's top and foot, but for those that
+    // give way to such a float there.
     bool nextColumnHoldsCutFloats() const;
     // Whether a side float that moved on for room is anchored at or after
     // `h`: a break there takes its anchor along, and the float, which keeps

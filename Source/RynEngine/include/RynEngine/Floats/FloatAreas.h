@@ -129,12 +129,13 @@ RYNENGINE_API float keptBeforeFloatsOfLineReach(const Area& ref, const Area& lin
 // anchors).
 RYNENGINE_API float openEdgeFloatsGoingOnExtent(const Area& ref, const Area& breakAt);
 
-// Of that room, what the before floats take that give way in the part they
-// go on to, to a side float anchored at `sideAnchor` that the break sends on
-// with them (see beforeFloatsGiveWayToSideFloat): every before float going
-// on must be anchored after it, may move on, and have its anchor's line end
-// within `room` below `from` (the offset the part's content starts from
-// here) together with all the floats going on; else 0.
+// Of that room, what the floats take that give way in the part they go on
+// to, to a side float anchored at `sideAnchor` that the break sends on with
+// them (see beforeFloatsGiveWayToSideFloat, afterFloatsGiveWayToSideFloat):
+// floats anchored after it that may move on. The before floats count only
+// all together, and only where each one's anchor's line ends within `room`
+// below `from` (the offset the part's content starts from here) together
+// with all the floats going on.
 RYNENGINE_API float openEdgeFloatsGivingWayAhead(const Area& ref, const Area& breakAt, const Area& sideAnchor,
                                                  float from, float room);
 
@@ -195,6 +196,12 @@ RYNENGINE_API void beforeFloatsGiveWayToUnbrokenContent(FlowReferenceArea& flow,
 // refused.
 RYNENGINE_API void beforeFloatsGiveWayToSideFloat(FlowReferenceArea& flow, const Area& sideFloat, float room,
                                                   const Area* breakArea);
+
+// A side float of fixed height anchored in `flow` reaches into the open
+// after floats at the flow's foot: those anchored after it that may move on
+// give way to it in the same manner, where it then ends within `room` above
+// the after floats that stay. Nothing changes else.
+RYNENGINE_API void afterFloatsGiveWayToSideFloat(FlowReferenceArea& flow, const Area& sideFloat, float room);
 
 // Whether an open before float of the flow may move on to give its room to
 // content that does not fit below it (a float that keeps with its anchor,
