@@ -91,9 +91,10 @@ constexpr uint32_t kSeedsOfPartsClosedByASpan[] = { 12, 38, 53, 63, 89, 98, 112,
 // (FloatsCarriedIntoAShortRowWaitForAPage).
 // In 393 a span that filled its page left the row below it no room at all;
 // in 355 the page's notes left its main area too short for the float, and
-// it was let go so.
+// it was let go so; in 214 a keep float that no page holds with its
+// anchor's line was carried off that page into a row below a later span.
 constexpr uint32_t kSeedsOfFloatsCarriedIntoAShortRow[] = { 26, 28, 50, 55, 80, 94, 138, 158, 188, 196, 199,
-    219, 246, 250, 254, 277, 290, 393, 355 };
+    219, 246, 250, 254, 277, 290, 393, 355, 214 };
 
 // Generated documents whose before float, anchored in a column of a row
 // below a span and closed there, taller than the row, was reopened in the
@@ -857,10 +858,19 @@ TEST(FloatsRandomDocuments, TheKeepCheckFindsAKeepFloatApartFromItsAnchor)
 // carried its block into (seeds 168, 205 too, the latter in a span), and a
 // float anchored deep in its block low on a page of one column (seed 348
 // too), below a before float that then gives way (seed 539 too), and a
-// float opening a block low in a column below a before float anchored
-// further down that block, which gives way in the next column the break
-// sends them to, or above an after float anchored so (seed 538 too). Every
-// box stands within its flow, with every word once and nothing cut off.
+// float below the second line of a paragraph that orphans or widows bound
+// to the line above it, where only its own line opening the next column
+// holds it: below a two-line paragraph (seed 564 too), and at the top of a
+// row under a span (seed 351 too), and a float that went on once already
+// and stands past the foot below floats that stay in its part,
+// mid-document and on the flow's last page (seeds 9, 102, 162, 288, 474,
+// 510, 517, 527, 528 too), and a float opening a block low in a column
+// below a before float anchored further down that block, which gives way
+// in the next column the break sends them to, or above an after float
+// anchored so (seed 538 too). Every box stands within its flow, with every
+// word once and nothing cut off, or is reported where no part holds it
+// (seed 95: a keep before float anchored in the line after the float's
+// own, which orphans keep with it, stands above that line on any page).
 TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
 {
     for (const char* name : { "floats-before-float-going-on-with-its-anchor-gives-its-room-back-to-the-page-it-leaves.fo",
@@ -877,6 +887,10 @@ TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
              "floats-before-float-that-gave-way-to-a-side-float-stays-closed-when-a-balanced-row-carries-it.fo",
              "floats-side-float-anchored-deep-in-its-block-low-on-a-page-of-one-column-goes-on-with-its-line.fo",
              "floats-side-float-anchored-deep-goes-on-to-a-page-whose-before-float-gives-way.fo",
+             "floats-side-float-below-a-two-line-paragraph-goes-on-with-its-own-line.fo",
+             "floats-side-float-below-the-second-line-of-a-column-goes-on-with-its-own-line.fo",
+             "floats-side-float-that-went-on-below-a-before-float-goes-on-again.fo",
+             "floats-side-float-that-went-on-past-the-last-pages-foot-goes-on-to-a-page-of-its-own.fo",
              "floats-side-float-opening-a-low-block-goes-on-to-a-column-where-a-before-float-gives-way.fo",
              "floats-side-float-opening-a-low-block-goes-on-to-a-column-where-an-after-float-gives-way.fo" }) {
         const std::vector<std::string> past
@@ -884,7 +898,8 @@ TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
         EXPECT_TRUE(past.empty()) << name << ": " << past.front();
     }
     for (uint32_t seed : { 68u, 211u, 552u, 449u, 125u, 141u, 558u, 202u, 240u, 267u, 67u, 165u, 223u,
-             432u, 281u, 487u, 590u, 168u, 205u, 348u, 539u, 538u }) {
+             432u, 281u, 487u, 590u, 168u, 205u, 348u, 539u, 95u, 351u, 564u, 9u, 102u, 162u, 288u, 474u,
+             510u, 517u, 527u, 528u, 538u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, false, false, false, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }
@@ -1062,9 +1077,11 @@ TEST(FloatsRandomDocuments, OpenBeforeFloatsOfAnEarlierColumnKeepTheirRow)
 // A closed float carried into a row of columns too short for it, though a
 // fresh page could hold it, is not reopened in the row's next column, as
 // short: it goes on to the next page, also from a row that a span filling
-// its page left no room, and where only the notes standing on the page
-// leave its main area shorter than the float. The layout cases (the last
-// with its float of the default kind too) and the generated documents that
+// its page left no room, where only the notes standing on the page leave
+// its main area shorter than the float, and where the float keeps with its
+// anchor but was carried off its anchor's page already (no page holds the
+// two). The layout cases (the notes one with its float of the default kind
+// too) and the generated documents that
 // showed it end with every word once, nothing cut off, no line inside such
 // a float and none standing outside its column.
 TEST(FloatsRandomDocuments, FloatsCarriedIntoAShortRowWaitForAPage)
@@ -1072,6 +1089,7 @@ TEST(FloatsRandomDocuments, FloatsCarriedIntoAShortRowWaitForAPage)
     const char* const notes = "floats-next-float-carried-into-a-row-its-page-notes-shorten-waits-for-a-page";
     expectEdgeFloatsInTheirParts({ "floats-after-float-from-a-span-waits-for-a-page-with-room",
                                      "floats-keep-before-float-from-a-span-filling-its-page-waits-for-the-next-page",
+                                     "floats-keep-before-float-carried-off-its-anchors-page-waits-for-a-part-that-holds-it",
                                      notes },
                                  kSeedsOfFloatsCarriedIntoAShortRow);
     std::string variant = fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + notes + ".fo");

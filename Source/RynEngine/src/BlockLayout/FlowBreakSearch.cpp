@@ -15,6 +15,7 @@
 
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Floats/FloatAreas.h>
+#include <RynEngine/Floats/FlowShape.h>
 #include <RynEngine/Floats/SideFloat.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Pagination/FOPageSequence.h>
@@ -156,12 +157,27 @@ private:
     // findCutFloats found; null when no such float is anchored so.
     Area* blockOpenedByCutFloat() const;
     bool cutFloatOpensItsBlock() const { return blockOpenedByCutFloat() != nullptr; }
-    // Whether the next column of the row, opened by the content from
-    // clearBest_ on, holds whole each float that findCutFloats found: the
-    // before and after floats anchored there go on with that content and
-    // take their room at that column's top and foot, but for those that
-    // give way to such a float there.
-    bool nextColumnHoldsCutFloats() const;
+    // Whether the next column of the row (or the next page), opened by the
+    // content from `from` on, holds whole each float that findCutFloats
+    // found: the before and after floats anchored there go on with that
+    // content and take their room at that column's top and foot, but for
+    // those that give way to such a float there.
+    bool nextColumnHoldsCutFloats(const Area* from) const;
+    // The break `result` (a break that leaves a float that findCutFloats
+    // found cut), or the one before that float's anchor line as
+    // keptAnchorLineOpeningAPartThatHoldsIt finds it, where no break before
+    // the anchor keeps text above it.
+    Area* breakBeforeKeptAnchorLine(Area* result);
+    // Where no break before the anchor of a float that findCutFloats found
+    // keeps text above it, because orphans or widows bind the anchor's line
+    // to the lines above it: that line, where those lines fit, no keep of
+    // strength always binds it to them, and the next part, which the line
+    // then opens, holds the float below it. Null otherwise, and where the
+    // float fits once the floats that go on with `result` leave: open
+    // before and after floats anchored from there on, and floats held
+    // above such anchors (they go on with them where they leave a side
+    // float cut).
+    Area* keptAnchorLineOpeningAPartThatHoldsIt(const Area* result) const;
     // Whether a side float that moved on for room is anchored at or after
     // `h`: a break there takes its anchor along, and the float, which keeps
     // its move, stands ahead of the carried content in the next part.
@@ -1065,8 +1081,10 @@ Area* BreakSearch::avoidCutFloat(Area* result)
 {
     if (result && avoidsCutFloatsInBalancing() && clearBest_ && leavesFloatCut(result, limit_))
         return clearBest_;
-    if (!result || balancing_ || forcedOverflow_)
+    if (!result || forcedOverflow_)
         return result;
+    if (balancing_)
+        return breakBeforeKeptAnchorLine(result);
     if (floatLeftCut_) {
         if (result != best_)
             return result;
@@ -1111,8 +1129,23 @@ Area* BreakSearch::avoidCutFloat(Area* result)
                     && !clearBest_->isLeadingIn(r_)
                 : isLastColumn()
                     || (!clearBest_->isLeadingIn(r_)
-                        && (!cutFloatOpensItsBlock() || (!inSpan_ && nextColumnHoldsCutFloats())))))
+                        && (!cutFloatOpensItsBlock() || (!inSpan_ && nextColumnHoldsCutFloats(clearBest_))))))
         return clearBest_;
+    return breakBeforeKeptAnchorLine(result);
+}
+
+Area* BreakSearch::breakBeforeKeptAnchorLine(Area* result)
+{
+    // No break before a cut float's anchor keeps text above it: orphans or
+    // widows bind the anchor's line to the lines above. They give way where
+    // that line opens the next column or page with the float below it,
+    // rather than leave the float standing past the foot.
+    if ((!clearBest_ || clearBest_->isLeadingIn(r_)) && !inSpan_
+        && (avoidsCutFloatsInBalancing() || avoidsCutFloatsInOverflow())
+        && leavesFloatCut(result, limit_))
+        if (Area* line = keptAnchorLineOpeningAPartThatHoldsIt(result);
+            line && BreakLayout::precedes(line, result))
+            return line;
     return result;
 }
 
@@ -1149,27 +1182,27 @@ bool BreakSearch::floatMovedOnForRoomAfter(const Area* h) const
     return false;
 }
 
-bool BreakSearch::nextColumnHoldsCutFloats() const
+bool BreakSearch::nextColumnHoldsCutFloats(const Area* from) const
 {
     // The first line moved opens the next column at the offset of its
     // space before.
-    const Area* first = clearBest_;
+    const Area* first = from;
     while (first && !first->isLineArea())
         first = first->getFirstChildNormalArea();
     const KwLength room = r_->AbsoluteReferenceArea::getAmountLimit();
     const KwLength firstTop = first ? first->getPosition(RySide(RY_SIDE_BEFORE)) : KwLength::getAuto();
     if (room.isAuto() || firstTop.isAuto())
         return false;
-    const KwLength from = firstTop - KwLength::fromPoints(Floats::spaceLength(*first, RySide(RY_SIDE_BEFORE)));
+    const KwLength opening = firstTop - KwLength::fromPoints(Floats::spaceLength(*first, RySide(RY_SIDE_BEFORE)));
     // The floats going on that give way there to the last of these side
     // floats take no room beside it.
     const Area* last = nullptr;
     for (const KwNode* anchor : cutFloatAnchors_)
         if (anchor && anchor->isArea() && (!last || BreakLayout::precedes(last, anchor)))
             last = static_cast<const Area*>(anchor);
-    float going = Floats::openEdgeFloatsGoingOnExtent(*r_, *clearBest_);
+    float going = Floats::openEdgeFloatsGoingOnExtent(*r_, *from);
     if (last)
-        going -= Floats::openEdgeFloatsGivingWayAhead(*r_, *clearBest_, *last, from.getValue(), room.getValue());
+        going -= Floats::openEdgeFloatsGivingWayAhead(*r_, *from, *last, opening.getValue(), room.getValue());
     const KwLength edges = KwLength::fromPoints(going);
     for (Area* c = r_->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
         const KwNode* anchor = kw_cast<RelativeFloatArea>(c) ? BreakServices::getFloatAnchor(c) : nullptr;
@@ -1177,11 +1210,59 @@ bool BreakSearch::nextColumnHoldsCutFloats() const
             continue;
         const KwLength top = c->getPosition(RySide(RY_SIDE_BEFORE));
         const KwLength extent = c->getBPDim();
-        if (top.isAuto() || extent.isAuto() || top < from
-            || edges + (top - from) + extent > room + KwLength::fromPoints(kTolerance))
+        if (top.isAuto() || extent.isAuto() || top < opening
+            || edges + (top - opening) + extent > room + KwLength::fromPoints(kTolerance))
             return false;
     }
     return true;
+}
+
+Area* BreakSearch::keptAnchorLineOpeningAPartThatHoldsIt(const Area* result) const
+{
+    const KwLength tolerance = KwLength::fromPoints(kTolerance);
+    KwLength freed = KwLength::fromPoints(Floats::openEdgeFloatsGoingOnExtent(*r_, *result));
+    if (const auto* ref = kw_cast<AbsoluteReferenceArea>(r_))
+        for (const KwPtr<Area>& f : ref->getPlacedFloats()) {
+            const KwNode* anchor = BreakServices::getFloatAnchor(f.get());
+            if (anchor && BreakServices::getFloatState(f.get()) == Floats::kFloatHeld
+                && !f->getBPDim().isAuto() && BreakLayout::isInside(anchor, r_)
+                && !BreakLayout::precedes(anchor, result))
+                freed += f->getBPDim();
+        }
+    bool cut = false;
+    for (Area* c = r_->getFirstChildArea(); c && !cut; c = c->getNextSiblingArea()) {
+        const KwNode* anchor
+            = kw_cast<RelativeFloatArea>(c) ? BreakServices::getFloatAnchor(c) : nullptr;
+        const KwLength top = c->getPosition(RySide(RY_SIDE_BEFORE));
+        cut = anchor
+            && std::find(cutFloatAnchors_.begin(), cutFloatAnchors_.end(), anchor)
+                != cutFloatAnchors_.end()
+            && !top.isAuto() && !c->getBPDim().isAuto()
+            && top + c->getBPDim() - freed > limit_ + tolerance;
+    }
+    if (!cut)
+        return nullptr;
+    // The earliest line anchoring such a float: a break below it leaves
+    // that float cut.
+    Area* line = nullptr;
+    for (const KwNode* anchor : cutFloatAnchors_) {
+        const Area* a = anchor && anchor->isArea() ? static_cast<const Area*>(anchor) : nullptr;
+        Area* l = a ? const_cast<Area*>(a->getContainingLineArea()) : nullptr;
+        if (!l)
+            return nullptr;
+        if (!line || BreakLayout::precedes(l, line))
+            line = l;
+    }
+    if (!line || !BreakLayout::isInside(line, r_) || line->isLeadingIn(r_)
+        || floatMovedOnForRoomAfter(line))
+        return nullptr;
+    const KwLength top = line->getPosition(RySide(RY_SIDE_BEFORE));
+    if (top.isAuto()
+        || top - KwLength::fromPoints(Floats::spaceLength(*line, RySide(RY_SIDE_BEFORE))) > limit_
+        || evaluateKeepsBetween(NormalAreaWalker::at(line, NormalAreaWalker::StopBefore, false))
+            == INT_MAX)
+        return nullptr;
+    return nextColumnHoldsCutFloats(line) ? line : nullptr;
 }
 
 bool BreakSearch::leavesFloatCut(const Area* h, KwLength limit)

@@ -102,6 +102,22 @@ Area* sideFloatCutPastFoot(FlowReferenceArea& flow, const Area* at)
     return nullptr;
 }
 
+// Whether `c`, a side float carried into `flow` from an earlier part (its
+// anchor lies there), goes on whole to the next part: it stands past the
+// foot `limit`, where it cannot be cut and an empty part holds it, below
+// floats that stay here: before floats that came before it, in a part left
+// without text (nothing here stands beside it), or, for one that went on
+// once already, any float placed above it. (Not the rest of a float cut
+// before: that is cut again.)
+bool carriedFloatGoesOnPastFoot(FlowReferenceArea& flow, Area& c, KwLength limit)
+{
+    const KwNode* anchor = kw_cast<RelativeFloatArea>(&c) ? BreakServices::getFloatAnchor(&c) : nullptr;
+    return anchor && !c.getPreviousContinued() && !BreakLayout::isInside(anchor, &flow)
+        && ((!flow.getFirstChildNormalArea() && Floats::onlyEarlierBeforeFloatsAbove(flow, c))
+            || Floats::goesOnAgainBelowFloatsThatStay(flow, c))
+        && BreakServices::floatStandsCutPastLimit(flow, c, limit, flow.AbsoluteReferenceArea::getAmountLimit());
+}
+
 // Whether the flow holds a float that must move on or does not fit.
 bool floatsForceSplit(FlowReferenceArea* r)
 {
@@ -110,7 +126,9 @@ bool floatsForceSplit(FlowReferenceArea* r)
     for (Area* c = r->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
         if (!kw_cast<RelativeFloatArea>(c))
             continue;
-        if (BreakServices::getFloatState(c) >= 3)
+        // Where the flow's content ends, a float that goes on from past
+        // the foot needs a part to go to.
+        if (BreakServices::getFloatState(c) >= 3 || carriedFloatGoesOnPastFoot(*r, *c, r->getAmountLimit()))
             return true;
         // No split moves on any of a float that no part holds: it stays,
         // reported, and the flow ends here.
@@ -436,15 +454,8 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
         const KwNode* anchor = BreakServices::getFloatAnchor(c);
         const bool anchorGoesOn = BreakLayout::isInside(anchor, partFlow);
         // So does one carried in from an earlier part that stands past the
-        // foot, below before floats that came before it, where it cannot be
-        // cut, in a part left without text: nothing here stands beside it,
-        // those floats stay, and an empty part holds it. (Not the rest of a
-        // float cut before: that is cut again.)
-        const bool carriedPastFoot = !moved && !anchorGoesOn && !getFirstChildNormalArea()
-            && !c->getPreviousContinued() && anchor && !BreakLayout::isInside(anchor, this)
-            && Floats::onlyEarlierBeforeFloatsAbove(*this, *c)
-            && BreakServices::floatStandsCutPastLimit(*this, *c, floatRoom,
-                                                      AbsoluteReferenceArea::getAmountLimit());
+        // foot below floats that stay here.
+        const bool carriedPastFoot = !moved && !anchorGoesOn && carriedFloatGoesOnPastFoot(*this, *c, floatRoom);
         const bool mustMove = BreakServices::getFloatState(c) >= Floats::kMovesOn || carriedPastFoot;
         const bool whole = moved || mustMove || anchorGoesOn;
         // A float whose anchor a rollback took out goes on whole with the

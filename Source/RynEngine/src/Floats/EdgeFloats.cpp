@@ -780,6 +780,22 @@ bool rowNeverHoldsItsAfterFloat(const Area& floatArea, const Area& from)
     return fitsOnlyAFullerMainArea(extent, room, *column, true);
 }
 
+// The float's anchor stands on a page before the one holding the area, a
+// column of a row below a span: a float that keeps with its anchor has lost
+// that keep already (no page held the two), and the row's room is settled
+// by the span above it. (At a page's top a row is as tall as the page until
+// a span below it settles its room: a float waiting there stood further
+// from its anchor than one the row took after all.)
+bool keepLostInARowBelowASpan(const Area& floatArea, const Area& area)
+{
+    const auto* column = kw_cast<const ColumnReferenceArea>(area.getParentArea());
+    const Area* anchor = anchorAreaOf(floatArea);
+    const Area* anchorPage = anchor ? anchor->getContainingPage() : nullptr;
+    const Area* page = area.getContainingPage();
+    return column && rowBelowASpan(*column) && anchorPage && page
+        && anchorPage->getAbsPageNumber() < page->getAbsPageNumber();
+}
+
 // A closed float of move kind next (closing makes a shift or defer float
 // one; a shift or defer float closed behind another, never closed itself,
 // keeps its kind and goes on alike) carried into a row of columns from a
@@ -801,7 +817,10 @@ bool rowNeverHoldsItsAfterFloat(const Area& floatArea, const Area& from)
 // goes to the next page, and the float held there went on past that page's
 // first column, which stayed empty. (Before floats let go there too stood
 // outside their parts further on.) A float anchored in the row waits only
-// where no column of the row holds it (above).
+// where no column of the row holds it (above). A float that keeps with its
+// anchor waits alike once it has left its anchor's page for a row below a
+// span: no page held it with its anchor's line, and reopened there it stood
+// outside its column as a float of kind next did.
 bool waitsForAFullerPart(const Area& floatArea, const Area& from, const Area& to)
 {
     const Area* page = to.getContainingPage();
@@ -812,7 +831,8 @@ bool waitsForAFullerPart(const Area& floatArea, const Area& from, const Area& to
             || rowNeverHoldsItsAfterFloat(floatArea, from);
     const Floats::MoveKind kind = edgePlacementOf(floatArea, from).getMoveKind();
     const bool movesOn = kind == Floats::MoveKind::kNext || kind == Floats::MoveKind::kShift
-        || kind == Floats::MoveKind::kDefer || anchoredInSpanAbove(floatArea, from);
+        || kind == Floats::MoveKind::kDefer || anchoredInSpanAbove(floatArea, from)
+        || (kind == Floats::MoveKind::kKeep && keepLostInARowBelowASpan(floatArea, from));
     if ((from.isLastColumn() && edgePlacementOf(floatArea, from).getBlockSide() == KwName(KN_after)) || !movesOn)
         return false;
     const KwLength room = to.getBPDim();
@@ -1762,6 +1782,25 @@ bool closeFloatsShortOnlyForNotes(Area& part)
 
 namespace {
 
+// The line and the lines after it in its flow that no break may part from
+// it: every break between them is kept at least as strongly as orphans and
+// widows keep lines (the break searches pass such a break over while
+// another one remains), so any part that line opens holds them too.
+std::vector<const Area*> linesKeptWith(const Area& line)
+{
+    std::vector<const Area*> kept { &line };
+    NormalAreaWalker w = NormalAreaWalker::at(const_cast<Area*>(&line), NormalAreaWalker::StopLine, false);
+    for (w.next(); !w.atEnd(); w.next()) {
+        if (w.stop == NormalAreaWalker::StopAfter)
+            continue;
+        if (evaluateKeepsBetween(w) < RyKeep::STRONG)
+            break;
+        if (w.stop == NormalAreaWalker::StopLine)
+            kept.push_back(w.area);
+    }
+    return kept;
+}
+
 // How far below ref's before edge its open before floats reach, boxes and
 // after margins included (0 when none stands there), where `counts` takes
 // each of them; negative when it refuses one (or ref holds no floats).
@@ -1793,9 +1832,12 @@ float openBeforeFloatsReach(const Area& ref)
 
 float keptBeforeFloatsOfLineReach(const Area& ref, const Area& line)
 {
-    return openBeforeFloatsReachIf(ref, [&line](const Area& f, const FloatPlacement& p) {
+    const std::vector<const Area*> kept = linesKeptWith(line);
+    return openBeforeFloatsReachIf(ref, [&kept](const Area& f, const FloatPlacement& p) {
         const Area* anchor = anchorAreaOf(f);
-        return anchor && anchor->getContainingLineArea() == &line && p.getMoveKind() == MoveKind::kKeep;
+        const Area* holder = anchor ? anchor->getContainingLineArea() : nullptr;
+        return holder && p.getMoveKind() == MoveKind::kKeep
+            && std::find(kept.begin(), kept.end(), holder) != kept.end();
     });
 }
 

@@ -121,6 +121,18 @@ KwLength freshPageRoom(const Area& flow)
     return region ? region->getBPDim() : KwLength();
 }
 
+// The column of its row that a page's column flow stands for. A column's
+// content laid out past its foot goes on in flows that stand in the same
+// column until the page is finished: each is the next column's.
+int32_t columnNumberOfPart(const Area& flow)
+{
+    int32_t number = flow.getColumnNumber();
+    for (const Area* p = flow.getPreviousContinued(); p && p->getParentArea() == flow.getParentArea();
+         p = p->getPreviousContinued())
+        ++number;
+    return number;
+}
+
 // Whether `f`, a shift or defer float that moved on for want of room
 // already and stands cut past the foot where it went, though shifted up as
 // far as the part allows (nothing of it stays above the foot: a float
@@ -137,14 +149,7 @@ bool movesOnAgainFromLastColumn(Area& flow, RelativeFloatArea& f, const AnchorPl
     if (limit + kEpsilon < orZero(flow.getBPDim()) || !place.inside || flow.getColumnCount() < 2
         || !kw_cast<NormalFlowReferenceArea>(&flow) || !kw_cast<ColumnReferenceArea>(flow.getParentArea()))
         return false;
-    // A column's content laid out past its foot goes on in flows that stand
-    // in the same column until the page is finished: each is the next
-    // column's.
-    int32_t number = flow.getColumnNumber();
-    for (const Area* p = flow.getPreviousContinued(); p && p->getParentArea() == flow.getParentArea();
-         p = p->getPreviousContinued())
-        ++number;
-    if (number != flow.getColumnCount())
+    if (columnNumberOfPart(flow) != flow.getColumnCount())
         return false;
     const Area& line = *place.line;
     if (orZero(line.getPosition(RySide(RY_SIDE_BEFORE))) <= kEpsilon)
@@ -183,6 +188,44 @@ bool goesOnAlone(Area& flow, RelativeFloatArea& f, const AnchorPlace& place, flo
 }
 
 } // namespace
+
+bool goesOnAgainBelowFloatsThatStay(const Area& flow, const Area& relativeFloat)
+{
+    const RelativeFloatRecord* rec = getFloatRecord(&relativeFloat);
+    const KwLength top = relativeFloat.getPosition(RySide(RY_SIDE_BEFORE));
+    if (!rec || !rec->wentOn || top.isAuto() || relativeFloat.getParentArea() != &flow)
+        return false;
+    // One that keeps with its anchor goes on only to the next column of
+    // the page it stands on: on the next page it would part from the page
+    // of its anchor.
+    if (rec->placement.moveKind == MoveKind::kKeep && !rec->movesAlone
+        && !(kw_cast<const NormalFlowReferenceArea>(&flow) && kw_cast<const ColumnReferenceArea>(flow.getParentArea())
+             && columnNumberOfPart(flow) < flow.getColumnCount()))
+        return false;
+    // One anchored in its block's opening line on this page may yet go on
+    // with its block, in an earlier column of the page (the break before
+    // the block): sent on alone, it would part from a block that can go
+    // along.
+    const auto* anchor = kw_cast<const Area>(rec->anchor.get());
+    const Area* line = anchor && anchor->isInlineLevel() ? anchor->getContainingLineArea() : anchor;
+    if (line && line->isFirst() && line->getContainingPage() == flow.getContainingPage())
+        return false;
+    // The side floats after it go on with it; those before it and the
+    // before and after floats placed here stay.
+    bool after = false;
+    for (const Area* c = flow.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (c == &relativeFloat) {
+            after = true;
+            continue;
+        }
+        if (!kw_cast<const FloatReferenceArea>(c) || (after && kw_cast<const RelativeFloatArea>(c)))
+            continue;
+        const KwLength at = c->getPosition(RySide(RY_SIDE_BEFORE));
+        if (at.isAuto() ? top.getValue() > kEpsilon : at.getValue() + kEpsilon < top.getValue())
+            return true;
+    }
+    return false;
+}
 
 void computeSideFloatIntrusion(Area& flow, bool decide)
 {

@@ -3,10 +3,12 @@
 #include "SideFloatGeometry.h"
 
 #include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Floats/FloatAreas.h>
 
 #include <algorithm>
+#include <climits>
 
 namespace RynEngine::Floats::SideFloatOverflow {
 
@@ -80,8 +82,9 @@ const Area* anchorLineOf(const RelativeFloatArea& f)
 }
 
 // The room taken above the line of the float's anchor where that line
-// opens `flow` below nothing but open before floats anchored in it that
-// keep with it: they stand above it in any part it opens. 0 when the line
+// opens `flow` below nothing but open before floats that keep with their
+// anchor's line, anchored in it or in a line that orphans, widows or a keep
+// bind to it: they stand above it in any part it opens. 0 when the line
 // stands at the flow's top; negative when other content, or another
 // float, stands above it.
 float keptFloatsAbove(const RelativeFloatArea& f, const Area& flow)
@@ -96,6 +99,34 @@ float keptFloatsAbove(const RelativeFloatArea& f, const Area& flow)
     return above < 0 || lineTop > above + kFootTouch ? -1 : above;
 }
 
+// How far above the top of `line` (its space before counted) the lines
+// reach that a keep of strength always binds to it in its flow: they stand
+// above it in any part it opens. 0 where a break may come right before it;
+// from the flow's top where none may come above it.
+float keptLinesAbove(const Area& line)
+{
+    const float lineTop = orZero(line.getPosition(RySide(RY_SIDE_BEFORE)))
+        - spaceLength(line, RySide(RY_SIDE_BEFORE));
+    float top = lineTop;
+    NormalAreaWalker w
+        = NormalAreaWalker::at(const_cast<Area*>(&line), NormalAreaWalker::StopBefore, false);
+    for (; !w.atEnd(); w.previous()) {
+        if (w.stop != NormalAreaWalker::StopBefore)
+            continue;
+        // The content after a break here opens the part: its first line,
+        // or the unit itself, at the offset of its space before.
+        const Area* first = w.area;
+        while (first && !first->isLineArea() && first->getFirstChildNormalArea())
+            first = first->getFirstChildNormalArea();
+        if (first && first->isLineArea())
+            top = orZero(first->getPosition(RySide(RY_SIDE_BEFORE)))
+                - spaceLength(*first, RySide(RY_SIDE_BEFORE));
+        if (!w.hasPrecedingStop() || evaluateKeepsBetween(w) != INT_MAX)
+            break;
+    }
+    return std::max(0.0f, lineTop - top);
+}
+
 void reportInFlow(const Area& flow, const Area& region)
 {
     const float height = orZero(flow.getBPDim());
@@ -106,7 +137,11 @@ void reportInFlow(const Area& flow, const Area& region)
             continue;
         const Area* line = anchorLineOf(*f);
         const float room = line ? roomBelowOpeningLine(*line, region) : orZero(region.getBPDim());
-        if (reachBelowItsLine(*f, flow) + std::max(0.0f, keptFloatsAbove(*f, flow)) < room + kFootTouch)
+        // What stands above its line in any part: before floats that keep
+        // with a line opening the flow, or lines a keep binds to it.
+        const float above
+            = std::max(0.0f, keptFloatsAbove(*f, flow)) + (line ? keptLinesAbove(*line) : 0);
+        if (reachBelowItsLine(*f, flow) + above < room + kFootTouch)
             continue;
         if (FObject* fo = f->getGeneratedBy())
             fo->reportError(0x3A02, fo->getNodeName(), f->getFormattedPageNumber(nullptr, false, 0));

@@ -22,13 +22,13 @@ const Area* regionOfColumnFlow(const Area& flow);
 
 // Whether the side float `f` of `flow` (a column or span of a page, with
 // room for `limit`) stands as high as its anchor's line lets it, that line
-// opens the flow at its top (or below nothing but before floats anchored
-// in it that keep with it), the flow is as tall as an empty part of the
-// page's region that this line opens (the region less the notes cited in
-// that line alone: any such page holds them too), and the float's box
-// still reaches past that part's foot: no break gives it a better place,
-// so a break before or after its line only sends on the lines that would
-// stand beside it.
+// opens the flow at its top (or below nothing but before floats that keep
+// with their lines, anchored in it or in lines kept with it), the flow is
+// as tall as an empty part of the page's region that this line opens (the
+// region less the notes cited in that line alone: any such page holds them
+// too), and the float's box still reaches past that part's foot: no break
+// gives it a better place, so a break before or after its line only sends
+// on the lines that would stand beside it.
 bool standsPastAnyPartBelowOpeningLine(const RelativeFloatArea& f, const Area& flow, float limit);
 
 // Issues one warning (0x3A02, naming the float and its page) for each side
@@ -36,10 +36,11 @@ bool standsPastAnyPartBelowOpeningLine(const RelativeFloatArea& f, const Area& f
 // foot while it stands as high as its anchor's line lets it, and which
 // would run past the foot of an empty part of the page's region as well
 // (less the notes cited in that line alone, and below the before floats
-// that keep with its line there). A float that a part could hold is not
-// named (its place is a fault of its own), nor one taller than its column
-// (it breaks with the flow and goes on). Call it once for each page, on a
-// page just completed.
+// that keep with that line, or with lines kept with it, there, or the
+// lines that a keep of strength always binds to it). A float that a part
+// could hold is not named (its place is a fault of its own), nor one taller
+// than its column (it breaks with the flow and goes on). Call it once for
+// each page, on a page just completed.
 void reportFloatsNoPartHolds(Area* page);
 
 } // namespace Floats::SideFloatOverflow

@@ -48,6 +48,17 @@ RYNENGINE_API bool anchorAtOrAfter(const Area& relativeFloat, const Area* area);
 RYNENGINE_API bool onlyEarlierBeforeFloatsAbove(const Area& flow, const Area& relativeFloat);
 // The same with any before float above it, earlier in the document or not.
 RYNENGINE_API bool onlyBeforeFloatsAbove(const Area& flow, const Area& relativeFloat);
+// Whether `relativeFloat`, a side float of `flow` that went on once to a
+// later part than its anchor's and stands past this part's foot where an
+// empty part holds it and nothing cuts it, goes on once more: a float
+// placed above it stays in this part (a before or after float, or a side
+// float ahead of it), so the next part cannot push it down by the same
+// floats again and it cannot go on without end. One that keeps with its
+// anchor goes on only to the next column of its page, and one anchored in
+// its block's opening line on this page does not go on alone (its block
+// may go on with it). The caller makes sure that the anchor lies in an
+// earlier part.
+RYNENGINE_API bool goesOnAgainBelowFloatsThatStay(const Area& flow, const Area& relativeFloat);
 
 // The mark on a float's formatting object while it has a float area: the
 // float is laid out again once its area is lost.
@@ -116,9 +127,11 @@ RYNENGINE_API float openBeforeFloatsReach(const Area& ref);
 
 // How far below a reference area's before edge its open before floats
 // reach (boxes and after margins included; 0 when none stands there) where
-// each of them is anchored in `line` and keeps with its anchor's line: in
-// any part that line opens they stand above it. Negative when an open
-// before float stands there that is not such a float.
+// each of them keeps with its anchor's line and is anchored in `line` or in
+// a line after it that keeps with it (no break between them but a kept
+// one: orphans, widows, a keep): in any part that line opens they stand
+// above it. Negative when an open before float stands there that is not
+// such a float.
 RYNENGINE_API float keptBeforeFloatsOfLineReach(const Area& ref, const Area& line);
 
 // The room, boxes and the margins towards the content included, that the
