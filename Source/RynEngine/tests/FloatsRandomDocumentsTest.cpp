@@ -894,7 +894,10 @@ TEST(FloatsRandomDocuments, TheKeepCheckFindsAKeepFloatApartFromItsAnchor)
 // row under a span (seed 351 too), and a float that went on once already
 // and stands past the foot below floats that stay in its part,
 // mid-document and on the flow's last page (seeds 9, 102, 162, 288, 474,
-// 510, 517, 527, 528 too). Every box stands within its flow, with every
+// 510, 517, 527, 528 too), and a float opening a block low in a column
+// below a before float anchored further down that block, which gives way
+// in the next column the break sends them to, or above an after float
+// anchored so (seed 538 too). Every box stands within its flow, with every
 // word once and nothing cut off, or is reported where no part holds it
 // (seed 95: a keep before float anchored in the line after the float's
 // own, which orphans keep with it, stands above that line on any page).
@@ -917,14 +920,16 @@ TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
              "floats-side-float-below-a-two-line-paragraph-goes-on-with-its-own-line.fo",
              "floats-side-float-below-the-second-line-of-a-column-goes-on-with-its-own-line.fo",
              "floats-side-float-that-went-on-below-a-before-float-goes-on-again.fo",
-             "floats-side-float-that-went-on-past-the-last-pages-foot-goes-on-to-a-page-of-its-own.fo" }) {
+             "floats-side-float-that-went-on-past-the-last-pages-foot-goes-on-to-a-page-of-its-own.fo",
+             "floats-side-float-opening-a-low-block-goes-on-to-a-column-where-a-before-float-gives-way.fo",
+             "floats-side-float-opening-a-low-block-goes-on-to-a-column-where-an-after-float-gives-way.fo" }) {
         const std::vector<std::string> past
             = layoutCaseOverlaps(name, line_float_overlaps::sideFloatsPastTheirFlowsFoot);
         EXPECT_TRUE(past.empty()) << name << ": " << past.front();
     }
     for (uint32_t seed : { 68u, 211u, 552u, 449u, 125u, 141u, 558u, 202u, 240u, 267u, 67u, 165u, 223u,
              432u, 281u, 487u, 590u, 168u, 205u, 348u, 539u, 95u, 351u, 564u, 9u, 102u, 162u, 288u, 474u,
-             510u, 517u, 527u, 528u }) {
+             510u, 517u, 527u, 528u, 538u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, false, false, false, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }

@@ -160,7 +160,8 @@ private:
     // Whether the next column of the row (or the next page), opened by the
     // content from `from` on, holds whole each float that findCutFloats
     // found: the before and after floats anchored there go on with that
-    // content and take their room at that column's top and foot.
+    // content and take their room at that column's top and foot, but for
+    // those that give way to such a float there.
     bool nextColumnHoldsCutFloats(const Area* from) const;
     // The break `result` (a break that leaves a float that findCutFloats
     // found cut), or the one before that float's anchor line as
@@ -1193,7 +1194,16 @@ bool BreakSearch::nextColumnHoldsCutFloats(const Area* from) const
     if (room.isAuto() || firstTop.isAuto())
         return false;
     const KwLength opening = firstTop - KwLength::fromPoints(Floats::spaceLength(*first, RySide(RY_SIDE_BEFORE)));
-    const KwLength edges = KwLength::fromPoints(Floats::openEdgeFloatsGoingOnExtent(*r_, *from));
+    // The floats going on that give way there to the last of these side
+    // floats take no room beside it.
+    const Area* last = nullptr;
+    for (const KwNode* anchor : cutFloatAnchors_)
+        if (anchor && anchor->isArea() && (!last || BreakLayout::precedes(last, anchor)))
+            last = static_cast<const Area*>(anchor);
+    float going = Floats::openEdgeFloatsGoingOnExtent(*r_, *from);
+    if (last)
+        going -= Floats::openEdgeFloatsGivingWayAhead(*r_, *from, *last, opening.getValue(), room.getValue());
+    const KwLength edges = KwLength::fromPoints(going);
     for (Area* c = r_->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
         const KwNode* anchor = kw_cast<RelativeFloatArea>(c) ? BreakServices::getFloatAnchor(c) : nullptr;
         if (!anchor || std::find(cutFloatAnchors_.begin(), cutFloatAnchors_.end(), anchor) == cutFloatAnchors_.end())

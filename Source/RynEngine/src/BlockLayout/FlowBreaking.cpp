@@ -85,13 +85,13 @@ bool holdsOpenEdgeFloat(const FlowReferenceArea& flow)
 }
 
 // A side float anchored in `flow` above the break `at` (any, with no break),
-// standing below open before floats and past the flow's foot where the
-// split does not cut it; null when there is none.
-Area* sideFloatPastFootBelowBeforeFloats(FlowReferenceArea& flow, const Area* at)
+// standing past the flow's foot where the split does not cut it; null when
+// there is none.
+Area* sideFloatCutPastFoot(FlowReferenceArea& flow, const Area* at)
 {
     const KwLength limit = flow.getAmountLimit();
     const KwLength room = flow.AbsoluteReferenceArea::getAmountLimit();
-    if (limit.isAuto() || room.isAuto() || !(Floats::openBeforeFloatsReach(flow) > kTolerance))
+    if (limit.isAuto() || room.isAuto())
         return nullptr;
     for (Area* c = flow.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
         const KwNode* anchor = kw_cast<RelativeFloatArea>(c) ? BreakServices::getFloatAnchor(c) : nullptr;
@@ -334,10 +334,17 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
     if (kept && (!f || BreakLayout::precedes(kept, f)))
         f = kept = keptBreakAboveCutSideFloats(*this, kept);
     // A side float that stays in this part, pushed past its foot by before
-    // floats anchored after it: those that may move on give way.
-    if (!balancing)
-        if (Area* side = sideFloatPastFootBelowBeforeFloats(*this, f))
-            Floats::beforeFloatsGiveWayToSideFloat(*this, *side, getAmountLimit().getValue(), f);
+    // floats anchored after it, or reaching into after floats anchored after
+    // it: those that may move on give way.
+    if (!balancing) {
+        const float room = AbsoluteReferenceArea::getAmountLimit().getValue();
+        if (Floats::openAfterFloatsExtent(*this) > kTolerance)
+            if (Area* side = sideFloatCutPastFoot(*this, nullptr))
+                Floats::afterFloatsGiveWayToSideFloat(*this, *side, room);
+        if (Floats::openBeforeFloatsReach(*this) > kTolerance)
+            if (Area* side = sideFloatCutPastFoot(*this, f))
+                Floats::beforeFloatsGiveWayToSideFloat(*this, *side, room, f);
+    }
     // A break found in or below a block kept together that opens the flow
     // and runs past the foot above the break: it could not be broken
     // higher, and the floats above it may give way to it.

@@ -556,6 +556,18 @@ float lineExtentBelowAFloat(const Area& line)
     return edgeLength(line.getBPDim()) + 2 * std::max(0.0f, edgeLength(line.getHalfLeading()));
 }
 
+// A closed before float that may move on whose anchor a restart took out
+// of the tree: it waits closed for the anchor to be made again (see
+// relayoutFloats).
+bool waitsForItsDroppedAnchor(const Area& floatArea, const Area& area)
+{
+    const Area* anchor = anchorAreaOf(floatArea);
+    const Floats::FloatPlacement p = edgePlacementOf(floatArea, area);
+    const Floats::MoveKind kind = p.getMoveKind();
+    return anchor && edgeAnchorDropped(*anchor, area) && p.getBlockSide() == KwName(KN_before)
+        && (kind == Floats::MoveKind::kDefer || kind == Floats::MoveKind::kShift);
+}
+
 // The float and the line holding its anchor cannot stand together in an
 // empty part of the area: the float's extent and the line's, with its
 // spaces, overfill the area's room. Asked only of a flow of one column: a
@@ -1282,9 +1294,20 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
             // Reopened beside its anchor, it took the room above the
             // anchor's line and pushed that line on again, and the part's
             // restart without it was refused as the replay under way: the
-            // carried lines stayed under it.
+            // carried lines stayed under it. The last float here, a before
+            // float that may move on, whose anchor a restart took out of
+            // the tree (a block kept together, laid out anew) waits closed
+            // for that anchor to be made again: reopened, it stood at the
+            // top of each part ahead of its anchor, and went on from each
+            // (no part was laid out again without it, its anchor being
+            // nowhere), leaving a line a column below it. (With floats
+            // behind it, those were placed ahead of it when its anchor came
+            // back; a keep float kept closed made the part break before its
+            // anchor's line, and an after float waiting so was left to a
+            // page of its own.)
             if (!deferredMet && !goesPastAnchorInto(*f, *to) && !staysClosedForSideFloat(*f, *to)
-                && !waitsForAFullerPart(*f, *this, *to)) {
+                && !waitsForAFullerPart(*f, *this, *to)
+                && !(f == saved.back() && waitsForItsDroppedAnchor(*f, *this))) {
                 setEdgeFloatState(f.get(), Floats::kFloatOpen);
                 reopened = true;
             }
@@ -1624,6 +1647,46 @@ void giveWayAndLayOutAgain(FlowReferenceArea& flow, const std::vector<GivingWay>
     flow.setFlag(AreaFlag::OVERFLOW_LEFT, overflowing);
 }
 
+// The anchor of a side float where it is anchored in the normal flow
+// `flow`; null else.
+const Area* sideFloatAnchorIn(const Area& sideFloat, const FlowReferenceArea& flow)
+{
+    const auto* side = kw_cast<const RelativeFloatArea>(&sideFloat);
+    const Area* anchor = side ? kw_cast<const Area>(recordOf(*side).anchor.get()) : nullptr;
+    return anchor && anchor->isDescendantOf(&flow) && kw_cast<const NormalFlowReferenceArea>(&flow) ? anchor
+                                                                                                    : nullptr;
+}
+
+// Calls `visit` with each open float of the flow at the block edge `edge`
+// (before or after) and its placement, until it answers false; false then.
+bool everyOpenEdgeFloat(const FlowReferenceArea& flow, KwName edge,
+                        const std::function<bool(Area&, const FloatPlacement&)>& visit)
+{
+    for (const KwPtr<Area>& f : flow.getPlacedFloats()) {
+        if (isClosedOrDeferred(f.get()))
+            continue;
+        const FloatPlacement p = edgePlacementOf(*f, flow);
+        if (p.getBlockSide() == edge && !visit(*f, p))
+            return false;
+    }
+    return true;
+}
+
+// As giveWayAndLayOutAgain, for floats giving way to a side float: they
+// stay closed while a split carries them on with their anchors (see
+// gaveWayToSideFloat).
+void giveWayToSideFloat(FlowReferenceArea& flow, const std::vector<GivingWay>& giving)
+{
+    const auto markGivingWay = [&](bool gave) {
+        for (const GivingWay& g : giving)
+            if (Floats::RelativeFloatRecord* rec = editFloatRecord(g.area))
+                rec->gaveWayToSideFloat = gave;
+    };
+    markGivingWay(true);
+    giveWayAndLayOutAgain(flow, giving);
+    markGivingWay(false);
+}
+
 } // namespace
 
 void beforeFloatsGiveWayToUnbrokenContent(FlowReferenceArea& flow, const Area* breakArea)
@@ -1687,11 +1750,10 @@ void beforeFloatsGiveWayToUnbrokenContent(FlowReferenceArea& flow, const Area* b
     giveWayAndLayOutAgain(flow, giving);
 }
 
-void beforeFloatsGiveWayToSideFloat(FlowReferenceArea& flow, const Area& sideFloat, float limit, const Area* breakArea)
+void beforeFloatsGiveWayToSideFloat(FlowReferenceArea& flow, const Area& sideFloat, float room, const Area* breakArea)
 {
-    const auto* side = kw_cast<const RelativeFloatArea>(&sideFloat);
-    const Area* sideAnchor = side ? kw_cast<const Area>(recordOf(*side).anchor.get()) : nullptr;
-    if (!sideAnchor || !sideAnchor->isDescendantOf(&flow) || !kw_cast<NormalFlowReferenceArea>(&flow))
+    const Area* sideAnchor = sideFloatAnchorIn(sideFloat, flow);
+    if (!sideAnchor)
         return;
     // Floats anchored ahead of the side float were placed first and keep
     // their place, and a float that keeps with its anchor stays with it:
@@ -1704,36 +1766,62 @@ void beforeFloatsGiveWayToSideFloat(FlowReferenceArea& flow, const Area& sideFlo
     // closed once, carried in with its anchor and reopened here, is of
     // that kind now).
     std::vector<GivingWay> giving;
-    for (const KwPtr<Area>& f : flow.getPlacedFloats()) {
-        if (isClosedOrDeferred(f.get()))
-            continue;
-        const FloatPlacement p = edgePlacementOf(*f, flow);
-        if (p.getBlockSide() != KwName(KN_before))
-            continue;
+    const bool all = everyOpenEdgeFloat(flow, KwName(KN_before), [&](Area& f, const FloatPlacement& p) {
         const MoveKind kind = p.getMoveKind();
-        const Area* anchor = anchorAreaOf(*f);
-        const FObject* fo = f->getGeneratedBy();
+        const Area* anchor = anchorAreaOf(f);
+        const FObject* fo = f.getGeneratedBy();
         if (!fo || !anchor || !anchor->isDescendantOf(&flow) || !sideAnchor->isPrecedingOf(anchor)
             || (breakArea && !anchor->isPrecedingOf(breakArea) && anchor->getContainingLineArea() != breakArea)
             || (kind != MoveKind::kDefer && kind != MoveKind::kShift && kind != MoveKind::kNext))
-            return;
-        giving.push_back({ f.get(), fo->getComputedProperty(FPName(KwName(KN_kwr_float_move))) });
-    }
+            return false;
+        giving.push_back({ &f, fo->getComputedProperty(FPName(KwName(KN_kwr_float_move))) });
+        return true;
+    });
     // Raised by the room the floats leave, the float must end above the
-    // foot and the after floats standing there.
+    // open after floats at the foot.
     const float freed = roomTakenBefore(flow);
     const float reach = edgeLength(sideFloat.getPosition(RySide(RY_SIDE_BEFORE))) - freed
         + edgeLength(sideFloat.getBPDim()) + openAfterFloatsExtent(flow);
-    if (giving.empty() || freed <= kEpsilon || reach > limit + kEpsilon)
+    if (!all || giving.empty() || freed <= kEpsilon || reach > room + kEpsilon)
         return;
-    const auto markGivingWay = [&](bool gave) {
-        for (const GivingWay& g : giving)
-            if (Floats::RelativeFloatRecord* rec = editFloatRecord(g.area))
-                rec->gaveWayToSideFloat = gave;
-    };
-    markGivingWay(true);
-    giveWayAndLayOutAgain(flow, giving);
-    markGivingWay(false);
+    giveWayToSideFloat(flow, giving);
+}
+
+void afterFloatsGiveWayToSideFloat(FlowReferenceArea& flow, const Area& sideFloat, float room)
+{
+    const Area* sideAnchor = sideFloatAnchorIn(sideFloat, flow);
+    if (!sideAnchor)
+        return;
+    // The after floats that the side float reaches into give way where they
+    // are anchored after it and may move on, wherever the break falls:
+    // standing in the side float's room, they left no break below its
+    // anchor's line that fits. One carried into this part with its anchor
+    // stands here before the content reaches that anchor again (it was
+    // taken out of the tree, and is made again past all laid out here).
+    const float refIPD = edgeLength(flow.getIPDim());
+    const float refBPD = edgeLength(flow.getBPDim());
+    const EdgeFloatSpan reach = spanOf(sideFloat, refIPD, refBPD);
+    std::vector<GivingWay> giving;
+    float staying = 0;
+    everyOpenEdgeFloat(flow, KwName(KN_after), [&](Area& f, const FloatPlacement& p) {
+        const MoveKind kind = p.getMoveKind();
+        const Area* anchor = anchorAreaOf(f);
+        const FObject* fo = f.getGeneratedBy();
+        const EdgeFloatSpan span = spanOf(f, refIPD, refBPD);
+        const bool after = anchor
+            && ((anchor->isDescendantOf(&flow) && sideAnchor->isPrecedingOf(anchor))
+                || edgeAnchorDropped(*anchor, flow));
+        if (fo && after && (kind == MoveKind::kDefer || kind == MoveKind::kShift || kind == MoveKind::kNext)
+            && inlineOverlap(reach, span) && span.blockStart < reach.blockEnd - kEpsilon)
+            giving.push_back({ &f, fo->getComputedProperty(FPName(KwName(KN_kwr_float_move))) });
+        else
+            staying += outerExtent(f) + edgeLength(p.getBlockMargin(KwName(KN_before)));
+        return true;
+    });
+    // Without them, the float must end above the after floats that stay.
+    if (giving.empty() || reach.blockEnd + staying > room + kEpsilon)
+        return;
+    giveWayToSideFloat(flow, giving);
 }
 
 bool carryClosedFloats(Area& from, Area& to, const std::function<bool(Area&)>& admits)
@@ -1845,30 +1933,81 @@ float keptBeforeFloatsOfLineReach(const Area& ref, const Area& line)
     });
 }
 
-float openEdgeFloatsGoingOnExtent(const Area& ref, const Area& breakAt)
+namespace {
+
+// Calls `visit` with each open before and after float of a reference area
+// anchored in it at or after `breakAt`, its anchor, its placement and the
+// room it takes in the part it goes on to (its box and the margin towards
+// the content). A float that may move up is left out: it is held here
+// above an anchor that went on, where it still fits.
+void forEachOpenEdgeFloatGoingOn(const Area& ref, const Area& breakAt,
+                                 const std::function<void(const Area&, const FloatPlacement&, float)>& visit)
 {
     const auto* area = kw_cast<const AbsoluteReferenceArea>(&ref);
     if (!area)
-        return 0;
-    float extent = 0;
+        return;
     for (const KwPtr<Area>& f : area->getPlacedFloats()) {
         const Area* anchor = kw_cast<AbsoluteFloatArea>(f.get()) && !isClosedOrDeferred(f.get())
             ? anchorAreaOf(*f) : nullptr;
         if (!anchor || !anchor->isDescendantOf(&ref) || anchor->isPrecedingOf(&breakAt))
             continue;
-        // A float that may move up is held here above an anchor that went
-        // on, where it still fits.
         const FloatPlacement p = edgePlacementOf(*f, ref);
         if (p.getMoveKind() == MoveKind::kShift)
             continue;
         const KwName side = p.getBlockSide();
         if (side != KwName(KN_before) && side != KwName(KN_after))
             continue;
-        // The margin between the float and the content it stands against.
         const KwName facing(side == KwName(KN_before) ? KN_after : KN_before);
-        extent += outerExtent(*f) + edgeLength(p.getBlockMargin(facing));
+        visit(*anchor, p, outerExtent(*f) + edgeLength(p.getBlockMargin(facing)));
     }
+}
+
+} // namespace
+
+float openEdgeFloatsGoingOnExtent(const Area& ref, const Area& breakAt)
+{
+    float extent = 0;
+    forEachOpenEdgeFloatGoingOn(ref, breakAt, [&](const Area&, const FloatPlacement&, float room) { extent += room; });
     return extent;
+}
+
+float openEdgeFloatsGivingWayAhead(const Area& ref, const Area& breakAt, const Area& sideAnchor, float from,
+                                   float room)
+{
+    // While the next part is laid out, every float going on stands at its
+    // top or its foot, and the content between breaks where it ends; a
+    // before float gives way there only where its anchor's line ends above
+    // that, and only together with every other before float going on; an
+    // after float wherever its anchor goes.
+    struct Going {
+        bool before;
+        bool mayGiveWay;
+        float lineEnd;
+        float extent;
+    };
+    std::vector<Going> going;
+    float all = 0;
+    forEachOpenEdgeFloatGoingOn(ref, breakAt, [&](const Area& anchor, const FloatPlacement& p, float extent) {
+        const MoveKind kind = p.getMoveKind();
+        float line = 0;
+        const float lineEnd = anchorOffsetIn(anchor, ref, line) + line - from;
+        going.push_back({ p.getBlockSide() == KwName(KN_before),
+                          sideAnchor.isPrecedingOf(&anchor) && (kind == MoveKind::kDefer || kind == MoveKind::kNext),
+                          lineEnd, extent });
+        all += extent;
+    });
+    float before = 0;
+    float after = 0;
+    bool everyBefore = true;
+    for (const Going& g : going) {
+        if (g.before) {
+            everyBefore = everyBefore && g.mayGiveWay && g.lineEnd + all <= room + kEpsilon;
+            before += g.extent;
+        } else if (g.mayGiveWay) {
+            after += g.extent;
+        }
+    }
+    return (everyBefore ? before : 0) + after;
 }
 
 float openAfterFloatsExtent(const Area& ref)

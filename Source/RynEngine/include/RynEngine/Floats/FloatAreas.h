@@ -142,6 +142,16 @@ RYNENGINE_API float keptBeforeFloatsOfLineReach(const Area& ref, const Area& lin
 // anchors).
 RYNENGINE_API float openEdgeFloatsGoingOnExtent(const Area& ref, const Area& breakAt);
 
+// Of that room, what the floats take that give way in the part they go on
+// to, to a side float anchored at `sideAnchor` that the break sends on with
+// them (see beforeFloatsGiveWayToSideFloat, afterFloatsGiveWayToSideFloat):
+// floats anchored after it that may move on. The before floats count only
+// all together, and only where each one's anchor's line ends within `room`
+// below `from` (the offset the part's content starts from here) together
+// with all the floats going on.
+RYNENGINE_API float openEdgeFloatsGivingWayAhead(const Area& ref, const Area& breakAt, const Area& sideAnchor,
+                                                 float from, float room);
+
 // The room a reference area's open after floats take above its after edge,
 // boxes and before margins included (0 when none stands there).
 RYNENGINE_API float openAfterFloatsExtent(const Area& ref);
@@ -189,18 +199,25 @@ RYNENGINE_API void releaseOpeningLineHold(FlowReferenceArea& flow);
 // way, or when the restart is refused.
 RYNENGINE_API void beforeFloatsGiveWayToUnbrokenContent(FlowReferenceArea& flow, const Area* breakArea = nullptr);
 
-// A side float of fixed height anchored in `flow` stands past `limit`, the
-// flow's foot (in the flow's own offsets), below the open before floats at
-// its top, and would end above it without them: the side float came first,
-// and they give way to it as to unbroken content above (closed, to go on to
-// the next part, and the flow laid out again; the call then does not
-// return). Only where every open before float there is anchored in the flow
-// after the side float, above `breakArea` (the break found; null: none) or
-// in that very line, and may move on; nothing changes else, when the float
-// reaches past the foot (or into the after floats there) even without them,
-// or when the restart is refused.
-RYNENGINE_API void beforeFloatsGiveWayToSideFloat(FlowReferenceArea& flow, const Area& sideFloat, float limit,
+// A side float of fixed height anchored in `flow` stands past the flow's
+// foot, below the open before floats at its top, and would end within
+// `room` (the flow's extent, in its own offsets) above the open after floats
+// without them: the side float came first, and they give way to it as to
+// unbroken content above (closed, to go on to the next part, and the flow
+// laid out again; the call then does not return). Only where every open
+// before float there is anchored in the flow after the side float, above
+// `breakArea` (the break found; null: none) or in that very line, and may
+// move on; nothing changes else, when the float reaches past the foot (or
+// into the after floats there) even without them, or when the restart is
+// refused.
+RYNENGINE_API void beforeFloatsGiveWayToSideFloat(FlowReferenceArea& flow, const Area& sideFloat, float room,
                                                   const Area* breakArea);
+
+// A side float of fixed height anchored in `flow` reaches into the open
+// after floats at the flow's foot: those anchored after it that may move on
+// give way to it in the same manner, where it then ends within `room` above
+// the after floats that stay. Nothing changes else.
+RYNENGINE_API void afterFloatsGiveWayToSideFloat(FlowReferenceArea& flow, const Area& sideFloat, float room);
 
 // Whether an open before float of the flow may move on to give its room to
 // content that does not fit below it (a float that keeps with its anchor,
