@@ -1036,6 +1036,28 @@ TEST(FloatsRandomDocuments, CarriedLinesStandBelowBeforeFloats)
     }
 }
 
+// An after float whose room at the foot starts above the foot of a side
+// float of fixed height anchored before it: the side float was there first
+// and cannot be cut above it, yet the after float was placed over it (by
+// 1.2pt in the layout cases, for a keep float and one that may move on).
+// The after float goes on, a keep float with its anchor's line; no side
+// float stands inside an after float in the cases or in the generated
+// documents that showed it.
+TEST(FloatsRandomDocuments, AnAfterFloatStandsClearOfASideFloatPlacedBeforeIt)
+{
+    for (const char* name : { "floats-keep-after-float-below-a-fixed-side-float-goes-on-with-its-line.fo",
+             "floats-after-float-below-a-fixed-side-float-waits-for-the-next-page.fo" }) {
+        const std::vector<std::string> inside
+            = layoutCaseOverlaps(name, line_float_overlaps::sideFloatsUnderEdgeFloats);
+        EXPECT_TRUE(inside.empty()) << name << ": " << inside.front();
+    }
+    for (uint32_t seed : { 103u, 221u, 229u, 298u, 455u, 525u, 532u }) {
+        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, false, false, false, false,
+                                                false, nullptr, false, false, false, true);
+        EXPECT_EQ(fault, "") << "seed " << seed;
+    }
+}
+
 // An after float opened again beside its anchor's line at the top of a
 // column that the page's notes shortened, where the line does not fit
 // beside it: the page's notes held back the restart, and the float stayed
