@@ -1036,22 +1036,26 @@ TEST(FloatsRandomDocuments, CarriedLinesStandBelowBeforeFloats)
     }
 }
 
-// An after float whose room at the foot starts above the foot of a side
-// float of fixed height anchored before it: the side float was there first
-// and cannot be cut above it, yet the after float was placed over it (by
-// 1.2pt in the layout cases, for a keep float and one that may move on).
-// The after float goes on, a keep float with its anchor's line; no side
-// float stands inside an after float in the cases or in the generated
+// A side float of fixed height and an after float of its flow, one placed
+// over the other: an after float whose room at the foot starts above the
+// foot of such a side float anchored before it (1.2pt in the first two
+// layout cases, for a keep float and one that may move on), or such a side
+// float anchored below the top of an after float placed before it (17.9pt
+// in the third). The float placed first keeps its place: the after float
+// goes on (a keep float with its anchor's line), or the side float's part
+// ends above the after float and the side float goes on with its line. No
+// side float stands inside an after float in the cases or in the generated
 // documents that showed it.
-TEST(FloatsRandomDocuments, AnAfterFloatStandsClearOfASideFloatPlacedBeforeIt)
+TEST(FloatsRandomDocuments, SideFloatsAndAfterFloatsStandClearOfEachOther)
 {
     for (const char* name : { "floats-keep-after-float-below-a-fixed-side-float-goes-on-with-its-line.fo",
-             "floats-after-float-below-a-fixed-side-float-waits-for-the-next-page.fo" }) {
+             "floats-after-float-below-a-fixed-side-float-waits-for-the-next-page.fo",
+             "floats-side-float-reaching-into-an-after-float-goes-on-with-its-line.fo" }) {
         const std::vector<std::string> inside
             = layoutCaseOverlaps(name, line_float_overlaps::sideFloatsUnderEdgeFloats);
         EXPECT_TRUE(inside.empty()) << name << ": " << inside.front();
     }
-    for (uint32_t seed : { 103u, 221u, 229u, 298u, 455u, 525u, 532u }) {
+    for (uint32_t seed : { 103u, 221u, 229u, 298u, 455u, 525u, 532u, 109u, 126u, 315u, 331u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, false, false, false, false,
                                                 false, nullptr, false, false, false, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
