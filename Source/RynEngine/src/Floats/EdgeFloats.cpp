@@ -862,8 +862,10 @@ bool sideFloatInAfterFloatsRoom(AbsoluteReferenceArea& ref, const Area& fl)
         if (!anchor || !sideAnchor || !sideAnchor->isPrecedingOf(anchor))
             continue;
         const EdgeFloatSpan side = spanOf(*c, refIPD, refBPD);
+        // One already standing past the foot has no place here either:
+        // where it goes decides, not the after float.
         if (!inlineOverlap(side, mine) || !(side.blockEnd > mine.blockStart + Floats::kEpsilon)
-            || !(side.blockStart < mine.blockEnd - Floats::kEpsilon))
+            || !(side.blockStart < mine.blockEnd - Floats::kEpsilon) || side.blockEnd > refBPD + Floats::kEpsilon)
             continue;
         if (BreakServices::floatStandsCutPastLimit(ref, *c, KwLength(mine.blockStart), ref.getBPDim()))
             return true;
