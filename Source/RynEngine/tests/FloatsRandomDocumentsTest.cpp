@@ -8,10 +8,10 @@
 // and its area tree after (seed<n>.xml);
 // OYL_FLOAT_DOC_FILE="doc.fo" checks that document instead, to reduce one
 // (OYL_FLOAT_DOC_TREE="tree.xml" keeps its area tree). OYL_FLOAT_DOC_OVERLAPS=1
-// also reports lines that run under a side float, lines standing inside
-// a before or after float (=all lists every one), before or after
-// floats standing outside their column or span, and side floats whose
-// box runs past the foot of a flow they would fit, in those runs (a float
+// also reports lines that run under a side float, lines and side floats
+// standing inside a before or after float (=all lists every one), before
+// or after floats standing outside their column or span, and side floats
+// whose box runs past the foot of a flow they would fit, in those runs (a float
 // that no part holds below its anchor's line, reported by the run, is
 // expected there). OYL_FLOAT_DOC_KEEPS=1 also reports floats of move kind
 // keep standing on another page than their anchor; OYL_FLOAT_DOC_CUT_FLOATS=1
@@ -252,12 +252,13 @@ bool spanFloatsAsked()
 // it would fit empty; with keeps, a float of move kind keep standing on
 // another page than its anchor; with cutFloats, a side float whose own
 // lines run past its box; with spanFloats, a side float of a span or a
-// row's column running past that part's foot, over the part below.
+// row's column running past that part's foot, over the part below; with
+// sideUnderEdge, a side float standing inside a before or after float.
 std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool cutOffs = true,
                           bool overlaps = false, bool edgeOverlaps = false, bool floatsOutside = false,
                           bool sideFloatsPastFoot = false, const char* treePath = nullptr,
                           bool blockExtents = false, bool keeps = false, bool cutFloats = false,
-                          bool spanFloats = false)
+                          bool spanFloats = false, bool sideUnderEdge = false)
 {
     const Formatted f = formatDocument(doc, 60);
     if (pagesOut)
@@ -312,6 +313,8 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool 
         "keep floats apart from their anchors", true);
     check(cutFloats, line_float_overlaps::sideFloatLinesPastTheirBox, "side float lines past their box", true);
     check(spanFloats, [&](AreaTree&) { return pastPartFoot; }, "side floats past their part's foot", true);
+    check(sideUnderEdge, line_float_overlaps::sideFloatsUnderEdgeFloats, "side floats under before/after floats",
+          true);
     return fault;
 }
 
@@ -325,6 +328,18 @@ std::vector<std::string> layoutCaseOverlaps(const char* name,
     if (!f.ended)
         return { "did not end within 60 pages" };
     return check(*f.formatter->getAreaTree());
+}
+
+// What a check found in an area tree changed for one case of a table:
+// `expected` alone, or nothing where it is empty.
+void expectFoundAlone(const std::vector<std::string>& found, const char* expected, const char* label)
+{
+    if (*expected) {
+        ASSERT_EQ(found.size(), 1u) << label;
+        EXPECT_EQ(found.front(), expected);
+    } else {
+        EXPECT_TRUE(found.empty()) << label << ": " << found.front();
+    }
 }
 
 // The number of the page of an area-tree file holding the word (-1 when
@@ -347,7 +362,7 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
         int pages = 0;
         const std::string fault
             = documentFault(fileText(path), &pages, true, overlapsAsked(), overlapsAsked(), overlapsAsked(),
-                            overlapsAsked(), nullptr, false, keepsAsked(), cutFloatsAsked(), spanFloatsAsked());
+                            overlapsAsked(), nullptr, false, keepsAsked(), cutFloatsAsked(), spanFloatsAsked(), overlapsAsked());
         std::printf("%s: %d pages %s\n", path, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "");
         return;
@@ -369,7 +384,7 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
         const std::string fault = documentFault(doc, &pages, exploring, overlaps, overlaps, overlaps, overlaps,
                                                 dir ? (stem + ".xml").c_str() : nullptr, false,
                                                 exploring && keepsAsked(), exploring && cutFloatsAsked(),
-                                                exploring && spanFloatsAsked());
+                                                exploring && spanFloatsAsked(), overlaps);
         if (exploring)
             std::printf("seed %u: %d pages %s\n", seed, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "") << "seed " << seed;
@@ -682,6 +697,31 @@ TEST(FloatsRandomDocuments, TheEdgeFloatCheckFindsALineInsideABeforeFloat)
     EXPECT_NE(inside.front().find("under float [0.00,62.00 300.00x40.00]"), std::string::npos) << inside.front();
 }
 
+// The check of side floats inside before and after floats, on the area tree
+// of a page whose side floats stand below two stacked before floats: as
+// laid out, or raised until it touches the lower float, the first side
+// float stands clear of them; raised into that float it is named, and only
+// it.
+TEST(FloatsRandomDocuments, TheEdgeFloatCheckFindsASideFloatInsideABeforeFloat)
+{
+    const std::string laidOut = fileText(OYL_TEST_DATA_DIR "/layout/floats-before-and-side.xml");
+    const std::string placed = "top-position=\"150pt\" bottom-position=\"118pt\" right-position=\"212pt\"";
+    ASSERT_NE(laidOut.find(placed), std::string::npos);
+    struct Case {
+        const char* top;
+        const char* found; // empty: no side float inside an edge float
+    };
+    for (const Case& c : std::initializer_list<Case> {
+             { "150", "" },
+             { "102", "" },
+             { "80", "page 1: side float [0.00,80.00 88.00x32.00] under float [0.00,62.00 300.00x40.00]" } }) {
+        std::string raised = laidOut;
+        raised.replace(raised.find(placed), placed.size(),
+                       std::string("top-position=\"") + c.top + "pt\" right-position=\"212pt\"");
+        expectFoundAlone(line_float_overlaps::sideFloatsUnderEdgeFloats(*loadText(raised)), c.found, c.top);
+    }
+}
+
 // The check of floats at a flow's edges, on the area tree of a before float
 // at the top of column 2 read back from the area-tree file: the tree as
 // laid out has no line under the float; with the float moved 40pt down
@@ -977,13 +1017,7 @@ TEST(FloatsRandomDocuments, TheCutFloatCheckFindsALinePastItsFloatsBox)
         std::string cut = laidOut;
         cut.replace(cut.find(piece), piece.size(),
                     std::string("left-position=\"60pt\" width=\"50pt\" height=\"") + c.height + "pt\"");
-        const std::vector<std::string> past = line_float_overlaps::sideFloatLinesPastTheirBox(*loadText(cut));
-        if (*c.found) {
-            ASSERT_EQ(past.size(), 1u) << c.height;
-            EXPECT_EQ(past.front(), c.found);
-        } else {
-            EXPECT_TRUE(past.empty()) << c.height << ": " << past.front();
-        }
+        expectFoundAlone(line_float_overlaps::sideFloatLinesPastTheirBox(*loadText(cut)), c.found, c.height);
     }
 }
 
@@ -1106,6 +1140,32 @@ TEST(FloatsRandomDocuments, CarriedLinesStandBelowBeforeFloats)
     }
     for (uint32_t seed : { 20u, 59u, 119u, 145u, 184u, 285u, 61u, 191u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, false, false, true);
+        EXPECT_EQ(fault, "") << "seed " << seed;
+    }
+}
+
+// A side float of fixed height and an after float of its flow, one placed
+// over the other: an after float whose room at the foot starts above the
+// foot of such a side float anchored before it (1.2pt in the first two
+// layout cases, for a keep float and one that may move on), or such a side
+// float anchored below the top of an after float placed before it (17.9pt
+// in the third). The float placed first keeps its place: the after float
+// goes on (a keep float with its anchor's line), or the side float's part
+// ends above the after float and the side float goes on with its line. No
+// side float stands inside an after float in the cases or in the generated
+// documents that showed it.
+TEST(FloatsRandomDocuments, SideFloatsAndAfterFloatsStandClearOfEachOther)
+{
+    for (const char* name : { "floats-keep-after-float-below-a-fixed-side-float-goes-on-with-its-line.fo",
+             "floats-after-float-below-a-fixed-side-float-waits-for-the-next-page.fo",
+             "floats-side-float-reaching-into-an-after-float-goes-on-with-its-line.fo" }) {
+        const std::vector<std::string> inside
+            = layoutCaseOverlaps(name, line_float_overlaps::sideFloatsUnderEdgeFloats);
+        EXPECT_TRUE(inside.empty()) << name << ": " << inside.front();
+    }
+    for (uint32_t seed : { 103u, 229u, 298u, 525u, 532u, 109u, 126u, 315u, 331u }) {
+        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, false, false, false, false,
+                                                false, nullptr, false, false, false, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }
 }

@@ -83,22 +83,23 @@ inline std::string text(const Area& line)
     return out;
 }
 
-// "page P: line 'text' [start,before ipd x bpd] under float [start,before
-// ipd x bpd]", boxes in the coordinates of the flow.
-inline std::string overlapReport(const Area& flow, const Area& line, const FlowBox& l, const FlowBox& f)
+// "page P: <what> [start,before ipd x bpd] under float [start,before ipd x
+// bpd]", boxes in the coordinates of the flow.
+inline std::string overlapReport(const Area& flow, const std::string& what, const FlowBox& a, const FlowBox& f)
 {
     const Area* page = flow.getContainingPage();
     char where[160];
-    std::snprintf(where, sizeof where, "[%.2f,%.2f %.2fx%.2f] under float [%.2f,%.2f %.2fx%.2f]", l.start,
-        l.before, l.ipd, l.bpd, f.start, f.before, f.ipd, f.bpd);
-    return "page " + std::to_string(page ? page->getPageNumber() : 0) + ": line '" + text(line) + "' " + where;
+    std::snprintf(where, sizeof where, "[%.2f,%.2f %.2fx%.2f] under float [%.2f,%.2f %.2fx%.2f]", a.start,
+        a.before, a.ipd, a.bpd, f.start, f.before, f.ipd, f.bpd);
+    return "page " + std::to_string(page ? page->getPageNumber() : 0) + ": " + what + " " + where;
 }
 
 // Every flow's floats of one kind (isFloat, on the flow's children) against
-// the lines of that flow: lineBox gives a line's box in the flow, or false
-// for a line not to compare. One report per overlap (overlapReport).
-template <class IsFloat, class LineBox>
-std::vector<std::string> linesOverlappingFloats(AreaTree& tree, IsFloat isFloat, LineBox lineBox)
+// the areas inside that flow: areaBox gives an area's box in the flow, or
+// false for an area not to compare; what names it in the report. One
+// report per overlap (overlapReport).
+template <class IsFloat, class AreaBox, class What>
+std::vector<std::string> areasOverlappingFloats(AreaTree& tree, IsFloat isFloat, AreaBox areaBox, What what)
 {
     std::vector<std::string> found;
     Area* root = tree.getAreaRoot();
@@ -113,18 +114,33 @@ std::vector<std::string> linesOverlappingFloats(AreaTree& tree, IsFloat isFloat,
         if (floats.empty())
             continue;
         for (KwNode* m = flow->getFirstChild(); m; m = m->getNextInSubtree(flow)) {
-            auto* line = kw_cast<Area>(m);
-            // A line with nothing in it paints nothing a float could hide.
-            FlowBox l;
-            if (!line || !line->isLineArea() || !line->getFirstChildArea() || !lineBox(*line, *flow, l))
+            auto* area = kw_cast<Area>(m);
+            FlowBox box;
+            if (!area || !areaBox(*area, *flow, box))
                 continue;
             for (const FlowBox& f : floats) {
-                if (overlap(l, f))
-                    found.push_back(overlapReport(*flow, *line, l, f));
+                if (overlap(box, f))
+                    found.push_back(overlapReport(*flow, what(*area), box, f));
             }
         }
     }
     return found;
+}
+
+// The lines of every flow against its floats of one kind, as
+// areasOverlappingFloats compares areas: lineBox gives a line's box in the
+// flow, or false for a line not to compare. "page P: line 'text' [...]
+// under float [...]" per overlap.
+template <class IsFloat, class LineBox>
+std::vector<std::string> linesOverlappingFloats(AreaTree& tree, IsFloat isFloat, LineBox lineBox)
+{
+    return areasOverlappingFloats(
+        tree, isFloat,
+        [&](const Area& line, const Area& flow, FlowBox& box) {
+            // A line with nothing in it paints nothing a float could hide.
+            return line.isLineArea() && line.getFirstChildArea() && lineBox(line, flow, box);
+        },
+        [](const Area& line) { return "line '" + text(line) + "'"; });
 }
 
 // One line per overlap: "page P: line 'text' [start,before ipd x bpd]

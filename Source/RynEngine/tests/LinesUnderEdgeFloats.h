@@ -4,8 +4,8 @@
 // a float at a flow's before or after edge takes that room from the flow,
 // and every line of the flow, those of the block containers and columns
 // nested in it included, stands above or below it. Lines of floats' own
-// content are not compared. Also finds floats standing outside the room
-// of their flow.
+// content are not compared. Also finds side floats standing inside such a
+// float, and floats standing outside the room of their flow.
 
 #include "LineFloatOverlaps.h"
 
@@ -40,23 +40,49 @@ inline bool originInFlow(const Area& ref, const Area& flow, FlowBox& origin)
     return true;
 }
 
+// The box in `flow` of `area`, placed in the reference area `ref` nested in
+// the flow; false when a float lies between (see originInFlow).
+inline bool nestedBoxInFlow(const Area& area, const Area* ref, const Area& flow, FlowBox& box)
+{
+    box = FlowBox();
+    if (!ref || !originInFlow(*ref, flow, box))
+        return false;
+    const FlowBox own = boxInFlow(area, *ref);
+    box.start += own.start;
+    box.before += own.before;
+    box.ipd = own.ipd;
+    box.bpd = own.bpd;
+    return true;
+}
+
+inline bool isEdgeFloat(const Area& area)
+{
+    return kw_cast<const AbsoluteFloatArea>(&area) != nullptr;
+}
+
 // One line per overlap, in the shape of linesUnderSideFloats's report.
 inline std::vector<std::string> linesUnderEdgeFloats(AreaTree& tree)
 {
-    return linesOverlappingFloats(
-        tree, [](const Area& c) { return kw_cast<const AbsoluteFloatArea>(&c) != nullptr; },
-        [](const Area& line, const Area& flow, FlowBox& box) {
-            const Area* ref = line.getContainingReferenceArea();
-            box = FlowBox();
-            if (!ref || !originInFlow(*ref, flow, box))
-                return false;
-            const FlowBox own = boxInFlow(line, *ref);
-            box.start += own.start;
-            box.before += own.before;
-            box.ipd = own.ipd;
-            box.bpd = own.bpd;
-            return true;
-        });
+    return linesOverlappingFloats(tree, isEdgeFloat, [](const Area& line, const Area& flow, FlowBox& box) {
+        return nestedBoxInFlow(line, line.getContainingReferenceArea(), flow, box);
+    });
+}
+
+// Side floats standing inside the rectangle of a before or after float of
+// their flow: the room of an edge float is taken from the whole flow, side
+// floats' boxes included (a side float's blank or border hidden by it is
+// lost as surely as a line). Side floats in block containers of the flow
+// count, those of floats' own content do not. One line per overlap: "page
+// P: side float [start,before ipd x bpd] under float [start,before ipd x
+// bpd]", boxes in the coordinates of the flow.
+inline std::vector<std::string> sideFloatsUnderEdgeFloats(AreaTree& tree)
+{
+    return areasOverlappingFloats(
+        tree, isEdgeFloat,
+        [](const Area& area, const Area& flow, FlowBox& box) {
+            return kw_cast<const RelativeFloatArea>(&area) && nestedBoxInFlow(area, area.getParentArea(), flow, box);
+        },
+        [](const Area&) { return std::string("side float"); });
 }
 
 // Every float of the page's flow (in a column or span) that isFloat takes
@@ -95,7 +121,7 @@ std::vector<std::string> floatsOutOfPlace(AreaTree& tree, IsFloat isFloat, Mispl
 inline std::vector<std::string> edgeFloatsOutsideTheirParts(AreaTree& tree)
 {
     return floatsOutOfPlace(
-        tree, [](const Area& c) { return kw_cast<const AbsoluteFloatArea>(&c) != nullptr; },
+        tree, isEdgeFloat,
         [](const FlowBox& f, float height) { return !(f.before > -kTouch && f.before + f.bpd < height + kTouch); },
         "float", "outside a part of");
 }

@@ -1037,10 +1037,13 @@ bool BreakSearch::findCutFloats(KwLength limit)
         const Area* main = avoidsCutFloatsInBalancing() ? mainAreaOf(*r_) : nullptr;
         if (main)
             room = main->getBPDim();
+        // The open after floats take the foot of the part: a side float
+        // ends above them.
+        const KwLength foot = limit - KwLength::fromPoints(Floats::openAfterFloatsExtent(*r_));
         for (Area* c = r_->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
             const KwNode* anchor = kw_cast<RelativeFloatArea>(c) ? BreakServices::getFloatAnchor(c) : nullptr;
             if (anchor && BreakLayout::isInside(anchor, r_) && !noPartHolds(*c)
-                && BreakServices::floatStandsCutPastLimit(*r_, *c, limit, room)
+                && BreakServices::floatStandsCutPastLimit(*r_, *c, foot, room)
                 && (!main || noShareHolds(*c, limit, room)))
                 cutFloatAnchors_.push_back(anchor);
         }

@@ -891,6 +891,18 @@ bool standsBelowContent(const Area& column)
     return false;
 }
 
+// Whether the side float is a box of fixed height (the float, or the
+// container it holds): its extent is final wherever it stands.
+bool isBoxOfFixedHeight(const Area& sideFloat)
+{
+    if (sideFloat.getFlag(AreaFlag::BPDIM_SPECIFIED))
+        return true;
+    for (const Area* c = sideFloat.getFirstChildArea(); c; c = c->getNextSiblingArea())
+        if (c->isViewportArea() && c->getFlag(AreaFlag::BPDIM_SPECIFIED))
+            return true;
+    return false;
+}
+
 // A keep float closed in a column of a row or in a span, whose anchor's
 // line opens it: a column after the row's first (the earlier column sent
 // the line here by a kept break, yet this column is as short), the first
@@ -919,6 +931,39 @@ bool onlyANextPageHoldsWithLine(const Area& floatArea, const Area& line, const A
     return !room.isAuto() && lineExtent <= room.getValue() + Floats::kEpsilon
         && outerExtent(floatArea) + lineExtent > room.getValue() + Floats::kEpsilon
         && fitsOnlyAFullerMainArea(outerExtent(floatArea) + lineExtentBelowAFloat(line), room, *column, true);
+}
+
+// Whether a side float of `ref` anchored before the after float `fl`, a box
+// of fixed height, stands where `fl`, as placed, would go, and cannot be cut
+// above it: the side float was there first, and the after float finds no
+// room below it. Left open, the after float was drawn over the side float's
+// foot: the content check measures such a box by a trial cut that does not
+// see its fixed height, and only to the flow's foot. (A side float whose
+// content can be cut is cut above the after floats, or its anchor's lines
+// go on, when the content is broken.)
+bool sideFloatInAfterFloatsRoom(AbsoluteReferenceArea& ref, const Area& fl)
+{
+    const Area* anchor = anchorAreaOf(fl);
+    const float refIPD = edgeLength(ref.getIPDim());
+    const float refBPD = edgeLength(ref.getBPDim());
+    const EdgeFloatSpan mine = spanOf(fl, refIPD, refBPD);
+    for (Area* c = ref.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (!kw_cast<RelativeFloatArea>(c) || BreakServices::getFloatState(c) >= Floats::kMovesOn
+            || c->getPosition(RySide(RY_SIDE_BEFORE)).isAuto() || !isBoxOfFixedHeight(*c))
+            continue;
+        const KwNode* sideAnchor = BreakServices::getFloatAnchor(c);
+        if (!anchor || !sideAnchor || !sideAnchor->isPrecedingOf(anchor))
+            continue;
+        const EdgeFloatSpan side = spanOf(*c, refIPD, refBPD);
+        // One already standing past the foot has no place here either:
+        // where it goes decides, not the after float.
+        if (!inlineOverlap(side, mine) || !(side.blockEnd > mine.blockStart + Floats::kEpsilon)
+            || !(side.blockStart < mine.blockEnd - Floats::kEpsilon) || side.blockEnd > refBPD + Floats::kEpsilon)
+            continue;
+        if (BreakServices::floatStandsCutPastLimit(ref, *c, KwLength(mine.blockStart), ref.getBPDim()))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -1016,7 +1061,8 @@ void AbsoluteReferenceArea::placeFloat(Area* fl, const RyCompoundRect& shape)
         // their extents).
         std::vector<std::pair<Area*, KwLength>> moved;
         std::vector<Area*> settled { fl };
-        bool fits = !floatsIntersect(before, contentRectOf(*fl, *this));
+        bool fits = !floatsIntersect(before, contentRectOf(*fl, *this))
+            && !sideFloatInAfterFloatsRoom(*this, *fl);
         for (auto it = after.rbegin(); it != after.rend() && fits; ++it) {
             Area* other = it->get();
             if (isClosedOrDeferred(other))
@@ -1041,7 +1087,8 @@ void AbsoluteReferenceArea::placeFloat(Area* fl, const RyCompoundRect& shape)
             other->setPosition(RySide(RY_SIDE_AFTER), KwLength(edgeLength(was) + shift));
             const EdgeFloatSpan now = spanOf(*other, refIPD, refBPD);
             if (now.blockStart < -Floats::kEpsilon
-                || floatsIntersect(before, contentRectOf(*other, *this)))
+                || floatsIntersect(before, contentRectOf(*other, *this))
+                || sideFloatInAfterFloatsRoom(*this, *other))
                 fits = false;
         }
         if (!fits) {
