@@ -16,13 +16,16 @@
 // expected there). OYL_FLOAT_DOC_KEEPS=1 also reports floats of move kind
 // keep standing on another page than their anchor; OYL_FLOAT_DOC_CUT_FLOATS=1
 // side floats whose own lines run past their box (a float cut at a part's
-// foot whose lines did not all go on with its rest).
+// foot whose lines did not all go on with its rest); OYL_FLOAT_DOC_NARROW=1
+// lines narrower than their flow with no side float beside them (lines
+// carried on at the width they had beside a float).
 // Of the seeds run by default, all but the first three showed a fault once.
 #include "AreaTreeText.h"
 #include "ColumnBlockExtents.h"
 #include "KeepFloatAnchors.h"
 #include "LineFloatOverlaps.h"
 #include "LinesUnderEdgeFloats.h"
+#include "NarrowedLines.h"
 #include "RandomFloatDocuments.h"
 
 #include <RynEngine/LineLayout/TextArea.h>
@@ -219,6 +222,12 @@ bool cutFloatsAsked()
     return cut && std::string(cut) == "1";
 }
 
+bool narrowLinesAsked()
+{
+    const char* narrow = std::getenv("OYL_FLOAT_DOC_NARROW");
+    return narrow && std::string(narrow) == "1";
+}
+
 // What went wrong with the document; empty when nothing did. With
 // cutOffs, content reported past a page's edge counts too; with overlaps,
 // a line running under a side float of its flow; with edgeOverlaps, a line
@@ -227,11 +236,13 @@ bool cutFloatsAsked()
 // with sideFloatsPastFoot, a side float standing past the foot of a flow
 // it would fit empty; with keeps, a float of move kind keep standing on
 // another page than its anchor; with cutFloats, a side float whose own
-// lines run past its box.
+// lines run past its box; with narrowLines, a line narrower than its flow
+// with no side float beside it.
 std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool cutOffs = true,
                           bool overlaps = false, bool edgeOverlaps = false, bool floatsOutside = false,
                           bool sideFloatsPastFoot = false, const char* treePath = nullptr,
-                          bool blockExtents = false, bool keeps = false, bool cutFloats = false)
+                          bool blockExtents = false, bool keeps = false, bool cutFloats = false,
+                          bool narrowLines = false)
 {
     const Formatted f = formatDocument(doc, 60);
     if (pagesOut)
@@ -283,6 +294,7 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool 
         keeps, [&](AreaTree&) { return keep_float_anchors::keepFloatsApartFromTheirAnchors(doc, tree); },
         "keep floats apart from their anchors", true);
     check(cutFloats, line_float_overlaps::sideFloatLinesPastTheirBox, "side float lines past their box", true);
+    check(narrowLines, line_float_overlaps::linesNarrowedBesideNoFloat, "lines narrowed beside no float", true);
     return fault;
 }
 
@@ -318,7 +330,7 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
         int pages = 0;
         const std::string fault
             = documentFault(fileText(path), &pages, true, overlapsAsked(), overlapsAsked(), overlapsAsked(),
-                            overlapsAsked(), nullptr, false, keepsAsked(), cutFloatsAsked());
+                            overlapsAsked(), nullptr, false, keepsAsked(), cutFloatsAsked(), narrowLinesAsked());
         std::printf("%s: %d pages %s\n", path, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "");
         return;
@@ -339,7 +351,8 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
         const bool overlaps = exploring && overlapsAsked();
         const std::string fault = documentFault(doc, &pages, exploring, overlaps, overlaps, overlaps, overlaps,
                                                 dir ? (stem + ".xml").c_str() : nullptr, false,
-                                                exploring && keepsAsked(), exploring && cutFloatsAsked());
+                                                exploring && keepsAsked(), exploring && cutFloatsAsked(),
+                                                exploring && narrowLinesAsked());
         if (exploring)
             std::printf("seed %u: %d pages %s\n", seed, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "") << "seed " << seed;

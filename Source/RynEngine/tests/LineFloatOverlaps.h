@@ -94,6 +94,28 @@ inline std::string overlapReport(const Area& flow, const Area& line, const FlowB
     return "page " + std::to_string(page ? page->getPageNumber() : 0) + ": line '" + text(line) + "' " + where;
 }
 
+// Every flow reference area of the tree, in document order.
+inline std::vector<FlowReferenceArea*> flowsOf(AreaTree& tree)
+{
+    std::vector<FlowReferenceArea*> flows;
+    Area* root = tree.getAreaRoot();
+    for (KwNode* n = root; n; n = n->getNextInSubtree(root))
+        if (auto* flow = kw_cast<FlowReferenceArea>(n))
+            flows.push_back(flow);
+    return flows;
+}
+
+// The boxes of the flow's floats of one kind (isFloat, on its children).
+template <class IsFloat>
+std::vector<FlowBox> floatBoxesIn(const FlowReferenceArea& flow, IsFloat isFloat)
+{
+    std::vector<FlowBox> floats;
+    for (const Area* c = flow.getFirstChildArea(); c; c = c->getNextSiblingArea())
+        if (isFloat(*c))
+            floats.push_back(boxInFlow(*c, flow));
+    return floats;
+}
+
 // Every flow's floats of one kind (isFloat, on the flow's children) against
 // the lines of that flow: lineBox gives a line's box in the flow, or false
 // for a line not to compare. One report per overlap (overlapReport).
@@ -101,15 +123,8 @@ template <class IsFloat, class LineBox>
 std::vector<std::string> linesOverlappingFloats(AreaTree& tree, IsFloat isFloat, LineBox lineBox)
 {
     std::vector<std::string> found;
-    Area* root = tree.getAreaRoot();
-    for (KwNode* n = root; n; n = n->getNextInSubtree(root)) {
-        auto* flow = kw_cast<FlowReferenceArea>(n);
-        if (!flow)
-            continue;
-        std::vector<FlowBox> floats;
-        for (Area* c = flow->getFirstChildArea(); c; c = c->getNextSiblingArea())
-            if (isFloat(*c))
-                floats.push_back(boxInFlow(*c, *flow));
+    for (FlowReferenceArea* flow : flowsOf(tree)) {
+        const std::vector<FlowBox> floats = floatBoxesIn(*flow, isFloat);
         if (floats.empty())
             continue;
         for (KwNode* m = flow->getFirstChild(); m; m = m->getNextInSubtree(flow)) {
