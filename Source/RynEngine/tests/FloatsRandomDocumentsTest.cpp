@@ -1627,6 +1627,27 @@ TEST(FloatsRandomDocuments, CarriedLinesKeepRoomForTheirWords)
     }
 }
 
+// Lines laid out beside a side float below the foot of its column or page
+// (the float runs past it) go on to the next part, where no float stands
+// beside them: they kept the width they had beside the float, their words
+// broken for its side, while the text after them took the part's whole
+// width. The layout case and the generated documents that showed it end
+// with every word once, nothing cut off, no line under a float and no line
+// narrower than its flow with no float beside it (seed 194 also takes a
+// page less, its lines no longer broken short).
+TEST(FloatsRandomDocuments, LinesCarriedOnFromBesideASideFloatTakeTheirNewPartsWidth)
+{
+    const char* name = "floats-lines-carried-on-from-beside-a-side-float-past-the-foot-take-the-next-columns-width.fo";
+    const std::vector<std::string> narrowed
+        = layoutCaseOverlaps(name, line_float_overlaps::linesNarrowedBesideNoFloat);
+    EXPECT_TRUE(narrowed.empty()) << narrowed.front();
+    for (uint32_t seed : { 11u, 78u, 181u, 194u, 325u, 453u, 531u, 532u }) {
+        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, true, false, false, false,
+                                                nullptr, false, false, false, true);
+        EXPECT_EQ(fault, "") << "seed " << seed;
+    }
+}
+
 // A before float that took a column alone, carried into it from a page
 // that had no room for it, above a row that a span then closed: the row
 // was joined back into that column to be shared out again, its lines
