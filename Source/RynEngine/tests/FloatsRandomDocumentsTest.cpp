@@ -18,13 +18,16 @@
 // side floats whose own lines run past their box (a float cut at a part's
 // foot whose lines did not all go on with its rest); OYL_FLOAT_DOC_SPANS=1
 // side floats of a span or a row's column whose box runs past that part's
-// foot, over the part below it (or, a span's, past the page's edge).
+// foot, over the part below it (or, a span's, past the page's edge);
+// OYL_FLOAT_DOC_NARROW=1 lines narrower than their flow with no side float
+// beside them (lines carried on at the width they had beside a float).
 // Of the seeds run by default, all but the first three showed a fault once.
 #include "AreaTreeText.h"
 #include "ColumnBlockExtents.h"
 #include "KeepFloatAnchors.h"
 #include "LineFloatOverlaps.h"
 #include "LinesUnderEdgeFloats.h"
+#include "NarrowedLines.h"
 #include "RandomFloatDocuments.h"
 
 #include <RynEngine/LineLayout/TextArea.h>
@@ -243,6 +246,12 @@ bool spanFloatsAsked()
     return spans && std::string(spans) == "1";
 }
 
+bool narrowLinesAsked()
+{
+    const char* narrow = std::getenv("OYL_FLOAT_DOC_NARROW");
+    return narrow && std::string(narrow) == "1";
+}
+
 // What went wrong with the document; empty when nothing did. With
 // cutOffs, content reported past a page's edge counts too; with overlaps,
 // a line running under a side float of its flow; with edgeOverlaps, a line
@@ -253,12 +262,14 @@ bool spanFloatsAsked()
 // another page than its anchor; with cutFloats, a side float whose own
 // lines run past its box; with spanFloats, a side float of a span or a
 // row's column running past that part's foot, over the part below; with
-// sideUnderEdge, a side float standing inside a before or after float.
+// sideUnderEdge, a side float standing inside a before or after float;
+// with narrowLines, a line narrower than its flow with no side float
+// beside it.
 std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool cutOffs = true,
                           bool overlaps = false, bool edgeOverlaps = false, bool floatsOutside = false,
                           bool sideFloatsPastFoot = false, const char* treePath = nullptr,
                           bool blockExtents = false, bool keeps = false, bool cutFloats = false,
-                          bool spanFloats = false, bool sideUnderEdge = false)
+                          bool spanFloats = false, bool sideUnderEdge = false, bool narrowLines = false)
 {
     const Formatted f = formatDocument(doc, 60);
     if (pagesOut)
@@ -315,6 +326,7 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool 
     check(spanFloats, [&](AreaTree&) { return pastPartFoot; }, "side floats past their part's foot", true);
     check(sideUnderEdge, line_float_overlaps::sideFloatsUnderEdgeFloats, "side floats under before/after floats",
           true);
+    check(narrowLines, line_float_overlaps::linesNarrowedBesideNoFloat, "lines narrowed beside no float", true);
     return fault;
 }
 
@@ -362,7 +374,8 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
         int pages = 0;
         const std::string fault
             = documentFault(fileText(path), &pages, true, overlapsAsked(), overlapsAsked(), overlapsAsked(),
-                            overlapsAsked(), nullptr, false, keepsAsked(), cutFloatsAsked(), spanFloatsAsked(), overlapsAsked());
+                            overlapsAsked(), nullptr, false, keepsAsked(), cutFloatsAsked(), spanFloatsAsked(),
+                            overlapsAsked(), narrowLinesAsked());
         std::printf("%s: %d pages %s\n", path, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "");
         return;
@@ -384,7 +397,8 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
         const std::string fault = documentFault(doc, &pages, exploring, overlaps, overlaps, overlaps, overlaps,
                                                 dir ? (stem + ".xml").c_str() : nullptr, false,
                                                 exploring && keepsAsked(), exploring && cutFloatsAsked(),
-                                                exploring && spanFloatsAsked(), overlaps);
+                                                exploring && spanFloatsAsked(), overlaps,
+                                                exploring && narrowLinesAsked());
         if (exploring)
             std::printf("seed %u: %d pages %s\n", seed, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "") << "seed " << seed;
@@ -1165,7 +1179,7 @@ TEST(FloatsRandomDocuments, SideFloatsAndAfterFloatsStandClearOfEachOther)
     }
     for (uint32_t seed : { 103u, 229u, 298u, 525u, 532u, 109u, 126u, 315u, 331u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, false, false, false, false,
-                                                false, nullptr, false, false, false, true);
+                                                false, nullptr, false, false, false, false, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }
 }
@@ -1877,6 +1891,27 @@ TEST(FloatsRandomDocuments, CarriedLinesKeepRoomForTheirWords)
 {
     for (uint32_t seed : { 314u, 430u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, true, true, true, true);
+        EXPECT_EQ(fault, "") << "seed " << seed;
+    }
+}
+
+// Lines laid out beside a side float below the foot of its column or page
+// (the float runs past it) go on to the next part, where no float stands
+// beside them: they kept the width they had beside the float, their words
+// broken for its side, while the text after them took the part's whole
+// width. The layout case and the generated documents that showed it end
+// with every word once, nothing cut off, no line under a float and no line
+// narrower than its flow with no float beside it (seed 194 also takes a
+// page less, its lines no longer broken short).
+TEST(FloatsRandomDocuments, LinesCarriedOnFromBesideASideFloatTakeTheirNewPartsWidth)
+{
+    const char* name = "floats-lines-carried-on-from-beside-a-side-float-past-the-foot-take-the-next-columns-width.fo";
+    const std::vector<std::string> narrowed
+        = layoutCaseOverlaps(name, line_float_overlaps::linesNarrowedBesideNoFloat);
+    EXPECT_TRUE(narrowed.empty()) << narrowed.front();
+    for (uint32_t seed : { 11u, 78u, 181u, 194u, 325u, 453u, 531u, 532u }) {
+        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, true, false, false, false,
+                                                nullptr, false, false, false, false, false, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }
 }

@@ -94,6 +94,28 @@ inline std::string overlapReport(const Area& flow, const std::string& what, cons
     return "page " + std::to_string(page ? page->getPageNumber() : 0) + ": " + what + " " + where;
 }
 
+// Every flow reference area of the tree, in document order.
+inline std::vector<FlowReferenceArea*> flowsOf(AreaTree& tree)
+{
+    std::vector<FlowReferenceArea*> flows;
+    Area* root = tree.getAreaRoot();
+    for (KwNode* n = root; n; n = n->getNextInSubtree(root))
+        if (auto* flow = kw_cast<FlowReferenceArea>(n))
+            flows.push_back(flow);
+    return flows;
+}
+
+// The boxes of the flow's floats of one kind (isFloat, on its children).
+template <class IsFloat>
+std::vector<FlowBox> floatBoxesIn(const FlowReferenceArea& flow, IsFloat isFloat)
+{
+    std::vector<FlowBox> floats;
+    for (const Area* c = flow.getFirstChildArea(); c; c = c->getNextSiblingArea())
+        if (isFloat(*c))
+            floats.push_back(boxInFlow(*c, flow));
+    return floats;
+}
+
 // Every flow's floats of one kind (isFloat, on the flow's children) against
 // the areas inside that flow: areaBox gives an area's box in the flow, or
 // false for an area not to compare; what names it in the report. One
@@ -102,15 +124,8 @@ template <class IsFloat, class AreaBox, class What>
 std::vector<std::string> areasOverlappingFloats(AreaTree& tree, IsFloat isFloat, AreaBox areaBox, What what)
 {
     std::vector<std::string> found;
-    Area* root = tree.getAreaRoot();
-    for (KwNode* n = root; n; n = n->getNextInSubtree(root)) {
-        auto* flow = kw_cast<FlowReferenceArea>(n);
-        if (!flow)
-            continue;
-        std::vector<FlowBox> floats;
-        for (Area* c = flow->getFirstChildArea(); c; c = c->getNextSiblingArea())
-            if (isFloat(*c))
-                floats.push_back(boxInFlow(*c, *flow));
+    for (FlowReferenceArea* flow : flowsOf(tree)) {
+        const std::vector<FlowBox> floats = floatBoxesIn(*flow, isFloat);
         if (floats.empty())
             continue;
         for (KwNode* m = flow->getFirstChild(); m; m = m->getNextInSubtree(flow)) {

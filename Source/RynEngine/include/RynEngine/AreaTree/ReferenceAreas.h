@@ -388,7 +388,8 @@ class RYNENGINE_API FlowReferenceArea : public AbsoluteReferenceArea {
     // the flow itself is left as it stands.
     void refinishSplitTail();
     // Restacks a fresh continuation from its start; true when an indent of
-    // a child changed through side floats.
+    // a child changed through side floats, or a line broken beside a float
+    // stands narrower than the room it has here.
     bool restackContinuation();
     // Where the stacked content ends, with the reach of relative floats
     // (unless noOverhang) and of floats into the after edge.
