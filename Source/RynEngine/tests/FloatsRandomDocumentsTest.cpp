@@ -506,6 +506,66 @@ TEST(FloatsRandomDocuments, ABeforeFloatTallerThanItsRoomWaitsForItsAnchorsPage)
 
 namespace {
 
+// Two columns of 284pt: a paragraph of `lead` words fills part of column 1;
+// the next one opens with a start float of fixed 200pt height standing
+// ahead of its text (its anchor stands ahead of the first line), and a keep
+// float anchored in its first line; `words` words follow.
+std::string blockOpenedByAFixedFloat(int lead, int words)
+{
+    std::string doc = "<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\""
+                      " xmlns:kwr=\"http://www.corvane.example/loomset/ns/extensions\"><fo:layout-master-set>"
+                      "<fo:simple-page-master master-name=\"p\" page-width=\"250pt\" page-height=\"304pt\" "
+                      "margin=\"10pt\"><fo:region-body column-count=\"2\" column-gap=\"10pt\"/>"
+                      "</fo:simple-page-master></fo:layout-master-set><fo:page-sequence master-reference=\"p\">"
+                      "<fo:flow flow-name=\"xsl-region-body\" font-family=\"DejaVu Sans\" font-size=\"9pt\"><fo:block>";
+    for (int w = 0; w < lead; ++w)
+        doc += (w ? " p0w" : "p0w") + std::to_string(w);
+    doc += "</fo:block><fo:block><fo:float float=\"start\"><fo:block-container id=\"f0\" width=\"50pt\" "
+           "height=\"200pt\"><fo:block>f0w0 f0w1</fo:block></fo:block-container></fo:float>p1w0 "
+           "<fo:float float=\"start\" kwr:float-move=\"keep\"><fo:block-container id=\"f1\" width=\"80pt\">"
+           "<fo:block>f1w0</fo:block></fo:block-container></fo:float>";
+    for (int w = 1; w < words; ++w)
+        doc += " p1w" + std::to_string(w);
+    return doc + "</fo:block></fo:flow></fo:page-sequence></fo:root>";
+}
+
+} // namespace
+
+// A paragraph opening with a fixed 200pt start float ahead of its text and
+// a keep float in its first line, low in column 1: the floats fit no part
+// of column 1 below the paragraph's top, and column 2 holds them. The
+// break before the paragraph was refused: looking for its first line, the
+// check whether the next column holds the floats stopped at the anchor
+// standing ahead of it. Both floats stood past column 1's foot, a word cut
+// off. The paragraph now opens column 2 with its floats.
+TEST(FloatsRandomDocuments, ABlockOpenedByAFixedFloatGoesToTheNextColumnWithIt)
+{
+    struct Case {
+        int lead;
+        int words;
+        int pages;
+    };
+    static constexpr Case kCases[] = {
+        { 30, 10, 1 }, // the paragraph fits column 2
+        { 40, 10, 1 },
+        { 40, 60, 2 }, // its text runs on to page 2
+    };
+    for (const Case& c : kCases) {
+        const std::string doc = blockOpenedByAFixedFloat(c.lead, c.words);
+        const std::string label = std::to_string(c.lead) + " words above, " + std::to_string(c.words) + " in the paragraph";
+        int pages = 0;
+        EXPECT_EQ(documentFault(doc, &pages, true, true, true, true, true), "") << label;
+        EXPECT_EQ(pages, c.pages) << label;
+        const Formatted f = formatDocument(doc, 60);
+        ASSERT_TRUE(f.ended) << label;
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        EXPECT_EQ(pageOfWord(tree, "f0w0"), 1) << label;
+        EXPECT_EQ(pageOfWord(tree, "f1w0"), pageOfWord(tree, "p1w0")) << label;
+    }
+}
+
+namespace {
+
 // A page 200pt tall inside its margins, of two columns or one, whose flow
 // opens with a block (spanning both columns when asked, with the keep
 // given) whose first word anchors a before float of the given height; the

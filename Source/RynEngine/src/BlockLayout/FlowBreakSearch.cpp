@@ -1188,15 +1188,26 @@ bool BreakSearch::floatMovedOnForRoomAfter(const Area* h) const
 bool BreakSearch::nextColumnHoldsCutFloats(const Area* from) const
 {
     // The first line moved opens the next column at the offset of its
-    // space before.
+    // space before. A block's anchor stands ahead of its first line, and
+    // the floats it anchors with it: the column opens at the first of them.
+    // (The search for the first line once stopped at such an anchor, found
+    // none, and refused the break: the floats stood cut past the foot.)
     const Area* first = from;
-    while (first && !first->isLineArea())
-        first = first->getFirstChildNormalArea();
+    KwLength anchorTop = KwLength::getAuto();
+    while (first && !first->isLineArea()) {
+        const Area* child = first->getFirstChildNormalArea();
+        for (; child && kw_cast<const BlockAnchorArea>(child); child = child->getNextSiblingNormalArea())
+            if (anchorTop.isAuto())
+                anchorTop = child->getPosition(RySide(RY_SIDE_BEFORE));
+        first = child;
+    }
     const KwLength room = r_->AbsoluteReferenceArea::getAmountLimit();
     const KwLength firstTop = first ? first->getPosition(RySide(RY_SIDE_BEFORE)) : KwLength::getAuto();
     if (room.isAuto() || firstTop.isAuto())
         return false;
-    const KwLength opening = firstTop - KwLength::fromPoints(Floats::spaceLength(*first, RySide(RY_SIDE_BEFORE)));
+    KwLength opening = firstTop - KwLength::fromPoints(Floats::spaceLength(*first, RySide(RY_SIDE_BEFORE)));
+    if (!anchorTop.isAuto() && anchorTop < opening)
+        opening = anchorTop;
     // The floats going on that give way there to the last of these side
     // floats take no room beside it.
     const Area* last = nullptr;
