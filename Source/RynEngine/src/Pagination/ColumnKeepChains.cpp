@@ -254,6 +254,11 @@ Area* findKeepChainColumn(Area* columnArea)
     return first;
 }
 
+bool leadsWithClearedContent(const Area* flow)
+{
+    return flow && leadingClearedArea(flow);
+}
+
 bool resetContinuedLineIntrusion(Area* area)
 {
     Area* previous = area && !area->isFirst() ? area->getPreviousContinued() : nullptr;

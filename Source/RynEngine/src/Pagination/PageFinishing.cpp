@@ -322,6 +322,12 @@ bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complet
                 if (!spanOpensPage) {
                     makePage(span, false, false);
                     column->setPosition(RySide(KN_before), beforeOf(span) + span->getBPDim());
+                    // The row's lines were moved down past floats placed
+                    // against the part it had on the page left; kept, that
+                    // clearance put them under the floats placed anew at
+                    // this page's row. The row is laid out again here.
+                    if (leadsWithClearedContent(flow))
+                        context->checkReflow(flow);
                 } else {
                     setFlowBreakKind(flow, KwName(KN_page));
                     makePage(column, false, false);

@@ -17,6 +17,10 @@ Area* findKeepChainColumn(Area* column);
 // previous piece left it; true when it had one (it is laid out again).
 bool resetContinuedLineIntrusion(Area* area);
 
+// Whether the flow's leading block or line stands moved down past floats
+// (a clearance taken where the flow stood when it was laid out).
+bool leadsWithClearedContent(const Area* flow);
+
 // Makes the main area above the column 10pt shorter and restarts layout
 // from the first column with content, down to a main area of 20pt.
 void shrinkMainAreaForColumns(Area* column);
