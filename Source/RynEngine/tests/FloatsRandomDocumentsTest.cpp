@@ -129,6 +129,14 @@ constexpr uint32_t kSeedsOfKeepFloatsAnchoredInARowsOpeningLine[] = { 462, 579 }
 // (AKeepFloatBehindAClosedFloatTakesTheLineOpeningItsFlowAlong).
 constexpr uint32_t kSeedsOfKeepFloatsBehindAClosedFloat[] = { 35, 64, 119, 507 };
 
+// Generated documents whose float that keeps with its anchor, on a page of
+// one column, stood a page after its anchor's line: that line opened the
+// page's flow below floats carried from an earlier page, which left the
+// keep float no room, and stayed there
+// (AKeepFloatBelowFloatsCarriedFromAnEarlierPageTakesItsLineAlong).
+constexpr uint32_t kSeedsOfKeepFloatsBelowCarriedFloats[]
+    = { 102, 121, 215, 237, 257, 376, 403, 571 };
+
 // Generated documents whose float that keeps with its anchor, taller than
 // a row of columns or a span though not than the page, stood a page after
 // its anchor's line: that line opened the row's later column (22 70 75
@@ -1478,6 +1486,56 @@ TEST(FloatsRandomDocuments, AKeepFloatBehindAClosedFloatTakesTheLineOpeningItsFl
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, true, false, true, true, false, nullptr, false, true),
                   "")
             << "seed " << seed;
+}
+
+// On a page of one column, a float that keeps with its anchor, whose
+// anchor's line opens the page's flow below a float carried from the page
+// before, finds no room below that float: the line goes on with it to the
+// next page, which holds the two, and this page keeps the carried float
+// alone. The layout case (a carried before float of kind next), with an
+// after float carried, with the keep float as an after float, and the
+// generated documents that showed it end with every word once, nothing
+// cut off, no float outside its part, and every keep float on its
+// anchor's page. A keep float that no page holds with its line leaves the
+// line where it stands: sent on, it would leave a page to the carried
+// float for nothing.
+TEST(FloatsRandomDocuments, AKeepFloatBelowFloatsCarriedFromAnEarlierPageTakesItsLineAlong)
+{
+    const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/layout/")
+        + "floats-keep-float-behind-a-float-carried-from-the-page-before-"
+          "takes-its-opening-line-along.fo");
+    // Each variant is the case with one float's kind and side changed.
+    const struct {
+        const char* what;
+        const char* written;
+        const char* changed;
+    } variants[] = {
+        { "as written", nullptr, nullptr },
+        { "carried after float", R"(float="before" kwr:float-move="next")",
+            R"(kwr:float-y="after" kwr:float-move="next")" },
+        { "keep after float", R"(float="before" kwr:float-move="keep")",
+            R"(kwr:float-y="after" kwr:float-move="keep")" },
+    };
+    const auto keepFault = [](const std::string& text, int* pages) {
+        return documentFault(text, pages, true, false, true, true, false, nullptr, false, true);
+    };
+    for (const auto& v : variants) {
+        std::string variant = doc;
+        if (v.written)
+            variant.replace(variant.find(v.written), std::string(v.written).size(), v.changed);
+        int pages = 0;
+        EXPECT_EQ(keepFault(variant, &pages), "") << v.what;
+        EXPECT_EQ(pages, 4) << v.what;
+    }
+    for (uint32_t seed : kSeedsOfKeepFloatsBelowCarriedFloats)
+        EXPECT_EQ(keepFault(randomFloatDocument(seed), nullptr), "") << "seed " << seed;
+    // A keep float of 135pt: with its line (10.8pt) taller than the body.
+    std::string tooTall = doc;
+    tooTall.replace(tooTall.find(R"(id="f1" height="100pt")"), 22, R"(id="f1" height="135pt")");
+    const Formatted f = formatDocument(tooTall, 60);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(keep_float_anchors::pageOfWholeWord(tree, "f0w0"), 2);
+    EXPECT_EQ(keep_float_anchors::pageOfWholeWord(tree, "p1w0"), 2);
 }
 
 // A keep float taller than its row of columns, though not than the page,

@@ -735,21 +735,27 @@ bool anchoredInSpanAbove(const Area& floatArea, const Area& area)
     return false;
 }
 
-// A float of `extent` (box included) does not fit the room, which is
-// known, but fits the main area holding the area; that area counts the
-// room of the notes standing below it on this page when asked (false when
-// no main area holds the area).
-bool fitsOnlyAFullerMainArea(float extent, const KwLength& room, const Area& area, bool withNotes)
+// A float of `extent` (box included) fits the main area holding the area;
+// that area counts the room of the notes standing below it on this page
+// when asked (false when no main area holds the area).
+bool mainAreaHolds(float extent, const Area& area, bool withNotes)
 {
     for (const Area* a = area.getParentArea(); a; a = a->getParentArea()) {
         if (!kw_cast<const MainReferenceArea>(a))
             continue;
         const KwLength full = a->getBPDim();
         const float notes = withNotes ? notesExtentBeside(*a) : 0;
-        return !room.isAuto() && !full.isAuto() && extent > room.getValue() + Floats::kEpsilon
-            && extent <= full.getValue() + notes + Floats::kEpsilon;
+        return !full.isAuto() && extent <= full.getValue() + notes + Floats::kEpsilon;
     }
     return false;
+}
+
+// A float of `extent` (box included) does not fit the room, which is
+// known, but fits the main area holding the area (as mainAreaHolds).
+bool fitsOnlyAFullerMainArea(float extent, const KwLength& room, const Area& area, bool withNotes)
+{
+    return !room.isAuto() && extent > room.getValue() + Floats::kEpsilon
+        && mainAreaHolds(extent, area, withNotes);
 }
 
 // The column's row stands below a span of the same page.
@@ -1572,16 +1578,23 @@ Area* keptAnchorBreak(const Area& flow, bool* toNextPage)
     // where that is: the room it waits for may come pages later. In a
     // column of a row, an open float ahead of it took the room it lacked
     // here: it goes on into the row's next column or the next page, which
-    // that float leaves it. (On a page of one column, the line sent on left
-    // the page to floats alone.)
+    // that float leaves it. On a page of one column so does an open float
+    // carried from an earlier page, where a fresh page holds the keep float
+    // and its line: the keep float comes first there. (This page may be
+    // left to the carried floats alone; kept here, the line stood a page
+    // from its float. Below floats anchored on this page the line stays.)
     const auto* column = kw_cast<const ColumnReferenceArea>(flow.getParentArea());
     const bool inRow = column && column->getColumnCount() > 1;
     bool behindClosed = false;
     bool behindWaiting = false;
     bool belowOpen = false;
+    bool belowCarried = false;
     for (const KwPtr<Area>& f : ref->getPlacedFloats()) {
         if (!isClosedOrDeferred(f.get())) {
+            const Area* anchor = anchorAreaOf(*f);
             belowOpen = belowOpen || inRow;
+            belowCarried
+                = belowCarried || (!inRow && anchor && anchor->getContainingPage() != page);
             continue;
         }
         const bool goesOnBehind = (behindClosed || belowOpen) && !behindWaiting;
@@ -1608,7 +1621,11 @@ Area* keptAnchorBreak(const Area& flow, bool* toNextPage)
         const bool opening = holder && holder->isLeadingIn(&flow);
         const bool roomOnlyOnNextPage
             = opening && firstClosed && onlyANextPageHoldsWithLine(*f, *holder, flow);
-        if (!holder || (opening && !goesOnBehind && !roomOnlyOnNextPage) || !holder->isFinished()
+        const bool goesOnBehindCarried = opening && belowCarried && !behindWaiting
+            && holder->isLineArea()
+            && mainAreaHolds(outerExtent(*f) + lineExtentBelowAFloat(*holder), flow, true);
+        if (!holder || (opening && !goesOnBehind && !roomOnlyOnNextPage && !goesOnBehindCarried)
+            || !holder->isFinished()
             || (holder->isLineArea() && !opening && (!block || !block->isFinished())))
             return nullptr;
         // A line that starts past the flow's room is no place to break:
