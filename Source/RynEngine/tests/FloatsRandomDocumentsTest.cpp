@@ -1040,7 +1040,8 @@ TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
              "floats-side-float-that-went-on-past-the-last-pages-foot-goes-on-to-a-page-of-its-own.fo",
              "floats-side-float-opening-a-low-block-goes-on-to-a-column-where-a-before-float-gives-way.fo",
              "floats-side-float-opening-a-low-block-goes-on-to-a-column-where-an-after-float-gives-way.fo",
-             "floats-keep-side-float-behind-a-next-float-takes-its-line-along.fo" }) {
+             "floats-keep-side-float-behind-a-next-float-takes-its-line-along.fo",
+             "floats-keep-side-float-behind-a-next-float-takes-its-line-to-the-next-page.fo" }) {
         const std::vector<std::string> past
             = layoutCaseOverlaps(name, line_float_overlaps::sideFloatsPastTheirFlowsFoot);
         EXPECT_TRUE(past.empty()) << name << ": " << past.front();
