@@ -1019,10 +1019,13 @@ TEST(FloatsRandomDocuments, TheKeepCheckFindsAKeepFloatApartFromItsAnchor)
 // 510, 517, 527, 528 too), and a float opening a block low in a column
 // below a before float anchored further down that block, which gives way
 // in the next column the break sends them to, or above an after float
-// anchored so (seed 538 too). Every box stands within its flow, with every
-// word once and nothing cut off, or is reported where no part holds it
-// (seed 95: a keep before float anchored in the line after the float's
-// own, which orphans keep with it, stands above that line on any page).
+// anchored so (seed 538 too), and a float that keeps with its anchor, sent
+// on behind a float of move kind next that it cannot stand beside, which
+// takes its line along (seed 450 too). Every box stands within its flow,
+// with every word once and nothing cut off, or is reported where no part
+// holds it (seed 95: a keep before float anchored in the line after the
+// float's own, which orphans keep with it, stands above that line on any
+// page).
 TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
 {
     for (const char* name : { "floats-before-float-going-on-with-its-anchor-gives-its-room-back-to-the-page-it-leaves.fo",
@@ -1044,14 +1047,16 @@ TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
              "floats-side-float-that-went-on-below-a-before-float-goes-on-again.fo",
              "floats-side-float-that-went-on-past-the-last-pages-foot-goes-on-to-a-page-of-its-own.fo",
              "floats-side-float-opening-a-low-block-goes-on-to-a-column-where-a-before-float-gives-way.fo",
-             "floats-side-float-opening-a-low-block-goes-on-to-a-column-where-an-after-float-gives-way.fo" }) {
+             "floats-side-float-opening-a-low-block-goes-on-to-a-column-where-an-after-float-gives-way.fo",
+             "floats-keep-side-float-behind-a-next-float-takes-its-line-along.fo",
+             "floats-keep-side-float-behind-a-next-float-takes-its-line-to-the-next-page.fo" }) {
         const std::vector<std::string> past
             = layoutCaseOverlaps(name, line_float_overlaps::sideFloatsPastTheirFlowsFoot);
         EXPECT_TRUE(past.empty()) << name << ": " << past.front();
     }
     for (uint32_t seed : { 68u, 211u, 552u, 449u, 125u, 141u, 558u, 202u, 240u, 267u, 67u, 165u, 223u,
              432u, 281u, 487u, 590u, 168u, 205u, 348u, 539u, 95u, 351u, 564u, 9u, 102u, 162u, 288u, 474u,
-             510u, 517u, 527u, 528u, 538u }) {
+             510u, 517u, 527u, 528u, 538u, 450u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, false, false, false, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }

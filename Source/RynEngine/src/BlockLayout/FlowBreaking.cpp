@@ -328,9 +328,15 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
     const bool leftOverflowing = !overflowBefore && getFlag(AreaFlag::OVERFLOW_LEFT);
     // A closed float that keeps with its anchor takes the anchor's line
     // along to where it goes (and a side float cut above that line, its own).
+    // So does a side float that keeps with its anchor and moves on behind
+    // floats of move kind next, where without its line it would stand on
+    // the next page or past the next column's foot. (Not in a balancing
+    // search: a share is no room.)
     Area* const found = f;
     bool keptToNextPage = false;
     Area* kept = Floats::keptAnchorBreak(*this, &keptToNextPage);
+    if (!kept && !balancing)
+        kept = Floats::keptSideFloatLine(*this);
     if (kept && (!f || BreakLayout::precedes(kept, f)))
         f = kept = keptBreakAboveCutSideFloats(*this, kept);
     // A side float that stays in this part, pushed past its foot by before

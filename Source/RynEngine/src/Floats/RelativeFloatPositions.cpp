@@ -17,6 +17,15 @@
 
 namespace RynEngine::Floats {
 
+int32_t columnNumberOfPart(const Area& flow)
+{
+    int32_t number = flow.getColumnNumber();
+    for (const Area* p = flow.getPreviousContinued(); p && p->getParentArea() == flow.getParentArea();
+         p = p->getPreviousContinued())
+        ++number;
+    return number;
+}
+
 namespace {
 
 // Guard against a room search that never settles (positions only grow).
@@ -119,18 +128,6 @@ KwLength freshPageRoom(const Area& flow)
 {
     const Area* region = SideFloatOverflow::regionOfColumnFlow(flow);
     return region ? region->getBPDim() : KwLength();
-}
-
-// The column of its row that a page's column flow stands for. A column's
-// content laid out past its foot goes on in flows that stand in the same
-// column until the page is finished: each is the next column's.
-int32_t columnNumberOfPart(const Area& flow)
-{
-    int32_t number = flow.getColumnNumber();
-    for (const Area* p = flow.getPreviousContinued(); p && p->getParentArea() == flow.getParentArea();
-         p = p->getPreviousContinued())
-        ++number;
-    return number;
 }
 
 // Whether `f`, a shift or defer float that moved on for want of room

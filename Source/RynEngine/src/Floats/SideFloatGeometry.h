@@ -111,6 +111,11 @@ struct FlowGeometry {
 // The record of a float, an empty one when it has none.
 const RelativeFloatRecord& recordOf(const RelativeFloatArea& f);
 
+// The column of its row that a page's column flow stands for. A column's
+// content laid out past its foot goes on in flows that stand in the same
+// column until the page is finished: each is the next column's.
+int32_t columnNumberOfPart(const Area& flow);
+
 // The length of one of the area's spaces, zero when it is suppressed.
 inline float spaceLength(const Area& a, RySide side)
 {

@@ -127,6 +127,29 @@ float keptLinesAbove(const Area& line)
     return std::max(0.0f, lineTop - top);
 }
 
+// Whether `f`, a side float that keeps with its anchor, went on without
+// its anchor's line (that line stands in an earlier part) behind a float of
+// move kind next anchored in the same line, which stands above it here: that
+// float moves on from whichever part the line opens and takes `f` along, so
+// no part holds `f` beside its line, and one it went to without its line
+// holds it only where the two fit one above the other.
+bool keptBehindNextFloatOfItsLine(const RelativeFloatArea& f, const Area& flow)
+{
+    const RelativeFloatRecord& rec = recordOf(f);
+    const Area* line = anchorLineOf(f);
+    if (rec.placement.moveKind != MoveKind::kKeep || !rec.wentOn || rec.movesAlone || !line
+        || line->isDescendantOf(&flow))
+        return false;
+    const float top = orZero(f.getPosition(RySide(RY_SIDE_BEFORE)));
+    for (const RelativeFloatArea* g = firstRelativeFloat(flow); g && g != &f; g = nextRelativeFloat(*g)) {
+        const RelativeFloatRecord& ahead = recordOf(*g);
+        if (ahead.placement.moveKind == MoveKind::kNext && ahead.wentOn && anchorLineOf(*g) == line
+            && orZero(g->getPosition(RySide(RY_SIDE_BEFORE))) + kFootTouch < top)
+            return true;
+    }
+    return false;
+}
+
 void reportInFlow(const Area& flow, const Area& region)
 {
     const float height = orZero(flow.getBPDim());
@@ -137,11 +160,12 @@ void reportInFlow(const Area& flow, const Area& region)
             continue;
         const Area* line = anchorLineOf(*f);
         const float room = line ? roomBelowOpeningLine(*line, region) : orZero(region.getBPDim());
+        const bool keptBehind = keptBehindNextFloatOfItsLine(*f, flow);
         // What stands above its line in any part: before floats that keep
         // with a line opening the flow, or lines a keep binds to it.
         const float above
             = std::max(0.0f, keptFloatsAbove(*f, flow)) + (line ? keptLinesAbove(*line) : 0);
-        if (reachBelowItsLine(*f, flow) + above < room + kFootTouch)
+        if (!keptBehind && reachBelowItsLine(*f, flow) + above < room + kFootTouch)
             continue;
         if (FObject* fo = f->getGeneratedBy())
             fo->reportError(0x3A02, fo->getNodeName(), f->getFormattedPageNumber(nullptr, false, 0));

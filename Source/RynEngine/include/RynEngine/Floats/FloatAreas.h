@@ -178,6 +178,15 @@ RYNENGINE_API void giveUpBeforeFloatRoom(Area& flow, float freed);
 // the float and goes on with it to the next page (what stands in the row's
 // earlier columns or above stays).
 RYNENGINE_API Area* keptAnchorBreak(const Area& flow, bool* toNextPage = nullptr);
+// The same for a side float: the line of the first side float of `flow`
+// that keeps with its anchor yet moves on behind side floats moving on
+// ahead of it (floats keep their order), where sent on alone it would part
+// from its line for good: the next part is on the next page, or the next
+// column of the row holds it only past its foot below those floats. Null
+// where there is none, its line opens the flow or is still being made, or
+// a float ahead is anchored in that line (it moves on from wherever the
+// line goes).
+RYNENGINE_API Area* keptSideFloatLine(const Area& flow);
 
 // A line that opens a flow holding before or after floats, held to the line
 // after it by a float that keeps with its anchor there, while that next line

@@ -1,0 +1,118 @@
+// The line that a side float keeping with its anchor takes along when it
+// must move on behind a float that moved on ahead of it: floats keep their
+// order, so once one side float of a part moves on, the later ones go too,
+// and one that keeps with its anchor would stand apart from its line.
+#include "SideFloatGeometry.h"
+#include "Floats/SideFloatOverflow.h"
+
+#include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include <RynEngine/Floats/FloatAreas.h>
+
+#include <climits>
+
+namespace RynEngine::Floats {
+
+namespace {
+
+// Where `kept` would stand in the next column of the row, the floats that
+// move on ahead of it placed there first: below each that leaves it no room
+// beside it (their widths together exceed the flow's), stacked.
+float topInNextColumn(const Area& flow, const RelativeFloatArea& kept)
+{
+    const float width = orZero(flow.getIPDim());
+    float top = 0;
+    for (const RelativeFloatArea* f = firstRelativeFloat(flow); f && f != &kept; f = nextRelativeFloat(*f))
+        if (recordOf(*f).state >= kMovesOn && orZero(f->getIPDim()) + orZero(kept.getIPDim()) > width + kEpsilon)
+            top += orZero(f->getBPDim());
+    return top;
+}
+
+// Whether `kept`, sent on without its line, parts from it for good: the
+// next part is on the next page (the row's last column, or a page of one
+// column), or the next column of the row holds it only past its foot,
+// below the floats that move on ahead of it.
+bool partsFromItsLine(const Area& flow, const RelativeFloatArea& kept)
+{
+    const Area* column = flow.getParentArea();
+    if (!kw_cast<const NormalFlowReferenceArea>(&flow) || !kw_cast<const ColumnReferenceArea>(column)
+        || !SideFloatOverflow::regionOfColumnFlow(flow))
+        return false;
+    if (columnNumberOfPart(flow) >= flow.getColumnCount())
+        return true;
+    const KwLength limit = flow.getAmountLimit();
+    return !limit.isAuto()
+        && topInNextColumn(flow, kept) + orZero(kept.getBPDim()) > limit.getValue() + kRoomTolerance;
+}
+
+// Whether a before or after float of `flow` is anchored at or after
+// `line`: a break before the line takes it along, and the part is laid out
+// again without it, which may bring the line back (the kept float then
+// stood apart from it all the same, and the edge float in the next column
+// over the floats there).
+bool edgeFloatAnchoredFrom(const Area& flow, const Area& line)
+{
+    const auto* ref = kw_cast<const AbsoluteReferenceArea>(&flow);
+    if (!ref)
+        return false;
+    for (const KwPtr<Area>& f : ref->getPlacedFloats()) {
+        const RelativeFloatRecord* rec = getFloatRecord(f.get());
+        const KwNode* anchor = rec ? rec->anchor.get() : nullptr;
+        if (anchor && anchor->isDescendantOf(&flow) && !anchor->isPrecedingOf(&line))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+Area* keptSideFloatLine(const Area& flow)
+{
+    const KwLength limit = flow.getAmountLimit();
+    // The latest anchor of the floats that move on ahead.
+    const KwNode* aheadAnchor = nullptr;
+    bool anyAhead = false;
+    for (const RelativeFloatArea* f = firstRelativeFloat(flow); f; f = nextRelativeFloat(*f)) {
+        const RelativeFloatRecord& rec = recordOf(*f);
+        if (rec.state < kMovesOn)
+            continue;
+        const KwNode* anchor = rec.anchor.get();
+        if (!anyAhead || rec.placement.moveKind != MoveKind::kKeep || rec.movesAlone || rec.wentOn) {
+            // Only floats of move kind next are taken to go on ahead: each
+            // stays in the part it goes to (it has made its move). One that
+            // moves on for want of room, or alone, may go on again from
+            // there, and the kept line with it, part after part; nor is it
+            // known where one without an anchor goes.
+            if (rec.placement.moveKind != MoveKind::kNext || rec.movesAlone)
+                return nullptr;
+            if (!anchor)
+                return nullptr;
+            anyAhead = true;
+            if (!aheadAnchor || aheadAnchor->isPrecedingOf(anchor))
+                aheadAnchor = anchor;
+            continue;
+        }
+        // The first such float decides: the later ones go wherever it goes.
+        // Its line goes on only where something stays above it, the floats
+        // ahead are anchored above that line (one anchored in the same line
+        // moves on from wherever the line goes, and takes this one along
+        // again), and the line is decided: its paragraph is laid out.
+        const auto* anchorArea = kw_cast<const Area>(anchor);
+        Area* line = anchorArea && anchorArea->isInlineLevel() ? anchorArea->getContainingLineArea() : nullptr;
+        const Area* block = line ? line->getParentArea() : nullptr;
+        if (!line || !aheadAnchor || !line->isDescendantOf(&flow) || line->isLeadingIn(&flow)
+            || !aheadAnchor->isPrecedingOf(line) || !line->isFinished() || !block || !block->isFinished())
+            return nullptr;
+        // A line that starts past the room is no place to break, nor one
+        // that a keep of strength always binds to the lines above it.
+        if (!limit.isAuto() && orZero(line->getPosition(RySide(RY_SIDE_BEFORE))) > limit.getValue() + kEpsilon)
+            return nullptr;
+        if (evaluateKeepsBetween(NormalAreaWalker::at(line, NormalAreaWalker::StopBefore, false)) == INT_MAX
+            || edgeFloatAnchoredFrom(flow, *line))
+            return nullptr;
+        return partsFromItsLine(flow, *f) ? line : nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace RynEngine::Floats
