@@ -288,8 +288,10 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool 
     std::vector<std::string> messages = f.messages;
     const std::vector<std::string> pastFoot
         = line_float_overlaps::unreportedSideFloatsPastTheirFlowsFoot(areas, messages);
-    const std::vector<std::string> pastPartFoot
-        = spanFloats ? line_float_overlaps::sideFloatsPastTheirPartsFoot(areas, messages) : std::vector<std::string>();
+    // A span's float that no part holds is reported where it stands past
+    // the page's foot below a span ending the page (a flow shorter than the
+    // float): the part check pairs it with its report, asked for or not.
+    const std::vector<std::string> pastPartFoot = line_float_overlaps::sideFloatsPastTheirPartsFoot(areas, messages);
     // Every other float of a generated document fits its page with room
     // to spare: content past a page's edge (or a flow filled without end)
     // is a fault even when each of its words is in the tree.
@@ -1106,17 +1108,23 @@ TEST(FloatsRandomDocuments, TheCutFloatCheckFindsALinePastItsFloatsBox)
 // a span's last line that a fresh page holds: the span's content measure
 // counted it for nothing, so no break came before its anchor's line (seeds
 // 254, 352, 399); the line now goes on with the float to the next page.
+// Spans ending their page: a float that no part holds below a line deeper
+// in the span stood past the page's foot unreported, its flow (the room
+// left below a row) being shorter than the float (seeds 383, 585): it is
+// reported now.
 TEST(FloatsRandomDocuments, SideFloatsStandAboveTheirPartsFoot)
 {
     for (const char* name : { "floats-span-side-float-no-part-holds-keeps-the-row-below-off-it.fo",
-             "floats-span-side-float-a-fresh-page-holds-goes-on-with-its-line.fo" }) {
-        const std::vector<std::string> past = layoutCaseOverlaps(name, [](AreaTree& t) {
-            std::vector<std::string> messages;
-            return line_float_overlaps::sideFloatsPastTheirPartsFoot(t, messages);
-        });
-        EXPECT_TRUE(past.empty()) << name << ": " << past.front();
+             "floats-span-side-float-a-fresh-page-holds-goes-on-with-its-line.fo",
+             "floats-span-side-float-no-part-holds-below-its-line-is-reported-at-the-page-foot.fo" }) {
+        const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + name);
+        EXPECT_EQ(documentFault(doc, nullptr, true, false, false, false, true, nullptr, false, false, false, true), "")
+            << name;
+        // The report of a span's float at the page's foot is expected
+        // without the part check too.
+        EXPECT_EQ(documentFault(doc), "") << name;
     }
-    for (uint32_t seed : { 421u, 433u, 305u, 405u, 593u, 254u, 352u, 399u }) {
+    for (uint32_t seed : { 421u, 433u, 305u, 405u, 593u, 254u, 352u, 399u, 383u, 585u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, false, false, false, true,
                                                 nullptr, false, false, false, true);
         EXPECT_EQ(fault, "") << "seed " << seed;

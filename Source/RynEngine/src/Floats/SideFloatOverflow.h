@@ -47,8 +47,9 @@ bool reachesPastAnyPartBelowItsLine(const RelativeFloatArea& f, const Area& flow
 // that keep with that line, or with lines kept with it, there, or the
 // lines that a keep of strength always binds to it). A float that a part
 // could hold is not named (its place is a fault of its own), nor one taller
-// than its column (it breaks with the flow and goes on). Call it once for
-// each page, on a page just completed.
+// than its column (it breaks with the flow and goes on); in a span, whose
+// flow holds only the room left below the parts above it, one taller than
+// an empty part. Call it once for each page, on a page just completed.
 void reportFloatsNoPartHolds(Area* page);
 
 } // namespace Floats::SideFloatOverflow
