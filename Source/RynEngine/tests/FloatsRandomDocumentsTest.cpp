@@ -1111,12 +1111,15 @@ TEST(FloatsRandomDocuments, TheCutFloatCheckFindsALinePastItsFloatsBox)
 // Spans ending their page: a float that no part holds below a line deeper
 // in the span stood past the page's foot unreported, its flow (the room
 // left below a row) being shorter than the float (seeds 383, 585): it is
-// reported now.
+// reported now; and a float opening a span 2.2pt above the page's foot,
+// whose first line the room could not take, was cut after that line, which
+// stood past the foot (seed 320): its block goes on with it.
 TEST(FloatsRandomDocuments, SideFloatsStandAboveTheirPartsFoot)
 {
     for (const char* name : { "floats-span-side-float-no-part-holds-keeps-the-row-below-off-it.fo",
              "floats-span-side-float-a-fresh-page-holds-goes-on-with-its-line.fo",
-             "floats-span-side-float-no-part-holds-below-its-line-is-reported-at-the-page-foot.fo" }) {
+             "floats-span-side-float-no-part-holds-below-its-line-is-reported-at-the-page-foot.fo",
+             "floats-span-opening-side-float-too-tall-for-the-room-left-goes-on-with-its-block.fo" }) {
         const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + name);
         EXPECT_EQ(documentFault(doc, nullptr, true, false, false, false, true, nullptr, false, false, false, true), "")
             << name;
@@ -1124,7 +1127,7 @@ TEST(FloatsRandomDocuments, SideFloatsStandAboveTheirPartsFoot)
         // without the part check too.
         EXPECT_EQ(documentFault(doc), "") << name;
     }
-    for (uint32_t seed : { 421u, 433u, 305u, 405u, 593u, 254u, 352u, 399u, 383u, 585u }) {
+    for (uint32_t seed : { 421u, 433u, 305u, 405u, 593u, 254u, 352u, 399u, 320u, 383u, 585u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, false, false, false, true,
                                                 nullptr, false, false, false, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
