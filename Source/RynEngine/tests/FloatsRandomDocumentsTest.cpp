@@ -19,7 +19,8 @@
 // foot whose lines did not all go on with its rest); OYL_FLOAT_DOC_SPANS=1
 // side floats of a span or a row's column whose box runs past that part's
 // foot, over the part below it (or, a span's, past the page's edge);
-// OYL_FLOAT_DOC_NARROW=1 lines narrower than their flow with no side float
+// OYL_FLOAT_DOC_ROW_FOOT=1 those and the side floats of a row's column below
+// a span that ends the page, past the page's edge; OYL_FLOAT_DOC_NARROW=1 lines narrower than their flow with no side float
 // beside them (lines carried on at the width they had beside a float).
 // Of the seeds run by default, all but the first three showed a fault once.
 #include "AreaTreeText.h"
@@ -254,6 +255,12 @@ bool spanFloatsAsked()
     return spans && std::string(spans) == "1";
 }
 
+bool rowFloatsAsked()
+{
+    const char* rows = std::getenv("OYL_FLOAT_DOC_ROW_FOOT");
+    return rows && std::string(rows) == "1";
+}
+
 bool narrowLinesAsked()
 {
     const char* narrow = std::getenv("OYL_FLOAT_DOC_NARROW");
@@ -272,12 +279,15 @@ bool narrowLinesAsked()
 // row's column running past that part's foot, over the part below; with
 // sideUnderEdge, a side float standing inside a before or after float;
 // with narrowLines, a line narrower than its flow with no side float
-// beside it.
+// beside it; with rowFloats, a side float of a row's column below a span
+// that ends the page running past the page's foot (found, unreported, as
+// spanFloats finds a span's).
 std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool cutOffs = true,
                           bool overlaps = false, bool edgeOverlaps = false, bool floatsOutside = false,
                           bool sideFloatsPastFoot = false, const char* treePath = nullptr,
                           bool blockExtents = false, bool keeps = false, bool cutFloats = false,
-                          bool spanFloats = false, bool sideUnderEdge = false, bool narrowLines = false)
+                          bool spanFloats = false, bool sideUnderEdge = false, bool narrowLines = false,
+                          bool rowFloats = false)
 {
     const Formatted f = formatDocument(doc, 60);
     if (pagesOut)
@@ -296,8 +306,11 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool 
     std::vector<std::string> messages = f.messages;
     const std::vector<std::string> pastFoot
         = line_float_overlaps::unreportedSideFloatsPastTheirFlowsFoot(areas, messages);
+    // A span's float that no part holds is reported where it stands past
+    // the page's foot below a span ending the page (a flow shorter than the
+    // float): the part check pairs it with its report, asked for or not.
     const std::vector<std::string> pastPartFoot
-        = spanFloats ? line_float_overlaps::sideFloatsPastTheirPartsFoot(areas, messages) : std::vector<std::string>();
+        = line_float_overlaps::sideFloatsPastTheirPartsFoot(areas, messages, rowFloats);
     // Every other float of a generated document fits its page with room
     // to spare: content past a page's edge (or a flow filled without end)
     // is a fault even when each of its words is in the tree.
@@ -331,7 +344,8 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool 
         keeps, [&](AreaTree&) { return keep_float_anchors::keepFloatsApartFromTheirAnchors(doc, tree); },
         "keep floats apart from their anchors", true);
     check(cutFloats, line_float_overlaps::sideFloatLinesPastTheirBox, "side float lines past their box", true);
-    check(spanFloats, [&](AreaTree&) { return pastPartFoot; }, "side floats past their part's foot", true);
+    check(spanFloats || rowFloats, [&](AreaTree&) { return pastPartFoot; }, "side floats past their part's foot",
+          true);
     check(sideUnderEdge, line_float_overlaps::sideFloatsUnderEdgeFloats, "side floats under before/after floats",
           true);
     check(narrowLines, line_float_overlaps::linesNarrowedBesideNoFloat, "lines narrowed beside no float", true);
@@ -383,7 +397,7 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
         const std::string fault
             = documentFault(fileText(path), &pages, true, overlapsAsked(), overlapsAsked(), overlapsAsked(),
                             overlapsAsked(), nullptr, false, keepsAsked(), cutFloatsAsked(), spanFloatsAsked(),
-                            overlapsAsked(), narrowLinesAsked());
+                            overlapsAsked(), narrowLinesAsked(), rowFloatsAsked());
         std::printf("%s: %d pages %s\n", path, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "");
         return;
@@ -406,7 +420,7 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
                                                 dir ? (stem + ".xml").c_str() : nullptr, false,
                                                 exploring && keepsAsked(), exploring && cutFloatsAsked(),
                                                 exploring && spanFloatsAsked(), overlaps,
-                                                exploring && narrowLinesAsked());
+                                                exploring && narrowLinesAsked(), exploring && rowFloatsAsked());
         if (exploring)
             std::printf("seed %u: %d pages %s\n", seed, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "") << "seed " << seed;
@@ -1119,17 +1133,26 @@ TEST(FloatsRandomDocuments, TheCutFloatCheckFindsALinePastItsFloatsBox)
 // a span's last line that a fresh page holds: the span's content measure
 // counted it for nothing, so no break came before its anchor's line (seeds
 // 254, 352, 399); the line now goes on with the float to the next page.
+// Spans ending their page: a float that no part holds below a line deeper
+// in the span stood past the page's foot unreported, its flow (the room
+// left below a row) being shorter than the float (seeds 383, 585): it is
+// reported now; and a float opening a span 2.2pt above the page's foot,
+// whose first line the room could not take, was cut after that line, which
+// stood past the foot (seed 320): its block goes on with it.
 TEST(FloatsRandomDocuments, SideFloatsStandAboveTheirPartsFoot)
 {
     for (const char* name : { "floats-span-side-float-no-part-holds-keeps-the-row-below-off-it.fo",
-             "floats-span-side-float-a-fresh-page-holds-goes-on-with-its-line.fo" }) {
-        const std::vector<std::string> past = layoutCaseOverlaps(name, [](AreaTree& t) {
-            std::vector<std::string> messages;
-            return line_float_overlaps::sideFloatsPastTheirPartsFoot(t, messages);
-        });
-        EXPECT_TRUE(past.empty()) << name << ": " << past.front();
+             "floats-span-side-float-a-fresh-page-holds-goes-on-with-its-line.fo",
+             "floats-span-side-float-no-part-holds-below-its-line-is-reported-at-the-page-foot.fo",
+             "floats-span-opening-side-float-too-tall-for-the-room-left-goes-on-with-its-block.fo" }) {
+        const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + name);
+        EXPECT_EQ(documentFault(doc, nullptr, true, false, false, false, true, nullptr, false, false, false, true), "")
+            << name;
+        // The report of a span's float at the page's foot is expected
+        // without the part check too.
+        EXPECT_EQ(documentFault(doc), "") << name;
     }
-    for (uint32_t seed : { 421u, 433u, 305u, 405u, 593u, 254u, 352u, 399u }) {
+    for (uint32_t seed : { 421u, 433u, 305u, 405u, 593u, 254u, 352u, 399u, 320u, 383u, 585u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, false, false, false, true,
                                                 nullptr, false, false, false, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
@@ -1179,6 +1202,57 @@ TEST(FloatsRandomDocuments, ThePartFootCheckFindsASideFloatOverThePartBelow)
         } else {
             EXPECT_TRUE(past.empty()) << c.cutSpan << c.rowBelow << ": " << past.front();
         }
+    }
+}
+
+// The part check on a row's column below a span, from the area tree of a
+// case whose page 2 holds a fixed 210pt float at the top of column 1 (page
+// room 229): moved below a span (the column from 43.2 on, 185.8 tall, to
+// the page's foot) the float stands 24.2pt past the page's foot, which the
+// flow check leaves alone (the float is taller than the flow); paired with
+// a report of its page it counts no more; a column ending above the page's
+// foot (a short last row) with nothing below it is left alone.
+TEST(FloatsRandomDocuments, ThePartFootCheckFindsAColumnsSideFloatPastThePagesFootBelowASpan)
+{
+    const std::string laidOut = fileText(
+        OYL_TEST_DATA_DIR "/layout/floats-side-float-opening-a-column-below-a-span-too-tall-for-it-goes-on-with-its-block.xml");
+    const std::string column = "<ColumnReferenceArea is-first=\"true\" right-position=\"120pt\" width=\"110pt\" "
+                               "height=\"229pt\">";
+    const std::string flow = "width=\"110pt\" height=\"229pt\">";
+    const std::string floatAt = "bottom-position=\"19pt\" right-position=\"30pt\" width=\"80pt\" height=\"210pt\"";
+    ASSERT_NE(laidOut.find(column), std::string::npos);
+    struct Case {
+        const char* height; // of the column moved to 43.2; empty: as laid out
+        const char* floatBottom; // the float's after offset in the column's flow
+        const char* report; // a report the run made, or empty
+        const char* found; // empty: nothing past the foot
+    };
+    for (const Case& c : std::initializer_list<Case> {
+             { "", "", "", "" },
+             { "185.8", "-24.2", "", "page 2: column side float [0.00 x 210.00] past a part of 185.80 at the page's foot" },
+             { "185.8", "-24.2", "0x3A02 Area overflow: fo:float (Page 2).", "" },
+             { "100", "-110", "", "" } }) {
+        std::string tree = laidOut;
+        if (*c.height) {
+            const size_t at = tree.find(column);
+            tree.replace(at, column.size(),
+                         std::string("<ColumnReferenceArea is-first=\"true\" top-position=\"43.2pt\" "
+                                     "right-position=\"120pt\" width=\"110pt\" height=\"")
+                             + c.height + "pt\">");
+            const size_t f = tree.find(flow, at);
+            tree.replace(f, flow.size(), std::string("width=\"110pt\" height=\"") + c.height + "pt\">");
+            const size_t b = tree.find(floatAt, at);
+            tree.replace(b, floatAt.size(),
+                         std::string("bottom-position=\"") + c.floatBottom
+                             + "pt\" right-position=\"30pt\" width=\"80pt\" height=\"210pt\"");
+        }
+        std::vector<std::string> messages;
+        if (*c.report)
+            messages.push_back(c.report);
+        const std::vector<std::string> past
+            = line_float_overlaps::sideFloatsPastTheirPartsFoot(*loadText(tree), messages, true);
+        expectFoundAlone(past, c.found, c.height);
+        EXPECT_TRUE(messages.empty()) << c.height << " " << c.report;
     }
 }
 

@@ -148,13 +148,15 @@ inline std::vector<std::string> sideFloatsPastTheirFlowsFoot(AreaTree& tree)
 // The part's flow may keep another extent than the part (or none), and
 // sideFloatsPastTheirFlowsFoot leaves out floats taller than the flow, so
 // it sees few of these. A float over a part below counts always; one past
-// a span that ends its page counts where that check does not already (a
+// a span that ends its page (with rowsBelowSpans, a column of a row below
+// a span that ends the page too) counts where that check does not already (a
 // float past the foot of its flow that the flow would hold), where it is
 // no taller than the page's main area, and where the run did not report it
 // as held by no part (its report, paired, is taken out of `messages`). One
 // line each: "page P: span side float [before x bpd] past a part of H over
 // the part below" ("column side float", "at the page's foot").
-inline std::vector<std::string> sideFloatsPastTheirPartsFoot(AreaTree& tree, std::vector<std::string>& messages)
+inline std::vector<std::string> sideFloatsPastTheirPartsFoot(AreaTree& tree, std::vector<std::string>& messages,
+                                                             bool rowsBelowSpans = false)
 {
     static const std::string kReport = "0x3A02 Area overflow: fo:float (Page ";
     std::vector<std::string> found;
@@ -166,7 +168,8 @@ inline std::vector<std::string> sideFloatsPastTheirPartsFoot(AreaTree& tree, std
         const bool span = kw_cast<SpanReferenceArea>(part) != nullptr;
         const float mainHeight = lengthOrZero(part->getParentArea()->getBPDim());
         const float height = lengthOrZero(part->getBPDim());
-        const float foot = lengthOrZero(part->getPosition(RySide(RY_SIDE_BEFORE))) + height;
+        const float top = lengthOrZero(part->getPosition(RySide(RY_SIDE_BEFORE)));
+        const float foot = top + height;
         // A part below this one, with room on the page (the next column of
         // a row stands beside it).
         bool partBelow = false;
@@ -174,20 +177,23 @@ inline std::vector<std::string> sideFloatsPastTheirPartsFoot(AreaTree& tree, std
             partBelow = kw_cast<const ColumnReferenceArea>(a)
                 && lengthOrZero(a->getPosition(RySide(RY_SIDE_BEFORE))) > foot - kTouch;
         partBelow = partBelow && foot < mainHeight - kTouch;
-        if (!partBelow && !span)
+        // A column of a row below a span that ends the page holds, like a
+        // span, only the room left below the part above it.
+        const bool endsPageBelowAPart = rowsBelowSpans && top > kTouch && foot > mainHeight - kTouch;
+        if (!partBelow && !span && !endsPageBelowAPart)
             continue;
         const Area* page = part->getContainingPage();
         const std::string pageNumber = std::to_string(page ? page->getPageNumber() : 0);
         for (Area* flow = part->getFirstChildArea(); flow; flow = flow->getNextSiblingArea()) {
             if (!kw_cast<NormalFlowReferenceArea>(flow))
                 continue;
-            const float top = boxInFlow(*flow, *part).before;
+            const float flowTop = boxInFlow(*flow, *part).before;
             const float flowHeight = lengthOrZero(flow->getBPDim());
             for (Area* c = flow->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
                 if (!kw_cast<const RelativeFloatArea>(c))
                     continue;
                 const FlowBox f = boxInFlow(*c, *flow);
-                if (top + f.before + f.bpd < height + kTouch)
+                if (flowTop + f.before + f.bpd < height + kTouch)
                     continue;
                 if (!partBelow) {
                     const bool flowCheckSees = f.bpd <= flowHeight + kTouch && f.before + f.bpd >= flowHeight + kTouch;
@@ -201,7 +207,7 @@ inline std::vector<std::string> sideFloatsPastTheirPartsFoot(AreaTree& tree, std
                 }
                 char line[160];
                 std::snprintf(line, sizeof line, "%s side float [%.2f x %.2f] past a part of %.2f %s",
-                              span ? "span" : "column", top + f.before, f.bpd, height,
+                              span ? "span" : "column", flowTop + f.before, f.bpd, height,
                               partBelow ? "over the part below" : "at the page's foot");
                 found.push_back("page " + pageNumber + ": " + line);
             }

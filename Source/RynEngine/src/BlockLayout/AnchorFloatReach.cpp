@@ -73,6 +73,25 @@ bool keepsNothingAboveCut(Area& flow, Area& relativeFloat, KwLength left)
         || trialCut(flow, relativeFloat, left) != FloatCut::Inside;
 }
 
+// How far below the top of `area` its first line ends (auto when it holds
+// no line): the least that a cut of it keeps above the cut.
+KwLength firstLineReach(const Area& area)
+{
+    KwLength offset(0);
+    // A block container's content stands in the flow its viewport frames.
+    const auto inside = [](const Area& a) {
+        Area* normal = a.getFirstChildNormalArea();
+        return normal || !a.isViewportArea() ? normal : a.getFirstChildArea();
+    };
+    for (const Area* a = inside(area); a; a = inside(*a)) {
+        const KwLength p = a->getPosition(RySide(RY_SIDE_BEFORE));
+        offset += p.isAuto() ? KwLength(0) : p;
+        if (a->isLineArea())
+            return a->getBPDim().isAuto() ? KwLength::getAuto() : offset + a->getBPDim();
+    }
+    return KwLength::getAuto();
+}
+
 bool floatOfAnchorPastLimit(const Area& flow, const KwNode* anchor, KwLength limit)
 {
     for (Area* c = flow.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
@@ -145,6 +164,29 @@ bool blockAnchorFloatPastLimit(const Area& flow, const Area* anchor, KwLength li
          a = a->getPreviousSibling())
         if (floatOfAnchorPastLimit(flow, a, limit))
             return true;
+    return false;
+}
+
+bool blockAnchorFloatKeepsNothingAboveFoot(Area& flow, const Area* anchor, KwLength limit)
+{
+    if (limit.isAuto())
+        return false;
+    for (const KwNode* a = anchor; a && a->isArea() && kw_cast<const BlockAnchorArea>(a); a = a->getPreviousSibling())
+        for (Area* c = flow.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+            if (!kw_cast<RelativeFloatArea>(c) || getFloatAnchor(c) != a || getFloatState(c) >= Floats::kMovesOn)
+                continue;
+            const KwLength top = c->getPosition(RySide(RY_SIDE_BEFORE));
+            const KwLength dim = c->getBPDim();
+            const KwLength tolerance = KwLength::fromPoints(BreakLayout::kTolerance);
+            if (top.isAuto() || dim.isAuto() || !(top + dim > limit + tolerance))
+                continue;
+            // A cut keeps at least its first line above it: one taller
+            // than the room left stands past the foot all the same.
+            const KwLength firstLine = firstLineReach(*c);
+            if ((!firstLine.isAuto() && firstLine > limit - top + tolerance)
+                || keepsNothingAboveCut(flow, *c, limit - top))
+                return true;
+        }
     return false;
 }
 

@@ -16,6 +16,16 @@ namespace RynEngine::BreakServices {
 // along with its anchor. False when `anchor` is not a block anchor.
 bool blockAnchorFloatPastLimit(const Area& flow, const Area* anchor, KwLength limit);
 
+// Whether a side float of `flow` that stays in it, anchored by the block
+// anchor `anchor` or by one of the block anchors right before it, reaches
+// past `limit` and keeps nothing of its content above that foot when cut
+// there (its first line is taller than the room left, or it is a box of
+// fixed height). A break behind those anchors would leave its first piece,
+// taller than the room, standing past the foot; the break before them
+// takes it on whole. Tried on a copy, as floatStandsCutPastLimit does.
+// False when `anchor` is not a block anchor.
+bool blockAnchorFloatKeepsNothingAboveFoot(Area& flow, const Area* anchor, KwLength limit);
+
 // A copy of the side float `relativeFloat` for a trial cut, made as the
 // split would cut it: each area of the copy takes the flags of its original
 // (a block of fixed height stays one the split does not cut), but the float

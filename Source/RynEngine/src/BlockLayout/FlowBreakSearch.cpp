@@ -1390,6 +1390,18 @@ bool BreakSearch::walk(Area*& result)
             const bool hFits = !(limitNow < rh.getMinimum())
                 && !(bottomNow < rh.getMinimum() + ih)
                 && !(noteIntoFloat_ && BreakLayout::precedes(noteIntoFloat_, h));
+            // Nor right behind a block anchor whose float keeps nothing above
+            // the foot (a span opening low on its page, say): cut there, its
+            // first piece stood past the foot, while the break before the
+            // anchor takes it on whole to a part with more room. (A part with
+            // a fresh one's room offers no more on the next page.)
+            if (hFits && prev.stop == NormalAreaWalker::StopAfter && kw_cast<BlockAnchorArea>(prev.area)
+                && !offersAFreshPartsRoom()
+                && BreakServices::blockAnchorFloatKeepsNothingAboveFoot(*r_, prev.area, limitNow)) {
+                if (!w.enterChild())
+                    w.next();
+                continue;
+            }
             if (hFits) {
                 int32_t k = INT_MIN;
                 k = evaluateKeepsBetween(w);

@@ -153,13 +153,19 @@ bool keptBehindNextFloatOfItsLine(const RelativeFloatArea& f, const Area& flow)
 void reportInFlow(const Area& flow, const Area& region)
 {
     const float height = orZero(flow.getBPDim());
+    // A span's flow has only the room left below what stands above it on
+    // the page: a float taller than that, but not than an empty part, does
+    // not break with it (a box of fixed height) and stays, past the foot.
+    const bool span = kw_cast<const SpanReferenceArea>(flow.getParentArea()) != nullptr;
     for (const RelativeFloatArea* f = firstRelativeFloat(flow); f; f = nextRelativeFloat(*f)) {
         const float dim = orZero(f->getBPDim());
         const float foot = orZero(f->getPosition(RySide(RY_SIDE_BEFORE))) + dim;
-        if (!f->isFirst() || f->getNextContinued() || dim > height + kFootTouch || foot < height + kFootTouch)
+        if (!f->isFirst() || f->getNextContinued() || foot < height + kFootTouch)
             continue;
         const Area* line = anchorLineOf(*f);
         const float room = line ? roomBelowOpeningLine(*line, region) : orZero(region.getBPDim());
+        if (dim > (span ? room : height) + kFootTouch)
+            continue;
         const bool keptBehind = keptBehindNextFloatOfItsLine(*f, flow);
         // What stands above its line in any part: before floats that keep
         // with a line opening the flow, or lines a keep binds to it.

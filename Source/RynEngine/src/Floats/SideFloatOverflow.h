@@ -47,12 +47,13 @@ bool reachesPastAnyPartBelowItsLine(const RelativeFloatArea& f, const Area& flow
 // that keep with that line, or with lines kept with it, there, or the
 // lines that a keep of strength always binds to it). A float that a part
 // could hold is not named (its place is a fault of its own), nor one taller
-// than its column (it breaks with the flow and goes on). Named too: a float
-// that keeps with its anchor, carried on without its anchor's line behind a
-// float of move kind next anchored in that same line, which stands above it
-// (that float moves on from wherever the line goes, and takes it along: no
-// part holds it beside its line). Call it once for each page, on a page
-// just completed.
+// than its column (it breaks with the flow and goes on); in a span, whose
+// flow holds only the room left below the parts above it, one taller than
+// an empty part. Named too: a float that keeps with its anchor, carried on
+// without its anchor's line behind a float of move kind next anchored in
+// that same line, which stands above it (that float moves on from wherever
+// the line goes, and takes it along: no part holds it beside its line).
+// Call it once for each page, on a page just completed.
 void reportFloatsNoPartHolds(Area* page);
 
 } // namespace Floats::SideFloatOverflow
