@@ -1225,24 +1225,27 @@ TEST(FloatsRandomDocuments, CarriedLinesStandBelowBeforeFloats)
 // fourth, where the side float stands at the top of its span and was let
 // be as one that no break could place better), or such a side float
 // anchored below the top of an after float placed before it (17.9pt in the
-// third). The float placed first keeps its place: the after float goes on
-// (a keep float with its anchor's line), or the side float's part ends
-// above the after float and the side float goes on with its line. No side
+// third), or opening the last column above it (19pt in the fifth). The
+// float placed first keeps its place: the after float goes on (a keep
+// float with its anchor's line), or the side float's part ends above the
+// after float and the side float goes on with its line or block. No side
 // float stands inside an after float in the cases or in the generated
-// documents that showed it (191 243 266 465 513 549: side floats at the top
-// of their page or column, raised there, carried in or moved on there).
+// documents that showed it (191 243 266 465 513 549 413: side floats at the
+// top of their page or column, raised there, carried in, moved on there or
+// opening it).
 TEST(FloatsRandomDocuments, SideFloatsAndAfterFloatsStandClearOfEachOther)
 {
     for (const char* name : { "floats-keep-after-float-below-a-fixed-side-float-goes-on-with-its-line.fo",
              "floats-after-float-below-a-fixed-side-float-waits-for-the-next-page.fo",
              "floats-side-float-reaching-into-an-after-float-goes-on-with-its-line.fo",
-             "floats-after-float-below-a-side-float-at-the-top-of-a-span-waits-for-the-next-page.fo" }) {
+             "floats-after-float-below-a-side-float-at-the-top-of-a-span-waits-for-the-next-page.fo",
+             "floats-side-float-at-a-column-top-over-an-after-float-goes-on-with-its-block.fo" }) {
         const std::vector<std::string> inside
             = layoutCaseOverlaps(name, line_float_overlaps::sideFloatsUnderEdgeFloats);
         EXPECT_TRUE(inside.empty()) << name << ": " << inside.front();
     }
     for (uint32_t seed : { 103u, 229u, 298u, 525u, 532u, 109u, 126u, 315u, 331u, 191u, 243u, 266u, 465u, 513u,
-             549u }) {
+             549u, 413u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, false, false, false, false,
                                                 false, nullptr, false, false, false, false, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
