@@ -1308,23 +1308,34 @@ TEST(FloatsRandomDocuments, CarriedLinesStandBelowBeforeFloats)
 // A side float of fixed height and an after float of its flow, one placed
 // over the other: an after float whose room at the foot starts above the
 // foot of such a side float anchored before it (1.2pt in the first two
-// layout cases, for a keep float and one that may move on), or such a side
-// float anchored below the top of an after float placed before it (17.9pt
-// in the third). The float placed first keeps its place: the after float
-// goes on (a keep float with its anchor's line), or the side float's part
-// ends above the after float and the side float goes on with its line. No
-// side float stands inside an after float in the cases or in the generated
-// documents that showed it.
+// layout cases, for a keep float and one that may move on; 188pt in the
+// fourth, where the side float stands at the top of its span and was let
+// be as one that no break could place better), or such a side float
+// anchored below the top of an after float placed before it (17.9pt in the
+// third), or opening the last column above it (19pt in the fifth), or
+// carried to the top of the next column from its anchor's (20pt in the
+// sixth). The float placed first keeps its place: the after float goes on
+// (a keep float with its anchor's line), or the side float's part ends
+// above the after float and the side float goes on with its line or block,
+// or alone when its anchor stands in an earlier part. No side float stands
+// inside an after float in the cases or in the generated documents that
+// showed it (191 243 266 465 513 549 413 419: side floats at the top of
+// their page or column, raised there, carried in, moved on there or
+// opening it).
 TEST(FloatsRandomDocuments, SideFloatsAndAfterFloatsStandClearOfEachOther)
 {
     for (const char* name : { "floats-keep-after-float-below-a-fixed-side-float-goes-on-with-its-line.fo",
              "floats-after-float-below-a-fixed-side-float-waits-for-the-next-page.fo",
-             "floats-side-float-reaching-into-an-after-float-goes-on-with-its-line.fo" }) {
+             "floats-side-float-reaching-into-an-after-float-goes-on-with-its-line.fo",
+             "floats-after-float-below-a-side-float-at-the-top-of-a-span-waits-for-the-next-page.fo",
+             "floats-side-float-at-a-column-top-over-an-after-float-goes-on-with-its-block.fo",
+             "floats-next-float-carried-to-a-column-top-over-an-after-float-goes-on-to-the-next-page.fo" }) {
         const std::vector<std::string> inside
             = layoutCaseOverlaps(name, line_float_overlaps::sideFloatsUnderEdgeFloats);
         EXPECT_TRUE(inside.empty()) << name << ": " << inside.front();
     }
-    for (uint32_t seed : { 103u, 229u, 298u, 525u, 532u, 109u, 126u, 315u, 331u }) {
+    for (uint32_t seed : { 103u, 229u, 298u, 525u, 532u, 109u, 126u, 315u, 331u, 191u, 243u, 266u, 465u, 513u,
+             549u, 413u, 419u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, false, false, false, false,
                                                 false, nullptr, false, false, false, false, true);
         EXPECT_EQ(fault, "") << "seed " << seed;

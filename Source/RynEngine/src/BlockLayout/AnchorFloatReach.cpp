@@ -192,16 +192,22 @@ bool blockAnchorFloatKeepsNothingAboveFoot(Area& flow, const Area* anchor, KwLen
 
 bool floatStandsCutPastLimit(Area& flow, Area& relativeFloat, KwLength limit, KwLength room)
 {
+    // A float at the top fares no better in the next part.
+    const KwLength top = relativeFloat.getPosition(RySide(RY_SIDE_BEFORE));
+    return !top.isAuto() && !top.isAlmostZero(BreakLayout::kTolerance)
+        && floatStandsCutPastLimitFromAnyOffset(flow, relativeFloat, limit, room);
+}
+
+bool floatStandsCutPastLimitFromAnyOffset(Area& flow, Area& relativeFloat, KwLength limit, KwLength room)
+{
     if (!kw_cast<RelativeFloatArea>(&relativeFloat) || relativeFloat.getParentArea() != &flow
         || limit.isAuto() || room.isAuto() || getFloatState(&relativeFloat) >= Floats::kMovesOn)
         return false;
     const KwLength top = relativeFloat.getPosition(RySide(RY_SIDE_BEFORE));
     const KwLength dim = relativeFloat.getBPDim();
     const KwLength tolerance = KwLength::fromPoints(BreakLayout::kTolerance);
-    // A float at the top, or one taller than an empty part, fares no better
-    // in the next part.
-    if (top.isAuto() || dim.isAuto() || top.isAlmostZero(BreakLayout::kTolerance)
-        || !(top + dim > limit + tolerance) || dim > room + tolerance)
+    // One taller than an empty part fares no better anywhere.
+    if (top.isAuto() || dim.isAuto() || !(top + dim > limit + tolerance) || dim > room + tolerance)
         return false;
     return keepsNothingAboveCut(flow, relativeFloat, limit - top);
 }

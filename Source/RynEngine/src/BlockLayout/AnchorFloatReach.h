@@ -41,6 +41,11 @@ KwPtr<Area> copyForTrialCut(const Area& relativeFloat);
 // and the flow are left as they were.
 bool floatStandsCutPastLimit(Area& flow, Area& relativeFloat, KwLength limit, KwLength room);
 
+// As floatStandsCutPastLimit, for a float at the top of `flow` too: a
+// limit raised by the after floats at the foot leaves such a float cut
+// where an empty part, or the part with those floats gone, holds it.
+bool floatStandsCutPastLimitFromAnyOffset(Area& flow, Area& relativeFloat, KwLength limit, KwLength room);
+
 // Whether `relativeFloat`, a side float of `flow` that cannot be cut at
 // `limit`, stands below its anchor's line where that line opens the flow
 // (below nothing but before floats that keep with it) and still reaches

@@ -1038,12 +1038,17 @@ bool BreakSearch::findCutFloats(KwLength limit)
         if (main)
             room = main->getBPDim();
         // The open after floats take the foot of the part: a side float
-        // ends above them.
-        const KwLength foot = limit - KwLength::fromPoints(Floats::openAfterFloatsExtent(*r_));
+        // ends above them. One at the part's top counts too: the after
+        // floats, placed first, leave it cut where a part without them
+        // holds it, and the break before its anchor takes it there.
+        const float afterFloats = Floats::openAfterFloatsExtent(*r_);
+        const KwLength foot = limit - KwLength::fromPoints(afterFloats);
         for (Area* c = r_->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
             const KwNode* anchor = kw_cast<RelativeFloatArea>(c) ? BreakServices::getFloatAnchor(c) : nullptr;
             if (anchor && BreakLayout::isInside(anchor, r_) && !noPartHolds(*c)
-                && BreakServices::floatStandsCutPastLimit(*r_, *c, foot, room)
+                && (afterFloats > kTolerance
+                        ? BreakServices::floatStandsCutPastLimitFromAnyOffset(*r_, *c, foot, room)
+                        : BreakServices::floatStandsCutPastLimit(*r_, *c, foot, room))
                 && (!main || noShareHolds(*c, limit, room)))
                 cutFloatAnchors_.push_back(anchor);
         }

@@ -107,15 +107,26 @@ Area* sideFloatCutPastFoot(FlowReferenceArea& flow, const Area* at)
 // foot `limit`, where it cannot be cut and an empty part holds it, below
 // floats that stay here: before floats that came before it, in a part left
 // without text (nothing here stands beside it), or, for one that went on
-// once already, any float placed above it. (Not the rest of a float cut
+// once already, any float placed above it. So does one standing at the
+// part's top, past the foot that the after floats placed here leave it,
+// where its anchor lies in a part before this one: the after floats stay,
+// and the next part has room for it. (Not one raised above its anchor that
+// stayed here while its anchor's line went on, nor the rest of a float cut
 // before: that is cut again.)
 bool carriedFloatGoesOnPastFoot(FlowReferenceArea& flow, Area& c, KwLength limit)
 {
     const KwNode* anchor = kw_cast<RelativeFloatArea>(&c) ? BreakServices::getFloatAnchor(&c) : nullptr;
-    return anchor && !c.getPreviousContinued() && !BreakLayout::isInside(anchor, &flow)
-        && ((!flow.getFirstChildNormalArea() && Floats::onlyEarlierBeforeFloatsAbove(flow, c))
-            || Floats::goesOnAgainBelowFloatsThatStay(flow, c))
-        && BreakServices::floatStandsCutPastLimit(flow, c, limit, flow.AbsoluteReferenceArea::getAmountLimit());
+    if (!anchor || c.getPreviousContinued() || BreakLayout::isInside(anchor, &flow))
+        return false;
+    const KwLength room = flow.AbsoluteReferenceArea::getAmountLimit();
+    if (((!flow.getFirstChildNormalArea() && Floats::onlyEarlierBeforeFloatsAbove(flow, c))
+         || Floats::goesOnAgainBelowFloatsThatStay(flow, c))
+        && BreakServices::floatStandsCutPastLimit(flow, c, limit, room))
+        return true;
+    const KwLength top = c.getPosition(RySide(RY_SIDE_BEFORE));
+    return !top.isAuto() && top.isAlmostZero(kTolerance) && anchor->isPrecedingOf(&flow)
+        && Floats::openAfterFloatsExtent(flow) > kTolerance
+        && BreakServices::floatStandsCutPastLimitFromAnyOffset(flow, c, limit, room);
 }
 
 // Whether the flow holds a float that must move on or does not fit.

@@ -946,7 +946,9 @@ bool onlyANextPageHoldsWithLine(const Area& floatArea, const Area& line, const A
 // foot: the content check measures such a box by a trial cut that does not
 // see its fixed height, and only to the flow's foot. (A side float whose
 // content can be cut is cut above the after floats, or its anchor's lines
-// go on, when the content is broken.)
+// go on, when the content is broken.) One standing at the flow's top counts
+// too (raised there, carried in, or opening the part): no break places it
+// better, but without the after float this part holds it.
 bool sideFloatInAfterFloatsRoom(AbsoluteReferenceArea& ref, const Area& fl)
 {
     const Area* anchor = anchorAreaOf(fl);
@@ -966,7 +968,7 @@ bool sideFloatInAfterFloatsRoom(AbsoluteReferenceArea& ref, const Area& fl)
         if (!inlineOverlap(side, mine) || !(side.blockEnd > mine.blockStart + Floats::kEpsilon)
             || !(side.blockStart < mine.blockEnd - Floats::kEpsilon) || side.blockEnd > refBPD + Floats::kEpsilon)
             continue;
-        if (BreakServices::floatStandsCutPastLimit(ref, *c, KwLength(mine.blockStart), ref.getBPDim()))
+        if (BreakServices::floatStandsCutPastLimitFromAnyOffset(ref, *c, KwLength(mine.blockStart), ref.getBPDim()))
             return true;
     }
     return false;
