@@ -1036,7 +1036,8 @@ TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
              "floats-side-float-that-went-on-below-a-before-float-goes-on-again.fo",
              "floats-side-float-that-went-on-past-the-last-pages-foot-goes-on-to-a-page-of-its-own.fo",
              "floats-side-float-opening-a-low-block-goes-on-to-a-column-where-a-before-float-gives-way.fo",
-             "floats-side-float-opening-a-low-block-goes-on-to-a-column-where-an-after-float-gives-way.fo" }) {
+             "floats-side-float-opening-a-low-block-goes-on-to-a-column-where-an-after-float-gives-way.fo",
+             "floats-before-and-after-floats-give-way-to-a-side-float-carried-into-the-next-column.fo" }) {
         const std::vector<std::string> past
             = layoutCaseOverlaps(name, line_float_overlaps::sideFloatsPastTheirFlowsFoot);
         EXPECT_TRUE(past.empty()) << name << ": " << past.front();
@@ -1225,19 +1226,24 @@ TEST(FloatsRandomDocuments, CarriedLinesStandBelowBeforeFloats)
 // float anchored below the top of an after float placed before it (17.9pt
 // in the third). The float placed first keeps its place: the after float
 // goes on (a keep float with its anchor's line), or the side float's part
-// ends above the after float and the side float goes on with its line. No
-// side float stands inside an after float in the cases or in the generated
-// documents that showed it.
+// ends above the after float and the side float goes on with its line. In
+// the fourth, a side float carried on from its anchor's column stood 92pt
+// inside an after float (and below a before float) carried along from
+// there, both anchored after it: they give way (seeds 191, 243, 465 and
+// 513 lose such an overlap with that rule too). No side float stands
+// inside an after float in the cases or in the generated documents that
+// showed it.
 TEST(FloatsRandomDocuments, SideFloatsAndAfterFloatsStandClearOfEachOther)
 {
     for (const char* name : { "floats-keep-after-float-below-a-fixed-side-float-goes-on-with-its-line.fo",
              "floats-after-float-below-a-fixed-side-float-waits-for-the-next-page.fo",
-             "floats-side-float-reaching-into-an-after-float-goes-on-with-its-line.fo" }) {
+             "floats-side-float-reaching-into-an-after-float-goes-on-with-its-line.fo",
+             "floats-before-and-after-floats-give-way-to-a-side-float-carried-into-the-next-column.fo" }) {
         const std::vector<std::string> inside
             = layoutCaseOverlaps(name, line_float_overlaps::sideFloatsUnderEdgeFloats);
         EXPECT_TRUE(inside.empty()) << name << ": " << inside.front();
     }
-    for (uint32_t seed : { 103u, 229u, 298u, 525u, 532u, 109u, 126u, 315u, 331u }) {
+    for (uint32_t seed : { 103u, 229u, 298u, 525u, 532u, 109u, 126u, 315u, 331u, 191u, 243u, 465u, 513u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, false, false, false, false,
                                                 false, nullptr, false, false, false, false, true);
         EXPECT_EQ(fault, "") << "seed " << seed;

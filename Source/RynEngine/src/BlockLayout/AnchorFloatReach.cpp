@@ -148,7 +148,10 @@ bool blockAnchorFloatPastLimit(const Area& flow, const Area* anchor, KwLength li
     return false;
 }
 
-bool floatStandsCutPastLimit(Area& flow, Area& relativeFloat, KwLength limit, KwLength room)
+namespace {
+
+// floatStandsCutPastLimit, and with `atTop` for a float at the part's top too.
+bool standsWholePastLimit(Area& flow, Area& relativeFloat, KwLength limit, KwLength room, bool atTop)
 {
     if (!kw_cast<RelativeFloatArea>(&relativeFloat) || relativeFloat.getParentArea() != &flow
         || limit.isAuto() || room.isAuto() || getFloatState(&relativeFloat) >= Floats::kMovesOn)
@@ -158,10 +161,22 @@ bool floatStandsCutPastLimit(Area& flow, Area& relativeFloat, KwLength limit, Kw
     const KwLength tolerance = KwLength::fromPoints(BreakLayout::kTolerance);
     // A float at the top, or one taller than an empty part, fares no better
     // in the next part.
-    if (top.isAuto() || dim.isAuto() || top.isAlmostZero(BreakLayout::kTolerance)
+    if (top.isAuto() || dim.isAuto() || (!atTop && top.isAlmostZero(BreakLayout::kTolerance))
         || !(top + dim > limit + tolerance) || dim > room + tolerance)
         return false;
     return keepsNothingAboveCut(flow, relativeFloat, limit - top);
+}
+
+} // namespace
+
+bool floatStandsCutPastLimit(Area& flow, Area& relativeFloat, KwLength limit, KwLength room)
+{
+    return standsWholePastLimit(flow, relativeFloat, limit, room, false);
+}
+
+bool floatStandsWholePastLimit(Area& flow, Area& relativeFloat, KwLength limit, KwLength room)
+{
+    return standsWholePastLimit(flow, relativeFloat, limit, room, true);
 }
 
 bool floatNoPartHolds(Area& flow, Area& relativeFloat, KwLength limit)

@@ -31,6 +31,11 @@ KwPtr<Area> copyForTrialCut(const Area& relativeFloat);
 // and the flow are left as they were.
 bool floatStandsCutPastLimit(Area& flow, Area& relativeFloat, KwLength limit, KwLength room);
 
+// As floatStandsCutPastLimit, for a float at the part's top as well: one
+// that only the after floats at the foot push past `limit` (the room left
+// above them) stands whole in that room once they are gone.
+bool floatStandsWholePastLimit(Area& flow, Area& relativeFloat, KwLength limit, KwLength room);
+
 // Whether `relativeFloat`, a side float of `flow` that cannot be cut at
 // `limit`, stands below its anchor's line where that line opens the flow
 // (below nothing but before floats that keep with it) and still reaches
