@@ -1063,7 +1063,8 @@ TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
              "floats-side-float-opening-a-low-block-goes-on-to-a-column-where-a-before-float-gives-way.fo",
              "floats-side-float-opening-a-low-block-goes-on-to-a-column-where-an-after-float-gives-way.fo",
              "floats-keep-side-float-behind-a-next-float-takes-its-line-along.fo",
-             "floats-keep-side-float-behind-a-next-float-takes-its-line-to-the-next-page.fo" }) {
+             "floats-keep-side-float-behind-a-next-float-takes-its-line-to-the-next-page.fo",
+             "floats-before-and-after-floats-give-way-to-a-side-float-carried-into-the-next-column.fo" }) {
         const std::vector<std::string> past
             = layoutCaseOverlaps(name, line_float_overlaps::sideFloatsPastTheirFlowsFoot);
         EXPECT_TRUE(past.empty()) << name << ": " << past.front();
@@ -1321,7 +1322,9 @@ TEST(FloatsRandomDocuments, CarriedLinesStandBelowBeforeFloats)
 // inside an after float in the cases or in the generated documents that
 // showed it (191 243 266 465 513 549 413 419: side floats at the top of
 // their page or column, raised there, carried in, moved on there or
-// opening it).
+// opening it). In the seventh, a side float carried on from its anchor's
+// column stood 92pt inside an after float (and below a before float)
+// carried along from there, both anchored after it: they give way.
 TEST(FloatsRandomDocuments, SideFloatsAndAfterFloatsStandClearOfEachOther)
 {
     for (const char* name : { "floats-keep-after-float-below-a-fixed-side-float-goes-on-with-its-line.fo",
@@ -1329,7 +1332,8 @@ TEST(FloatsRandomDocuments, SideFloatsAndAfterFloatsStandClearOfEachOther)
              "floats-side-float-reaching-into-an-after-float-goes-on-with-its-line.fo",
              "floats-after-float-below-a-side-float-at-the-top-of-a-span-waits-for-the-next-page.fo",
              "floats-side-float-at-a-column-top-over-an-after-float-goes-on-with-its-block.fo",
-             "floats-next-float-carried-to-a-column-top-over-an-after-float-goes-on-to-the-next-page.fo" }) {
+             "floats-next-float-carried-to-a-column-top-over-an-after-float-goes-on-to-the-next-page.fo",
+             "floats-before-and-after-floats-give-way-to-a-side-float-carried-into-the-next-column.fo" }) {
         const std::vector<std::string> inside
             = layoutCaseOverlaps(name, line_float_overlaps::sideFloatsUnderEdgeFloats);
         EXPECT_TRUE(inside.empty()) << name << ": " << inside.front();

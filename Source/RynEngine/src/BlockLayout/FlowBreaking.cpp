@@ -129,6 +129,24 @@ bool carriedFloatGoesOnPastFoot(FlowReferenceArea& flow, Area& c, KwLength limit
         && BreakServices::floatStandsCutPastLimitFromAnyOffset(flow, c, limit, room);
 }
 
+// A side float carried into `flow` from an earlier part (its anchor stands
+// there; not the rest of a float cut there) that stands whole past the
+// flow's foot or reaches into the after floats at the foot, and that does
+// not go on from there below the floats that stay; null when there is none.
+Area* carriedSideFloatPastLimit(FlowReferenceArea& flow)
+{
+    const KwLength limit = flow.getAmountLimit();
+    const KwLength room = flow.AbsoluteReferenceArea::getAmountLimit();
+    for (Area* c = flow.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        const KwNode* anchor = kw_cast<RelativeFloatArea>(c) ? BreakServices::getFloatAnchor(c) : nullptr;
+        if (anchor && !BreakLayout::isInside(anchor, &flow) && !c->getPreviousContinued()
+            && BreakServices::floatStandsCutPastLimitFromAnyOffset(flow, *c, limit, room)
+            && !carriedFloatGoesOnPastFoot(flow, *c, limit))
+            return c;
+    }
+    return nullptr;
+}
+
 // Whether the flow holds a float that must move on or does not fit.
 bool floatsForceSplit(FlowReferenceArea* r)
 {
@@ -352,7 +370,8 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
         f = kept = keptBreakAboveCutSideFloats(*this, kept);
     // A side float that stays in this part, pushed past its foot by before
     // floats anchored after it, or reaching into after floats anchored after
-    // it: those that may move on give way.
+    // it: those that may move on give way. So they do to one carried in from
+    // the part of its anchor that does not go on from here.
     if (!balancing) {
         const float room = AbsoluteReferenceArea::getAmountLimit().getValue();
         if (Floats::openAfterFloatsExtent(*this) > kTolerance)
@@ -361,6 +380,9 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
         if (Floats::openBeforeFloatsReach(*this) > kTolerance)
             if (Area* side = sideFloatCutPastFoot(*this, f))
                 Floats::beforeFloatsGiveWayToSideFloat(*this, *side, room, f);
+        if (Floats::openBeforeFloatsReach(*this) > kTolerance || Floats::openAfterFloatsExtent(*this) > kTolerance)
+            if (Area* side = carriedSideFloatPastLimit(*this))
+                Floats::edgeFloatsGiveWayToCarriedSideFloat(*this, *side, room, f);
     }
     // A break found in or below a block kept together that opens the flow
     // and runs past the foot above the break: it could not be broken

@@ -1890,6 +1890,58 @@ void afterFloatsGiveWayToSideFloat(FlowReferenceArea& flow, const Area& sideFloa
     giveWayToSideFloat(flow, giving);
 }
 
+void edgeFloatsGiveWayToCarriedSideFloat(FlowReferenceArea& flow, const Area& sideFloat, float room,
+                                         const Area* breakArea)
+{
+    const auto* side = kw_cast<const RelativeFloatArea>(&sideFloat);
+    const Area* sideAnchor = side ? kw_cast<const Area>(recordOf(*side).anchor.get()) : nullptr;
+    if (!sideAnchor || sideAnchor->isDescendantOf(&flow) || edgeAnchorDropped(*sideAnchor, flow)
+        || !kw_cast<NormalFlowReferenceArea>(&flow))
+        return;
+    // The side float came first: the floats anchored after it (in the part
+    // it came from, or above the break here) that may move on give way. Any
+    // other before float keeps the side float below it, and nothing changes
+    // then: one whose anchor a restart took out of the tree, too (closed, it
+    // opened again ahead of its anchor in the next part, and the content
+    // there went on past it).
+    const auto mayGiveWay = [&](const Area& f, const FloatPlacement& p) {
+        const MoveKind kind = p.getMoveKind();
+        const Area* anchor = anchorAreaOf(f);
+        return f.getGeneratedBy() && anchor && !edgeAnchorDropped(*anchor, flow) && sideAnchor->isPrecedingOf(anchor)
+            && (!breakArea || anchor->isPrecedingOf(breakArea) || anchor->getContainingLineArea() == breakArea)
+            && (kind == MoveKind::kDefer || kind == MoveKind::kShift || kind == MoveKind::kNext);
+    };
+    std::vector<GivingWay> giving;
+    const auto giveWay = [&giving](Area& f) {
+        giving.push_back({ &f, f.getGeneratedBy()->getComputedProperty(FPName(KwName(KN_kwr_float_move))) });
+    };
+    const bool allBefore = everyOpenEdgeFloat(flow, KwName(KN_before), [&](Area& f, const FloatPlacement& p) {
+        if (!mayGiveWay(f, p))
+            return false;
+        giveWay(f);
+        return true;
+    });
+    if (!allBefore)
+        return;
+    const float refIPD = edgeLength(flow.getIPDim());
+    const float refBPD = edgeLength(flow.getBPDim());
+    const EdgeFloatSpan reach = spanOf(sideFloat, refIPD, refBPD);
+    // The side float stands below the before floats: it rises by their room.
+    const float freed = giving.empty() ? 0 : std::min(roomTakenBefore(flow), std::max(0.0f, reach.blockStart));
+    float staying = 0;
+    everyOpenEdgeFloat(flow, KwName(KN_after), [&](Area& f, const FloatPlacement& p) {
+        const EdgeFloatSpan span = spanOf(f, refIPD, refBPD);
+        if (mayGiveWay(f, p) && inlineOverlap(reach, span) && span.blockStart < reach.blockEnd - freed - kEpsilon)
+            giveWay(f);
+        else
+            staying += outerExtent(f) + edgeLength(p.getBlockMargin(KwName(KN_before)));
+        return true;
+    });
+    if (giving.empty() || reach.blockEnd - freed + staying > room + kEpsilon)
+        return;
+    giveWayAndLayOutAgain(flow, giving);
+}
+
 bool carryClosedFloats(Area& from, Area& to, const std::function<bool(Area&)>& admits)
 {
     auto* source = kw_cast<AbsoluteReferenceArea>(&from);

@@ -228,6 +228,18 @@ RYNENGINE_API void beforeFloatsGiveWayToSideFloat(FlowReferenceArea& flow, const
 // the after floats that stay. Nothing changes else.
 RYNENGINE_API void afterFloatsGiveWayToSideFloat(FlowReferenceArea& flow, const Area& sideFloat, float room);
 
+// A side float of fixed height carried into `flow` from an earlier part
+// (its anchor stands there) stands past the flow's foot below the open
+// before floats at its top, or reaches into the open after floats at its
+// foot. The side float came first: where every open before float and the
+// after floats it reaches into are anchored after it (in an earlier part,
+// or in the flow above `breakArea` or in that very line) and may move on,
+// they give way to it as above, provided it then ends within `room` above
+// the after floats that stay. Nothing changes else, nor when the restart is
+// refused.
+RYNENGINE_API void edgeFloatsGiveWayToCarriedSideFloat(FlowReferenceArea& flow, const Area& sideFloat, float room,
+                                                       const Area* breakArea);
+
 // Whether an open before float of the flow may move on to give its room to
 // content that does not fit below it (a float that keeps with its anchor,
 // or goes to the next part only, may not).
