@@ -2128,6 +2128,32 @@ TEST(FloatsRandomDocuments, LinesCarriedOnFromBesideASideFloatTakeTheirNewPartsW
     }
 }
 
+// A side float beside which a column's lines were laid out, sent on by the
+// column's split (behind a float of later text that stood ahead of it in
+// the column's list), left those lines narrowed beside no float, their
+// words broken for its side. The column is laid out again: the float, made
+// anew, goes on at once and the lines take the column's width (the layout
+// case), or it stays beside its anchor (the reduced document). Both, and
+// the generated documents that showed it, end with every word once,
+// nothing cut off, no line under a float and no line narrowed beside no
+// float.
+TEST(FloatsRandomDocuments, LinesLeftBySideFloatsSentOnAreLaidOutAgain)
+{
+    for (const char* file :
+         { "/layout/floats-side-float-sent-on-from-a-column-leaves-its-lines-to-be-laid-out-again.fo",
+           "/float-documents/side-float-swept-on-from-its-column-is-placed-anew-beside-its-anchor.fo" }) {
+        const std::string fault = documentFault(fileText(std::string(OYL_TEST_DATA_DIR) + file), nullptr, true,
+                                                true, false, false, false, nullptr, false, false, false, false,
+                                                false, true);
+        EXPECT_EQ(fault, "") << file;
+    }
+    for (uint32_t seed : { 106u, 334u, 420u, 510u }) {
+        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, true, false, false, false,
+                                                nullptr, false, false, false, false, false, true);
+        EXPECT_EQ(fault, "") << "seed " << seed;
+    }
+}
+
 // A before float that took a column alone, carried into it from a page
 // that had no room for it, above a row that a span then closed: the row
 // was joined back into that column to be shared out again, its lines

@@ -484,6 +484,9 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
     // A side float that had to move on goes ahead of the carried content,
     // which was laid out without it.
     bool floatMovedAhead = false;
+    // A side float left this part for the next: lines laid out beside it
+    // here may keep the narrowing it gave them.
+    bool sideFloatLeft = false;
     const RyLengthRange amount = measureContentAmount(false, true);
     if (amount.getLength() > getBPDim())
         setBPDim(amount.getLength());
@@ -510,6 +513,7 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
             KwPtr<KwNode> hold(c);
             removeChild(c);
             partFlow->insertBefore(c, firstNormal);
+            sideFloatLeft = true;
             BreakServices::setFloatState(c, Floats::kNotPlaced);
         }
         if (waitsForAnchor) {
@@ -559,6 +563,7 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
                 BreakServices::noteFloatWentOn(c);
                 floatMovedAhead = true;
                 moved = true;
+                sideFloatLeft = true;
             }
             if (tail && tail.get() != c && kw_cast<RelativeFloatArea>(tail.get())) {
                 KwPtr<KwNode> hold(tail.get());
@@ -604,6 +609,14 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
     if (floatMovedAhead)
         Floats::stackCarriedContentBelowSideFloats(*partFlow, carriedRoom);
 
+    // Lines laid out here beside a side float that the split sent on keep
+    // the width and the words they were broken to beside it: this part is
+    // laid out again, and the replay places the float anew. Once a part
+    // (a replay that sends a float on again asks again), and not while a
+    // row is balanced (a share is a trial).
+    if (fc && sideFloatLeft && !balancing && Floats::holdsLinesNarrowedBesideNoFloat(*this)
+        && fc->firstRelayoutForFloatGone(*this))
+        fc->setRestartArea(this);
     if (!f && !moved)
         return part;
     if (fc) {

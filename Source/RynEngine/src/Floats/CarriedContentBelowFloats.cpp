@@ -66,6 +66,49 @@ void restoreNarrowing(Area& line, const Narrowing& was)
     }
 }
 
+// A line of the flow (not of a nested reference area) that side floats
+// narrowed: null for any other area.
+NormalArea* narrowedLineOf(KwNode& node, const FlowReferenceArea& flow)
+{
+    auto* line = node.isArea() ? kw_cast<NormalArea>(static_cast<Area*>(&node)) : nullptr;
+    if (!line || !line->isLineArea() || !line->hasSideFloatIntrusion()
+        || line->getContainingReferenceArea() != &flow)
+        return nullptr;
+    return line;
+}
+
+// Hands each line of the flow from `first` on that side floats narrowed to
+// `visit`, until it answers true (then true). The floats are placed where
+// they stand now before the first line is looked at (those anchored in
+// content that moved go with it).
+template <typename Visit>
+bool visitNarrowedLines(FlowReferenceArea& flow, KwNode& first, Visit visit)
+{
+    bool placed = false;
+    for (KwNode* n = &first; n; n = n->getNextInSubtree(&flow)) {
+        NormalArea* line = narrowedLineOf(*n, flow);
+        if (!line)
+            continue;
+        if (!placed) {
+            computeSideFloatIntrusion(flow, false);
+            placed = true;
+        }
+        if (visit(*line))
+            return true;
+    }
+    return false;
+}
+
+// Whether the line, measured from `at`, stands clear of every side float
+// its flow holds now (their positions worked out already).
+bool standsClearOfSideFloats(const NormalArea& line, float at)
+{
+    KwLength start = KwLength::getAuto();
+    KwLength end = KwLength::getAuto();
+    return getSideFloatSpaceStartEndPos(line, KwLength(at), KwName(KN_none), start, end, RyCompoundRect())
+        && start.isAuto() && end.isAuto();
+}
+
 // Lines of the flow from `first` on that stood beside side floats and now
 // stand clear of every float, moved down with the first block: they take
 // their whole width again. Kept narrow, a line whose words were broken for
@@ -76,27 +119,13 @@ void widenLinesMovedClearOfSideFloats(FlowReferenceArea& flow, Area& first)
 {
     if (!holdsRelativeFloats(flow))
         return;
-    const RyCompoundRect noShape;
-    bool placed = false;
-    for (KwNode* n = &first; n; n = n->getNextInSubtree(&flow)) {
-        auto* line = n->isArea() ? kw_cast<NormalArea>(static_cast<Area*>(n)) : nullptr;
-        if (!line || !line->isLineArea() || !line->hasSideFloatIntrusion()
-            || line->getContainingReferenceArea() != &flow)
-            continue;
-        // The floats anchored in the moved content go down with it.
-        if (!placed) {
-            computeSideFloatIntrusion(flow, false);
-            placed = true;
+    visitNarrowedLines(flow, first, [](NormalArea& line) {
+        if (standsClearOfSideFloats(line, orZero(line.getStackPosition().getLength()))) {
+            dropNarrowing(line);
+            line.refinish();
         }
-        KwLength start = KwLength::getAuto();
-        KwLength end = KwLength::getAuto();
-        const KwLength at(orZero(line->getStackPosition().getLength()));
-        if (!getSideFloatSpaceStartEndPos(*line, at, KwName(KN_none), start, end, noShape)
-            || !start.isAuto() || !end.isAuto())
-            continue;
-        dropNarrowing(*line);
-        line->refinish();
-    }
+        return false;
+    });
 }
 
 // Moves the flow's first block down by `missing` through its clearance and
@@ -382,6 +411,21 @@ bool stackCarriedContentBelowSideFloats(FlowReferenceArea& flow, KwLength room)
         return true;
     restoreNarrowing(*line, was);
     return false;
+}
+
+bool holdsLinesNarrowedBesideNoFloat(FlowReferenceArea& flow)
+{
+    KwNode* first = flow.getFirstChild();
+    if (flow.isFloat() || !holdsRelativeFloats(flow) || !first)
+        return false;
+    return visitNarrowedLines(flow, *first, [](const NormalArea& line) {
+        // Measured as its narrowing was: from its space before (a float
+        // ending within that space narrows it by design).
+        const float top = orZero(line.getStackPosition().getLength())
+            - orZero(line.getBorderPlusPadding(RySide(RY_SIDE_BEFORE)))
+            - orZero(line.getSpace(RySide(RY_SIDE_BEFORE)).getLength());
+        return standsClearOfSideFloats(line, top);
+    });
 }
 
 } // namespace RynEngine::Floats

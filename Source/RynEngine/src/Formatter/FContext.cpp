@@ -583,6 +583,11 @@ bool FContext::replayUnderWayRestartedWithin(const Area* area) const
     });
 }
 
+bool FContext::firstRelayoutForFloatGone(const Area& flow)
+{
+    return relaidForFloatGone_.insert(flow.getAreaId()).second;
+}
+
 void FContext::markFloatMovedInReLayout()
 {
     if (reLayout_)

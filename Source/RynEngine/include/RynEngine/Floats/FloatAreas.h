@@ -279,6 +279,11 @@ RYNENGINE_API bool stackCarriedContentBelowSideFloats(FlowReferenceArea& flow, K
 // full width of another part and stands beside a side float that came into
 // this one ahead of it: laying the part out again narrows it beside them.
 RYNENGINE_API bool carriedContentStandsUnderSideFloats(const FlowReferenceArea& flow);
+// A line of the flow that side floats narrowed stands clear of every side
+// float the flow holds now: the float it was narrowed for went on (a split
+// sent it to the next part, with its anchor or without), and the line
+// keeps the width and the words it was broken to beside it.
+RYNENGINE_API bool holdsLinesNarrowedBesideNoFloat(FlowReferenceArea& flow);
 
 // How far below the anchor's line (or block anchor) its flow's room ends:
 // what a float that may move up records as its anchor offset.

@@ -111,6 +111,11 @@ public:
     // Whether a replay under way restarted from the area or from an area
     // inside it: what it holds is being laid out again now.
     bool replayUnderWayRestartedWithin(const Area* area) const;
+    // True the first time it is asked for a part of a flow (by area number):
+    // the part is laid out again for lines a side float that left it had
+    // narrowed. A replay that sends the float on once more asks again; it
+    // is not laid out a second time.
+    bool firstRelayoutForFloatGone(const Area& flow);
 
     // --- Other ------------------------------------------------------------------
     void abortNestedPasses();
@@ -390,6 +395,9 @@ private:
     // restarts were cut off.
     std::map<int32_t, int32_t> restartCounts_;
     std::set<int32_t> restartLimitPages_;
+    // Parts of a flow laid out again for lines a side float that left them
+    // had narrowed (by area number).
+    std::set<int32_t> relaidForFloatGone_;
     // The replays under way, innermost last, each by the object laid out
     // first, the object that asked and its visit, with the area laid out
     // again. A replay that asks for the restart it is replaying would only
