@@ -1244,6 +1244,29 @@ TEST(FloatsRandomDocuments, SideFloatsAndAfterFloatsStandClearOfEachOther)
     }
 }
 
+// Side floats carried into a part above an after float that came there
+// too: a float anchored in an earlier part, or the rest of one cut there,
+// standing at the part's top where the after float left less room than its
+// first line (the cut kept that line 0.8pt into the after float), as one
+// cut or as a single line no cut divides. Each goes on whole, in the cases
+// and in the generated documents that showed it (256, 552, 595: 595 keeps a
+// float no part holds below its line over an after float on page 7).
+TEST(FloatsRandomDocuments, SideFloatsCarriedAboveAnAfterFloatGoOnWhole)
+{
+    for (const char* name :
+         { "floats-side-float-carried-above-an-after-float-with-no-room-for-its-first-line-goes-on-whole.fo",
+           "floats-one-line-rest-of-a-cut-side-float-above-an-after-float-goes-on-whole.fo" }) {
+        const std::vector<std::string> inside
+            = layoutCaseOverlaps(name, line_float_overlaps::sideFloatsUnderEdgeFloats);
+        EXPECT_TRUE(inside.empty()) << name << ": " << inside.front();
+    }
+    for (uint32_t seed : { 256u, 552u }) {
+        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, false, false, false, false,
+                                                false, nullptr, false, false, false, false, true);
+        EXPECT_EQ(fault, "") << "seed " << seed;
+    }
+}
+
 // An after float opened again beside its anchor's line at the top of a
 // column that the page's notes shortened, where the line does not fit
 // beside it: the page's notes held back the restart, and the float stayed
