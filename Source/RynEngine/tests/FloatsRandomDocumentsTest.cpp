@@ -1248,19 +1248,25 @@ TEST(FloatsRandomDocuments, SideFloatsAndAfterFloatsStandClearOfEachOther)
 // too: a float anchored in an earlier part, or the rest of one cut there,
 // standing at the part's top where the after float left less room than its
 // first line (the cut kept that line 0.8pt into the after float), as one
-// cut or as a single line no cut divides. Each goes on whole, in the cases
+// cut or as a single line no cut divides; and a box of fixed height that
+// went on once already, standing below a before float and 30pt into the
+// after float on a page of floats only: anchored in its block's opening
+// line, it counted as standing on its anchor's page (the parts laid out for
+// pages not made yet hang below the page being finished), where it might
+// yet go on with its block, and stayed. Each goes on whole, in the cases
 // and in the generated documents that showed it (256, 552, 595: 595 keeps a
-// float no part holds below its line over an after float on page 7).
+// float no part holds below its line over an after float on page 7; 156).
 TEST(FloatsRandomDocuments, SideFloatsCarriedAboveAnAfterFloatGoOnWhole)
 {
     for (const char* name :
          { "floats-side-float-carried-above-an-after-float-with-no-room-for-its-first-line-goes-on-whole.fo",
-           "floats-one-line-rest-of-a-cut-side-float-above-an-after-float-goes-on-whole.fo" }) {
+           "floats-one-line-rest-of-a-cut-side-float-above-an-after-float-goes-on-whole.fo",
+           "floats-side-float-that-went-on-into-an-after-float-on-a-page-of-floats-goes-on-again.fo" }) {
         const std::vector<std::string> inside
             = layoutCaseOverlaps(name, line_float_overlaps::sideFloatsUnderEdgeFloats);
         EXPECT_TRUE(inside.empty()) << name << ": " << inside.front();
     }
-    for (uint32_t seed : { 256u, 552u }) {
+    for (uint32_t seed : { 256u, 552u, 156u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, false, false, false, false,
                                                 false, nullptr, false, false, false, false, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
