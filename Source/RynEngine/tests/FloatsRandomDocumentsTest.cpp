@@ -1223,21 +1223,25 @@ TEST(FloatsRandomDocuments, CarriedLinesStandBelowBeforeFloats)
 // foot of such a side float anchored before it (1.2pt in the first two
 // layout cases, for a keep float and one that may move on), or such a side
 // float anchored below the top of an after float placed before it (17.9pt
-// in the third). The float placed first keeps its place: the after float
-// goes on (a keep float with its anchor's line), or the side float's part
-// ends above the after float and the side float goes on with its line. No
-// side float stands inside an after float in the cases or in the generated
-// documents that showed it.
+// in the third; 97pt in the fourth, where the float's block is kept
+// together and breaks across pages in any case: every break in it breaks
+// the same keep, and the lowest was taken although one above the float's
+// line leaves it clear). The float placed first keeps its place: the after
+// float goes on (a keep float with its anchor's line), or the side float's
+// part ends above the after float and the side float goes on with its
+// line. No side float stands inside an after float in the cases or in the
+// generated documents that showed it.
 TEST(FloatsRandomDocuments, SideFloatsAndAfterFloatsStandClearOfEachOther)
 {
     for (const char* name : { "floats-keep-after-float-below-a-fixed-side-float-goes-on-with-its-line.fo",
              "floats-after-float-below-a-fixed-side-float-waits-for-the-next-page.fo",
-             "floats-side-float-reaching-into-an-after-float-goes-on-with-its-line.fo" }) {
+             "floats-side-float-reaching-into-an-after-float-goes-on-with-its-line.fo",
+             "floats-side-float-in-a-block-kept-together-across-pages-goes-on-with-its-line-clear-of-an-after-float.fo" }) {
         const std::vector<std::string> inside
             = layoutCaseOverlaps(name, line_float_overlaps::sideFloatsUnderEdgeFloats);
         EXPECT_TRUE(inside.empty()) << name << ": " << inside.front();
     }
-    for (uint32_t seed : { 103u, 229u, 298u, 525u, 532u, 109u, 126u, 315u, 331u }) {
+    for (uint32_t seed : { 103u, 229u, 298u, 525u, 532u, 109u, 126u, 315u, 331u, 91u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, false, false, false, false,
                                                 false, nullptr, false, false, false, false, true);
         EXPECT_EQ(fault, "") << "seed " << seed;
