@@ -1324,7 +1324,11 @@ TEST(FloatsRandomDocuments, CarriedLinesStandBelowBeforeFloats)
 // their page or column, raised there, carried in, moved on there or
 // opening it). In the seventh, a side float carried on from its anchor's
 // column stood 92pt inside an after float (and below a before float)
-// carried along from there, both anchored after it: they give way.
+// carried along from there, both anchored after it: they give way. In the
+// eighth, a float's block is kept together and breaks across pages in any
+// case: every break in it breaks the same keep, and the lowest was taken
+// (the float stood 97pt inside an after float) although one above the
+// float's line leaves it clear (91).
 TEST(FloatsRandomDocuments, SideFloatsAndAfterFloatsStandClearOfEachOther)
 {
     for (const char* name : { "floats-keep-after-float-below-a-fixed-side-float-goes-on-with-its-line.fo",
@@ -1333,13 +1337,43 @@ TEST(FloatsRandomDocuments, SideFloatsAndAfterFloatsStandClearOfEachOther)
              "floats-after-float-below-a-side-float-at-the-top-of-a-span-waits-for-the-next-page.fo",
              "floats-side-float-at-a-column-top-over-an-after-float-goes-on-with-its-block.fo",
              "floats-next-float-carried-to-a-column-top-over-an-after-float-goes-on-to-the-next-page.fo",
-             "floats-before-and-after-floats-give-way-to-a-side-float-carried-into-the-next-column.fo" }) {
+             "floats-before-and-after-floats-give-way-to-a-side-float-carried-into-the-next-column.fo",
+             "floats-side-float-in-a-block-kept-together-across-pages-goes-on-with-its-line-clear-of-an-after-float.fo" }) {
         const std::vector<std::string> inside
             = layoutCaseOverlaps(name, line_float_overlaps::sideFloatsUnderEdgeFloats);
         EXPECT_TRUE(inside.empty()) << name << ": " << inside.front();
     }
     for (uint32_t seed : { 103u, 229u, 298u, 525u, 532u, 109u, 126u, 315u, 331u, 191u, 243u, 266u, 465u, 513u,
-             549u, 413u, 419u }) {
+             549u, 413u, 419u, 91u }) {
+        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, false, false, false, false,
+                                                false, nullptr, false, false, false, false, true);
+        EXPECT_EQ(fault, "") << "seed " << seed;
+    }
+}
+
+// Side floats carried into a part above an after float that came there
+// too: a float anchored in an earlier part, or the rest of one cut there,
+// standing at the part's top where the after float left less room than its
+// first line (the cut kept that line 0.8pt into the after float), as one
+// cut or as a single line no cut divides; and a box of fixed height that
+// went on once already, standing below a before float and 30pt into the
+// after float on a page of floats only: anchored in its block's opening
+// line, it counted as standing on its anchor's page (the parts laid out for
+// pages not made yet hang below the page being finished), where it might
+// yet go on with its block, and stayed. Each goes on whole, in the cases
+// and in the generated documents that showed it (256, 552, 595: 595 keeps a
+// float no part holds below its line over an after float on page 7; 156).
+TEST(FloatsRandomDocuments, SideFloatsCarriedAboveAnAfterFloatGoOnWhole)
+{
+    for (const char* name :
+         { "floats-side-float-carried-above-an-after-float-with-no-room-for-its-first-line-goes-on-whole.fo",
+           "floats-one-line-rest-of-a-cut-side-float-above-an-after-float-goes-on-whole.fo",
+           "floats-side-float-that-went-on-into-an-after-float-on-a-page-of-floats-goes-on-again.fo" }) {
+        const std::vector<std::string> inside
+            = layoutCaseOverlaps(name, line_float_overlaps::sideFloatsUnderEdgeFloats);
+        EXPECT_TRUE(inside.empty()) << name << ": " << inside.front();
+    }
+    for (uint32_t seed : { 256u, 552u, 156u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, false, false, false, false,
                                                 false, nullptr, false, false, false, false, true);
         EXPECT_EQ(fault, "") << "seed " << seed;

@@ -284,6 +284,10 @@ private:
     int32_t keptBreakKeep_ = INT_MAX;
     KwLength keptBreakIntrusion_{0};
     size_t keptBreakPending_ = 0; // pending containers met before it
+    // The last such position of the kept break's keep that leaves no side
+    // float cut past the foot (where such floats are avoided).
+    Area* clearKeptBreak_ = nullptr;
+    int32_t clearKeptBreakKeep_ = INT_MAX;
 
     bool fits_ = false;
     bool inAbsolute_ = false;
@@ -669,6 +673,8 @@ void BreakSearch::resetForRestart()
     pending_.clear();
     keptBreak_ = nullptr;
     keptBreakKeep_ = INT_MAX;
+    clearKeptBreak_ = nullptr;
+    clearKeptBreakKeep_ = INT_MAX;
     columnPosition();
 }
 
@@ -994,6 +1000,10 @@ void BreakSearch::noteKeptBreak(Area* h, const RyLengthRange& range, int32_t kee
     keptBreakKeep_ = keep;
     keptBreakIntrusion_ = intrusion;
     keptBreakPending_ = pending_.size();
+    if (avoidsCutFloatsInOverflow() && !leavesFloatCut(h, limit_)) {
+        clearKeptBreak_ = h;
+        clearKeptBreakKeep_ = keep;
+    }
 }
 
 void BreakSearch::breakWeakestKeep()
@@ -1011,6 +1021,15 @@ void BreakSearch::breakWeakestKeep()
     bestKeep_ = keptBreakKeep_;
     bestIntrusion_ = keptBreakIntrusion_;
     overflowTaken_ = false;
+    // Where that break, at the foot of a page, leaves a side float cut past
+    // the foot, an earlier break that breaks the same keep and leaves none
+    // is the clear one the float's rules may take instead: the keep is
+    // broken across the pages either way. (Before a row's last column the
+    // break only moves content within the page.)
+    if (clearKeptBreak_ && clearKeptBreak_ != keptBreak_ && clearKeptBreakKeep_ == keptBreakKeep_
+        && (isLastColumn() || isPageOfOneColumn())
+        && (!clearBest_ || BreakLayout::precedes(clearBest_, clearKeptBreak_)))
+        clearBest_ = clearKeptBreak_;
 }
 
 bool BreakSearch::sideFloatDisplaced(const NormalAreaWalker& w, Area* h,

@@ -540,18 +540,28 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
                 if (!tail || tail.get() == c)
                     c->setBPDim(floatDim);
             }
-            // A float standing low in this part (below before floats) that
-            // came from an earlier part, as the rest of a float cut there or
-            // anchored there, where the room left takes not even its first
-            // line: the cut would keep that line past the foot. It is joined
+            // A float standing low in this part (below before floats), or
+            // above after floats placed here, that came from an earlier part,
+            // as the rest of a float cut there or anchored there, where the
+            // room left takes not even its first line: the cut would keep
+            // that line past the foot (into the after floats). It is joined
             // again and goes on whole, to the next part's top, where there is
-            // more room.
+            // more room. So does such a float that no cut divides (a line or
+            // two its content keeps together), unless its box has a height of
+            // its own: that one has made its move.
             const KwLength top = c->getPosition(RySide(RY_SIDE_BEFORE));
             const bool fromEarlierPart
                 = c->getPreviousContinued() || (anchor && !BreakLayout::isInside(anchor, this));
-            if (tail && tail.get() != c && fromEarlierPart && !top.isAuto() && top.getValue() > 0
+            const bool roomTakenHere = !top.isAuto()
+                && (top.getValue() > 0 || Floats::openAfterFloatsExtent(*this) > kTolerance);
+            const KwLength freshRoom = AbsoluteReferenceArea::getAmountLimit();
+            const bool cut = tail && tail.get() != c;
+            const bool uncut = !cut && !Floats::isBoxOfFixedHeight(*c)
+                && !(floatDim > freshRoom + KwLength::fromPoints(kTolerance));
+            if ((cut || uncut) && fromEarlierPart && roomTakenHere
                 && BreakServices::floatCrossesFoot(c, floatRoom)) {
-                floatFlow->unsplitArea();
+                if (cut)
+                    floatFlow->unsplitArea();
                 BreakServices::clearFloatNextPart(c);
                 c->setNextContinued(nullptr);
                 c->setBPDim(floatDim);

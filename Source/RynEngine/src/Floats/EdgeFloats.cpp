@@ -36,6 +36,20 @@
 
 namespace RynEngine {
 
+namespace Floats {
+
+bool isBoxOfFixedHeight(const Area& sideFloat)
+{
+    if (sideFloat.getFlag(AreaFlag::BPDIM_SPECIFIED))
+        return true;
+    for (const Area* c = sideFloat.getFirstChildArea(); c; c = c->getNextSiblingArea())
+        if (c->isViewportArea() && c->getFlag(AreaFlag::BPDIM_SPECIFIED))
+            return true;
+    return false;
+}
+
+} // namespace Floats
+
 namespace {
 
 using EdgeFloatRect = RyCompoundRect::Rect;
@@ -897,18 +911,6 @@ bool standsBelowContent(const Area& column)
     return false;
 }
 
-// Whether the side float is a box of fixed height (the float, or the
-// container it holds): its extent is final wherever it stands.
-bool isBoxOfFixedHeight(const Area& sideFloat)
-{
-    if (sideFloat.getFlag(AreaFlag::BPDIM_SPECIFIED))
-        return true;
-    for (const Area* c = sideFloat.getFirstChildArea(); c; c = c->getNextSiblingArea())
-        if (c->isViewportArea() && c->getFlag(AreaFlag::BPDIM_SPECIFIED))
-            return true;
-    return false;
-}
-
 // A keep float closed in a column of a row or in a span, whose anchor's
 // line opens it: a column after the row's first (the earlier column sent
 // the line here by a kept break, yet this column is as short), the first
@@ -957,7 +959,7 @@ bool sideFloatInAfterFloatsRoom(AbsoluteReferenceArea& ref, const Area& fl)
     const EdgeFloatSpan mine = spanOf(fl, refIPD, refBPD);
     for (Area* c = ref.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
         if (!kw_cast<RelativeFloatArea>(c) || BreakServices::getFloatState(c) >= Floats::kMovesOn
-            || c->getPosition(RySide(RY_SIDE_BEFORE)).isAuto() || !isBoxOfFixedHeight(*c))
+            || c->getPosition(RySide(RY_SIDE_BEFORE)).isAuto() || !Floats::isBoxOfFixedHeight(*c))
             continue;
         const KwNode* sideAnchor = BreakServices::getFloatAnchor(c);
         if (!anchor || !sideAnchor || !sideAnchor->isPrecedingOf(anchor))

@@ -130,6 +130,22 @@ KwLength freshPageRoom(const Area& flow)
     return region ? region->getBPDim() : KwLength();
 }
 
+// Whether the area `a` stands on the page of the part `flow` of a page's
+// flow. The parts laid out for pages not made yet hang below the page being
+// finished: their columns count on from its last.
+bool onPageOfPart(const Area& a, const Area& flow)
+{
+    if (a.getContainingPage() != flow.getContainingPage())
+        return false;
+    const Area* own = &a;
+    while (own && !kw_cast<NormalFlowReferenceArea>(own))
+        own = own->getParentArea();
+    const int32_t count = flow.getColumnCount();
+    if (!own || count < 1)
+        return true;
+    return (columnNumberOfPart(*own) - 1) / count == (columnNumberOfPart(flow) - 1) / count;
+}
+
 // Whether `f`, a shift or defer float that moved on for want of room
 // already and stands cut past the foot where it went, though shifted up as
 // far as the part allows (nothing of it stays above the foot: a float
@@ -189,6 +205,7 @@ bool goesOnAlone(Area& flow, RelativeFloatArea& f, const AnchorPlace& place, flo
 bool goesOnAgainBelowFloatsThatStay(const Area& flow, const Area& relativeFloat)
 {
     const RelativeFloatRecord* rec = getFloatRecord(&relativeFloat);
+
     const KwLength top = relativeFloat.getPosition(RySide(RY_SIDE_BEFORE));
     if (!rec || !rec->wentOn || top.isAuto() || relativeFloat.getParentArea() != &flow)
         return false;
@@ -205,7 +222,7 @@ bool goesOnAgainBelowFloatsThatStay(const Area& flow, const Area& relativeFloat)
     // along.
     const auto* anchor = kw_cast<const Area>(rec->anchor.get());
     const Area* line = anchor && anchor->isInlineLevel() ? anchor->getContainingLineArea() : anchor;
-    if (line && line->isFirst() && line->getContainingPage() == flow.getContainingPage())
+    if (line && line->isFirst() && onPageOfPart(*line, flow))
         return false;
     // The side floats after it go on with it; those before it and the
     // before and after floats placed here stay.

@@ -152,6 +152,10 @@ RYNENGINE_API float openEdgeFloatsGoingOnExtent(const Area& ref, const Area& bre
 RYNENGINE_API float openEdgeFloatsGivingWayAhead(const Area& ref, const Area& breakAt, const Area& sideAnchor,
                                                  float from, float room);
 
+// Whether the side float is a box of fixed height (the float, or the
+// container it holds): its extent is final wherever it stands.
+RYNENGINE_API bool isBoxOfFixedHeight(const Area& sideFloat);
+
 // The room a reference area's open after floats take above its after edge,
 // boxes and before margins included (0 when none stands there).
 RYNENGINE_API float openAfterFloatsExtent(const Area& ref);
