@@ -1616,6 +1616,32 @@ TEST(FloatsRandomDocuments, AKeepFloatBehindAClosedFloatTakesTheLineOpeningItsFl
             << "seed " << seed;
 }
 
+namespace {
+
+// A layout case with one float's kind or side changed: the text written
+// and what replaces it (none: the case as written).
+struct CaseVariant {
+    const char* what;
+    const char* written;
+    const char* changed;
+};
+
+// Each variant of the case ends on `pages` pages with no fault, its keep
+// floats on their anchors' pages.
+void expectKeepsInEachVariant(const std::string& doc, std::initializer_list<CaseVariant> variants, int pages)
+{
+    for (const CaseVariant& v : variants) {
+        std::string variant = doc;
+        if (v.written)
+            variant.replace(variant.find(v.written), std::string(v.written).size(), v.changed);
+        int got = 0;
+        EXPECT_EQ(documentFault(variant, &got, true, false, true, true, false, nullptr, false, true), "") << v.what;
+        EXPECT_EQ(got, pages) << v.what;
+    }
+}
+
+} // namespace
+
 // On a page of one column, a float that keeps with its anchor, whose
 // anchor's line opens the page's flow below a float carried from the page
 // before, finds no room below that float: the line goes on with it to the
@@ -1633,28 +1659,16 @@ TEST(FloatsRandomDocuments, AKeepFloatBelowFloatsCarriedFromAnEarlierPageTakesIt
         + "floats-keep-float-behind-a-float-carried-from-the-page-before-"
           "takes-its-opening-line-along.fo");
     // Each variant is the case with one float's kind and side changed.
-    const struct {
-        const char* what;
-        const char* written;
-        const char* changed;
-    } variants[] = {
-        { "as written", nullptr, nullptr },
-        { "carried after float", R"(float="before" kwr:float-move="next")",
-            R"(kwr:float-y="after" kwr:float-move="next")" },
-        { "keep after float", R"(float="before" kwr:float-move="keep")",
-            R"(kwr:float-y="after" kwr:float-move="keep")" },
-    };
+    expectKeepsInEachVariant(doc,
+        { { "as written", nullptr, nullptr },
+            { "carried after float", R"(float="before" kwr:float-move="next")",
+                R"(kwr:float-y="after" kwr:float-move="next")" },
+            { "keep after float", R"(float="before" kwr:float-move="keep")",
+                R"(kwr:float-y="after" kwr:float-move="keep")" } },
+        4);
     const auto keepFault = [](const std::string& text, int* pages) {
         return documentFault(text, pages, true, false, true, true, false, nullptr, false, true);
     };
-    for (const auto& v : variants) {
-        std::string variant = doc;
-        if (v.written)
-            variant.replace(variant.find(v.written), std::string(v.written).size(), v.changed);
-        int pages = 0;
-        EXPECT_EQ(keepFault(variant, &pages), "") << v.what;
-        EXPECT_EQ(pages, 4) << v.what;
-    }
     for (uint32_t seed : kSeedsOfKeepFloatsBelowCarriedFloats)
         EXPECT_EQ(keepFault(randomFloatDocument(seed), nullptr), "") << "seed " << seed;
     // A keep float of 135pt: with its line (10.8pt) taller than the body.
@@ -1664,6 +1678,32 @@ TEST(FloatsRandomDocuments, AKeepFloatBelowFloatsCarriedFromAnEarlierPageTakesIt
     const std::string tree = saveText(*f.formatter->getAreaTree());
     EXPECT_EQ(keep_float_anchors::pageOfWholeWord(tree, "f0w0"), 2);
     EXPECT_EQ(keep_float_anchors::pageOfWholeWord(tree, "p1w0"), 2);
+}
+
+// A keep float laid out again with its line (its block, kept together, is
+// laid out anew in the next column) while a later block's float waits
+// closed for its anchor to be made again: it keeps its place ahead of that
+// float and takes its line to the next page's first column. Listed behind
+// the waiting float it counted as going on behind it, and stood a page from
+// its line. So it does with the waiting float as an after float. Generated
+// documents: 388 (its f4); 41 and 341 have the same order to mend and went
+// wrong under looser forms of the rule (a line under the float laid out
+// again, opened ahead of the waiting floats; in 341 one that no column holds
+// with its line).
+TEST(FloatsRandomDocuments, AKeepFloatLaidOutAgainStaysAheadOfAFloatWaitingForItsAnchor)
+{
+    const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/layout/")
+        + "floats-keep-float-laid-out-again-stays-ahead-of-a-float-waiting-for-its-anchor.fo");
+    expectKeepsInEachVariant(doc,
+        { { "as written", nullptr, nullptr },
+            { "waiting after float", R"(<fo:float float="before"><fo:block-container id="f5")",
+                R"(<fo:float kwr:float-y="after"><fo:block-container id="f5")" } },
+        4);
+    const Formatted f = formatDocument(randomFloatDocument(388), 60);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(keep_float_anchors::pageOfWholeWord(tree, "f4w0"), keep_float_anchors::pageOfWholeWord(tree, "p8w53"));
+    for (uint32_t seed : { 41u, 341u })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, true, false, true, true), "") << "seed " << seed;
 }
 
 // A keep float taller than its row of columns, though not than the page,

@@ -1120,6 +1120,38 @@ void AbsoluteReferenceArea::placeFloat(Area* fl, const RyCompoundRect& shape)
     placed.emplace_back(fl);
 }
 
+namespace {
+
+// The first of the floats at the list's end that are all closed or
+// deferred, where it was generated after `fo` (a float of a later anchor)
+// and waits for its anchor, which a restart took out of the area's tree;
+// the list's end else.
+std::vector<KwPtr<Area>>::const_iterator firstOfWaitingLaterFloats(const std::vector<KwPtr<Area>>& placed,
+                                                                   const FObject* fo, const Area& area)
+{
+    auto first = placed.end();
+    while (first != placed.begin() && isClosedOrDeferred(std::prev(first)->get()))
+        --first;
+    for (auto it = first; it != placed.end(); ++it) {
+        const FObject* other = (*it)->getGeneratedBy();
+        const Area* anchor = anchorAreaOf(**it);
+        if (fo && other && fo != other && fo->isPrecedingOf(other) && anchor && edgeAnchorDropped(*anchor, area))
+            return it;
+    }
+    return placed.end();
+}
+
+// A fresh page's main area holds the float with the line holding its
+// anchor (with its half-leading), or the float alone when it has no line.
+bool freshPageHoldsWithLine(const Area& floatArea, const Area& area)
+{
+    const Area* anchor = anchorAreaOf(floatArea);
+    const Area* line = anchor && anchor->isInlineLevel() ? anchor->getContainingLineArea() : nullptr;
+    return mainAreaHolds(outerExtent(floatArea) + (line ? lineExtentBelowAFloat(*line) : 0.0f), area, true);
+}
+
+} // namespace
+
 void AbsoluteReferenceArea::placeFloatsAgain(std::vector<KwPtr<Area>> saved)
 {
     lists_[kPlacedList].clear();
@@ -1150,6 +1182,20 @@ void AbsoluteReferenceArea::addFloatArea(Area* fl)
         saved[static_cast<size_t>(same - placed.begin())] = KwPtr<Area>(fl);
         if (old.get() != fl && old->getParentArea() == this)
             removeChild(old.get());
+        placeFloatsAgain(std::move(saved));
+    } else if (const auto later = firstOfWaitingLaterFloats(placed, fo, *this);
+               later != placed.end() && freshPageHoldsWithLine(*fl, *this)) {
+        // Floats of later anchors that wait closed at the list's end (their
+        // anchors taken out by a restart of the content this float's anchor
+        // was made again in) stay behind it: none overtakes it. Listed after
+        // them, it counted as going on behind floats of later anchors, and
+        // a keep float was let go a page from its line. It joins them
+        // closed, as it did behind them. (One that no fresh page holds with
+        // its line keeps its place behind them: reopened first at the next
+        // part's top, it stood over the line carried there.)
+        std::vector<KwPtr<Area>> saved = placed;
+        saved.insert(saved.begin() + (later - placed.begin()), KwPtr<Area>(fl));
+        setEdgeFloatState(fl, Floats::kFloatClosed);
         placeFloatsAgain(std::move(saved));
     } else {
         placeFloat(fl, freshFloatShape(*this));
