@@ -282,13 +282,26 @@ bool narrowLinesAsked()
 // beside it; with rowFloats, a side float of a row's column below a span
 // that ends the page running past the page's foot (found, unreported, as
 // spanFloats finds a span's).
-std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool cutOffs = true,
-                          bool overlaps = false, bool edgeOverlaps = false, bool floatsOutside = false,
-                          bool sideFloatsPastFoot = false, const char* treePath = nullptr,
-                          bool blockExtents = false, bool keeps = false, bool cutFloats = false,
-                          bool spanFloats = false, bool sideUnderEdge = false, bool narrowLines = false,
-                          bool rowFloats = false)
+// The checks documentFault runs beyond lost and repeated words.
+struct Checks {
+    bool cutOffs = true;
+    bool overlaps = false;
+    bool edgeOverlaps = false;
+    bool floatsOutside = false;
+    bool sideFloatsPastFoot = false;
+    const char* treePath = nullptr;
+    bool blockExtents = false;
+    bool keeps = false;
+    bool cutFloats = false;
+    bool spanFloats = false;
+    bool sideUnderEdge = false;
+    bool narrowLines = false;
+    bool rowFloats = false;
+};
+
+std::string documentFault(const std::string& doc, int* pagesOut = nullptr, const Checks& checks = {})
 {
+
     const Formatted f = formatDocument(doc, 60);
     if (pagesOut)
         *pagesOut = f.pages;
@@ -296,7 +309,7 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool 
     if (!f.ended)
         fault += "did not end within 60 pages; ";
     const std::string tree = saveText(*f.formatter->getAreaTree());
-    if (const char* path = treePath ? treePath : std::getenv("OYL_FLOAT_DOC_TREE"))
+    if (const char* path = checks.treePath ? checks.treePath : std::getenv("OYL_FLOAT_DOC_TREE"))
         std::ofstream(path) << tree;
     AreaTree& areas = *f.formatter->getAreaTree();
     // A side float of fixed height that no part holds below its anchor's
@@ -310,12 +323,12 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool 
     // the page's foot below a span ending the page (a flow shorter than the
     // float): the part check pairs it with its report, asked for or not.
     const std::vector<std::string> pastPartFoot
-        = line_float_overlaps::sideFloatsPastTheirPartsFoot(areas, messages, rowFloats);
+        = line_float_overlaps::sideFloatsPastTheirPartsFoot(areas, messages, checks.rowFloats);
     // Every other float of a generated document fits its page with room
     // to spare: content past a page's edge (or a flow filled without end)
     // is a fault even when each of its words is in the tree.
     for (const std::string& m : messages)
-        if (cutOffs && (m.rfind("0x3A03 ", 0) == 0 || m.rfind("0x3A02 ", 0) == 0))
+        if (checks.cutOffs && (m.rfind("0x3A03 ", 0) == 0 || m.rfind("0x3A02 ", 0) == 0))
             fault += m.substr(7) + "; ";
     fault += wordFaults(doc, areaTreeTexts(tree), f.ended);
     const bool listAll = [] {
@@ -334,21 +347,21 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, bool 
         if (!found.empty())
             fault += std::to_string(found.size()) + " " + what + ", first " + found.front() + "; ";
     };
-    check(overlaps, line_float_overlaps::linesUnderSideFloats, "lines under side floats", true);
-    check(edgeOverlaps, line_float_overlaps::linesUnderEdgeFloats, "lines under before/after floats", true);
-    check(floatsOutside, line_float_overlaps::edgeFloatsOutsideTheirParts, "before/after floats outside their parts",
-          false);
-    check(blockExtents, column_block_extents::blocksPastTheirLines, "column blocks past their lines", false);
-    check(sideFloatsPastFoot, [&](AreaTree&) { return pastFoot; }, "side floats past their flow's foot", false);
+    check(checks.overlaps, line_float_overlaps::linesUnderSideFloats, "lines under side floats", true);
+    check(checks.edgeOverlaps, line_float_overlaps::linesUnderEdgeFloats, "lines under before/after floats", true);
+    check(checks.floatsOutside, line_float_overlaps::edgeFloatsOutsideTheirParts,
+          "before/after floats outside their parts", false);
+    check(checks.blockExtents, column_block_extents::blocksPastTheirLines, "column blocks past their lines", false);
+    check(checks.sideFloatsPastFoot, [&](AreaTree&) { return pastFoot; }, "side floats past their flow's foot", false);
     check(
-        keeps, [&](AreaTree&) { return keep_float_anchors::keepFloatsApartFromTheirAnchors(doc, tree); },
+        checks.keeps, [&](AreaTree&) { return keep_float_anchors::keepFloatsApartFromTheirAnchors(doc, tree); },
         "keep floats apart from their anchors", true);
-    check(cutFloats, line_float_overlaps::sideFloatLinesPastTheirBox, "side float lines past their box", true);
-    check(spanFloats || rowFloats, [&](AreaTree&) { return pastPartFoot; }, "side floats past their part's foot",
-          true);
-    check(sideUnderEdge, line_float_overlaps::sideFloatsUnderEdgeFloats, "side floats under before/after floats",
-          true);
-    check(narrowLines, line_float_overlaps::linesNarrowedBesideNoFloat, "lines narrowed beside no float", true);
+    check(checks.cutFloats, line_float_overlaps::sideFloatLinesPastTheirBox, "side float lines past their box", true);
+    check(checks.spanFloats || checks.rowFloats, [&](AreaTree&) { return pastPartFoot; },
+          "side floats past their part's foot", true);
+    check(checks.sideUnderEdge, line_float_overlaps::sideFloatsUnderEdgeFloats,
+          "side floats under before/after floats", true);
+    check(checks.narrowLines, line_float_overlaps::linesNarrowedBesideNoFloat, "lines narrowed beside no float", true);
     return fault;
 }
 
@@ -395,9 +408,13 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
     if (const char* path = std::getenv("OYL_FLOAT_DOC_FILE")) {
         int pages = 0;
         const std::string fault
-            = documentFault(fileText(path), &pages, true, overlapsAsked(), overlapsAsked(), overlapsAsked(),
-                            overlapsAsked(), nullptr, false, keepsAsked(), cutFloatsAsked(), spanFloatsAsked(),
-                            overlapsAsked(), narrowLinesAsked(), rowFloatsAsked());
+            = documentFault(fileText(path), &pages, {.overlaps = overlapsAsked(), .edgeOverlaps = overlapsAsked(),
+                                                     .floatsOutside = overlapsAsked(),
+                                                     .sideFloatsPastFoot = overlapsAsked(), .keeps = keepsAsked(),
+                                                     .cutFloats = cutFloatsAsked(), .spanFloats = spanFloatsAsked(),
+                                                     .sideUnderEdge = overlapsAsked(),
+                                                     .narrowLines = narrowLinesAsked(),
+                                                     .rowFloats = rowFloatsAsked()});
         std::printf("%s: %d pages %s\n", path, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "");
         return;
@@ -416,11 +433,16 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
         // The default seeds were chosen for lost and repeated words; some
         // still cut content off at a page's edge (run a range to see).
         const bool overlaps = exploring && overlapsAsked();
-        const std::string fault = documentFault(doc, &pages, exploring, overlaps, overlaps, overlaps, overlaps,
-                                                dir ? (stem + ".xml").c_str() : nullptr, false,
-                                                exploring && keepsAsked(), exploring && cutFloatsAsked(),
-                                                exploring && spanFloatsAsked(), overlaps,
-                                                exploring && narrowLinesAsked(), exploring && rowFloatsAsked());
+        const std::string fault = documentFault(doc, &pages, {.cutOffs = exploring, .overlaps = overlaps,
+                                                              .edgeOverlaps = overlaps, .floatsOutside = overlaps,
+                                                              .sideFloatsPastFoot = overlaps,
+                                                              .treePath = dir ? (stem + ".xml").c_str() : nullptr,
+                                                              .keeps = exploring && keepsAsked(),
+                                                              .cutFloats = exploring && cutFloatsAsked(),
+                                                              .spanFloats = exploring && spanFloatsAsked(),
+                                                              .sideUnderEdge = overlaps,
+                                                              .narrowLines = exploring && narrowLinesAsked(),
+                                                              .rowFloats = exploring && rowFloatsAsked()});
         if (exploring)
             std::printf("seed %u: %d pages %s\n", seed, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "") << "seed " << seed;
@@ -435,7 +457,7 @@ TEST(FloatsRandomDocuments, ReducedDocumentsLayOutEveryWordOnce)
 {
     const auto docs = documentsIn(OYL_TEST_DATA_DIR "/float-documents");
     for (const auto& [name, doc] : docs)
-        EXPECT_EQ(documentFault(doc, nullptr, true), "") << name;
+        EXPECT_EQ(documentFault(doc, nullptr), "") << name;
     EXPECT_FALSE(docs.empty()) << "no reduced float document";
 }
 
@@ -451,7 +473,7 @@ TEST(FloatsRandomDocuments, ASideFloatHeldAboveItsAnchorLeavesNoColumnEmpty)
     const std::string doc
         = fileText(OYL_TEST_DATA_DIR "/float-documents/side-float-held-above-its-anchor-goes-on-with-its-line.fo");
     int pages = 0;
-    EXPECT_EQ(documentFault(doc, &pages, true, true), "");
+    EXPECT_EQ(documentFault(doc, &pages, {.overlaps = true}), "");
     EXPECT_EQ(pages, 3);
     const Formatted f = formatDocument(doc, 60);
     ASSERT_TRUE(f.ended);
@@ -494,7 +516,7 @@ TEST(FloatsRandomDocuments, ASideFloatNeverBelowItsAnchorsLineGoesOnAlone)
     for (const Case& c : kCases) {
         const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + c.file);
         int pages = 0;
-        EXPECT_EQ(documentFault(doc, &pages, true, true, false, false, true), "") << c.file;
+        EXPECT_EQ(documentFault(doc, &pages, {.overlaps = true, .sideFloatsPastFoot = true}), "") << c.file;
         EXPECT_EQ(pages, c.pages) << c.file;
         const Formatted f = formatDocument(doc, 60);
         ASSERT_TRUE(f.ended) << c.file;
@@ -503,7 +525,7 @@ TEST(FloatsRandomDocuments, ASideFloatNeverBelowItsAnchorsLineGoesOnAlone)
         EXPECT_EQ(pageOfWord(tree, "p15w17"), 1) << c.file;
         EXPECT_EQ(pageOfWord(tree, "f8w0"), c.floatPage) << c.file;
     }
-    EXPECT_EQ(documentFault(randomFloatDocument(559), nullptr, true, true, false, false, true), "");
+    EXPECT_EQ(documentFault(randomFloatDocument(559), nullptr, {.overlaps = true, .sideFloatsPastFoot = true}), "");
 }
 
 // In the document of a before float that never fits above its anchor's line
@@ -576,7 +598,8 @@ TEST(FloatsRandomDocuments, ABlockOpenedByAFixedFloatGoesToTheNextColumnWithIt)
         const std::string doc = blockOpenedByAFixedFloat(c.lead, c.words);
         const std::string label = std::to_string(c.lead) + " words above, " + std::to_string(c.words) + " in the paragraph";
         int pages = 0;
-        EXPECT_EQ(documentFault(doc, &pages, true, true, true, true, true), "") << label;
+        EXPECT_EQ(documentFault(doc, &pages, {.overlaps = true, .edgeOverlaps = true, .floatsOutside = true,
+                                              .sideFloatsPastFoot = true}), "") << label;
         EXPECT_EQ(pages, c.pages) << label;
         const Formatted f = formatDocument(doc, 60);
         ASSERT_TRUE(f.ended) << label;
@@ -647,7 +670,7 @@ TEST(FloatsRandomDocuments, ABeforeFloatGivesWayToTheBlockItOverfillsThePageWith
         const std::string label = std::string(c.columns ? "two columns" : "one column") + (c.span ? ", span" : "")
             + ", " + (*c.keep ? c.keep : "no keep") + ", " + std::to_string(c.floatHeight) + "pt float, "
             + std::to_string(c.words) + " words";
-        EXPECT_EQ(documentFault(doc, nullptr, true, false, true, true), "") << label;
+        EXPECT_EQ(documentFault(doc, nullptr, {.edgeOverlaps = true, .floatsOutside = true}), "") << label;
         const Formatted f = formatDocument(doc, 60);
         ASSERT_TRUE(f.ended) << label;
         const std::string tree = saveText(*f.formatter->getAreaTree());
@@ -1072,7 +1095,7 @@ TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
     for (uint32_t seed : { 68u, 211u, 552u, 449u, 125u, 141u, 558u, 202u, 240u, 267u, 67u, 165u, 223u,
              432u, 281u, 487u, 590u, 168u, 205u, 348u, 539u, 95u, 351u, 564u, 9u, 102u, 162u, 288u, 474u,
              510u, 517u, 527u, 528u, 538u, 450u }) {
-        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, false, false, false, true);
+        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, {.sideFloatsPastFoot = true});
         EXPECT_EQ(fault, "") << "seed " << seed;
     }
 }
@@ -1091,8 +1114,7 @@ TEST(FloatsRandomDocuments, ACutSideFloatJoinedBackWithItsRestIsCutAgain)
         line_float_overlaps::sideFloatLinesPastTheirBox);
     EXPECT_TRUE(past.empty()) << past.front();
     for (uint32_t seed : { 46u, 173u, 202u, 294u, 406u, 466u, 476u, 575u }) {
-        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, false, false, false, false,
-                                                nullptr, false, false, true);
+        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, {.cutFloats = true});
         EXPECT_EQ(fault, "") << "seed " << seed;
     }
 }
@@ -1147,15 +1169,15 @@ TEST(FloatsRandomDocuments, SideFloatsStandAboveTheirPartsFoot)
              "floats-span-side-float-no-part-holds-below-its-line-is-reported-at-the-page-foot.fo",
              "floats-span-opening-side-float-too-tall-for-the-room-left-goes-on-with-its-block.fo" }) {
         const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + name);
-        EXPECT_EQ(documentFault(doc, nullptr, true, false, false, false, true, nullptr, false, false, false, true), "")
+        EXPECT_EQ(documentFault(doc, nullptr, {.sideFloatsPastFoot = true, .spanFloats = true}), "")
             << name;
         // The report of a span's float at the page's foot is expected
         // without the part check too.
         EXPECT_EQ(documentFault(doc), "") << name;
     }
     for (uint32_t seed : { 421u, 433u, 305u, 405u, 593u, 254u, 352u, 399u, 320u, 383u, 585u }) {
-        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, false, false, false, true,
-                                                nullptr, false, false, false, true);
+        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, {.sideFloatsPastFoot = true,
+                                                                                     .spanFloats = true});
         EXPECT_EQ(fault, "") << "seed " << seed;
     }
 }
@@ -1281,7 +1303,8 @@ TEST(FloatsRandomDocuments, LinesStandBesideSideFloats)
         EXPECT_TRUE(under.empty()) << name << ": " << under.front();
     }
     for (uint32_t seed : kSeedsClearOfSideFloats) {
-        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, false, true);
+        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, {.cutOffs = false,
+                                                                                     .overlaps = true});
         EXPECT_EQ(fault, "") << "seed " << seed;
     }
 }
@@ -1301,7 +1324,8 @@ TEST(FloatsRandomDocuments, CarriedLinesStandBelowBeforeFloats)
         EXPECT_TRUE(inside.empty()) << name << ": " << inside.front();
     }
     for (uint32_t seed : { 20u, 59u, 119u, 145u, 184u, 285u, 61u, 191u }) {
-        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, false, false, true);
+        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, {.cutOffs = false,
+                                                                                     .edgeOverlaps = true});
         EXPECT_EQ(fault, "") << "seed " << seed;
     }
 }
@@ -1345,8 +1369,8 @@ TEST(FloatsRandomDocuments, SideFloatsAndAfterFloatsStandClearOfEachOther)
     }
     for (uint32_t seed : { 103u, 229u, 298u, 525u, 532u, 109u, 126u, 315u, 331u, 191u, 243u, 266u, 465u, 513u,
              549u, 413u, 419u, 91u }) {
-        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, false, false, false, false,
-                                                false, nullptr, false, false, false, false, true);
+        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, {.cutOffs = false,
+                                                                                     .sideUnderEdge = true});
         EXPECT_EQ(fault, "") << "seed " << seed;
     }
 }
@@ -1374,8 +1398,8 @@ TEST(FloatsRandomDocuments, SideFloatsCarriedAboveAnAfterFloatGoOnWhole)
         EXPECT_TRUE(inside.empty()) << name << ": " << inside.front();
     }
     for (uint32_t seed : { 256u, 552u, 156u }) {
-        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, false, false, false, false,
-                                                false, nullptr, false, false, false, false, true);
+        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, {.cutOffs = false,
+                                                                                     .sideUnderEdge = true});
         EXPECT_EQ(fault, "") << "seed " << seed;
     }
 }
@@ -1394,7 +1418,8 @@ TEST(FloatsRandomDocuments, AFloatCrowdingItsAnchorAtAColumnTopGoesOnPastTheNote
         line_float_overlaps::linesUnderEdgeFloats);
     EXPECT_TRUE(inside.empty()) << inside.front();
     for (uint32_t seed : { 75u, 336u, 478u }) {
-        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, false, false, true);
+        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, {.cutOffs = false,
+                                                                                     .edgeOverlaps = true});
         EXPECT_EQ(fault, "") << "seed " << seed;
     }
 }
@@ -1410,10 +1435,11 @@ void expectEdgeFloatsInTheirParts(std::initializer_list<const char*> layoutCases
 {
     for (const char* layoutCase : layoutCases) {
         const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + layoutCase + ".fo");
-        EXPECT_EQ(documentFault(doc, nullptr, true, false, true, true), "") << layoutCase;
+        EXPECT_EQ(documentFault(doc, nullptr, {.edgeOverlaps = true, .floatsOutside = true}), "") << layoutCase;
     }
     for (uint32_t seed : seeds)
-        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, true, false, true, true), "") << "seed " << seed;
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, {.edgeOverlaps = true,
+                                                                     .floatsOutside = true}), "") << "seed " << seed;
 }
 
 } // namespace
@@ -1469,7 +1495,7 @@ TEST(FloatsRandomDocuments, FloatsCarriedIntoAShortRowWaitForAPage)
     std::string variant = fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + notes + ".fo");
     const std::string next = R"( kwr:float-move="next")";
     variant.erase(variant.find(next), next.size());
-    EXPECT_EQ(documentFault(variant, nullptr, true, false, true, true), "") << "default kind";
+    EXPECT_EQ(documentFault(variant, nullptr, {.edgeOverlaps = true, .floatsOutside = true}), "") << "default kind";
 }
 
 // A before float anchored in the first column of a row below a span,
@@ -1499,12 +1525,13 @@ TEST(FloatsRandomDocuments, ABeforeFloatTallerThanItsRowWaitsForAPage)
         for (const char* kind : kFloats) {
             std::string variant = fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + layoutCase + ".fo");
             variant.replace(variant.find(before + "><"), before.size(), kind);
-            EXPECT_EQ(documentFault(variant, nullptr, true, false, true, true), "") << layoutCase << ": " << kind;
+            EXPECT_EQ(documentFault(variant, nullptr, {.edgeOverlaps = true,
+                                                       .floatsOutside = true}), "") << layoutCase << ": " << kind;
         }
     // The nearly full page's float of 250pt leaves no room for a line.
     std::string noLine = fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + nearlyFull + ".fo");
     noLine.replace(noLine.find(R"(height="240pt")"), 14, R"(height="250pt")");
-    EXPECT_EQ(documentFault(noLine, nullptr, true, false, true, true), "") << "250pt";
+    EXPECT_EQ(documentFault(noLine, nullptr, {.edgeOverlaps = true, .floatsOutside = true}), "") << "250pt";
     // A small before float of the same column follows it: the two, with
     // two lines, still fit a fresh page, so the first waits all the same
     // (it was let go into the next column, and so were those of generated
@@ -1513,22 +1540,24 @@ TEST(FloatsRandomDocuments, ABeforeFloatTallerThanItsRowWaitsForAPage)
     std::string followed = doc;
     followed.insert(followed.find(later) + later.size(),
                     R"(<fo:float float="before"><fo:block-container height="10pt"><fo:block>f1w0</fo:block></fo:block-container></fo:float>)");
-    EXPECT_EQ(documentFault(followed, nullptr, true, false, true, true), "") << "followed";
+    EXPECT_EQ(documentFault(followed, nullptr, {.edgeOverlaps = true, .floatsOutside = true}), "") << "followed";
     // A float behind it that a fresh page cannot hold beside it, of each
     // kind that may move on, goes on behind it: the first waits all the
     // same (it was let go into the next column, and so were those of
     // generated documents 13, 349, 406 and 500).
     const char* const behind = "floats-before-float-taller-than-its-row-waits-with-a-float-behind-it";
     const std::string behindDoc = fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + behind + ".fo");
-    EXPECT_EQ(documentFault(behindDoc, nullptr, true, false, true, true), "") << behind;
+    EXPECT_EQ(documentFault(behindDoc, nullptr, {.edgeOverlaps = true, .floatsOutside = true}), "") << behind;
     const std::string small = R"(float="before"><fo:block-container height="40pt")";
     for (const char* kind : kFloats) {
         std::string variant = behindDoc;
         variant.replace(variant.find(small), before.size(), kind);
-        EXPECT_EQ(documentFault(variant, nullptr, true, false, true, true), "") << behind << ": " << kind;
+        EXPECT_EQ(documentFault(variant, nullptr, {.edgeOverlaps = true,
+                                                   .floatsOutside = true}), "") << behind << ": " << kind;
     }
     for (uint32_t seed : { 35u, 171u, 349u, 406u, 500u })
-        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, true, false, true, true), "") << "seed " << seed;
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, {.edgeOverlaps = true,
+                                                                     .floatsOutside = true}), "") << "seed " << seed;
 }
 
 // A before float of move kind keep anchored in the line that opens the
@@ -1546,9 +1575,10 @@ TEST(FloatsRandomDocuments, AKeepFloatAnchoredInItsRowsOpeningLineWaitsForAPage)
     std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + name + ".fo");
     const std::string box = R"(<fo:block-container height="200pt">)";
     doc.replace(doc.find(box), box.size(), R"(<fo:block-container id="f0" height="200pt">)");
-    EXPECT_EQ(documentFault(doc, nullptr, true, false, true, true, false, nullptr, false, true), "");
+    EXPECT_EQ(documentFault(doc, nullptr, {.edgeOverlaps = true, .floatsOutside = true, .keeps = true}), "");
     for (uint32_t seed : kSeedsOfKeepFloatsAnchoredInARowsOpeningLine)
-        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, true, false, true, true, false, nullptr, false, true),
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, {.edgeOverlaps = true, .floatsOutside = true,
+                                                                     .keeps = true}),
                   "")
             << "seed " << seed;
 }
@@ -1590,11 +1620,12 @@ TEST(FloatsRandomDocuments, AKeepFloatBehindAClosedFloatTakesTheLineOpeningItsFl
         std::string variant = doc;
         if (!v.from.empty())
             variant.replace(variant.find(v.from), v.from.size(), v.to);
-        EXPECT_EQ(documentFault(variant, nullptr, true, false, true, true, false, nullptr, false, true), "")
+        EXPECT_EQ(documentFault(variant, nullptr, {.edgeOverlaps = true, .floatsOutside = true, .keeps = true}), "")
             << v.what;
     }
     for (uint32_t seed : kSeedsOfKeepFloatsBehindAClosedFloat)
-        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, true, false, true, true, false, nullptr, false, true),
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, {.edgeOverlaps = true, .floatsOutside = true,
+                                                                     .keeps = true}),
                   "")
             << "seed " << seed;
     // A tall float of 120pt leaves room for a line below it on the next
@@ -1605,13 +1636,14 @@ TEST(FloatsRandomDocuments, AKeepFloatBehindAClosedFloatTakesTheLineOpeningItsFl
     // its line's column, and 302 and 589 lose their keep faults.
     std::string roomForALine = doc;
     roomForALine.replace(roomForALine.find(R"(id="f0" height="134pt")"), 22, R"(id="f0" height="120pt")");
-    EXPECT_EQ(documentFault(roomForALine, nullptr, true, false, true, true, false, nullptr, false, true), "");
+    EXPECT_EQ(documentFault(roomForALine, nullptr, {.edgeOverlaps = true, .floatsOutside = true, .keeps = true}), "");
     const Formatted f = formatDocument(roomForALine, 60);
     const std::string tree = saveText(*f.formatter->getAreaTree());
     EXPECT_EQ(keep_float_anchors::areaOfWholeWord(tree, "f1w0", "<ColumnReferenceArea"),
               keep_float_anchors::areaOfWholeWord(tree, "p2w1", "<ColumnReferenceArea"));
     for (uint32_t seed : { 302u, 589u })
-        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, true, false, true, true, false, nullptr, false, true),
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, {.edgeOverlaps = true, .floatsOutside = true,
+                                                                     .keeps = true}),
                   "")
             << "seed " << seed;
 }
@@ -1635,7 +1667,8 @@ void expectKeepsInEachVariant(const std::string& doc, std::initializer_list<Case
         if (v.written)
             variant.replace(variant.find(v.written), std::string(v.written).size(), v.changed);
         int got = 0;
-        EXPECT_EQ(documentFault(variant, &got, true, false, true, true, false, nullptr, false, true), "") << v.what;
+        EXPECT_EQ(documentFault(variant, &got, {.edgeOverlaps = true, .floatsOutside = true,
+                                                .keeps = true}), "") << v.what;
         EXPECT_EQ(got, pages) << v.what;
     }
 }
@@ -1667,7 +1700,7 @@ TEST(FloatsRandomDocuments, AKeepFloatBelowFloatsCarriedFromAnEarlierPageTakesIt
                 R"(kwr:float-y="after" kwr:float-move="keep")" } },
         4);
     const auto keepFault = [](const std::string& text, int* pages) {
-        return documentFault(text, pages, true, false, true, true, false, nullptr, false, true);
+        return documentFault(text, pages, {.edgeOverlaps = true, .floatsOutside = true, .keeps = true});
     };
     for (uint32_t seed : kSeedsOfKeepFloatsBelowCarriedFloats)
         EXPECT_EQ(keepFault(randomFloatDocument(seed), nullptr), "") << "seed " << seed;
@@ -1703,7 +1736,8 @@ TEST(FloatsRandomDocuments, AKeepFloatLaidOutAgainStaysAheadOfAFloatWaitingForIt
     const std::string tree = saveText(*f.formatter->getAreaTree());
     EXPECT_EQ(keep_float_anchors::pageOfWholeWord(tree, "f4w0"), keep_float_anchors::pageOfWholeWord(tree, "p8w53"));
     for (uint32_t seed : { 41u, 341u })
-        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, true, false, true, true), "") << "seed " << seed;
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, {.edgeOverlaps = true,
+                                                                     .floatsOutside = true}), "") << "seed " << seed;
 }
 
 // A keep float taller than its row of columns, though not than the page,
@@ -1747,7 +1781,7 @@ TEST(FloatsRandomDocuments, AKeepFloatTooTallForItsRowTakesItsLineToTheNextPage)
         std::string variant = doc;
         for (const auto& [from, to] : v.changes)
             variant.replace(variant.find(from), from.size(), to);
-        EXPECT_EQ(documentFault(variant, nullptr, true, false, true, true, false, nullptr, false, true), "")
+        EXPECT_EQ(documentFault(variant, nullptr, {.edgeOverlaps = true, .floatsOutside = true, .keeps = true}), "")
             << v.what;
         const Formatted f = formatDocument(variant, 60);
         const std::string tree = saveText(*f.formatter->getAreaTree());
@@ -1756,7 +1790,8 @@ TEST(FloatsRandomDocuments, AKeepFloatTooTallForItsRowTakesItsLineToTheNextPage)
             << v.what;
     }
     for (uint32_t seed : kSeedsOfKeepFloatsTooTallForTheirRow)
-        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, true, false, true, true, false, nullptr, false, true),
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, {.edgeOverlaps = true, .floatsOutside = true,
+                                                                     .keeps = true}),
                   "")
             << "seed " << seed;
 }
@@ -1778,9 +1813,11 @@ TEST(FloatsRandomDocuments, AKeepFloatTooTallForTheRoomLeftToASpanTakesItsLineTo
         const std::string& doc;
     } variants[] = { { "before float", doc }, { "after float", after } };
     for (const auto& v : variants)
-        EXPECT_EQ(documentFault(v.doc, nullptr, true, false, true, true, false, nullptr, false, true), "") << v.what;
+        EXPECT_EQ(documentFault(v.doc, nullptr, {.edgeOverlaps = true, .floatsOutside = true,
+                                                 .keeps = true}), "") << v.what;
     for (uint32_t seed : kSeedsOfKeepFloatsTooTallForTheirSpan)
-        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, true, false, true, true, false, nullptr, false, true),
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, {.edgeOverlaps = true, .floatsOutside = true,
+                                                                     .keeps = true}),
                   "")
             << "seed " << seed;
 }
@@ -1821,10 +1858,12 @@ TEST(FloatsRandomDocuments, AnAfterFloatTallerThanItsRowWaitsForAPage)
         std::string variant = doc;
         variant.replace(variant.find(before + "><"), before.size(), c.kind);
         variant.insert(variant.find(later) + later.size(), c.follower);
-        EXPECT_EQ(documentFault(variant, nullptr, true, false, true, true), "") << c.kind << c.follower;
+        EXPECT_EQ(documentFault(variant, nullptr, {.edgeOverlaps = true,
+                                                   .floatsOutside = true}), "") << c.kind << c.follower;
     }
     for (uint32_t seed : { 111u, 183u, 279u, 62u, 123u, 284u, 537u })
-        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, true, false, true, true), "") << "seed " << seed;
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, {.edgeOverlaps = true,
+                                                                     .floatsOutside = true}), "") << "seed " << seed;
 }
 
 // A before float of a span holding a block-container with a height but no
@@ -1851,9 +1890,11 @@ TEST(FloatsRandomDocuments, ASpansFloatWiderThanAColumnIsLaidOutAgainInTheColumn
         std::string variant = doc;
         if (*v.from)
             variant.replace(variant.find(v.from), std::string(v.from).size(), v.to);
-        EXPECT_EQ(documentFault(variant, nullptr, true, false, true, true), "") << name << " " << v.to;
+        EXPECT_EQ(documentFault(variant, nullptr, {.edgeOverlaps = true,
+                                                   .floatsOutside = true}), "") << name << " " << v.to;
     }
-    EXPECT_EQ(documentFault(randomFloatDocument(477), nullptr, true, false, true, true), "") << "seed 477";
+    EXPECT_EQ(documentFault(randomFloatDocument(477), nullptr, {.edgeOverlaps = true,
+                                                                .floatsOutside = true}), "") << "seed 477";
     // A container whose text, laid out in the column's room, would run
     // past its height is laid out again as it was (seven lines across the
     // span) and the float is refused as before: every word stays, once.
@@ -1898,7 +1939,8 @@ TEST(FloatsRandomDocuments, ASideFloatMovedOnForRoomGoesOnAgainFromARowsLastColu
         { "seed 261", randomFloatDocument(261) },
     };
     for (const auto& d : kDocs)
-        EXPECT_EQ(documentFault(d.text, nullptr, true, false, true, true, true), "") << d.what;
+        EXPECT_EQ(documentFault(d.text, nullptr, {.edgeOverlaps = true, .floatsOutside = true,
+                                                  .sideFloatsPastFoot = true}), "") << d.what;
 }
 
 // A before or after float closed in a row of columns that a span change
@@ -1911,7 +1953,8 @@ TEST(FloatsRandomDocuments, FloatsClosedInABalancedRowTakeTheirShare)
 {
     expectEdgeFloatsInTheirParts({ "floats-before-float-closed-in-a-balanced-row-takes-its-share-of-the-room" },
                                  kSeedsOfFloatsClosedInABalancedRow);
-    EXPECT_EQ(documentFault(randomFloatDocument(108), nullptr, false, false, true), "") << "seed 108";
+    EXPECT_EQ(documentFault(randomFloatDocument(108), nullptr, {.cutOffs = false,
+                                                                .edgeOverlaps = true}), "") << "seed 108";
 }
 
 // A side float carried onto a page where floats leave it no room goes on
@@ -1987,7 +2030,7 @@ TEST(FloatsRandomDocuments, AHoldOnAColumnsOpeningLineGivesWayToAnAfterFloat)
                               "floats-kept-after-float-carried-into-a-column-lets-the-next-line-go-on" }) {
         SCOPED_TRACE(name);
         const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + name + ".fo");
-        EXPECT_EQ(documentFault(doc, nullptr, true, false, true, true), "");
+        EXPECT_EQ(documentFault(doc, nullptr, {.edgeOverlaps = true, .floatsOutside = true}), "");
     }
 }
 
@@ -2007,7 +2050,7 @@ TEST(FloatsRandomDocuments, CarriedLinesJoinedBackStandBelowABeforeFloat)
     expectEdgeFloatsInTheirParts({ "floats-lines-joined-back-stand-below-a-before-float-at-the-column-top",
                                    "floats-lines-carried-below-a-before-float-taller-than-the-column-share" },
                                  kSeedsOfLinesJoinedBackUnderABeforeFloat);
-    EXPECT_EQ(documentFault(randomFloatDocument(182), nullptr, true, false, true), "") << "seed 182";
+    EXPECT_EQ(documentFault(randomFloatDocument(182), nullptr, {.edgeOverlaps = true}), "") << "seed 182";
 }
 
 // A part of the page's flow cut for a page not made yet had that page's
@@ -2100,7 +2143,7 @@ TEST(FloatsRandomDocuments, AnAfterFloatOpeningItsBlockInAShortColumnGoesOn)
     std::string byDefault = fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + name + ".fo");
     const std::string kind = R"( kwr:float-move="auto-move")";
     byDefault.erase(byDefault.find(kind), kind.size());
-    EXPECT_EQ(documentFault(byDefault, nullptr, true, false, true, true), "") << "default kind";
+    EXPECT_EQ(documentFault(byDefault, nullptr, {.edgeOverlaps = true, .floatsOutside = true}), "") << "default kind";
 }
 
 // A before or after float alone in a part that the page's notes shortened
@@ -2160,7 +2203,7 @@ TEST(FloatsRandomDocuments, ALineCarriedBesideANextSideFloatGoesBelowIt)
 {
     const std::string doc = fileText(
         OYL_TEST_DATA_DIR "/layout/floats-line-carried-beside-a-next-side-float-below-a-before-float-goes-below-both.fo");
-    EXPECT_EQ(documentFault(doc, nullptr, true, true), "");
+    EXPECT_EQ(documentFault(doc, nullptr, {.overlaps = true}), "");
 }
 
 // Lines laid out at a column's whole width and only narrowed beside a side
@@ -2176,7 +2219,10 @@ TEST(FloatsRandomDocuments, ALineCarriedBesideANextSideFloatGoesBelowIt)
 TEST(FloatsRandomDocuments, CarriedLinesKeepRoomForTheirWords)
 {
     for (uint32_t seed : { 314u, 430u }) {
-        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, true, true, true, true);
+        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, {.overlaps = true,
+                                                                                     .edgeOverlaps = true,
+                                                                                     .floatsOutside = true,
+                                                                                     .sideFloatsPastFoot = true});
         EXPECT_EQ(fault, "") << "seed " << seed;
     }
 }
@@ -2196,8 +2242,8 @@ TEST(FloatsRandomDocuments, LinesCarriedOnFromBesideASideFloatTakeTheirNewPartsW
         = layoutCaseOverlaps(name, line_float_overlaps::linesNarrowedBesideNoFloat);
     EXPECT_TRUE(narrowed.empty()) << narrowed.front();
     for (uint32_t seed : { 11u, 78u, 181u, 194u, 325u, 453u, 531u, 532u }) {
-        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, true, false, false, false,
-                                                nullptr, false, false, false, false, false, true);
+        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, {.overlaps = true,
+                                                                                     .narrowLines = true});
         EXPECT_EQ(fault, "") << "seed " << seed;
     }
 }
@@ -2216,14 +2262,13 @@ TEST(FloatsRandomDocuments, LinesLeftBySideFloatsSentOnAreLaidOutAgain)
     for (const char* file :
          { "/layout/floats-side-float-sent-on-from-a-column-leaves-its-lines-to-be-laid-out-again.fo",
            "/float-documents/side-float-swept-on-from-its-column-is-placed-anew-beside-its-anchor.fo" }) {
-        const std::string fault = documentFault(fileText(std::string(OYL_TEST_DATA_DIR) + file), nullptr, true,
-                                                true, false, false, false, nullptr, false, false, false, false,
-                                                false, true);
+        const std::string fault = documentFault(fileText(std::string(OYL_TEST_DATA_DIR) + file), nullptr,
+                                                {.overlaps = true, .narrowLines = true});
         EXPECT_EQ(fault, "") << file;
     }
     for (uint32_t seed : { 106u, 334u, 420u, 510u }) {
-        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true, true, false, false, false,
-                                                nullptr, false, false, false, false, false, true);
+        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, {.overlaps = true,
+                                                                                     .narrowLines = true});
         EXPECT_EQ(fault, "") << "seed " << seed;
     }
 }
@@ -2240,8 +2285,11 @@ TEST(FloatsRandomDocuments, ARowIsNotJoinedBackUnderABeforeFloatThatTookItsFirst
 {
     const std::string doc = fileText(OYL_TEST_DATA_DIR
         "/layout/floats-row-after-a-column-a-before-float-took-alone-stays-shared-out-at-a-span.fo");
-    EXPECT_EQ(documentFault(doc, nullptr, true, true, true, true, true), "");
-    EXPECT_EQ(documentFault(randomFloatDocument(337), nullptr, true, true, true, true, true), "") << "seed 337";
+    EXPECT_EQ(documentFault(doc, nullptr, {.overlaps = true, .edgeOverlaps = true, .floatsOutside = true,
+                                           .sideFloatsPastFoot = true}), "");
+    EXPECT_EQ(documentFault(randomFloatDocument(337), nullptr, {.overlaps = true, .edgeOverlaps = true,
+                                                                .floatsOutside = true,
+                                                                .sideFloatsPastFoot = true}), "") << "seed 337";
 }
 
 // The same restart asked for the later piece on the next page, where the
@@ -2257,7 +2305,7 @@ TEST(FloatsRandomDocuments, CarriedLinesStandBelowFloatsReopenedOnTheNextPage)
     constexpr uint32_t seeds[] = { 324, 411 };
     expectEdgeFloatsInTheirParts({ "floats-carried-lines-stand-below-a-before-float-reopened-on-the-next-page" },
                                  seeds);
-    EXPECT_EQ(documentFault(randomFloatDocument(13), nullptr, true, false, true, false), "") << "seed 13";
+    EXPECT_EQ(documentFault(randomFloatDocument(13), nullptr, {.edgeOverlaps = true}), "") << "seed 13";
 }
 
 // A row balanced above a span whose first column has no break above the
@@ -2285,9 +2333,9 @@ TEST(FloatsRandomDocuments, ALaterPartAskedBesideTheReplaysOwnRestartIsMade)
 {
     const std::string doc
         = fileText(OYL_TEST_DATA_DIR "/layout/floats-lines-carried-with-a-before-float-out-of-a-replayed-column-stand-below-it.fo");
-    EXPECT_EQ(documentFault(doc, nullptr, true, false, true), "");
+    EXPECT_EQ(documentFault(doc, nullptr, {.edgeOverlaps = true}), "");
     for (uint32_t seed : { 330u, 351u, 548u })
-        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, true, false, true), "") << "seed " << seed;
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, {.edgeOverlaps = true}), "") << "seed " << seed;
 }
 
 // A part carried on to the next page while the restart of the part it was
@@ -2323,7 +2371,7 @@ TEST(FloatsRandomDocuments, AFloatClosedInARowSharedOutAtASpanStaysClosed)
 {
     constexpr uint32_t seeds[] = { 177, 434 };
     expectEdgeFloatsInTheirParts({ "floats-before-float-closed-in-a-row-shared-out-at-a-span-stays-closed" }, seeds);
-    EXPECT_EQ(documentFault(randomFloatDocument(394), nullptr, true, false, true), "") << "seed 394";
+    EXPECT_EQ(documentFault(randomFloatDocument(394), nullptr, {.edgeOverlaps = true}), "") << "seed 394";
 }
 
 // Lines laid out beside a before float taller than their column, in a row
@@ -2338,8 +2386,8 @@ TEST(FloatsRandomDocuments, LinesMovedToAShorterPartsFootStandBelowAFloatReopene
 {
     const std::string doc = fileText(OYL_TEST_DATA_DIR
         "/layout/floats-lines-moved-to-a-shorter-parts-foot-stand-below-a-float-reopened-on-the-next-page.fo");
-    EXPECT_EQ(documentFault(doc, nullptr, true, false, true), "");
-    EXPECT_EQ(documentFault(randomFloatDocument(349), nullptr, true, false, true), "") << "seed 349";
+    EXPECT_EQ(documentFault(doc, nullptr, {.edgeOverlaps = true}), "");
+    EXPECT_EQ(documentFault(randomFloatDocument(349), nullptr, {.edgeOverlaps = true}), "") << "seed 349";
 }
 
 // Generated documents that cut content off at a column's or page's foot
@@ -2393,7 +2441,7 @@ TEST(FloatsRandomDocuments, NoContentStandsPastAColumnFoot)
              285u, 41u, 119u, 75u, 83u, 144u, 165u, 227u, 50u, 51u, 207u, 235u, 28u, 55u, 112u, 158u, 161u,
              177u, 178u, 199u, 250u, 254u, 34u, 209u, 213u, 289u, 218u, 202u, 18u, 369u, 556u, 394u,
              557u, 538u, 81u }) {
-        const std::string fault = documentFault(randomFloatDocument(seed), nullptr, true);
+        const std::string fault = documentFault(randomFloatDocument(seed), nullptr);
         EXPECT_EQ(fault, "") << "seed " << seed;
     }
 }
@@ -2476,7 +2524,8 @@ TEST(FloatsRandomDocuments, ASideFloatOpeningASpanLowOnThePageGoesOnWithIt)
         EXPECT_EQ(f.pages, c.pages) << label;
         if (c.floatHeight < 250 || c.anchorPage == 2) {
             EXPECT_EQ(pageOfWord(tree, "f0w0"), c.anchorPage) << label;
-            EXPECT_EQ(documentFault(doc, nullptr, true, true, true, true), "") << label;
+            EXPECT_EQ(documentFault(doc, nullptr, {.overlaps = true, .edgeOverlaps = true,
+                                                   .floatsOutside = true}), "") << label;
         }
     }
     expectEdgeFloatsInTheirParts({ "floats-side-float-opening-a-span-low-on-the-page-goes-on-with-it" }, { 266u });
@@ -2566,7 +2615,7 @@ TEST(FloatsRandomDocuments, AContainerPieceBelowABeforeFloatEndsAtThePageFoot)
                     int pagesWithoutFloat = 0;
                     documentFault(containerWithBeforeFloat(c.columns, c.paragraphs, 0, 0, 0, kind, page),
                                   &pagesWithoutFloat);
-                    EXPECT_EQ(documentFault(doc, &pages, true, false, false, false, false, nullptr, true), "")
+                    EXPECT_EQ(documentFault(doc, &pages, {.blockExtents = true}), "")
                         << c.columns << " columns, " << c.paragraphs.size() << " paragraphs, " << height << "pt "
                         << kind << " float in paragraph " << c.floatParagraph << ", page " << page << "pt";
                     EXPECT_LE(pages, pagesWithoutFloat + 2)
@@ -2607,10 +2656,10 @@ TEST(FloatsRandomDocuments, LinesAKeepBindsBelowAnAfterFloatsAnchorLineStayOutOf
     };
     for (bool twoColumns : { false, true })
         for (const char* kind : { "keep", "auto-move", "shift", "defer", "next", "" })
-            EXPECT_EQ(documentFault(document(twoColumns, kind), nullptr, true, false, true), "")
+            EXPECT_EQ(documentFault(document(twoColumns, kind), nullptr, {.edgeOverlaps = true}), "")
                 << (twoColumns ? "two columns, " : "one column, ") << "move kind '" << kind << "'";
     const std::string doc
         = fileText(OYL_TEST_DATA_DIR "/layout/floats-lines-a-keep-binds-below-an-after-floats-anchor-line.fo");
-    EXPECT_EQ(documentFault(doc, nullptr, true, false, true), "");
-    EXPECT_EQ(documentFault(randomFloatDocument(594), nullptr, true, false, true), "") << "seed 594";
+    EXPECT_EQ(documentFault(doc, nullptr, {.edgeOverlaps = true}), "");
+    EXPECT_EQ(documentFault(randomFloatDocument(594), nullptr, {.edgeOverlaps = true}), "") << "seed 594";
 }
