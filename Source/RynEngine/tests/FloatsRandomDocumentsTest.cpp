@@ -526,6 +526,19 @@ TEST(FloatsRandomDocuments, ABeforeFloatTallerThanItsRoomWaitsForItsAnchorsPage)
     EXPECT_EQ(f.pages, 3);
 }
 
+// An after float closed behind other floats and reopened in the next column
+// when its column was split stood there at the foot before its anchor was
+// laid out again; met again on the paragraph's line being built, the anchor
+// seemed to leave it room, and the column's break, searched without floats,
+// kept the anchor's line under the float (page 4's second column). The
+// float, which may move on, goes on instead, and no line stands under it.
+TEST(FloatsRandomDocuments, AnAfterFloatReopenedAboveItsAnchorsLineGoesOn)
+{
+    const std::string doc
+        = fileText(OYL_TEST_DATA_DIR "/float-documents/after-float-reopened-above-its-anchors-line-goes-on.fo");
+    EXPECT_EQ(documentFault(doc, nullptr, true, true, true, true, true), "");
+}
+
 namespace {
 
 // Two columns of 284pt: a paragraph of `lead` words fills part of column 1;

@@ -317,10 +317,14 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
     bool overAfterFloats = false;
     Area* f = findBreakPosition(nextFO, kind, checkAll, withFloats, balancing, noEarlyExit,
                                 keepLimit, &overAfterFloats);
-    // The only break leaves lines that a keep binds to an after float's
-    // anchor under that float: a float that may move on goes on instead,
-    // and the search is made again without it.
-    if (overAfterFloats && !balancing && f && Floats::afterFloatsGiveWayToKeptLines(*this, *f)) {
+    // The break leaves lines under an open after float anchored above it:
+    // lines that a keep binds to the float's anchor (the only break), or
+    // the anchor's own line, which the float, placed before that line was
+    // laid out, leaves no room for. A float that may move on goes on
+    // instead, and the search is made again without it.
+    if (!balancing && f
+        && (overAfterFloats ? Floats::afterFloatsGiveWayToKeptLines(*this, *f)
+                            : Floats::afterFloatsGiveWayToTheirAnchorsLines(*this, *f))) {
         setFlag(AreaFlag::OVERFLOW_LEFT, overflowBefore);
         kind = KwName(KN_auto);
         f = findBreakPosition(nextFO, kind, checkAll, withFloats, balancing, noEarlyExit, keepLimit);
