@@ -346,10 +346,14 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
     bool overAfterFloats = false;
     Area* f = findBreakPosition(nextFO, kind, checkAll, withFloats, balancing, noEarlyExit,
                                 keepLimit, &overAfterFloats);
-    // The only break leaves lines that a keep binds to an after float's
-    // anchor under that float: a float that may move on goes on instead,
-    // and the search is made again without it.
-    if (overAfterFloats && !balancing && f && Floats::afterFloatsGiveWayToKeptLines(*this, *f)) {
+    // The break leaves lines under an open after float anchored above it:
+    // lines that a keep binds to the float's anchor (the only break), or
+    // the anchor's own line, which the float, placed before that line was
+    // laid out, leaves no room for. A float that may move on goes on
+    // instead, and the search is made again without it.
+    if (!balancing && f
+        && (overAfterFloats ? Floats::afterFloatsGiveWayToKeptLines(*this, *f)
+                            : Floats::afterFloatsGiveWayToTheirAnchorsLines(*this, *f))) {
         setFlag(AreaFlag::OVERFLOW_LEFT, overflowBefore);
         kind = KwName(KN_auto);
         f = findBreakPosition(nextFO, kind, checkAll, withFloats, balancing, noEarlyExit, keepLimit);
@@ -503,12 +507,18 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
         // foot below floats that stay here.
         const bool carriedPastFoot = !moved && !anchorGoesOn && carriedFloatGoesOnPastFoot(*this, *c, floatRoom);
         const bool mustMove = BreakServices::getFloatState(c) >= Floats::kMovesOn || carriedPastFoot;
-        const bool whole = moved || mustMove || anchorGoesOn;
         // A float whose anchor a rollback took out goes on whole with the
         // content still to be laid out again, where its anchor will come.
         // It takes no room until then: the floats after it and the part's
-        // content stay as they are.
-        const bool waitsForAnchor = !whole && fc && fc->isReLayout() && BreakServices::isFloatTakenOver(c);
+        // content stay as they are. That holds for one that had to move on
+        // from where its old lines put it too: its place in the child order
+        // is as stale as its offset, and going on as a float that moves, it
+        // took every float after it along, even one whose anchor stays here
+        // (its lines, laid out beside it, then narrowed for nothing).
+        const bool awaitsAnchor = fc && fc->isReLayout() && BreakServices::isFloatTakenOver(c);
+        const bool anchorTakenOut = awaitsAnchor && anchor && !anchor->getParentNode();
+        const bool whole = moved || (mustMove && !anchorTakenOut) || anchorGoesOn;
+        const bool waitsForAnchor = !whole && awaitsAnchor;
         if (whole || waitsForAnchor) {
             KwPtr<KwNode> hold(c);
             removeChild(c);

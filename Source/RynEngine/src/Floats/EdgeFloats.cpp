@@ -1571,7 +1571,12 @@ bool afterFloatCrowdsItsAnchor(const Area& floatArea)
     return !limit.isAuto() && std::fabs(reach) > kEpsilon && reach > limit.getValue() + kEpsilon;
 }
 
-bool afterFloatsGiveWayToKeptLines(FlowReferenceArea& flow, const Area& breakArea)
+namespace {
+
+// Closes the open after floats that may move on (neither keep nor next)
+// anchored in `flow` above `breakArea`; with `crowdingOnly`, only those that
+// crowd their anchors' lines.
+bool closeAfterFloatsAnchoredAbove(FlowReferenceArea& flow, const Area& breakArea, bool crowdingOnly)
 {
     std::vector<Area*> giving;
     for (const KwPtr<Area>& f : flow.getPlacedFloats()) {
@@ -1583,12 +1588,25 @@ bool afterFloatsGiveWayToKeptLines(FlowReferenceArea& flow, const Area& breakAre
             || !anchor->isPrecedingOf(&breakArea))
             continue;
         const MoveKind kind = p.getMoveKind();
-        if (kind != MoveKind::kKeep && kind != MoveKind::kNext)
+        if (kind != MoveKind::kKeep && kind != MoveKind::kNext
+            && (!crowdingOnly || afterFloatCrowdsItsAnchor(*f)))
             giving.push_back(f.get());
     }
     for (Area* f : giving)
         flow.closeFloat(f);
     return !giving.empty();
+}
+
+} // namespace
+
+bool afterFloatsGiveWayToKeptLines(FlowReferenceArea& flow, const Area& breakArea)
+{
+    return closeAfterFloatsAnchoredAbove(flow, breakArea, false);
+}
+
+bool afterFloatsGiveWayToTheirAnchorsLines(FlowReferenceArea& flow, const Area& breakArea)
+{
+    return closeAfterFloatsAnchoredAbove(flow, breakArea, true);
 }
 
 bool afterFloatsStandBelowAnchorsBefore(const Area& flow, const Area& position)

@@ -321,6 +321,14 @@ RYNENGINE_API bool afterFloatCrowdsItsAnchor(const Area& floatArea);
 // has made its move. True when a float was closed.
 RYNENGINE_API bool afterFloatsGiveWayToKeptLines(FlowReferenceArea& flow, const Area& breakArea);
 
+// The flow's break search, run without floats, kept the content above
+// `breakArea` down to an anchor's line that the open after float of that
+// anchor no longer leaves room for (a float closed behind others and
+// reopened in this part stands there before its anchor is laid out again,
+// its anchor then met on a line not yet broken). Those of them that may move
+// on are closed as above. True when a float was closed.
+RYNENGINE_API bool afterFloatsGiveWayToTheirAnchorsLines(FlowReferenceArea& flow, const Area& breakArea);
+
 // Whether open after floats anchored in the flow before `position` stand
 // there, each below its anchor's line (that line fits above the floats at
 // the after edge), and every open after float of the flow is anchored in it.
