@@ -548,29 +548,6 @@ TEST(FloatsRandomDocuments, ABeforeFloatTallerThanItsRoomWaitsForItsAnchorsPage)
     EXPECT_EQ(f.pages, 3);
 }
 
-// In the document of side floats whose anchors are laid out again
-// (float-documents), the paragraph after a column's break was laid out
-// anew while its floats still stood where its old lines had put them, in
-// the next column, below the lines of the paragraph above; counted whole
-// from there they ran past that column's foot, and the column sent the
-// last two lines of that paragraph to page 2, half of its room left empty.
-// Such floats count only to the foot until their anchors are placed: the
-// paragraph ends on page 1, and nothing stands past a foot.
-TEST(FloatsRandomDocuments, SideFloatsWhoseAnchorsAreLaidOutAgainSendNoLinesOn)
-{
-    const std::string doc = fileText(
-        OYL_TEST_DATA_DIR "/float-documents/side-float-whose-anchor-is-laid-out-again-sends-no-lines-on.fo");
-    int pages = 0;
-    EXPECT_EQ(documentFault(doc, &pages, {.overlaps = true, .edgeOverlaps = true, .floatsOutside = true,
-                                          .sideFloatsPastFoot = true}), "");
-    EXPECT_EQ(pages, 2);
-    const Formatted f = formatDocument(doc, 60);
-    ASSERT_TRUE(f.ended);
-    const std::string tree = saveText(*f.formatter->getAreaTree());
-    EXPECT_EQ(pageOfWord(tree, "p1w55"), 1);
-    EXPECT_EQ(pageOfWord(tree, "f2w0"), 2);
-}
-
 // An after float closed behind other floats and reopened in the next column
 // when its column was split stood there at the foot before its anchor was
 // laid out again; met again on the paragraph's line being built, the anchor

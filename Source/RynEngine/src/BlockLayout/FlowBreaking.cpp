@@ -507,18 +507,12 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
         // foot below floats that stay here.
         const bool carriedPastFoot = !moved && !anchorGoesOn && carriedFloatGoesOnPastFoot(*this, *c, floatRoom);
         const bool mustMove = BreakServices::getFloatState(c) >= Floats::kMovesOn || carriedPastFoot;
+        const bool whole = moved || mustMove || anchorGoesOn;
         // A float whose anchor a rollback took out goes on whole with the
         // content still to be laid out again, where its anchor will come.
         // It takes no room until then: the floats after it and the part's
-        // content stay as they are. That holds for one that had to move on
-        // from where its old lines put it too: its place in the child order
-        // is as stale as its offset, and going on as a float that moves, it
-        // took every float after it along, even one whose anchor stays here
-        // (its lines, laid out beside it, then narrowed for nothing).
-        const bool awaitsAnchor = fc && fc->isReLayout() && BreakServices::isFloatTakenOver(c);
-        const bool anchorTakenOut = awaitsAnchor && anchor && !anchor->getParentNode();
-        const bool whole = moved || (mustMove && !anchorTakenOut) || anchorGoesOn;
-        const bool waitsForAnchor = !whole && awaitsAnchor;
+        // content stay as they are.
+        const bool waitsForAnchor = !whole && fc && fc->isReLayout() && BreakServices::isFloatTakenOver(c);
         if (whole || waitsForAnchor) {
             KwPtr<KwNode> hold(c);
             removeChild(c);

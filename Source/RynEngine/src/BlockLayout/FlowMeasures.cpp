@@ -5,7 +5,6 @@
 #include "Footnotes/FootnoteQueue.h"
 #include "AfterEdge.h"
 #include "AnchorFloatReach.h"
-#include "Floats/SideFloatGeometry.h"
 #include "Floats/SideFloatOverflow.h"
 #include "BreakServices.h"
 #include "FlowBreakSupport.h"
@@ -236,16 +235,6 @@ KwLength FlowReferenceArea::getSideFloatOverhang(const Area* area, bool layOutFl
             self->removeChild(copy.get());
         }
         const KwLength h = getBPDim();
-        // A float whose anchor went out with the lines being laid out again
-        // still stands where those lines had put it (its old offset less the
-        // break's, in the part the split carried it to) until its anchor is
-        // placed anew. Counted whole from there it ran past the foot, and the
-        // search broke the lines above it, which were all there was to break:
-        // columns of a few lines, the rest sent on. It counts no further than
-        // the foot until it is placed again (left out, it would no longer
-        // keep room where it is likely to come back).
-        if (layOutFloats && Floats::awaitsNewAnchor(*kw_cast<RelativeFloatArea>(c)) && position + ext > h)
-            ext = h > position ? h - position : KwLength(0);
         if (h > position) {
             if (ext > h)
                 ext = h;
