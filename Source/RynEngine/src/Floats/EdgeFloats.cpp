@@ -1689,9 +1689,8 @@ Area* keptAnchorBreak(const Area& flow, bool* toNextPage)
         const bool opening = holder && holder->isLeadingIn(&flow);
         const bool roomOnlyOnNextPage
             = opening && firstClosed && onlyANextPageHoldsWithLine(*f, *holder, flow);
-        const bool goesOnBehindCarried = opening && belowCarried && !behindWaiting
-            && holder->isLineArea()
-            && mainAreaHolds(outerExtent(*f) + lineExtentBelowAFloat(*holder), flow, true);
+        const bool goesOnBehindCarried
+            = opening && belowCarried && !behindWaiting && holder->isLineArea() && freshPageHoldsWithLine(*f, flow);
         if (!holder || (opening && !goesOnBehind && !roomOnlyOnNextPage && !goesOnBehindCarried)
             || !holder->isFinished()
             || (holder->isLineArea() && !opening && (!block || !block->isFinished())))

@@ -205,7 +205,6 @@ bool goesOnAlone(Area& flow, RelativeFloatArea& f, const AnchorPlace& place, flo
 bool goesOnAgainBelowFloatsThatStay(const Area& flow, const Area& relativeFloat)
 {
     const RelativeFloatRecord* rec = getFloatRecord(&relativeFloat);
-
     const KwLength top = relativeFloat.getPosition(RySide(RY_SIDE_BEFORE));
     if (!rec || !rec->wentOn || top.isAuto() || relativeFloat.getParentArea() != &flow)
         return false;
