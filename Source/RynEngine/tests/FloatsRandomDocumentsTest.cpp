@@ -2287,6 +2287,26 @@ TEST(FloatsRandomDocuments, LinesLeftBySideFloatsSentOnAreLaidOutAgain)
     }
 }
 
+// A side float made anew when its column was laid out again stood in the
+// column's list behind a float of later text still waiting there for its
+// anchor. The column's split sent that float on and took the earlier one
+// along as its follower, though its anchor and the lines beside it stayed:
+// they were left narrowed beside no float (the reduced document: six lines
+// of column 1 on page 2; seed 473: nineteen lines, a page more). The
+// earlier float stays beside its lines. The reduced document and the
+// generated documents that showed it end with every word once, nothing cut
+// off, no line under a float, no keep float apart from its anchor (seed 34
+// had one) and no line narrowed beside no float.
+TEST(FloatsRandomDocuments, AFloatOfEarlierTextStaysWhenFloatsWaitingForTheirAnchorsGoOn)
+{
+    const Checks checks{.overlaps = true, .keeps = true, .narrowLines = true};
+    const std::string doc = fileText(
+        OYL_TEST_DATA_DIR "/float-documents/side-float-made-anew-behind-a-later-float-stays-when-that-float-goes-on.fo");
+    EXPECT_EQ(documentFault(doc, nullptr, checks), "");
+    for (uint32_t seed : { 30u, 34u, 94u, 473u, 584u })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
+}
+
 // A before float that took a column alone, carried into it from a page
 // that had no room for it, above a row that a span then closed: the row
 // was joined back into that column to be shared out again, its lines

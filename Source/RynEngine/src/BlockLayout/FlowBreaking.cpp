@@ -300,6 +300,22 @@ Area* keptBreakAboveCutSideFloats(FlowReferenceArea& flow, Area* kept)
     return at;
 }
 
+// Whether a line of the flow comes after the anchor's line (the anchor
+// itself for a block anchor).
+bool lineFollowsAnchorHere(const Area& flow, const KwNode* anchor)
+{
+    const Area* a = anchor && anchor->isArea() ? static_cast<const Area*>(anchor) : nullptr;
+    const Area* line = a && a->isInlineLevel() ? a->getContainingLineArea() : a;
+    if (!line)
+        return false;
+    for (const KwNode* n = line->getNextInSubtree(&flow); n; n = n->getNextInSubtree(&flow))
+        if (n->isArea() && static_cast<const Area*>(n)->isLineArea()
+            && static_cast<const Area*>(n)->getContainingReferenceArea() == &flow
+            && !BreakLayout::isInside(n, line))
+            return true;
+    return false;
+}
+
 } // namespace
 
 KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, bool withFloats,
@@ -491,6 +507,18 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
     // A side float left this part for the next: lines laid out beside it
     // here may keep the narrowing it gave them.
     bool sideFloatLeft = false;
+    // Of the floats sent on whole so far: the one whose text comes first,
+    // and whether any of them was not waiting for its anchor (taken over
+    // by a rollback).
+    const FObject* earliestSentOn = nullptr;
+    bool sentOnInOrder = false;
+    auto noteSentOn = [&](const Area* sent) {
+        if (!BreakServices::isFloatTakenOver(sent))
+            sentOnInOrder = true;
+        const FObject* fo = sent->getGeneratedBy();
+        if (fo && (!earliestSentOn || fo->isPrecedingOf(earliestSentOn)))
+            earliestSentOn = fo;
+    };
     const RyLengthRange amount = measureContentAmount(false, true);
     if (amount.getLength() > getBPDim())
         setBPDim(amount.getLength());
@@ -507,7 +535,19 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
         // foot below floats that stay here.
         const bool carriedPastFoot = !moved && !anchorGoesOn && carriedFloatGoesOnPastFoot(*this, *c, floatRoom);
         const bool mustMove = BreakServices::getFloatState(c) >= Floats::kMovesOn || carriedPastFoot;
-        const bool whole = moved || mustMove || anchorGoesOn;
+        // The floats after one sent on go too: the list is in the order of
+        // the text. Not so for a float made anew in a replay, which stands
+        // behind the older floats of later text still waiting there for
+        // their anchors. One anchored here, with lines of this part after
+        // its anchor's, whose text comes before every float sent on, all of
+        // them such waiting floats, is no follower of theirs: it stays
+        // beside those lines.
+        const FObject* fo = c->getGeneratedBy();
+        const bool aheadOfWaitingFloats = !sentOnInOrder && earliestSentOn && fo
+            && fo->isPrecedingOf(earliestSentOn) && BreakLayout::isInside(anchor, this)
+            && lineFollowsAnchorHere(*this, anchor);
+        const bool follows = moved && !aheadOfWaitingFloats;
+        const bool whole = follows || mustMove || anchorGoesOn;
         // A float whose anchor a rollback took out goes on whole with the
         // content still to be laid out again, where its anchor will come.
         // It takes no room until then: the floats after it and the part's
@@ -525,6 +565,7 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
             continue;
         }
         if (whole) {
+            noteSentOn(c);
             // A float of move kind next that went on without its anchor
             // has made its move: placed again in the next part it stays
             // (else it went on from part to part without end).
@@ -578,6 +619,7 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
                 floatMovedAhead = true;
                 moved = true;
                 sideFloatLeft = true;
+                noteSentOn(c);
             }
             if (tail && tail.get() != c && kw_cast<RelativeFloatArea>(tail.get())) {
                 KwPtr<KwNode> hold(tail.get());
