@@ -2307,6 +2307,25 @@ TEST(FloatsRandomDocuments, AFloatOfEarlierTextStaysWhenFloatsWaitingForTheirAnc
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
 }
 
+// A side float cut at a column's foot, beside lines laid out next to the
+// whole float: a line below the foot of its first piece kept the width and
+// the words it was broken to beside the float, with no float beside it.
+// In a balanced row the float was cut at the row's share though the
+// column's lines run below it (the reduced document; seed 476). The
+// documents end with every word once, nothing cut off, no line under a
+// float, no float's lines past its box and no line narrowed beside no
+// float.
+TEST(FloatsRandomDocuments, AFloatCutBesideLinesReachesAsLowAsThey)
+{
+    const Checks checks{.overlaps = true, .cutFloats = true, .narrowLines = true};
+    for (const char* file : { "side-float-cut-in-a-balanced-row-reaches-as-low-as-its-lines.fo" }) {
+        const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + file);
+        EXPECT_EQ(documentFault(doc, nullptr, checks), "") << file;
+    }
+    for (uint32_t seed : { 476u })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
+}
+
 // A before float that took a column alone, carried into it from a page
 // that had no room for it, above a row that a span then closed: the row
 // was joined back into that column to be shared out again, its lines

@@ -522,6 +522,11 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
     const RyLengthRange amount = measureContentAmount(false, true);
     if (amount.getLength() > getBPDim())
         setBPDim(amount.getLength());
+    // A balancing share is a target: the break comes at a line, which may
+    // stand below it. A float cut beside the lines reaches as far down as
+    // they do; cut at the share, it left the lines below the cut narrowed
+    // beside nothing.
+    const KwLength cutRoom = balancing && amount.getLength() > floatRoom ? amount.getLength() : floatRoom;
     for (Area* c = getFirstChildArea(); c;) {
         Area* next = c->getNextSiblingArea();
         if (!kw_cast<RelativeFloatArea>(c) || isPageNoteFloat(c)) {
@@ -580,7 +585,7 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
             // next part is laid out again beside it.
             const KwLength floatDim = c->getBPDim();
             KwPtr<Area> tail;
-            if (BreakServices::fitFloatToRoom(c, floatRoom)) {
+            if (BreakServices::fitFloatToRoom(c, cutRoom)) {
                 tail = floatFlow->findBreakArea(nullptr, false, true, false, false, INT_MAX);
                 if (!tail || tail.get() == c)
                     c->setBPDim(floatDim);
