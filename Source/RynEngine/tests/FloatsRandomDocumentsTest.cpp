@@ -1072,7 +1072,10 @@ TEST(FloatsRandomDocuments, TheKeepCheckFindsAKeepFloatApartFromItsAnchor)
 // in the next column the break sends them to, or above an after float
 // anchored so (seed 538 too), and a float that keeps with its anchor, sent
 // on behind a float of move kind next that it cannot stand beside, which
-// takes its line along (seed 450 too). Every box stands within its flow,
+// takes its line along (seed 450 too), and a float of fixed height carried
+// into the next column below before floats anchored after it, one of them
+// standing there ahead of its line, which that column's restart made anew
+// (seed 455 too). Every box stands within its flow,
 // with every word once and nothing cut off, or is reported where no part
 // holds it (seed 95: a keep before float anchored in the line after the
 // float's own, which orphans keep with it, stands above that line on any
@@ -1101,14 +1104,15 @@ TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
              "floats-side-float-opening-a-low-block-goes-on-to-a-column-where-an-after-float-gives-way.fo",
              "floats-keep-side-float-behind-a-next-float-takes-its-line-along.fo",
              "floats-keep-side-float-behind-a-next-float-takes-its-line-to-the-next-page.fo",
-             "floats-before-and-after-floats-give-way-to-a-side-float-carried-into-the-next-column.fo" }) {
+             "floats-before-and-after-floats-give-way-to-a-side-float-carried-into-the-next-column.fo",
+             "floats-before-float-whose-anchor-is-laid-out-again-gives-way-to-a-side-float-carried-into-the-next-column.fo" }) {
         const std::vector<std::string> past
             = layoutCaseOverlaps(name, line_float_overlaps::sideFloatsPastTheirFlowsFoot);
         EXPECT_TRUE(past.empty()) << name << ": " << past.front();
     }
     for (uint32_t seed : { 68u, 211u, 552u, 449u, 125u, 141u, 558u, 202u, 240u, 267u, 67u, 165u, 223u,
              432u, 281u, 487u, 590u, 168u, 205u, 348u, 539u, 95u, 351u, 564u, 9u, 102u, 162u, 288u, 474u,
-             510u, 517u, 527u, 528u, 538u, 450u }) {
+             510u, 517u, 527u, 528u, 538u, 450u, 455u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, {.sideFloatsPastFoot = true});
         EXPECT_EQ(fault, "") << "seed " << seed;
     }
@@ -1363,7 +1367,9 @@ TEST(FloatsRandomDocuments, CarriedLinesStandBelowBeforeFloats)
 // opening it). In the seventh, a side float carried on from its anchor's
 // column stood 92pt inside an after float (and below a before float)
 // carried along from there, both anchored after it: they give way. In the
-// eighth, a float's block is kept together and breaks across pages in any
+// eighth, a second before float came along whose line the column, laid
+// out again, took out to make anew (455 too): it gives way as well, and
+// waits closed for its line. In the ninth, a float's block is kept together and breaks across pages in any
 // case: every break in it breaks the same keep, and the lowest was taken
 // (the float stood 97pt inside an after float) although one above the
 // float's line leaves it clear (91).
@@ -1376,13 +1382,14 @@ TEST(FloatsRandomDocuments, SideFloatsAndAfterFloatsStandClearOfEachOther)
              "floats-side-float-at-a-column-top-over-an-after-float-goes-on-with-its-block.fo",
              "floats-next-float-carried-to-a-column-top-over-an-after-float-goes-on-to-the-next-page.fo",
              "floats-before-and-after-floats-give-way-to-a-side-float-carried-into-the-next-column.fo",
+             "floats-before-float-whose-anchor-is-laid-out-again-gives-way-to-a-side-float-carried-into-the-next-column.fo",
              "floats-side-float-in-a-block-kept-together-across-pages-goes-on-with-its-line-clear-of-an-after-float.fo" }) {
         const std::vector<std::string> inside
             = layoutCaseOverlaps(name, line_float_overlaps::sideFloatsUnderEdgeFloats);
         EXPECT_TRUE(inside.empty()) << name << ": " << inside.front();
     }
     for (uint32_t seed : { 103u, 229u, 298u, 525u, 532u, 109u, 126u, 315u, 331u, 191u, 243u, 266u, 465u, 513u,
-             549u, 413u, 419u, 91u }) {
+             549u, 413u, 419u, 91u, 455u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, {.cutOffs = false,
                                                                                      .sideUnderEdge = true});
         EXPECT_EQ(fault, "") << "seed " << seed;

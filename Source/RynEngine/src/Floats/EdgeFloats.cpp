@@ -551,6 +551,24 @@ bool edgeAnchorDropped(const Area& anchor, const Area& area)
     return anchorRoot != areaRoot;
 }
 
+// A float that gave way to a side float while its anchor was out of the
+// tree (see waitsClosedForAnchor) stays closed until that anchor is made
+// again, and in the part `to` where a split carries it together with that
+// anchor, as one that gave way to a side float of its own part does (see
+// staysClosedForSideFloat); the mark is spent then, and the float opens in
+// the part after.
+bool waitsClosedForAnchor(Area& floatArea, const Area& area, const Area& to)
+{
+    Floats::RelativeFloatRecord* rec = Floats::editFloatRecord(&floatArea);
+    const Area* anchor = anchorAreaOf(floatArea);
+    if (!rec || !rec->waitsClosedForAnchor || !anchor)
+        return false;
+    if (edgeAnchorDropped(*anchor, area))
+        return true;
+    rec->waitsClosedForAnchor = false;
+    return anchor->isDescendantOf(&to);
+}
+
 // The extent of the notes standing in the region beside its main area.
 float notesExtentBeside(const Area& main)
 {
@@ -1407,10 +1425,12 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
             // behind it, those were placed ahead of it when its anchor came
             // back; a keep float kept closed made the part break before its
             // anchor's line, and an after float waiting so was left to a
-            // page of its own.)
+            // page of its own.) So does one that gave way to a side float
+            // carried into its part while its anchor was out of the tree.
             if (!deferredMet && !goesPastAnchorInto(*f, *to) && !staysClosedForSideFloat(*f, *to)
                 && !waitsForAFullerPart(*f, *this, *to)
-                && !(f == saved.back() && waitsForItsDroppedAnchor(*f, *this))) {
+                && !(f == saved.back() && waitsForItsDroppedAnchor(*f, *this))
+                && !waitsClosedForAnchor(*f, *this, *to)) {
                 setEdgeFloatState(f.get(), Floats::kFloatOpen);
                 reopened = true;
             }
@@ -1964,24 +1984,32 @@ void edgeFloatsGiveWayToCarriedSideFloat(FlowReferenceArea& flow, const Area& si
         || !kw_cast<NormalFlowReferenceArea>(&flow))
         return;
     // The side float came first: the floats anchored after it (in the part
-    // it came from, or above the break here) that may move on give way. Any
+    // it came from, or above the break here) that may move on give way. So
+    // does a before float whose anchor a restart took out of the tree: the
+    // anchor is made again past all laid out here. That one waits closed
+    // for it (reopened in the next part ahead of its anchor, it took the
+    // room the content there needed, and the content went on past it). Any
     // other before float keeps the side float below it, and nothing changes
-    // then: one whose anchor a restart took out of the tree, too (closed, it
-    // opened again ahead of its anchor in the next part, and the content
-    // there went on past it).
-    const auto mayGiveWay = [&](const Area& f, const FloatPlacement& p) {
+    // then.
+    const auto anchoredAfter = [&](const Area& anchor) {
+        return sideAnchor->isPrecedingOf(&anchor)
+            && (!breakArea || anchor.isPrecedingOf(breakArea) || anchor.getContainingLineArea() == breakArea);
+    };
+    const auto mayGiveWay = [&](const Area& f, const FloatPlacement& p, bool dropped) {
         const MoveKind kind = p.getMoveKind();
         const Area* anchor = anchorAreaOf(f);
-        return f.getGeneratedBy() && anchor && !edgeAnchorDropped(*anchor, flow) && sideAnchor->isPrecedingOf(anchor)
-            && (!breakArea || anchor->isPrecedingOf(breakArea) || anchor->getContainingLineArea() == breakArea)
+        return f.getGeneratedBy() && anchor && (dropped ? edgeAnchorDropped(*anchor, flow) : anchoredAfter(*anchor))
             && (kind == MoveKind::kDefer || kind == MoveKind::kShift || kind == MoveKind::kNext);
     };
     std::vector<GivingWay> giving;
     const auto giveWay = [&giving](Area& f) {
         giving.push_back({ &f, f.getGeneratedBy()->getComputedProperty(FPName(KwName(KN_kwr_float_move))) });
     };
+    std::vector<Area*> waiting;
     const bool allBefore = everyOpenEdgeFloat(flow, KwName(KN_before), [&](Area& f, const FloatPlacement& p) {
-        if (!mayGiveWay(f, p))
+        if (mayGiveWay(f, p, true))
+            waiting.push_back(&f);
+        else if (!mayGiveWay(f, p, false))
             return false;
         giveWay(f);
         return true;
@@ -1996,7 +2024,8 @@ void edgeFloatsGiveWayToCarriedSideFloat(FlowReferenceArea& flow, const Area& si
     float staying = 0;
     everyOpenEdgeFloat(flow, KwName(KN_after), [&](Area& f, const FloatPlacement& p) {
         const EdgeFloatSpan span = spanOf(f, refIPD, refBPD);
-        if (mayGiveWay(f, p) && inlineOverlap(reach, span) && span.blockStart < reach.blockEnd - freed - kEpsilon)
+        if (mayGiveWay(f, p, false) && inlineOverlap(reach, span)
+            && span.blockStart < reach.blockEnd - freed - kEpsilon)
             giveWay(f);
         else
             staying += outerExtent(f) + edgeLength(p.getBlockMargin(KwName(KN_before)));
@@ -2004,7 +2033,16 @@ void edgeFloatsGiveWayToCarriedSideFloat(FlowReferenceArea& flow, const Area& si
     });
     if (giving.empty() || reach.blockEnd - freed + staying > room + kEpsilon)
         return;
+    // The marks stay on when the flow is laid out again (that leaves by
+    // an exception); a refused restart leaves the floats open, unmarked.
+    const auto markWaiting = [&waiting](bool waits) {
+        for (Area* f : waiting)
+            if (RelativeFloatRecord* rec = editFloatRecord(f))
+                rec->waitsClosedForAnchor = waits;
+    };
+    markWaiting(true);
     giveWayAndLayOutAgain(flow, giving);
+    markWaiting(false);
 }
 
 bool carryClosedFloats(Area& from, Area& to, const std::function<bool(Area&)>& admits)

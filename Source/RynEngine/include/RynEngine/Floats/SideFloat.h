@@ -86,6 +86,7 @@ public:
         , wentOn(o.wentOn)
         , movesAlone(o.movesAlone)
         , gaveWayToSideFloat(o.gaveWayToSideFloat)
+        , waitsClosedForAnchor(o.waitsClosedForAnchor)
     {
     }
 
@@ -123,6 +124,11 @@ public:
     // it stays closed there too (reopened, it pushed that side float past
     // the foot again), and opens in the part after.
     bool gaveWayToSideFloat = false;
+    // A before float closed to give its room to a side float carried into
+    // its part while a restart had taken its anchor out of the tree: it
+    // stays closed wherever it is carried until that anchor is made again
+    // (reopened, it took the room of a part ahead of its anchor).
+    bool waitsClosedForAnchor = false;
 };
 
 // The record of a float area (relative or at an edge of its reference
