@@ -1396,6 +1396,37 @@ TEST(FloatsRandomDocuments, SideFloatsAndAfterFloatsStandClearOfEachOther)
     }
 }
 
+// An auto-move side float raised to a page's top after it moved on for room
+// stayed there when a keep after float placed on that page sent its
+// anchor's line a page further: it stood under the after float (the first
+// layout case, 15 and 559). It goes on with its line, and the line laid out
+// beside it takes its whole width again. On its line's page, a before float
+// anchored after it that would push it down past the foot goes on instead
+// (the second case: the before float stood alone on page 1, the text on
+// page 2 and the side float alone on page 3).
+TEST(FloatsRandomDocuments, ARaisedSideFloatGoesOnWithItsLineAndKeepsItsPlaceThere)
+{
+    const struct {
+        const char* name;
+        int pages;
+    } cases[] = {
+        { "floats-auto-move-float-raised-on-a-page-its-line-went-past-goes-on-with-its-line.fo", 3 },
+        { "floats-before-float-that-would-push-a-raised-side-float-past-the-foot-goes-on.fo", 2 },
+    };
+    for (const auto& c : cases) {
+        int pages = 0;
+        const std::string fault = documentFault(fileText(std::string(OYL_TEST_DATA_DIR "/layout/") + c.name), &pages,
+                                                {.overlaps = true, .sideUnderEdge = true, .narrowLines = true});
+        EXPECT_EQ(fault, "") << c.name;
+        EXPECT_EQ(pages, c.pages) << c.name;
+    }
+    for (uint32_t seed : { 15u, 559u }) {
+        const std::string fault = documentFault(randomFloatDocument(seed), nullptr,
+                                                {.overlaps = true, .sideUnderEdge = true, .narrowLines = true});
+        EXPECT_EQ(fault, "") << "seed " << seed;
+    }
+}
+
 // Side floats carried into a part above an after float that came there
 // too: a float anchored in an earlier part, or the rest of one cut there,
 // standing at the part's top where the after float left less room than its

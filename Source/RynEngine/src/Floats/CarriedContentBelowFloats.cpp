@@ -428,4 +428,14 @@ bool holdsLinesNarrowedBesideNoFloat(FlowReferenceArea& flow)
     });
 }
 
+bool holdsLinesNarrowedForAFloatGone(FlowReferenceArea& flow)
+{
+    KwNode* first = flow.getFirstChild();
+    if (flow.isFloat() || !first)
+        return false;
+    if (holdsRelativeFloats(flow))
+        return holdsLinesNarrowedBesideNoFloat(flow);
+    return visitNarrowedLines(flow, *first, [](const NormalArea&) { return true; });
+}
+
 } // namespace RynEngine::Floats

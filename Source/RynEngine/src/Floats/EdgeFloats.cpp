@@ -994,6 +994,44 @@ bool sideFloatInAfterFloatsRoom(AbsoluteReferenceArea& ref, const Area& fl)
     return false;
 }
 
+// Whether a side float of `ref` anchored before the before float `fl`, a box
+// of fixed height held above its anchor's line and clear of the foot,
+// stands where `fl`, as placed, would go, and would be pushed below it past
+// the foot: the side float was there first, and the before float, one that
+// may move on, finds no room above it. Left open, it pushed the side float
+// down, the break went before the side float's line, and the part kept the
+// before float alone. (Only a raised float: for one standing at its line,
+// closing the before float there sent the break search elsewhere and left
+// pages of a float alone.)
+bool sideFloatInBeforeFloatsRoom(AbsoluteReferenceArea& ref, const Area& fl, Floats::MoveKind kind)
+{
+    using Floats::MoveKind;
+    if (kind != MoveKind::kDefer && kind != MoveKind::kShift && kind != MoveKind::kNext)
+        return false;
+    const Area* anchor = anchorAreaOf(fl);
+    const KwLength limit = ref.getAmountLimit();
+    if (!anchor || limit.isAuto())
+        return false;
+    const float refIPD = edgeLength(ref.getIPDim());
+    const float refBPD = edgeLength(ref.getBPDim());
+    const EdgeFloatSpan mine = spanOf(fl, refIPD, refBPD);
+    const float below = mine.blockEnd + edgeLength(edgePlacementOf(fl, ref).getBlockMargin(KwName(KN_after)));
+    for (Area* c = ref.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (!kw_cast<RelativeFloatArea>(c) || BreakServices::getFloatState(c) != Floats::kAboveAnchor
+            || c->getPosition(RySide(RY_SIDE_BEFORE)).isAuto() || !Floats::isBoxOfFixedHeight(*c))
+            continue;
+        const KwNode* sideAnchor = BreakServices::getFloatAnchor(c);
+        if (!sideAnchor || !sideAnchor->isPrecedingOf(anchor))
+            continue;
+        const EdgeFloatSpan side = spanOf(*c, refIPD, refBPD);
+        if (inlineOverlap(side, mine) && side.blockStart < below - Floats::kEpsilon
+            && side.blockEnd <= limit.getValue() + Floats::kEpsilon
+            && below + (side.blockEnd - side.blockStart) > limit.getValue() + Floats::kEpsilon)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void AbsoluteReferenceArea::placeFloat(Area* fl, const RyCompoundRect& shape)
@@ -1060,7 +1098,8 @@ void AbsoluteReferenceArea::placeFloat(Area* fl, const RyCompoundRect& shape)
         const float room = roomForBeforeFloats(*this) - (pushed + beforeExtent + bpd + afterExtent);
         if ((others && room < -Floats::kEpsilon)
             || fitsOnlyAFullerPart(*this, *fl, pushed + beforeExtent + bpd + afterExtent)
-            || floatsIntersect(after, contentRectOf(*fl, *this)))
+            || floatsIntersect(after, contentRectOf(*fl, *this))
+            || (!closed && sideFloatInBeforeFloatsRoom(*this, *fl, p.getMoveKind())))
             closed = true;
         if (closed)
             setEdgeFloatState(fl, Floats::kFloatClosed);

@@ -161,16 +161,38 @@ bool standsBelowItsFlowsFoot(const Area& floatArea)
     return flow && !top.isAuto() && !standsAboveFoot(floatArea, *flow);
 }
 
+// Whether a whole float area left in an earlier part reaches past the room
+// that part leaves its side floats (down to the after floats placed at its
+// foot), though an empty part would hold it: it stands there under those
+// floats, or cut off at the foot.
+bool reachesPastItsFlowsRoom(const Area& floatArea)
+{
+    const Area* flow = floatArea.getParentArea();
+    if (!flow)
+        return false;
+    const KwLength top = floatArea.getPosition(RySide(RY_SIDE_BEFORE));
+    const KwLength dim = floatArea.getBPDim();
+    const KwLength limit = flow->getAmountLimit();
+    const KwLength room = flow->getBPDim();
+    if (top.isAuto() || dim.isAuto() || limit.isAuto() || room.isAuto())
+        return false;
+    return top.getValue() + dim.getValue() > limit.getValue() + kRoomTolerance
+        && dim.getValue() <= room.getValue() + kRoomTolerance;
+}
+
 // The whole area of the float left in an earlier part that is to be laid
 // out anew beside its anchor here: one left behind when its text went on
 // stood there away from its anchor (past that part's foot when the part
 // had no room for it). A float that may move up stays where it was left
 // on purpose, but for one left at or below that part's foot, which no
-// reader would see.
+// reader would see, and one reaching past the room that part leaves it:
+// raised to a part's top, it stayed there under the after float that sent
+// its line on.
 Area* areaLeftBehind(const FObject& fo, const Area& flow, MoveKind kind)
 {
     Area* stale = hasFloatArea(fo) ? areaInEarlierPart(fo, flow) : nullptr;
-    if (stale && kind == MoveKind::kShift && !standsBelowItsFlowsFoot(*stale))
+    if (stale && kind == MoveKind::kShift && !standsBelowItsFlowsFoot(*stale)
+        && !reachesPastItsFlowsRoom(*stale))
         return nullptr;
     return stale;
 }
@@ -278,8 +300,13 @@ bool layout(FObject& fo, FContext& ctx, std::unique_ptr<FContextSaver>& pass)
         flow->removeChild(old);
     } else if (Area* stale = areaLeftBehind(fo, *flow, first.getMoveKind())) {
         // Its whole area stands in an earlier part while the anchor is
-        // laid out here: it is laid out here anew.
+        // laid out here: it is laid out here anew. Lines of that part laid
+        // out beside it keep the width they had there: the part is laid out
+        // again (once).
+        auto* left = kw_cast<FlowReferenceArea>(stale->getParentArea());
         AreaDiscard::discardArea(stale, &ctx);
+        if (left && holdsLinesNarrowedForAFloatGone(*left) && ctx.firstRelayoutForFloatGone(*left))
+            ctx.setRestartArea(left);
     } else if (hasFloatArea(fo)) {
         // Its area stands in another part of the flow.
         if (Area* parent = anchor->getParentArea())

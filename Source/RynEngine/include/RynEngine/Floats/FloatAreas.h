@@ -288,6 +288,9 @@ RYNENGINE_API bool carriedContentStandsUnderSideFloats(const FlowReferenceArea& 
 // sent it to the next part, with its anchor or without), and the line
 // keeps the width and the words it was broken to beside it.
 RYNENGINE_API bool holdsLinesNarrowedBesideNoFloat(FlowReferenceArea& flow);
+// As holdsLinesNarrowedBesideNoFloat, for a flow a side float was taken
+// out of: with no side float left, any line they narrowed.
+RYNENGINE_API bool holdsLinesNarrowedForAFloatGone(FlowReferenceArea& flow);
 
 // How far below the anchor's line (or block anchor) its flow's room ends:
 // what a float that may move up records as its anchor offset.
