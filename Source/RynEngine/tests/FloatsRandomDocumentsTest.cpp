@@ -261,6 +261,14 @@ bool rowFloatsAsked()
     return rows && std::string(rows) == "1";
 }
 
+// Side floats standing over the page's notes (a float taller than the
+// room the notes leave, which the room checks leave out).
+bool floatsOverNotesAsked()
+{
+    const char* notes = std::getenv("OYL_FLOAT_DOC_NOTES");
+    return notes && std::string(notes) == "1";
+}
+
 bool narrowLinesAsked()
 {
     const char* narrow = std::getenv("OYL_FLOAT_DOC_NARROW");
@@ -297,6 +305,7 @@ struct Checks {
     bool sideUnderEdge = false;
     bool narrowLines = false;
     bool rowFloats = false;
+    bool floatsOverNotes = false;
 };
 
 std::string documentFault(const std::string& doc, int* pagesOut = nullptr, const Checks& checks = {})
@@ -362,6 +371,10 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, const
     check(checks.sideUnderEdge, line_float_overlaps::sideFloatsUnderEdgeFloats,
           "side floats under before/after floats", true);
     check(checks.narrowLines, line_float_overlaps::linesNarrowedBesideNoFloat, "lines narrowed beside no float", true);
+    check(
+        checks.floatsOverNotes,
+        [&](AreaTree& t) { return line_float_overlaps::sideFloatsOverPageNotes(t, f.messages); },
+        "side floats over the page's notes", true);
     return fault;
 }
 
@@ -414,7 +427,8 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
                                                      .cutFloats = cutFloatsAsked(), .spanFloats = spanFloatsAsked(),
                                                      .sideUnderEdge = overlapsAsked(),
                                                      .narrowLines = narrowLinesAsked(),
-                                                     .rowFloats = rowFloatsAsked()});
+                                                     .rowFloats = rowFloatsAsked(),
+                                                     .floatsOverNotes = floatsOverNotesAsked()});
         std::printf("%s: %d pages %s\n", path, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "");
         return;
@@ -442,7 +456,8 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
                                                               .spanFloats = exploring && spanFloatsAsked(),
                                                               .sideUnderEdge = overlaps,
                                                               .narrowLines = exploring && narrowLinesAsked(),
-                                                              .rowFloats = exploring && rowFloatsAsked()});
+                                                              .rowFloats = exploring && rowFloatsAsked(),
+                                                              .floatsOverNotes = exploring && floatsOverNotesAsked()});
         if (exploring)
             std::printf("seed %u: %d pages %s\n", seed, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "") << "seed " << seed;
@@ -1294,6 +1309,49 @@ TEST(FloatsRandomDocuments, ThePartFootCheckFindsAColumnsSideFloatPastThePagesFo
             = line_float_overlaps::sideFloatsPastTheirPartsFoot(*loadText(tree), messages, true);
         expectFoundAlone(past, c.found, c.height);
         EXPECT_TRUE(messages.empty()) << c.height << " " << c.report;
+    }
+}
+
+// The check of side floats over the page's notes, on the area tree of a
+// case whose page 3 holds a row of 136.8pt below two spans, ending at the
+// page's notes (from 169.2): as laid out nothing is found (its 170pt
+// float went on to page 4, a page without notes); the float standing at
+// the top of the row's second column runs 33.2pt into the notes, which the
+// part and flow checks leave alone (the float is taller than the row and
+// than the room the notes leave), unless the run reported a float of that
+// page as held by no part; a float ending above the notes is left alone.
+TEST(FloatsRandomDocuments, TheNotesCheckFindsASideFloatTallerThanItsRowOverThePagesNotes)
+{
+    const std::string laidOut = fileText(OYL_TEST_DATA_DIR
+        "/layout/floats-side-float-sent-on-from-a-column-leaves-its-lines-to-be-laid-out-again.xml");
+    const std::string column = "<ColumnReferenceArea top-position=\"32.399998pt\" left-position=\"120pt\" "
+                               "width=\"110pt\" height=\"136.8pt\">";
+    const std::string flowOpen = "height=\"136.8pt\">";
+    ASSERT_NE(laidOut.find(column), std::string::npos);
+    struct Case {
+        const char* height; // of a float put at the top of the column; empty: as laid out
+        const char* bottom; // its after offset in the column's flow
+        const char* report; // a report the run made, or empty
+        const char* found; // empty: nothing over the notes
+    };
+    for (const Case& c : std::initializer_list<Case> {
+             { "", "", "", "" },
+             { "170", "-33.2", "", "page 3: side float [32.40 x 170.00] over the notes from 169.20" },
+             { "170", "-33.2", "0x3A02 Area overflow: fo:float (Page 3).", "" },
+             { "170", "-33.2", "0x3A02 Area overflow: fo:float (Page 2).",
+               "page 3: side float [32.40 x 170.00] over the notes from 169.20" },
+             { "130", "6.8", "", "" } }) {
+        std::string tree = laidOut;
+        if (*c.height) {
+            const size_t at = tree.find(flowOpen, tree.find(column) + column.size()) + flowOpen.size();
+            tree.insert(at, std::string("<RelativeFloatArea relative-float=\"RelativeFloatRecord\" z-index=\"1\" "
+                                        "bottom-position=\"") + c.bottom + "pt\" left-position=\"80pt\" "
+                                        "width=\"30pt\" height=\"" + c.height + "pt\"/>");
+        }
+        std::vector<std::string> reports;
+        if (*c.report)
+            reports.push_back(c.report);
+        expectFoundAlone(line_float_overlaps::sideFloatsOverPageNotes(*loadText(tree), reports), c.found, c.report);
     }
 }
 
@@ -2315,7 +2373,7 @@ TEST(FloatsRandomDocuments, LinesLeftBySideFloatsSentOnAreLaidOutAgain)
          { "/layout/floats-side-float-sent-on-from-a-column-leaves-its-lines-to-be-laid-out-again.fo",
            "/float-documents/side-float-swept-on-from-its-column-is-placed-anew-beside-its-anchor.fo" }) {
         const std::string fault = documentFault(fileText(std::string(OYL_TEST_DATA_DIR) + file), nullptr,
-                                                {.overlaps = true, .narrowLines = true});
+                                                {.overlaps = true, .narrowLines = true, .floatsOverNotes = true});
         EXPECT_EQ(fault, "") << file;
     }
     for (uint32_t seed : { 106u, 334u, 420u, 510u }) {
