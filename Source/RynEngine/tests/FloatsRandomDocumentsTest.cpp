@@ -30,6 +30,7 @@
 #include "LinesUnderEdgeFloats.h"
 #include "NarrowedLines.h"
 #include "RandomFloatDocuments.h"
+#include "ReportedFloatsPastFoot.h"
 
 #include <RynEngine/LineLayout/TextArea.h>
 
@@ -237,34 +238,41 @@ bool overlapsAsked()
     return std::getenv("OYL_FLOAT_DOC_OVERLAPS") != nullptr;
 }
 
+// Whether an opt-in check is asked for: its variable set to 1.
+bool optInAsked(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value && std::string(value) == "1";
+}
+
 bool keepsAsked()
 {
-    const char* keeps = std::getenv("OYL_FLOAT_DOC_KEEPS");
-    return keeps && std::string(keeps) == "1";
+    return optInAsked("OYL_FLOAT_DOC_KEEPS");
 }
 
 bool cutFloatsAsked()
 {
-    const char* cut = std::getenv("OYL_FLOAT_DOC_CUT_FLOATS");
-    return cut && std::string(cut) == "1";
+    return optInAsked("OYL_FLOAT_DOC_CUT_FLOATS");
 }
 
 bool spanFloatsAsked()
 {
-    const char* spans = std::getenv("OYL_FLOAT_DOC_SPANS");
-    return spans && std::string(spans) == "1";
+    return optInAsked("OYL_FLOAT_DOC_SPANS");
 }
 
 bool rowFloatsAsked()
 {
-    const char* rows = std::getenv("OYL_FLOAT_DOC_ROW_FOOT");
-    return rows && std::string(rows) == "1";
+    return optInAsked("OYL_FLOAT_DOC_ROW_FOOT");
+}
+
+bool reportedPastFootAsked()
+{
+    return optInAsked("OYL_FLOAT_DOC_REPORTED_FOOT");
 }
 
 bool narrowLinesAsked()
 {
-    const char* narrow = std::getenv("OYL_FLOAT_DOC_NARROW");
-    return narrow && std::string(narrow) == "1";
+    return optInAsked("OYL_FLOAT_DOC_NARROW");
 }
 
 // What went wrong with the document; empty when nothing did. With
@@ -281,7 +289,9 @@ bool narrowLinesAsked()
 // with narrowLines, a line narrower than its flow with no side float
 // beside it; with rowFloats, a side float of a row's column below a span
 // that ends the page running past the page's foot (found, unreported, as
-// spanFloats finds a span's).
+// spanFloats finds a span's); with reportedPastFoot, a side float reported
+// as held by no part standing further past its flow's foot than a part its
+// line opens would leave it.
 // The checks documentFault runs beyond lost and repeated words.
 struct Checks {
     bool cutOffs = true;
@@ -297,6 +307,7 @@ struct Checks {
     bool sideUnderEdge = false;
     bool narrowLines = false;
     bool rowFloats = false;
+    bool reportedPastFoot = false;
 };
 
 std::string documentFault(const std::string& doc, int* pagesOut = nullptr, const Checks& checks = {})
@@ -362,6 +373,10 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, const
     check(checks.sideUnderEdge, line_float_overlaps::sideFloatsUnderEdgeFloats,
           "side floats under before/after floats", true);
     check(checks.narrowLines, line_float_overlaps::linesNarrowedBesideNoFloat, "lines narrowed beside no float", true);
+    check(
+        checks.reportedPastFoot,
+        [&](AreaTree& t) { return line_float_overlaps::reportedSideFloatsFarPastTheFoot(t, f.messages); },
+        "reported side floats further past the foot than they must", true);
     return fault;
 }
 
@@ -414,7 +429,8 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
                                                      .cutFloats = cutFloatsAsked(), .spanFloats = spanFloatsAsked(),
                                                      .sideUnderEdge = overlapsAsked(),
                                                      .narrowLines = narrowLinesAsked(),
-                                                     .rowFloats = rowFloatsAsked()});
+                                                     .rowFloats = rowFloatsAsked(),
+                                                     .reportedPastFoot = reportedPastFootAsked()});
         std::printf("%s: %d pages %s\n", path, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "");
         return;
@@ -442,7 +458,9 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
                                                               .spanFloats = exploring && spanFloatsAsked(),
                                                               .sideUnderEdge = overlaps,
                                                               .narrowLines = exploring && narrowLinesAsked(),
-                                                              .rowFloats = exploring && rowFloatsAsked()});
+                                                              .rowFloats = exploring && rowFloatsAsked(),
+                                                              .reportedPastFoot
+                                                              = exploring && reportedPastFootAsked()});
         if (exploring)
             std::printf("seed %u: %d pages %s\n", seed, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "") << "seed " << seed;
