@@ -1311,6 +1311,45 @@ TEST(FloatsRandomDocuments, ThePartFootCheckFindsAColumnsSideFloatPastThePagesFo
     }
 }
 
+// The reported-foot check on a float no page holds whole below its line:
+// at the top of a span's page, right below the line opening it, it stands
+// past the foot only by what line and float exceed the page; moved down the
+// page (its line standing lower), it is found, its words too once they
+// reach past the foot; unreported, it is another check's.
+TEST(FloatsRandomDocuments, TheReportedFootCheckFindsAFloatStandingLowerThanAFreshPageLeavesIt)
+{
+    const std::string laidOut = fileText(
+        OYL_TEST_DATA_DIR "/layout/floats-span-side-float-no-part-holds-below-a-row-goes-on-with-its-line.xml");
+    const std::string floatAt = "top-position=\"10.799999pt\" bottom-position=\"-0.80000305pt\"";
+    ASSERT_NE(laidOut.find(floatAt), std::string::npos);
+    const std::string report = "0x3A02 Area overflow: fo:float (Page 2).";
+    struct Case {
+        const char* top; // the float's before offset in its flow; empty: as laid out
+        bool reported;
+        const char* found; // empty: nothing found
+    };
+    for (const Case& c : std::initializer_list<Case> {
+             { "", true, "" },
+             { "55.8", true,
+               "page 2: reported side float [55.80 x 165.00] past a flow of 175.00 by 45.80, a fresh part leaves it "
+               "past by 12.50" },
+             { "130", true,
+               "page 2: reported side float [130.00 x 165.00] past a flow of 175.00 by 120.00, a fresh part leaves "
+               "it past by 32.70, its words too" },
+             { "130", false, "" } }) {
+        std::string tree = laidOut;
+        if (*c.top)
+            tree.replace(tree.find(floatAt), floatAt.size(), std::string("top-position=\"") + c.top + "pt\"");
+        const std::vector<std::string> messages = c.reported ? std::vector<std::string>{ report }
+                                                             : std::vector<std::string>{};
+        expectFoundAlone(line_float_overlaps::reportedSideFloatsFarPastTheFoot(*loadText(tree), messages), c.found,
+                         c.top);
+    }
+    // The document the layout case was cut from: its float stood 119.6pt
+    // past the page's foot below a row, a word cut off.
+    EXPECT_EQ(documentFault(randomFloatDocument(510), nullptr, {.reportedPastFoot = true}), "");
+}
+
 // Documents whose lines once ran under side floats, and generated
 // documents that had such lines: every line stands beside the floats.
 TEST(FloatsRandomDocuments, LinesStandBesideSideFloats)

@@ -1056,6 +1056,12 @@ bool BreakSearch::findCutFloats(KwLength limit)
         const Area* main = avoidsCutFloatsInBalancing() ? mainAreaOf(*r_) : nullptr;
         if (main)
             room = main->getBPDim();
+        // A span that overflows goes on at the top of the next page: its
+        // room here is only what the parts above it left, and a float
+        // taller than that, held by the page below its line, stood cut
+        // past the page's foot (its words too) while its line stayed.
+        if (const Area* page = inSpan_ ? mainAreaOf(*r_) : nullptr; page && !page->getBPDim().isAuto())
+            room = std::max(room, page->getBPDim());
         // The open after floats take the foot of the part: a side float
         // ends above them. One at the part's top counts too: the after
         // floats, placed first, leave it cut where a part without them
