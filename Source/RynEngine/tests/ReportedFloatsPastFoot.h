@@ -9,6 +9,7 @@
 // its part shorter than the page's main area) loses more of its box than
 // it needs to: its line should have gone on with it.
 
+#include "Floats/SideFloatOverflow.h"
 #include "LinesUnderEdgeFloats.h"
 
 #include <RynEngine/AreaTree/ReferenceAreas.h>
@@ -29,11 +30,12 @@ constexpr float kLinePitch = 11.5f;
 constexpr float kLeading = 1.5f;
 
 // The before edge, in `flow`, of the lowest line of the flow (not of a
-// float's content) that ends at or above `top`, with that of the line above
-// it in the same block; false when none does.
+// float's content) that ends at or above `top`, with the lines bound to it
+// above: the line before it in its block, and those a keep of strength
+// always binds to it; false when no line ends there.
 inline bool lineAbove(const Area& flow, float top, float& lineTop)
 {
-    bool found = false;
+    const Area* bestLine = nullptr;
     float bestEnd = 0;
     const Area* bestBlock = nullptr;
     float bestTop = 0;
@@ -47,16 +49,16 @@ inline bool lineAbove(const Area& flow, float top, float& lineTop)
             continue;
         tops.emplace_back(line->getParentArea(), box.before);
         const float end = box.before + box.bpd;
-        if (end > top + kTouch || (found && end <= bestEnd))
+        if (end > top + kTouch || (bestLine && end <= bestEnd))
             continue;
-        found = true;
         bestEnd = end;
         bestTop = box.before;
         bestBlock = line->getParentArea();
+        bestLine = line;
     }
-    if (!found)
+    if (!bestLine)
         return false;
-    lineTop = bestTop;
+    lineTop = bestTop - RynEngine::Floats::SideFloatOverflow::keptLinesAbove(*bestLine);
     // The nearest line above it in its block.
     for (const auto& [block, t] : tops)
         if (block == bestBlock && t < bestTop - kTouch && bestTop - t < kLinePitch)
