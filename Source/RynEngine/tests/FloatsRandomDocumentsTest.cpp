@@ -1345,9 +1345,10 @@ TEST(FloatsRandomDocuments, TheReportedFootCheckFindsAFloatStandingLowerThanAFre
         expectFoundAlone(line_float_overlaps::reportedSideFloatsFarPastTheFoot(*loadText(tree), messages), c.found,
                          c.top);
     }
-    // The document the layout case was cut from: its float stood 119.6pt
-    // past the page's foot below a row, a word cut off.
-    EXPECT_EQ(documentFault(randomFloatDocument(510), nullptr, {.reportedPastFoot = true}), "");
+    // Documents that had such floats: one 119.6pt past the page's foot
+    // below a row, a word cut off (510), one 33.2pt past a column's (194).
+    for (uint32_t seed : { 194u, 510u })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, {.reportedPastFoot = true}), "") << seed;
 }
 
 // Documents whose lines once ran under side floats, and generated
