@@ -30,6 +30,7 @@
 #include "LinesUnderEdgeFloats.h"
 #include "NarrowedLines.h"
 #include "RandomFloatDocuments.h"
+#include "ReportedFloatsPastFoot.h"
 
 #include <RynEngine/LineLayout/TextArea.h>
 
@@ -237,28 +238,36 @@ bool overlapsAsked()
     return std::getenv("OYL_FLOAT_DOC_OVERLAPS") != nullptr;
 }
 
+// Whether an opt-in check is asked for: its variable set to 1.
+bool optInAsked(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value && std::string(value) == "1";
+}
+
 bool keepsAsked()
 {
-    const char* keeps = std::getenv("OYL_FLOAT_DOC_KEEPS");
-    return keeps && std::string(keeps) == "1";
+    return optInAsked("OYL_FLOAT_DOC_KEEPS");
 }
 
 bool cutFloatsAsked()
 {
-    const char* cut = std::getenv("OYL_FLOAT_DOC_CUT_FLOATS");
-    return cut && std::string(cut) == "1";
+    return optInAsked("OYL_FLOAT_DOC_CUT_FLOATS");
 }
 
 bool spanFloatsAsked()
 {
-    const char* spans = std::getenv("OYL_FLOAT_DOC_SPANS");
-    return spans && std::string(spans) == "1";
+    return optInAsked("OYL_FLOAT_DOC_SPANS");
 }
 
 bool rowFloatsAsked()
 {
-    const char* rows = std::getenv("OYL_FLOAT_DOC_ROW_FOOT");
-    return rows && std::string(rows) == "1";
+    return optInAsked("OYL_FLOAT_DOC_ROW_FOOT");
+}
+
+bool reportedPastFootAsked()
+{
+    return optInAsked("OYL_FLOAT_DOC_REPORTED_FOOT");
 }
 
 // Side floats standing over the page's notes (a float taller than the
@@ -271,8 +280,7 @@ bool floatsOverNotesAsked()
 
 bool narrowLinesAsked()
 {
-    const char* narrow = std::getenv("OYL_FLOAT_DOC_NARROW");
-    return narrow && std::string(narrow) == "1";
+    return optInAsked("OYL_FLOAT_DOC_NARROW");
 }
 
 // What went wrong with the document; empty when nothing did. With
@@ -289,7 +297,9 @@ bool narrowLinesAsked()
 // with narrowLines, a line narrower than its flow with no side float
 // beside it; with rowFloats, a side float of a row's column below a span
 // that ends the page running past the page's foot (found, unreported, as
-// spanFloats finds a span's).
+// spanFloats finds a span's); with reportedPastFoot, a side float reported
+// as held by no part standing further past its flow's foot than a part its
+// line opens would leave it.
 // The checks documentFault runs beyond lost and repeated words.
 struct Checks {
     bool cutOffs = true;
@@ -306,6 +316,7 @@ struct Checks {
     bool narrowLines = false;
     bool rowFloats = false;
     bool floatsOverNotes = false;
+    bool reportedPastFoot = false;
 };
 
 std::string documentFault(const std::string& doc, int* pagesOut = nullptr, const Checks& checks = {})
@@ -375,6 +386,10 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, const
         checks.floatsOverNotes,
         [&](AreaTree& t) { return line_float_overlaps::sideFloatsOverPageNotes(t, f.messages); },
         "side floats over the page's notes", true);
+    check(
+        checks.reportedPastFoot,
+        [&](AreaTree& t) { return line_float_overlaps::reportedSideFloatsFarPastTheFoot(t, f.messages); },
+        "reported side floats further past the foot than they must", true);
     return fault;
 }
 
@@ -428,7 +443,8 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
                                                      .sideUnderEdge = overlapsAsked(),
                                                      .narrowLines = narrowLinesAsked(),
                                                      .rowFloats = rowFloatsAsked(),
-                                                     .floatsOverNotes = floatsOverNotesAsked()});
+                                                     .floatsOverNotes = floatsOverNotesAsked(),
+                                                     .reportedPastFoot = reportedPastFootAsked()});
         std::printf("%s: %d pages %s\n", path, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "");
         return;
@@ -457,7 +473,9 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
                                                               .sideUnderEdge = overlaps,
                                                               .narrowLines = exploring && narrowLinesAsked(),
                                                               .rowFloats = exploring && rowFloatsAsked(),
-                                                              .floatsOverNotes = exploring && floatsOverNotesAsked()});
+                                                              .floatsOverNotes = exploring && floatsOverNotesAsked(),
+                                                              .reportedPastFoot
+                                                              = exploring && reportedPastFootAsked()});
         if (exploring)
             std::printf("seed %u: %d pages %s\n", seed, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "") << "seed " << seed;
@@ -1353,6 +1371,46 @@ TEST(FloatsRandomDocuments, TheNotesCheckFindsASideFloatTallerThanItsRowOverTheP
             reports.push_back(c.report);
         expectFoundAlone(line_float_overlaps::sideFloatsOverPageNotes(*loadText(tree), reports), c.found, c.report);
     }
+}
+
+// The reported-foot check on a float no page holds whole below its line:
+// at the top of a span's page, right below the line opening it, it stands
+// past the foot only by what line and float exceed the page; moved down the
+// page (its line standing lower), it is found, its words too once they
+// reach past the foot; unreported, it is another check's.
+TEST(FloatsRandomDocuments, TheReportedFootCheckFindsAFloatStandingLowerThanAFreshPageLeavesIt)
+{
+    const std::string laidOut = fileText(
+        OYL_TEST_DATA_DIR "/layout/floats-span-side-float-no-part-holds-below-a-row-goes-on-with-its-line.xml");
+    const std::string floatAt = "top-position=\"10.799999pt\" bottom-position=\"-0.80000305pt\"";
+    ASSERT_NE(laidOut.find(floatAt), std::string::npos);
+    const std::string report = "0x3A02 Area overflow: fo:float (Page 2).";
+    struct Case {
+        const char* top; // the float's before offset in its flow; empty: as laid out
+        bool reported;
+        const char* found; // empty: nothing found
+    };
+    for (const Case& c : std::initializer_list<Case> {
+             { "", true, "" },
+             { "55.8", true,
+               "page 2: reported side float [55.80 x 165.00] past a flow of 175.00 by 45.80, a fresh part leaves it "
+               "past by 12.50" },
+             { "130", true,
+               "page 2: reported side float [130.00 x 165.00] past a flow of 175.00 by 120.00, a fresh part leaves "
+               "it past by 32.70, its words too" },
+             { "130", false, "" } }) {
+        std::string tree = laidOut;
+        if (*c.top)
+            tree.replace(tree.find(floatAt), floatAt.size(), std::string("top-position=\"") + c.top + "pt\"");
+        const std::vector<std::string> messages = c.reported ? std::vector<std::string>{ report }
+                                                             : std::vector<std::string>{};
+        expectFoundAlone(line_float_overlaps::reportedSideFloatsFarPastTheFoot(*loadText(tree), messages), c.found,
+                         c.top);
+    }
+    // Documents that had such floats: one 119.6pt past the page's foot
+    // below a row, a word cut off (510), one 33.2pt past a column's (194).
+    for (uint32_t seed : { 194u, 510u })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, {.reportedPastFoot = true}), "") << seed;
 }
 
 // Documents whose lines once ran under side floats, and generated

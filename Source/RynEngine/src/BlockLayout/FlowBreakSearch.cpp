@@ -33,6 +33,11 @@ namespace {
 using BreakLayout::kStrongKeep;
 using BreakLayout::kTolerance;
 
+// A cut float no part holds whole with its line goes on with that line only
+// where it then stands past the foot by more than a line less: a smaller
+// gain sent a column's last lines on for nothing.
+constexpr float kLineGain = 12.0f;
+
 // Whether `node` is `top` or lies under it. `known` is a node already found
 // outside `top`, so its ancestors are too: a walk that reaches it stops there.
 // Asked for each area down a chain of nested areas, each walk then ends at
@@ -163,6 +168,13 @@ private:
     // content and take their room at that column's top and foot, but for
     // those that give way to such a float there.
     bool nextColumnHoldsCutFloats(const Area* from) const;
+    // Whether the cut float `f`, no taller than an empty part but standing
+    // `pastThere` past the next column's foot below the content moved there
+    // (no part holds it whole with its line), stands there past the foot by
+    // more than a line less than it does here: the break gains what a
+    // fresh part can give it (a float left far down a column lost its box,
+    // or its words, below the page's edge).
+    bool standsLessPastThere(const Area& f, KwLength pastThere) const;
     // The break `result` (a break that leaves a float that findCutFloats
     // found cut), or the one before that float's anchor line as
     // keptAnchorLineOpeningAPartThatHoldsIt finds it, where no break before
@@ -1056,6 +1068,12 @@ bool BreakSearch::findCutFloats(KwLength limit)
         const Area* main = avoidsCutFloatsInBalancing() ? mainAreaOf(*r_) : nullptr;
         if (main)
             room = main->getBPDim();
+        // A span that overflows goes on at the top of the next page: its
+        // room here is only what the parts above it left, and a float
+        // taller than that, held by the page below its line, stood cut
+        // past the page's foot (its words too) while its line stayed.
+        if (const Area* page = inSpan_ ? mainAreaOf(*r_) : nullptr; page && !page->getBPDim().isAuto())
+            room = std::max(room, page->getBPDim());
         // The open after floats take the foot of the part: a side float
         // ends above them. One at the part's top counts too: the after
         // floats, placed first, leave it cut where a part without them
@@ -1248,11 +1266,28 @@ bool BreakSearch::nextColumnHoldsCutFloats(const Area* from) const
             continue;
         const KwLength top = c->getPosition(RySide(RY_SIDE_BEFORE));
         const KwLength extent = c->getBPDim();
-        if (top.isAuto() || extent.isAuto() || top < opening
-            || edges + (top - opening) + extent > room + KwLength::fromPoints(kTolerance))
+        if (top.isAuto() || extent.isAuto() || top < opening)
+            return false;
+        // No before or after floats go there with it: past that column's
+        // foot, it is one that no part holds whole with its line.
+        const KwLength past = edges + (top - opening) + extent - room;
+        if (past > KwLength::fromPoints(kTolerance)
+            && (going > kTolerance || !standsLessPastThere(*c, past)))
             return false;
     }
     return true;
+}
+
+bool BreakSearch::standsLessPastThere(const Area& f, KwLength pastThere) const
+{
+    const KwLength room = r_->AbsoluteReferenceArea::getAmountLimit();
+    const KwLength top = f.getPosition(RySide(RY_SIDE_BEFORE));
+    const KwLength extent = f.getBPDim();
+    if (room.isAuto() || limit_.isAuto() || top.isAuto() || extent.isAuto()
+        || extent > room + KwLength::fromPoints(kTolerance))
+        return false;
+    const KwLength pastHere = top + extent - limit_;
+    return pastThere + KwLength::fromPoints(kLineGain) < pastHere;
 }
 
 Area* BreakSearch::keptAnchorLineOpeningAPartThatHoldsIt(const Area* result) const

@@ -99,34 +99,6 @@ float keptFloatsAbove(const RelativeFloatArea& f, const Area& flow)
     return above < 0 || lineTop > above + kFootTouch ? -1 : above;
 }
 
-// How far above the top of `line` (its space before counted) the lines
-// reach that a keep of strength always binds to it in its flow: they stand
-// above it in any part it opens. 0 where a break may come right before it;
-// from the flow's top where none may come above it.
-float keptLinesAbove(const Area& line)
-{
-    const float lineTop = orZero(line.getPosition(RySide(RY_SIDE_BEFORE)))
-        - spaceLength(line, RySide(RY_SIDE_BEFORE));
-    float top = lineTop;
-    NormalAreaWalker w
-        = NormalAreaWalker::at(const_cast<Area*>(&line), NormalAreaWalker::StopBefore, false);
-    for (; !w.atEnd(); w.previous()) {
-        if (w.stop != NormalAreaWalker::StopBefore)
-            continue;
-        // The content after a break here opens the part: its first line,
-        // or the unit itself, at the offset of its space before.
-        const Area* first = w.area;
-        while (first && !first->isLineArea() && first->getFirstChildNormalArea())
-            first = first->getFirstChildNormalArea();
-        if (first && first->isLineArea())
-            top = orZero(first->getPosition(RySide(RY_SIDE_BEFORE)))
-                - spaceLength(*first, RySide(RY_SIDE_BEFORE));
-        if (!w.hasPrecedingStop() || evaluateKeepsBetween(w) != INT_MAX)
-            break;
-    }
-    return std::max(0.0f, lineTop - top);
-}
-
 // Whether `f`, a side float that keeps with its anchor, went on without
 // its anchor's line (that line stands in an earlier part) behind a float of
 // move kind next anchored in the same line, which stands above it here: that
@@ -179,6 +151,30 @@ void reportInFlow(const Area& flow, const Area& region)
 }
 
 } // namespace
+
+float keptLinesAbove(const Area& line)
+{
+    const float lineTop = orZero(line.getPosition(RySide(RY_SIDE_BEFORE)))
+        - spaceLength(line, RySide(RY_SIDE_BEFORE));
+    float top = lineTop;
+    NormalAreaWalker w
+        = NormalAreaWalker::at(const_cast<Area*>(&line), NormalAreaWalker::StopBefore, false);
+    for (; !w.atEnd(); w.previous()) {
+        if (w.stop != NormalAreaWalker::StopBefore)
+            continue;
+        // The content after a break here opens the part: its first line,
+        // or the unit itself, at the offset of its space before.
+        const Area* first = w.area;
+        while (first && !first->isLineArea() && first->getFirstChildNormalArea())
+            first = first->getFirstChildNormalArea();
+        if (first && first->isLineArea())
+            top = orZero(first->getPosition(RySide(RY_SIDE_BEFORE)))
+                - spaceLength(*first, RySide(RY_SIDE_BEFORE));
+        if (!w.hasPrecedingStop() || evaluateKeepsBetween(w) != INT_MAX)
+            break;
+    }
+    return std::max(0.0f, lineTop - top);
+}
 
 const Area* regionOfColumnFlow(const Area& flow)
 {

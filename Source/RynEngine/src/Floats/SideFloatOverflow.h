@@ -39,6 +39,12 @@ bool standsPastAnyPartBelowOpeningLine(const RelativeFloatArea& f, const Area& f
 // still being filled is taken to stand where the flow's content ends.
 bool reachesPastAnyPartBelowItsLine(const RelativeFloatArea& f, const Area& flow);
 
+// How far above the top of `line` (its space before counted) the lines
+// reach that a keep of strength always binds to it in its flow: they stand
+// above it in any part it opens. 0 where a break may come right before it;
+// from the flow's top where none may come above it.
+float keptLinesAbove(const Area& line);
+
 // Issues one warning (0x3A02, naming the float and its page) for each side
 // float in a column of the page's flow whose box runs past the column's
 // foot while it stands as high as its anchor's line lets it, and which
