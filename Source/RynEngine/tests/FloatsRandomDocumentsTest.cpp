@@ -1108,11 +1108,11 @@ TEST(FloatsRandomDocuments, TheKeepCheckFindsAKeepFloatApartFromItsAnchor)
 // takes its line along (seed 450 too), and a float of fixed height carried
 // into the next column below before floats anchored after it, one of them
 // standing there ahead of its line, which that column's restart made anew
-// (seed 455 too). Every box stands within its flow,
-// with every word once and nothing cut off, or is reported where no part
-// holds it (seed 95: a keep before float anchored in the line after the
-// float's own, which orphans keep with it, stands above that line on any
-// page).
+// (seed 455 too), or into a column that holds no text to lay out again.
+// Every box stands within its flow, with every word once and nothing cut
+// off, or is reported where no part holds it (seed 95: a keep before float
+// anchored in the line after the float's own, which orphans keep with it,
+// stands above that line on any page).
 TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
 {
     for (const char* name : { "floats-before-float-going-on-with-its-anchor-gives-its-room-back-to-the-page-it-leaves.fo",
@@ -1138,7 +1138,8 @@ TEST(FloatsRandomDocuments, SideFloatBoxesStandAboveTheirFlowsFoot)
              "floats-keep-side-float-behind-a-next-float-takes-its-line-along.fo",
              "floats-keep-side-float-behind-a-next-float-takes-its-line-to-the-next-page.fo",
              "floats-before-and-after-floats-give-way-to-a-side-float-carried-into-the-next-column.fo",
-             "floats-before-float-whose-anchor-is-laid-out-again-gives-way-to-a-side-float-carried-into-the-next-column.fo" }) {
+             "floats-before-float-whose-anchor-is-laid-out-again-gives-way-to-a-side-float-carried-into-the-next-column.fo",
+             "floats-before-and-after-floats-give-way-to-a-side-float-carried-into-a-column-without-text.fo" }) {
         const std::vector<std::string> past
             = layoutCaseOverlaps(name, line_float_overlaps::sideFloatsPastTheirFlowsFoot);
         EXPECT_TRUE(past.empty()) << name << ": " << past.front();
@@ -1485,7 +1486,10 @@ TEST(FloatsRandomDocuments, CarriedLinesStandBelowBeforeFloats)
 // carried along from there, both anchored after it: they give way. In the
 // eighth, a second before float came along whose line the column, laid
 // out again, took out to make anew (455 too): it gives way as well, and
-// waits closed for its line. In the ninth, a float's block is kept together and breaks across pages in any
+// waits closed for its line. In the ninth, the text ended in the earlier
+// column and the floats stood alone in the next: with no text to lay out
+// again, they close there and the side float is placed again. In the
+// tenth, a float's block is kept together and breaks across pages in any
 // case: every break in it breaks the same keep, and the lowest was taken
 // (the float stood 97pt inside an after float) although one above the
 // float's line leaves it clear (91).
@@ -1499,6 +1503,7 @@ TEST(FloatsRandomDocuments, SideFloatsAndAfterFloatsStandClearOfEachOther)
              "floats-next-float-carried-to-a-column-top-over-an-after-float-goes-on-to-the-next-page.fo",
              "floats-before-and-after-floats-give-way-to-a-side-float-carried-into-the-next-column.fo",
              "floats-before-float-whose-anchor-is-laid-out-again-gives-way-to-a-side-float-carried-into-the-next-column.fo",
+             "floats-before-and-after-floats-give-way-to-a-side-float-carried-into-a-column-without-text.fo",
              "floats-side-float-in-a-block-kept-together-across-pages-goes-on-with-its-line-clear-of-an-after-float.fo" }) {
         const std::vector<std::string> inside
             = layoutCaseOverlaps(name, line_float_overlaps::sideFloatsUnderEdgeFloats);

@@ -2014,7 +2014,7 @@ void afterFloatsGiveWayToSideFloat(FlowReferenceArea& flow, const Area& sideFloa
     giveWayToSideFloat(flow, giving);
 }
 
-void edgeFloatsGiveWayToCarriedSideFloat(FlowReferenceArea& flow, const Area& sideFloat, float room,
+void edgeFloatsGiveWayToCarriedSideFloat(FlowReferenceArea& flow, Area& sideFloat, float room,
                                          const Area* breakArea)
 {
     const auto* side = kw_cast<const RelativeFloatArea>(&sideFloat);
@@ -2080,6 +2080,17 @@ void edgeFloatsGiveWayToCarriedSideFloat(FlowReferenceArea& flow, const Area& si
                 rec->waitsClosedForAnchor = waits;
     };
     markWaiting(true);
+    // A part that holds only floats carried into it (the flow ended in an
+    // earlier part) has no content to lay out again, and its restart is
+    // refused: the floats close here and the side float is placed again
+    // without them.
+    if (!flow.getFirstChildNormalArea()) {
+        for (const GivingWay& g : giving)
+            flow.closeFloat(g.area);
+        flow.notifyAddFloatReferenceArea();
+        BreakServices::placeFloatAgain(&sideFloat);
+        return;
+    }
     giveWayAndLayOutAgain(flow, giving);
     markWaiting(false);
 }

@@ -237,11 +237,14 @@ RYNENGINE_API void afterFloatsGiveWayToSideFloat(FlowReferenceArea& flow, const 
 // before floats at its top, or reaches into the open after floats at its
 // foot. The side float came first: where every open before float and the
 // after floats it reaches into are anchored after it (in an earlier part,
-// or in the flow above `breakArea` or in that very line) and may move on,
-// they give way to it as above, provided it then ends within `room` above
-// the after floats that stay. Nothing changes else, nor when the restart is
-// refused.
-RYNENGINE_API void edgeFloatsGiveWayToCarriedSideFloat(FlowReferenceArea& flow, const Area& sideFloat, float room,
+// or in the flow above `breakArea` or in that very line; a before float
+// whose anchor a restart took out of the tree counts as anchored after it,
+// and waits closed for that anchor) and may move on, they give way to it
+// as above, provided it then ends within `room` above the after floats
+// that stay. A flow that holds no content but floats is not laid out
+// again: they close, and the side float is placed again without them.
+// Nothing changes else, nor when the restart is refused.
+RYNENGINE_API void edgeFloatsGiveWayToCarriedSideFloat(FlowReferenceArea& flow, Area& sideFloat, float room,
                                                        const Area* breakArea);
 
 // Whether an open before float of the flow may move on to give its room to
