@@ -546,11 +546,14 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
         // their anchors. One anchored here, with lines of this part after
         // its anchor's, whose text comes before every float sent on, all of
         // them such waiting floats, is no follower of theirs: it stays
-        // beside those lines.
+        // beside those lines. Not one that stands past the foot where no
+        // cut divides it (a box of its own height): staying, it would stand
+        // there over whatever the page holds below the part.
         const FObject* fo = c->getGeneratedBy();
         const bool aheadOfWaitingFloats = !sentOnInOrder && earliestSentOn && fo
             && fo->isPrecedingOf(earliestSentOn) && BreakLayout::isInside(anchor, this)
-            && lineFollowsAnchorHere(*this, anchor);
+            && lineFollowsAnchorHere(*this, anchor)
+            && !(Floats::isBoxOfFixedHeight(*c) && BreakServices::floatCrossesFoot(c, floatRoom));
         const bool follows = moved && !aheadOfWaitingFloats;
         const bool whole = follows || mustMove || anchorGoesOn;
         // A float whose anchor a rollback took out goes on whole with the
