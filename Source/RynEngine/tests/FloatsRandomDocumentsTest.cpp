@@ -1776,6 +1776,29 @@ TEST(FloatsRandomDocuments, AKeepFloatNoColumnHoldsWithItsLineGoesOnFromOverIt)
         3);
 }
 
+// Two columns of 220pt below a span; a 200pt keep before float anchored in
+// the first line of a paragraph that opens page 2's second column. Laid out
+// again there, the float was sent on to page 3: the break search run on a
+// copy of the column found that the content overfilled it, though only the
+// text after the anchor's line did, which breaks below that line. The float
+// stays above its line. Written, a 200pt keep start float is anchored in
+// the same line (no part holds the two floats with it: that float stands
+// past the foot, reported, as it does where the first layout places the
+// before float there); in the variant it is anchored in a later line and
+// opens a column of its own on page 4.
+TEST(FloatsRandomDocuments, AKeepFloatStaysAboveItsLineOpeningTheColumnWhenLaidOutAgain)
+{
+    const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/")
+        + "keep-float-stays-above-its-line-opening-the-column-when-laid-out-again.fo");
+    const char* const sideFloat = "<fo:float float=\"start\" kwr:float-move=\"keep\"><fo:block-container id=\"f8\"";
+    expectKeepsInEachVariant(doc, { { "as written", nullptr, nullptr } }, 2);
+    expectKeepsInEachVariant(doc,
+        { { "side float in a later line", sideFloat,
+              (std::string(" p10w1 p10w2 p10w3 p10w4 p10w5 p10w6 p10w7 p10w8 p10w9 p10w10 p10w11 p10w12 ")
+                  + sideFloat).c_str() } },
+        4);
+}
+
 // A keep float taller than its row of columns, though not than the page,
 // anchored in the first column's third line: that column breaks before the
 // line to take it along, which sends it to the top of the row's second
