@@ -1913,6 +1913,51 @@ TEST(FloatsRandomDocuments, AKeepFloatLaidOutAgainStaysAheadOfAFloatWaitingForIt
                                                                      .floatsOutside = true}), "") << "seed " << seed;
 }
 
+// Two columns of 146pt; a keep before float anchored in a paragraph's last
+// line, low in page 2's second column. No column holds the float with that
+// line below it (136pt + 10.8pt), so the line goes to page 3's first column
+// and the float, reopened at that column's top ahead of it, stood over it:
+// the line could not be stacked below the float, and laying the column out
+// again was refused as the replay already under way. The float goes on to
+// the page's second column instead, its line uncovered beside it. So it does
+// for a float as tall as the column, and with text after the line (the next
+// paragraph then follows the line in the first column).
+TEST(FloatsRandomDocuments, AKeepFloatNoColumnHoldsWithItsLineGoesOnFromOverIt)
+{
+    const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/")
+        + "keep-float-no-column-holds-with-its-line-goes-on-from-over-it.fo");
+    expectKeepsInEachVariant(doc,
+        { { "as written", nullptr, nullptr },
+            { "float as tall as the column", R"(id="f0" height="136pt")", R"(id="f0" height="146pt")" },
+            { "text after the line", "</fo:float></fo:block>",
+                "</fo:float> p6w45</fo:block><fo:block>p7w0 p7w1 p7w2 p7w3 p7w4 p7w5 p7w6 p7w7 p7w8 p7w9 "
+                "p7w10 p7w11</fo:block>" } },
+        3);
+}
+
+// Two columns of 220pt below a span; a 200pt keep before float anchored in
+// the first line of a paragraph that opens page 2's second column. Laid out
+// again there, the float was sent on to page 3: the break search run on a
+// copy of the column found that the content overfilled it, though only the
+// text after the anchor's line did, which breaks below that line. The float
+// stays above its line. Written, a 200pt keep start float is anchored in
+// the same line (no part holds the two floats with it: that float stands
+// past the foot, reported, as it does where the first layout places the
+// before float there); in the variant it is anchored in a later line and
+// opens a column of its own on page 4.
+TEST(FloatsRandomDocuments, AKeepFloatStaysAboveItsLineOpeningTheColumnWhenLaidOutAgain)
+{
+    const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/")
+        + "keep-float-stays-above-its-line-opening-the-column-when-laid-out-again.fo");
+    const char* const sideFloat = "<fo:float float=\"start\" kwr:float-move=\"keep\"><fo:block-container id=\"f8\"";
+    expectKeepsInEachVariant(doc, { { "as written", nullptr, nullptr } }, 2);
+    expectKeepsInEachVariant(doc,
+        { { "side float in a later line", sideFloat,
+              (std::string(" p10w1 p10w2 p10w3 p10w4 p10w5 p10w6 p10w7 p10w8 p10w9 p10w10 p10w11 p10w12 ")
+                  + sideFloat).c_str() } },
+        4);
+}
+
 // A keep float taller than its row of columns, though not than the page,
 // anchored in the first column's third line: that column breaks before the
 // line to take it along, which sends it to the top of the row's second

@@ -304,6 +304,33 @@ bool closeReopenedFloatsOverCarriedContent(FlowReferenceArea& flow, const std::v
     return closed;
 }
 
+bool closeFloatsOverTheirOwnCarriedLine(FlowReferenceArea& flow)
+{
+    if (flow.isFloat())
+        return false;
+    const float band = beforeBand(flow);
+    const auto* line = kw_cast<NormalArea>(firstLineOf(flow.getFirstChildNormalArea()));
+    const KwLength room = flow.getBPDim();
+    if (band <= kEpsilon || !line || room.isAuto() || band > room.getValue() + kEpsilon
+        || orZero(line->getStackPosition().getLength()) + kEpsilon >= band)
+        return false;
+    // The line with its half-leading above and below, as stacking below
+    // the floats measures it.
+    const float lineExtent = orZero(line->getBPDim()) + 2 * std::max(0.0f, orZero(line->getHalfLeading()));
+    if (band + lineExtent <= room.getValue() + kEpsilon)
+        return false;
+    std::vector<Area*> closing;
+    for (const KwPtr<Area>& f : flow.getBeforeFloats()) {
+        const RelativeFloatRecord* rec = getFloatRecord(f.get());
+        const auto* anchor = rec ? kw_cast<const Area>(rec->anchor.get()) : nullptr;
+        if (rec && rec->state == kFloatOpen && anchor && (anchor == line || anchor->isDescendantOf(line)))
+            closing.push_back(f.get());
+    }
+    for (Area* f : closing)
+        flow.closeFloat(f);
+    return !closing.empty();
+}
+
 bool relayoutTakesCarriedContentBelowBeforeFloats(const FlowReferenceArea& flow)
 {
     if (flow.isFloat())

@@ -95,6 +95,28 @@ bool insideViewport(const Area& area)
     return false;
 }
 
+// The anchor's line (the anchor itself when it has none) opens the part,
+// and below what stands above it there it ends within the part's room. Not
+// a line that anchors a side float laid out already: that float needs room
+// below the line too, which the search on the copy measures. (One still to
+// come is placed below the line as a first layout places it, and reported
+// where no part holds it.)
+bool keptAnchorLineOpensAndFits(Area& check, const Area& anchor)
+{
+    const Area* line = anchor.isInlineLevel() ? anchor.getContainingLineArea() : nullptr;
+    const Area* holder = line ? line : &anchor;
+    for (const Area* c = check.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        const RelativeFloatRecord* rec = kw_cast<const RelativeFloatArea>(c) ? getFloatRecord(c) : nullptr;
+        const auto* sideAnchor = rec ? kw_cast<const Area>(rec->anchor.get()) : nullptr;
+        if (sideAnchor && (sideAnchor == holder || sideAnchor->isDescendantOf(holder)))
+            return false;
+    }
+    float lineExtent = 0;
+    const float at = anchorOffsetIn(anchor, check, lineExtent);
+    const KwLength limit = check.getAmountLimit();
+    return holder->isLeadingIn(&check) && !limit.isAuto() && at + lineExtent <= limit.getValue() + kEpsilon;
+}
+
 // A float placed against the page or a multi-column area, met again at its
 // new anchor: whether it no longer belongs in `check`, the flow it stands in.
 bool pageFloatGoesOn(Area& check, const Area& anchor, MoveKind kind, bool multicol, float offsetBefore)
@@ -118,6 +140,13 @@ bool pageFloatGoesOn(Area& check, const Area& anchor, MoveKind kind, bool multic
     // its anchor runs on past this part, it went from part to part ahead of
     // the content that was to fill each.
     if (kind == MoveKind::kNext)
+        return false;
+    // A float that keeps with its anchor, whose anchor's line opens the
+    // part and fits below it, has nothing before its anchor to make room
+    // for: the search on the copy below overfilled the part with the text
+    // after the anchor, which breaks below it. Sent on, it stood a part (a
+    // column, or a page) from its line.
+    if (kind == MoveKind::kKeep && keptAnchorLineOpensAndFits(check, anchor))
         return false;
     // The anchor stands within the room, but the content before it may
     // not fit there with the float in place: the break search on a copy

@@ -519,8 +519,14 @@ bool FContext::checkReflow(Area* area)
     // later pages.
     ReplayRequest request = replayRequestFor(target);
     if (repeatsReplayUnderWay(request)) {
-        if (!later || later == target || !restartAreaUsable(later.get()) || !target->isPrecedingOf(later.get()))
+        if (!later || later == target || !restartAreaUsable(later.get()) || !target->isPrecedingOf(later.get())) {
+            // Refused, the part stays as laid out: a line carried there
+            // under a float anchored in it, which the part holds only
+            // without the line, would stay under it. The float goes on.
+            if (auto* flow = kw_cast<FlowReferenceArea>(target.get()))
+                Floats::closeFloatsOverTheirOwnCarriedLine(*flow);
             return false;
+        }
         const bool unbroken = unbrokenOverfullLaterPiece(*target, *later)
             && std::none_of(replaysUnderWay_.begin(), replaysUnderWay_.end(),
                             [](const ReplayRequest& underWay) { return underWay.toLaterPage; });

@@ -267,6 +267,15 @@ RYNENGINE_API bool stackCarriedContentBelowBeforeFloats(FlowReferenceArea& flow,
 // the part would close them anyway. True when any float closed.
 RYNENGINE_API bool closeReopenedFloatsOverCarriedContent(FlowReferenceArea& flow,
                                                          const std::vector<KwPtr<Area>>& wereClosed);
+// The first line carried into a flow's part stands at the part's top under
+// an open before float anchored in it (the split reopened the float there
+// ahead of its line), and the part holds the float but not the line below
+// it (with its half-leading). Called when the part's restart is refused as
+// repeating the replay under way: no layout takes the line below the float
+// then, and it stayed under it. The float closes and goes on to the next
+// part, the line stays: the keep of such a float cannot be met in this
+// part, and a line under a float hides its words. True when any closed.
+RYNENGINE_API bool closeFloatsOverTheirOwnCarriedLine(FlowReferenceArea& flow);
 // The first line of the content carried into a flow's part still stands
 // under the part's open before floats, and laying the part out again takes
 // it below them: floats that all came in ahead of the content take the
