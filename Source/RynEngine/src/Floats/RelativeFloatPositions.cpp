@@ -248,7 +248,9 @@ bool goesOnFromARowBelowASpan(Area& flow, Area& relativeFloat, KwLength limit)
         return false;
     const Area* column = flow.getParentArea();
     const int32_t count = flow.getColumnCount();
-    if (!kw_cast<const ColumnReferenceArea>(column) || count < 2 || columnNumberOfPart(flow) % count != 0)
+    // The last column of the page's own row: parts laid out for pages not
+    // made yet hang in the same column, numbered on past it.
+    if (!kw_cast<const ColumnReferenceArea>(column) || count < 2 || columnNumberOfPart(flow) != count)
         return false;
     // A row of columns below a span holds only the room the span leaves it;
     // the next page's first row starts at the page's top.
