@@ -2161,6 +2161,32 @@ TEST(FloatsRandomDocuments, ASideFloatMovedOnForRoomGoesOnAgainFromARowsLastColu
                                                   .sideFloatsPastFoot = true}), "") << d.what;
 }
 
+// A side float of move kind next or auto-move, anchored in the first
+// column of a row below a span and taller than the row, went on to the
+// row's last column and stood alone at its top past the page's foot, the
+// next page holding it: every column of the row offers only the room the
+// span leaves it. It goes on to the next page; so does one of kind
+// auto-move raised to the top of such a column while its anchor's line
+// went on (seeds 66 and 261). The reduced document (its float on page 2,
+// its anchor's line on page 1) and the generated documents that showed it
+// end with every word once, nothing cut off, no line under a float and no
+// side float past its part's foot.
+TEST(FloatsRandomDocuments, ASideFloatTallerThanARowBelowASpanGoesOnToTheNextPage)
+{
+    const std::string doc = fileText(OYL_TEST_DATA_DIR
+        "/float-documents/side-float-gone-on-to-a-short-rows-last-column-goes-on-to-the-next-page.fo");
+    const Checks checks {.overlaps = true, .edgeOverlaps = true, .sideFloatsPastFoot = true, .sideUnderEdge = true,
+                         .rowFloats = true};
+    EXPECT_EQ(documentFault(doc, nullptr, checks), "");
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "p4w5"), 1);
+    EXPECT_EQ(pageOfWord(tree, "f2w0"), 2);
+    for (uint32_t seed : { 66u, 85u, 261u, 337u, 520u, 534u })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
+}
+
 // A before or after float closed in a row of columns that a span change
 // balances goes on to the head of the next column, whose share is stacked
 // below it; when that share would not fit there, the float's room is

@@ -110,9 +110,11 @@ Area* sideFloatCutPastFoot(FlowReferenceArea& flow, const Area* at)
 // once already, any float placed above it. So does one standing at the
 // part's top, past the foot that the after floats placed here leave it,
 // where its anchor lies in a part before this one: the after floats stay,
-// and the next part has room for it. (Not one raised above its anchor that
-// stayed here while its anchor's line went on, nor the rest of a float cut
-// before: that is cut again.)
+// and the next part has room for it. So does one at the top of the last
+// column of a row below a span, taller than the row, that a fresh page
+// holds: the next page has room for it.
+// (Not one raised above its anchor that stayed here while its anchor's
+// line went on, nor the rest of a float cut before: that is cut again.)
 bool carriedFloatGoesOnPastFoot(FlowReferenceArea& flow, Area& c, KwLength limit)
 {
     const KwNode* anchor = kw_cast<RelativeFloatArea>(&c) ? BreakServices::getFloatAnchor(&c) : nullptr;
@@ -122,6 +124,8 @@ bool carriedFloatGoesOnPastFoot(FlowReferenceArea& flow, Area& c, KwLength limit
     if (((!flow.getFirstChildNormalArea() && Floats::onlyEarlierBeforeFloatsAbove(flow, c))
          || Floats::goesOnAgainBelowFloatsThatStay(flow, c))
         && BreakServices::floatStandsCutPastLimit(flow, c, limit, room))
+        return true;
+    if (Floats::goesOnFromARowBelowASpan(flow, c, limit))
         return true;
     const KwLength top = c.getPosition(RySide(RY_SIDE_BEFORE));
     return !top.isAuto() && top.isAlmostZero(kTolerance) && anchor->isPrecedingOf(&flow)

@@ -240,6 +240,39 @@ bool goesOnAgainBelowFloatsThatStay(const Area& flow, const Area& relativeFloat)
     return false;
 }
 
+bool goesOnFromARowBelowASpan(Area& flow, Area& relativeFloat, KwLength limit)
+{
+    const RelativeFloatRecord* rec = getFloatRecord(&relativeFloat);
+    if (!rec || rec->placement.moveKind == MoveKind::kKeep || limit.isAuto()
+        || !kw_cast<NormalFlowReferenceArea>(&flow) || relativeFloat.getParentArea() != &flow)
+        return false;
+    const Area* column = flow.getParentArea();
+    const int32_t count = flow.getColumnCount();
+    // The last column of the page's own row: parts laid out for pages not
+    // made yet hang in the same column, numbered on past it.
+    if (!kw_cast<const ColumnReferenceArea>(column) || count < 2 || columnNumberOfPart(flow) != count)
+        return false;
+    // A row of columns below a span holds only the room the span leaves it;
+    // the next page's first row starts at the page's top.
+    const KwLength top = column->getPosition(RySide(RY_SIDE_BEFORE));
+    if (top.isAuto() || !(top.getValue() > kEpsilon))
+        return false;
+    // One that went on from an earlier column into a column that holds
+    // text stays, as any that went on once: sent on, it would take the side
+    // floats after it, anchored here, from their page too. One alone in the
+    // column goes, and so does one raised above an anchor that went on
+    // ahead of it.
+    const auto* anchor = kw_cast<const Area>(rec->anchor.get());
+    if (!anchor || (flow.getFirstChildNormalArea() && anchor->isPrecedingOf(&flow)))
+        return false;
+    // Only one at the column's top: nothing of this part pushed it down,
+    // the room it lacks is what the span took.
+    const KwLength at = relativeFloat.getPosition(RySide(RY_SIDE_BEFORE));
+    if (at.isAuto() || !at.isAlmostZero(kEpsilon))
+        return false;
+    return BreakServices::floatStandsCutPastLimitFromAnyOffset(flow, relativeFloat, limit, freshPageRoom(flow));
+}
+
 void computeSideFloatIntrusion(Area& flow, bool decide)
 {
     if (!holdsRelativeFloats(flow))

@@ -59,6 +59,16 @@ RYNENGINE_API bool onlyBeforeFloatsAbove(const Area& flow, const Area& relativeF
 // may go on with it). The caller makes sure that the anchor lies in an
 // earlier part.
 RYNENGINE_API bool goesOnAgainBelowFloatsThatStay(const Area& flow, const Area& relativeFloat);
+// Whether `relativeFloat`, a side float at the top of `flow`, the last
+// column of a page's row below a span, anchored in another part, goes on
+// to the next page: it stands past the foot `limit` where no cut keeps any
+// of it above, and a fresh page holds it. Each column of the row offers
+// only the room the span leaves it, so no move within the row gains; the
+// next page's first row starts at its top. Not one that keeps with its
+// anchor (it would part from its anchor's page), nor one anchored in an
+// earlier part where the column holds text. The caller makes sure that the
+// anchor lies outside `flow`.
+RYNENGINE_API bool goesOnFromARowBelowASpan(Area& flow, Area& relativeFloat, KwLength limit);
 
 // The mark on a float's formatting object while it has a float area: the
 // float is laid out again once its area is lost.
