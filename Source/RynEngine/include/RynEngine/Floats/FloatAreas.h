@@ -288,6 +288,10 @@ RYNENGINE_API bool carriedContentStandsUnderSideFloats(const FlowReferenceArea& 
 // sent it to the next part, with its anchor or without), and the line
 // keeps the width and the words it was broken to beside it.
 RYNENGINE_API bool holdsLinesNarrowedBesideNoFloat(FlowReferenceArea& flow);
+// The foot (the after edge of the line box) of the lowest such line of the
+// flow that leaves room for a float `width` wide on its `side` (start or
+// end); -1 where there is none.
+RYNENGINE_API float footOfLinesNarrowedBesideNoFloat(FlowReferenceArea& flow, KwName side, float width);
 
 // How far below the anchor's line (or block anchor) its flow's room ends:
 // what a float that may move up records as its anchor offset.
