@@ -554,11 +554,16 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
         // their anchors. One anchored here, with lines of this part after
         // its anchor's, whose text comes before every float sent on, all of
         // them such waiting floats, is no follower of theirs: it stays
-        // beside those lines.
+        // beside those lines, where the part holds it (one standing past
+        // the foot goes on as before).
         const FObject* fo = c->getGeneratedBy();
+        const KwLength floatTop = c->getPosition(RySide(RY_SIDE_BEFORE));
+        const KwLength floatExtent = c->getBPDim();
+        const bool heldHere = !floatTop.isAuto() && !floatExtent.isAuto()
+            && !(floatTop + floatExtent > floatRoom + KwLength::fromPoints(kTolerance));
         const bool aheadOfWaitingFloats = !sentOnInOrder && earliestSentOn && fo
             && fo->isPrecedingOf(earliestSentOn) && BreakLayout::isInside(anchor, this)
-            && lineFollowsAnchorHere(*this, anchor);
+            && lineFollowsAnchorHere(*this, anchor) && heldHere;
         const bool follows = moved && !aheadOfWaitingFloats;
         const bool whole = follows || mustMove || anchorGoesOn;
         // A float whose anchor a rollback took out goes on whole with the
