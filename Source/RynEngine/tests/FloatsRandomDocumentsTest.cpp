@@ -2541,18 +2541,21 @@ TEST(FloatsRandomDocuments, AFloatOfEarlierTextStaysWhenFloatsWaitingForTheirAnc
 // whole float: a line below the foot of its first piece kept the width and
 // the words it was broken to beside the float, with no float beside it.
 // In a balanced row the float was cut at the row's share though the
-// column's lines run below it (the reduced document; seed 476). The
-// documents end with every word once, nothing cut off, no line under a
-// float, no float's lines past its box and no line narrowed beside no
-// float.
+// column's lines run below it (a reduced document; seed 476); elsewhere the
+// cut kept the float's last lines together and the first piece ended a
+// line short of the column's lines (the other; seeds 89 332): it now
+// reaches down beside them. The documents end with every word once,
+// nothing cut off, no line under a float, no float's lines past its box
+// and no line narrowed beside no float.
 TEST(FloatsRandomDocuments, AFloatCutBesideLinesReachesAsLowAsThey)
 {
     const Checks checks{.overlaps = true, .cutFloats = true, .narrowLines = true};
-    for (const char* file : { "side-float-cut-in-a-balanced-row-reaches-as-low-as-its-lines.fo" }) {
+    for (const char* file : { "side-float-cut-in-a-balanced-row-reaches-as-low-as-its-lines.fo",
+                              "side-float-cut-above-its-last-lines-reaches-beside-the-lines-below.fo" }) {
         const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + file);
         EXPECT_EQ(documentFault(doc, nullptr, checks), "") << file;
     }
-    for (uint32_t seed : { 476u })
+    for (uint32_t seed : { 89u, 332u, 476u })
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
 }
 

@@ -531,6 +531,14 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
     // they do; cut at the share, it left the lines below the cut narrowed
     // beside nothing.
     const KwLength cutRoom = balancing && amount.getLength() > floatRoom ? amount.getLength() : floatRoom;
+    // The floats cut here: the first piece, where it stands, and the foot
+    // of the whole float.
+    struct CutFloat {
+        Area* piece;
+        float top;
+        float wholeFoot;
+    };
+    std::vector<CutFloat> cutHere;
     for (Area* c = getFirstChildArea(); c;) {
         Area* next = c->getNextSiblingArea();
         if (!kw_cast<RelativeFloatArea>(c) || isPageNoteFloat(c)) {
@@ -550,14 +558,16 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
         // their anchors. One anchored here, with lines of this part after
         // its anchor's, whose text comes before every float sent on, all of
         // them such waiting floats, is no follower of theirs: it stays
-        // beside those lines. Not one that stands past the foot where no
-        // cut divides it (a box of its own height): staying, it would stand
-        // there over whatever the page holds below the part.
+        // beside those lines, where the part holds it (one standing past
+        // the foot goes on as before).
         const FObject* fo = c->getGeneratedBy();
+        const KwLength floatTop = c->getPosition(RySide(RY_SIDE_BEFORE));
+        const KwLength floatExtent = c->getBPDim();
+        const bool heldHere = !floatTop.isAuto() && !floatExtent.isAuto()
+            && !(floatTop + floatExtent > floatRoom + KwLength::fromPoints(kTolerance));
         const bool aheadOfWaitingFloats = !sentOnInOrder && earliestSentOn && fo
             && fo->isPrecedingOf(earliestSentOn) && BreakLayout::isInside(anchor, this)
-            && lineFollowsAnchorHere(*this, anchor)
-            && !(Floats::isBoxOfFixedHeight(*c) && BreakServices::floatCrossesFoot(c, floatRoom));
+            && lineFollowsAnchorHere(*this, anchor) && heldHere;
         const bool follows = moved && !aheadOfWaitingFloats;
         const bool whole = follows || mustMove || anchorGoesOn;
         // A float whose anchor a rollback took out goes on whole with the
@@ -646,12 +656,32 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
                     partFlow->removeChild(tail.get());
                 } else {
                     floatGoesOn = true;
+                    if (!top.isAuto())
+                        cutHere.push_back({ c, top.getValue(), top.getValue() + floatDim.getValue() });
                 }
             }
         }
         c = next;
     }
     setBPDimRange(savedDim);
+
+    // Lines laid out beside a float that was cut, below the foot of its
+    // first piece (the cut keeps the float's last lines together, or the
+    // share of a balanced row was short of the lines), keep the width and
+    // the words they were broken to beside it: the piece reaches down
+    // beside them, as a box cut by a break fills its part, within the
+    // room and the extent the whole float had.
+    for (const CutFloat& cut : cutHere) {
+        const Floats::RelativeFloatRecord* rec = Floats::getFloatRecord(cut.piece);
+        const KwLength width = cut.piece->getIPDim();
+        if (!rec || width.isAuto())
+            continue;
+        const float foot = Floats::footOfLinesNarrowedBesideNoFloat(*this, rec->placement.side, width.getValue());
+        const KwLength piece = cut.piece->getBPDim();
+        const float pieceFoot = cut.top + (piece.isAuto() ? 0.0f : piece.getValue());
+        if (foot > pieceFoot + kTolerance && !(foot > cut.wholeFoot) && !(KwLength(foot) > cutRoom))
+            cut.piece->setBPDim(KwLength(foot - cut.top));
+    }
 
     for (Area* c = partFlow->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
         if (!kw_cast<RelativeFloatArea>(c))

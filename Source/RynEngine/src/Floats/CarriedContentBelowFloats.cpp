@@ -109,6 +109,17 @@ bool standsClearOfSideFloats(const NormalArea& line, float at)
         && start.isAuto() && end.isAuto();
 }
 
+// Whether a line that side floats narrowed stands clear of every one of
+// them, measured as its narrowing was: from its space before (a float
+// ending within that space narrows it by design).
+bool narrowedBesideNoFloat(const NormalArea& line)
+{
+    const float top = orZero(line.getStackPosition().getLength())
+        - orZero(line.getBorderPlusPadding(RySide(RY_SIDE_BEFORE)))
+        - orZero(line.getSpace(RySide(RY_SIDE_BEFORE)).getLength());
+    return standsClearOfSideFloats(line, top);
+}
+
 // Lines of the flow from `first` on that stood beside side floats and now
 // stand clear of every float, moved down with the first block: they take
 // their whole width again. Kept narrow, a line whose words were broken for
@@ -445,14 +456,25 @@ bool holdsLinesNarrowedBesideNoFloat(FlowReferenceArea& flow)
     KwNode* first = flow.getFirstChild();
     if (flow.isFloat() || !holdsRelativeFloats(flow) || !first)
         return false;
-    return visitNarrowedLines(flow, *first, [](const NormalArea& line) {
-        // Measured as its narrowing was: from its space before (a float
-        // ending within that space narrows it by design).
-        const float top = orZero(line.getStackPosition().getLength())
-            - orZero(line.getBorderPlusPadding(RySide(RY_SIDE_BEFORE)))
-            - orZero(line.getSpace(RySide(RY_SIDE_BEFORE)).getLength());
-        return standsClearOfSideFloats(line, top);
+    return visitNarrowedLines(flow, *first, [](const NormalArea& line) { return narrowedBesideNoFloat(line); });
+}
+
+float footOfLinesNarrowedBesideNoFloat(FlowReferenceArea& flow, KwName side, float width)
+{
+    float foot = -1;
+    KwNode* first = flow.getFirstChild();
+    const int edge = side == KwName(KN_start) ? 0 : side == KwName(KN_end) ? 1 : -1;
+    if (flow.isFloat() || !holdsRelativeFloats(flow) || !first || edge < 0)
+        return foot;
+    visitNarrowedLines(flow, *first, [&](NormalArea& line) {
+        const KwLength* intrusion = line.getIntrusionAdjustment();
+        const bool roomOnSide = intrusion && !intrusion[edge].isAuto()
+            && !(intrusion[edge].getValue() + kEpsilon < width);
+        if (roomOnSide && narrowedBesideNoFloat(line))
+            foot = std::max(foot, orZero(line.getStackPosition().getLength()) + orZero(line.getBPDim()));
+        return false;
     });
+    return foot;
 }
 
 bool holdsLinesNarrowedForAFloatGone(FlowReferenceArea& flow)

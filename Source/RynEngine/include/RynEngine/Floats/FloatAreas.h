@@ -313,6 +313,10 @@ RYNENGINE_API bool holdsLinesNarrowedBesideNoFloat(FlowReferenceArea& flow);
 // As holdsLinesNarrowedBesideNoFloat, for a flow a side float was taken
 // out of: with no side float left, any line they narrowed.
 RYNENGINE_API bool holdsLinesNarrowedForAFloatGone(FlowReferenceArea& flow);
+// The foot (the after edge of the line box) of the lowest such line of the
+// flow that leaves room for a float `width` wide on its `side` (start or
+// end); -1 where there is none.
+RYNENGINE_API float footOfLinesNarrowedBesideNoFloat(FlowReferenceArea& flow, KwName side, float width);
 
 // How far below the anchor's line (or block anchor) its flow's room ends:
 // what a float that may move up records as its anchor offset.
