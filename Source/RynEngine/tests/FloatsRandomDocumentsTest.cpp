@@ -1492,7 +1492,9 @@ TEST(FloatsRandomDocuments, CarriedLinesStandBelowBeforeFloats)
 // tenth, a float's block is kept together and breaks across pages in any
 // case: every break in it breaks the same keep, and the lowest was taken
 // (the float stood 97pt inside an after float) although one above the
-// float's line leaves it clear (91).
+// float's line leaves it clear (91). In the eleventh, a side float that no
+// column holds below the line opening its column stood 40.8pt over an after
+// float carried in from the column before: the after float gives way (595).
 TEST(FloatsRandomDocuments, SideFloatsAndAfterFloatsStandClearOfEachOther)
 {
     for (const char* name : { "floats-keep-after-float-below-a-fixed-side-float-goes-on-with-its-line.fo",
@@ -1504,13 +1506,14 @@ TEST(FloatsRandomDocuments, SideFloatsAndAfterFloatsStandClearOfEachOther)
              "floats-before-and-after-floats-give-way-to-a-side-float-carried-into-the-next-column.fo",
              "floats-before-float-whose-anchor-is-laid-out-again-gives-way-to-a-side-float-carried-into-the-next-column.fo",
              "floats-before-and-after-floats-give-way-to-a-side-float-carried-into-a-column-without-text.fo",
-             "floats-side-float-in-a-block-kept-together-across-pages-goes-on-with-its-line-clear-of-an-after-float.fo" }) {
+             "floats-side-float-in-a-block-kept-together-across-pages-goes-on-with-its-line-clear-of-an-after-float.fo",
+             "floats-after-float-carried-under-a-side-float-no-column-holds-gives-way.fo" }) {
         const std::vector<std::string> inside
             = layoutCaseOverlaps(name, line_float_overlaps::sideFloatsUnderEdgeFloats);
         EXPECT_TRUE(inside.empty()) << name << ": " << inside.front();
     }
     for (uint32_t seed : { 103u, 229u, 298u, 525u, 532u, 109u, 126u, 315u, 331u, 191u, 243u, 266u, 465u, 513u,
-             549u, 413u, 419u, 91u, 455u }) {
+             549u, 413u, 419u, 91u, 455u, 595u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, {.cutOffs = false,
                                                                                      .sideUnderEdge = true});
         EXPECT_EQ(fault, "") << "seed " << seed;
@@ -1558,8 +1561,7 @@ TEST(FloatsRandomDocuments, ARaisedSideFloatGoesOnWithItsLineAndKeepsItsPlaceThe
 // line, it counted as standing on its anchor's page (the parts laid out for
 // pages not made yet hang below the page being finished), where it might
 // yet go on with its block, and stayed. Each goes on whole, in the cases
-// and in the generated documents that showed it (256, 552, 595: 595 keeps a
-// float no part holds below its line over an after float on page 7; 156).
+// and in the generated documents that showed it (256, 552, 595; 156).
 TEST(FloatsRandomDocuments, SideFloatsCarriedAboveAnAfterFloatGoOnWhole)
 {
     for (const char* name :

@@ -1988,28 +1988,51 @@ void afterFloatsGiveWayToSideFloat(FlowReferenceArea& flow, const Area& sideFloa
     // anchor's line that fits. One carried into this part with its anchor
     // stands here before the content reaches that anchor again (it was
     // taken out of the tree, and is made again past all laid out here).
+    // So do those carried in from an earlier part that reach into the float
+    // from below where no part holds the float below its line: no break
+    // places it better, it stays here and runs past the foot as it must,
+    // and the after floats, standing over it, would hide it. (A line taller
+    // than the room left above such an after float goes on with its float
+    // all the same.)
     const float refIPD = edgeLength(flow.getIPDim());
     const float refBPD = edgeLength(flow.getBPDim());
     const EdgeFloatSpan reach = spanOf(sideFloat, refIPD, refBPD);
+    // Asked once, and only where such an after float stands here: the
+    // answer takes a trial cut.
+    int noPartHolds = -1;
+    const auto holdsNoPart = [&]() {
+        if (noPartHolds < 0) {
+            Area& side = const_cast<Area&>(sideFloat);
+            noPartHolds = BreakServices::floatNoPartHolds(flow, side, KwLength(room)) ? 1 : 0;
+        }
+        return noPartHolds > 0;
+    };
     std::vector<GivingWay> giving;
     float staying = 0;
+    bool carriedGiving = false;
     everyOpenEdgeFloat(flow, KwName(KN_after), [&](Area& f, const FloatPlacement& p) {
         const MoveKind kind = p.getMoveKind();
         const Area* anchor = anchorAreaOf(f);
         const FObject* fo = f.getGeneratedBy();
         const EdgeFloatSpan span = spanOf(f, refIPD, refBPD);
+        const bool carriedBelow = anchor && !anchor->isDescendantOf(&flow) && anchor->isPrecedingOf(&flow)
+            && span.blockStart > reach.blockStart + kEpsilon;
         const bool after = anchor
             && ((anchor->isDescendantOf(&flow) && sideAnchor->isPrecedingOf(anchor))
-                || edgeAnchorDropped(*anchor, flow));
+                || edgeAnchorDropped(*anchor, flow) || (carriedBelow && holdsNoPart()));
         if (fo && after && (kind == MoveKind::kDefer || kind == MoveKind::kShift || kind == MoveKind::kNext)
-            && inlineOverlap(reach, span) && span.blockStart < reach.blockEnd - kEpsilon)
+            && inlineOverlap(reach, span) && span.blockStart < reach.blockEnd - kEpsilon) {
             giving.push_back({ &f, fo->getComputedProperty(FPName(KwName(KN_kwr_float_move))) });
-        else
+            carriedGiving = carriedGiving || carriedBelow;
+        } else {
             staying += outerExtent(f) + edgeLength(p.getBlockMargin(KwName(KN_before)));
+        }
         return true;
     });
-    // Without them, the float must end above the after floats that stay.
-    if (giving.empty() || reach.blockEnd + staying > room + kEpsilon)
+    // Without them, the float must end above the after floats that stay (one
+    // that no part holds: where none stays).
+    const bool pastFootAlone = carriedGiving && staying <= kEpsilon && holdsNoPart();
+    if (giving.empty() || (reach.blockEnd + staying > room + kEpsilon && !pastFootAlone))
         return;
     giveWayToSideFloat(flow, giving);
 }

@@ -239,7 +239,10 @@ RYNENGINE_API void beforeFloatsGiveWayToSideFloat(FlowReferenceArea& flow, const
 // A side float of fixed height anchored in `flow` reaches into the open
 // after floats at the flow's foot: those anchored after it that may move on
 // give way to it in the same manner, where it then ends within `room` above
-// the after floats that stay. Nothing changes else.
+// the after floats that stay. Where no part holds the float below its line
+// (it runs past the foot wherever it goes), those carried in from an earlier
+// part that reach into it from below give way too, and it may end past the
+// foot where no after float stays. Nothing changes else.
 RYNENGINE_API void afterFloatsGiveWayToSideFloat(FlowReferenceArea& flow, const Area& sideFloat, float room);
 
 // A side float of fixed height carried into `flow` from an earlier part
