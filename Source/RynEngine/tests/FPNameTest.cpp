@@ -4,9 +4,14 @@
 
 #include <RynEngine/Properties/FPName.h>
 
+#include <KwCommon/KwNameScope.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -315,6 +320,48 @@ TEST(FPNameTest, ConcurrentLookupsBuildTheTablesOnce)
     for (std::thread& th : threads)
         th.join();
     EXPECT_EQ(wrong.load(), 0);
+}
+
+// The tables outlive the document whose work first builds them: their
+// names belong to the process even when a document's name scope is
+// installed then (scoped ids are handed out again to other texts once the
+// scope is gone). Only the first build of a process can show it (a later
+// one finds the names its keywords interned), so a fresh process runs it.
+TEST(FPNameTest, TablesFirstBuiltInsideADocumentScopeHoldProcessNames)
+{
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            FPName::cleanup();
+            {
+                KwPtr<KwNameScope> document = makeKw<KwNameScope>();
+                KwNameScope::Use use(document.get());
+                initPropertyTables();
+            }
+            auto scoped = [](const KwValue& v) {
+                return v.isName() && KwNameScope::isScopedID(KwName(v.getNameValue()).getID());
+            };
+            int failures = 0;
+            for (int32_t row = 1; row < FPName::getRowCount(); ++row) {
+                const FPName name = FPName::fromRowIndex(row);
+                const KwValue initial = name.getInitialValue();
+                bool bad = scoped(initial);
+                for (int32_t k = 0; k < initial.getItemCount(); ++k)
+                    bad = bad || scoped(initial.getItem(k));
+                if (bad) {
+                    std::fprintf(stderr, "scoped initial value of %s\n",
+                        name.getLocalName().toUTF8().c_str());
+                    ++failures;
+                }
+            }
+            const KwName merge = FPName(KwName(KN_merge_ranges_across_index_key_references))
+                                     .getInitialValue()
+                                     .getNameValue();
+            std::exit(failures == 0 && merge.toUTF8() == "merge" ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <RynEngine/Properties/FPName.h>
 
+#include <KwCommon/KwNameScope.h>
 #include <KwCommon/KwParser.h>
 #include <KwCommon/KwProcessLifetime.h>
 
@@ -267,6 +268,10 @@ void ensureBuilt()
     {
         // The initial values stay for the process (or until release()).
         KwProcessLifetime tables;
+        // So do their names: the parser would make names of the document
+        // scope the caller has installed, whose ids go to other texts of
+        // later documents once that scope is gone.
+        KwNameScope::Use processNames(nullptr);
         build();
     }
     gBuilt.store(true, std::memory_order_release);
