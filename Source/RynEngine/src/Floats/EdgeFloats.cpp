@@ -1977,7 +1977,7 @@ void beforeFloatsGiveWayToSideFloat(FlowReferenceArea& flow, const Area& sideFlo
     giveWayToSideFloat(flow, giving);
 }
 
-void afterFloatsGiveWayToSideFloat(FlowReferenceArea& flow, const Area& sideFloat, float room)
+void afterFloatsGiveWayToSideFloat(FlowReferenceArea& flow, Area& sideFloat, float room)
 {
     const Area* sideAnchor = sideFloatAnchorIn(sideFloat, flow);
     if (!sideAnchor)
@@ -2001,10 +2001,8 @@ void afterFloatsGiveWayToSideFloat(FlowReferenceArea& flow, const Area& sideFloa
     // answer takes a trial cut.
     int noPartHolds = -1;
     const auto holdsNoPart = [&]() {
-        if (noPartHolds < 0) {
-            Area& side = const_cast<Area&>(sideFloat);
-            noPartHolds = BreakServices::floatNoPartHolds(flow, side, KwLength(room)) ? 1 : 0;
-        }
+        if (noPartHolds < 0)
+            noPartHolds = BreakServices::floatNoPartHolds(flow, sideFloat, KwLength(room)) ? 1 : 0;
         return noPartHolds > 0;
     };
     std::vector<GivingWay> giving;

@@ -243,7 +243,7 @@ RYNENGINE_API void beforeFloatsGiveWayToSideFloat(FlowReferenceArea& flow, const
 // (it runs past the foot wherever it goes), those carried in from an earlier
 // part that reach into it from below give way too, and it may end past the
 // foot where no after float stays. Nothing changes else.
-RYNENGINE_API void afterFloatsGiveWayToSideFloat(FlowReferenceArea& flow, const Area& sideFloat, float room);
+RYNENGINE_API void afterFloatsGiveWayToSideFloat(FlowReferenceArea& flow, Area& sideFloat, float room);
 
 // A side float of fixed height carried into `flow` from an earlier part
 // (its anchor stands there) stands past the flow's foot below the open
