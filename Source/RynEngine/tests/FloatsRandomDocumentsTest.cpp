@@ -2519,6 +2519,32 @@ TEST(FloatsRandomDocuments, LinesLeftBySideFloatsSentOnAreLaidOutAgain)
     }
 }
 
+// A line broken beside a side float and carried to the top of the next
+// page, where the float does not go, kept the width and the words it was
+// broken to beside it: the restart asked for the page's column was refused
+// as repeating the replay under way, which had laid the line out beside the
+// float again and broken before it again. The later page is laid out again
+// once, and the line takes the column's width (the reduced document: line
+// 'p6w4 p6w5' 60pt wide at the top of page 3; seed 403 also took three
+// pages more). They end with every word once, nothing cut off, no line
+// under a float and no line narrowed beside no float.
+TEST(FloatsRandomDocuments, ALineCarriedToAPageWithoutItsFloatIsBrokenAnewAtFullWidth)
+{
+    const Checks checks{.overlaps = true, .narrowLines = true};
+    const std::string doc = fileText(OYL_TEST_DATA_DIR
+        "/float-documents/line-carried-to-a-page-without-its-float-is-broken-anew-at-full-width.fo");
+    EXPECT_EQ(documentFault(doc, nullptr, checks), "");
+    struct Case {
+        uint32_t seed;
+        int pages;
+    };
+    for (const Case& c : { Case{ 186, 7 }, Case{ 403, 21 } }) {
+        int pages = 0;
+        EXPECT_EQ(documentFault(randomFloatDocument(c.seed), &pages, checks), "") << "seed " << c.seed;
+        EXPECT_EQ(pages, c.pages) << "seed " << c.seed;
+    }
+}
+
 // A side float made anew when its column was laid out again stood in the
 // column's list behind a float of later text still waiting there for its
 // anchor. The column's split sent that float on and took the earlier one

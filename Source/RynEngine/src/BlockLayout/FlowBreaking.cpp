@@ -790,23 +790,6 @@ void refinishCutColumns(Area& viewport)
     }
 }
 
-// A line broken beside a side float keeps the width it had there (its
-// extent is fixed when it is broken). Carried into a part where no float
-// narrows it as much, it stands narrower than its room, its words broken
-// for the float's side: the part is laid out again to break them anew.
-bool lineNarrowerThanItsRoom(const Area& line, const FlowReferenceArea& flow)
-{
-    if (!line.isLineArea() || line.getContainingReferenceArea() != &flow)
-        return false;
-    const KwLength width = line.getIPDim();
-    const KwLength flowWidth = flow.getIPDim();
-    if (width.isAuto() || flowWidth.isAuto())
-        return false;
-    const KwLength room
-        = flowWidth - line.getIndent(RySide(RY_SIDE_START)) - line.getIndent(RySide(RY_SIDE_END));
-    return width.getValue() < room.getValue() - kTolerance;
-}
-
 } // namespace
 
 void FlowReferenceArea::refinishSplitTail()
@@ -886,7 +869,7 @@ bool FlowReferenceArea::restackContinuation()
                     // now stands.
                     a->setIntrusionAdjustment(0);
                     if (a->getIndent(RySide(RY_SIDE_START)) != start
-                        || a->getIndent(RySide(RY_SIDE_END)) != end || lineNarrowerThanItsRoom(*a, *this))
+                        || a->getIndent(RySide(RY_SIDE_END)) != end || Floats::lineNarrowerThanItsRoom(*a, *this))
                         changed = true;
                 }
             }

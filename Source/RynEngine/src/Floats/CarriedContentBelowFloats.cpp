@@ -477,6 +477,27 @@ float footOfLinesNarrowedBesideNoFloat(FlowReferenceArea& flow, KwName side, flo
     return foot;
 }
 
+bool lineNarrowerThanItsRoom(const Area& line, const FlowReferenceArea& flow)
+{
+    if (!line.isLineArea() || line.getContainingReferenceArea() != &flow)
+        return false;
+    const KwLength width = line.getIPDim();
+    const KwLength flowWidth = flow.getIPDim();
+    if (width.isAuto() || flowWidth.isAuto())
+        return false;
+    const KwLength room
+        = flowWidth - line.getIndent(RySide(RY_SIDE_START)) - line.getIndent(RySide(RY_SIDE_END));
+    return width.getValue() < room.getValue() - kEpsilon;
+}
+
+bool holdsLineNarrowerThanItsRoom(const FlowReferenceArea& flow)
+{
+    for (const KwNode* n = flow.getFirstChild(); n; n = n->getNextInSubtree(&flow))
+        if (n->isArea() && lineNarrowerThanItsRoom(*static_cast<const Area*>(n), flow))
+            return true;
+    return false;
+}
+
 bool holdsLinesNarrowedForAFloatGone(FlowReferenceArea& flow)
 {
     KwNode* first = flow.getFirstChild();

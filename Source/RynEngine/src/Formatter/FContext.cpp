@@ -443,11 +443,15 @@ bool FContext::ReplayRequest::repeats(const ReplayRequest& underWay) const
     // On another page once in a chain of replays, and only when the lines
     // carried there still stand under before floats that laying it out
     // again takes them below, or under side floats that came in ahead of
-    // them, beside which it narrows them.
+    // them, beside which it narrows them, or keep the width they were
+    // broken to beside a side float of the earlier page, which stays
+    // there: the replay under way lays them out there again, beside that
+    // float, and breaks before them again.
     const auto* flow = kw_cast<FlowReferenceArea>(piece);
     return underWay.toLaterPage || !flow
         || !(Floats::relayoutTakesCarriedContentBelowBeforeFloats(*flow)
-             || Floats::carriedContentStandsUnderSideFloats(*flow));
+             || Floats::carriedContentStandsUnderSideFloats(*flow)
+             || Floats::holdsLineNarrowerThanItsRoom(*flow));
 }
 
 bool FContext::ReplayRequest::goesToLaterPage(const ReplayRequest& underWay) const

@@ -313,6 +313,15 @@ RYNENGINE_API bool carriedContentStandsUnderSideFloats(const FlowReferenceArea& 
 // sent it to the next part, with its anchor or without), and the line
 // keeps the width and the words it was broken to beside it.
 RYNENGINE_API bool holdsLinesNarrowedBesideNoFloat(FlowReferenceArea& flow);
+// A line broken beside a side float keeps the width it had there (its
+// extent is fixed when it is broken). Carried into a part where no float
+// narrows it as much, it stands narrower than its room, its words broken
+// for the float's side: the part is to be laid out again to break them
+// anew. `line` is one of the flow's own lines (not of a nested reference
+// area); the room is the flow's width less the line's indents.
+RYNENGINE_API bool lineNarrowerThanItsRoom(const Area& line, const FlowReferenceArea& flow);
+// Whether any line of the flow is so.
+RYNENGINE_API bool holdsLineNarrowerThanItsRoom(const FlowReferenceArea& flow);
 // As holdsLinesNarrowedBesideNoFloat, for a flow a side float was taken
 // out of: with no side float left, any line they narrowed.
 RYNENGINE_API bool holdsLinesNarrowedForAFloatGone(FlowReferenceArea& flow);
