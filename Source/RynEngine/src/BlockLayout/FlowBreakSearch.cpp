@@ -31,12 +31,8 @@ namespace RynEngine {
 namespace {
 
 using BreakLayout::kStrongKeep;
+using BreakLayout::kLineGain;
 using BreakLayout::kTolerance;
-
-// A cut float no part holds whole with its line goes on with that line only
-// where it then stands past the foot by more than a line less: a smaller
-// gain sent a column's last lines on for nothing.
-constexpr float kLineGain = 12.0f;
 
 // Whether `node` is `top` or lies under it. `known` is a node already found
 // outside `top`, so its ancestors are too: a walk that reaches it stops there.
