@@ -529,6 +529,32 @@ TEST(FloatsRandomDocuments, ASideFloatLeftBehindIsLaidOutOnItsAnchorsPage)
     EXPECT_EQ(pageOfWord(tree, "f7w0"), f.pages);
 }
 
+// In the document of a side float a little taller than a column its note
+// shortens (float-documents), the search took the float for one no part
+// holds and sought no break: it stood 141pt past column 1's foot, and the
+// note went to page 2 while the line citing it stayed on page 1. The
+// float's line opens column 2, the float 0.8pt past its foot there, and
+// the note stands on its citation's page. Generated seed 531 showed it.
+TEST(FloatsRandomDocuments, ASideFloatALittleTallerThanAColumnItsNoteShortensGoesOnWithItsLine)
+{
+    const std::string doc = fileText(OYL_TEST_DATA_DIR "/float-documents/"
+                                                       "side-float-a-little-taller-than-a-column-its-note-shortens-"
+                                                       "goes-on-with-its-line.fo");
+    EXPECT_EQ(documentFault(doc, nullptr, {.overlaps = true, .floatsOverNotes = true, .reportedPastFoot = true}),
+              "");
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    const auto columnOf = [&tree](const char* word) {
+        return keep_float_anchors::areaOfWholeWord(tree, word, "<ColumnReferenceArea");
+    };
+    EXPECT_EQ(columnOf("f3w0"), columnOf("p7w8"));
+    EXPECT_EQ(columnOf("p7w8"), columnOf("p7w4") + 1);
+    EXPECT_EQ(pageOfWord(tree, "n1bw0"), pageOfWord(tree, "p7w16"));
+    EXPECT_EQ(documentFault(randomFloatDocument(531), nullptr, {.floatsOverNotes = true, .reportedPastFoot = true}),
+              "");
+}
+
 // Side floats whose box of fixed height, on a page of one column, fits no
 // page below its anchor's line (float-documents): each stood past page 1's
 // foot, a word cut off. It goes on alone: its anchor stays on page 1, and
