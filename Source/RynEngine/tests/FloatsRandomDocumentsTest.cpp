@@ -529,6 +529,32 @@ TEST(FloatsRandomDocuments, ASideFloatLeftBehindIsLaidOutOnItsAnchorsPage)
     EXPECT_EQ(pageOfWord(tree, "f7w0"), f.pages);
 }
 
+// In the document of a side float a little taller than a column its note
+// shortens (float-documents), the search took the float for one no part
+// holds and sought no break: it stood 141pt past column 1's foot, and the
+// note went to page 2 while the line citing it stayed on page 1. The
+// float's line opens column 2, the float 0.8pt past its foot there, and
+// the note stands on its citation's page. Generated seed 531 showed it.
+TEST(FloatsRandomDocuments, ASideFloatALittleTallerThanAColumnItsNoteShortensGoesOnWithItsLine)
+{
+    const std::string doc = fileText(OYL_TEST_DATA_DIR "/float-documents/"
+                                                       "side-float-a-little-taller-than-a-column-its-note-shortens-"
+                                                       "goes-on-with-its-line.fo");
+    EXPECT_EQ(documentFault(doc, nullptr, {.overlaps = true, .floatsOverNotes = true, .reportedPastFoot = true}),
+              "");
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    const auto columnOf = [&tree](const char* word) {
+        return keep_float_anchors::areaOfWholeWord(tree, word, "<ColumnReferenceArea");
+    };
+    EXPECT_EQ(columnOf("f3w0"), columnOf("p7w8"));
+    EXPECT_EQ(columnOf("p7w8"), columnOf("p7w4") + 1);
+    EXPECT_EQ(pageOfWord(tree, "n1bw0"), pageOfWord(tree, "p7w16"));
+    EXPECT_EQ(documentFault(randomFloatDocument(531), nullptr, {.floatsOverNotes = true, .reportedPastFoot = true}),
+              "");
+}
+
 // Side floats whose box of fixed height, on a page of one column, fits no
 // page below its anchor's line (float-documents): each stood past page 1's
 // foot, a word cut off. It goes on alone: its anchor stays on page 1, and
@@ -1378,18 +1404,26 @@ TEST(FloatsRandomDocuments, TheNotesCheckFindsASideFloatTallerThanItsRowOverTheP
 // at the top of a span's page, right below the line opening it, it stands
 // past the foot only by what line and float exceed the page; moved down the
 // page (its line standing lower), it is found, its words too once they
-// reach past the foot; unreported, it is another check's.
+// reach past the foot; unreported, it is another check's. Below a before
+// float anchored in its own line (the lines moved down below it), it stands
+// where a fresh page leaves it; below one anchored elsewhere, lower.
 TEST(FloatsRandomDocuments, TheReportedFootCheckFindsAFloatStandingLowerThanAFreshPageLeavesIt)
 {
     const std::string laidOut = fileText(
         OYL_TEST_DATA_DIR "/layout/floats-span-side-float-no-part-holds-below-a-row-goes-on-with-its-line.xml");
     const std::string floatAt = "top-position=\"10.799999pt\" bottom-position=\"-0.80000305pt\"";
-    ASSERT_NE(laidOut.find(floatAt), std::string::npos);
+    const std::string flowOpen = "<NormalFlowReferenceArea relative-float=\"true\" font-family=\"DejaVu Sans\" "
+                                 "font-size=\"9pt\" is-last=\"true\" width=\"230pt\" height=\"175pt\">";
+    const std::string anchor = "<InlineAnchorArea is-first=\"true\" is-last=\"true\" top-position=\"0.9000001pt\"";
+    for (const std::string& part : { floatAt, flowOpen, anchor })
+        ASSERT_NE(laidOut.find(part), std::string::npos) << part;
     const std::string report = "0x3A02 Area overflow: fo:float (Page 2).";
+    enum BeforeFloat { kNone, kAnchoredElsewhere, kAnchoredInItsLine };
     struct Case {
         const char* top; // the float's before offset in its flow; empty: as laid out
         bool reported;
         const char* found; // empty: nothing found
+        BeforeFloat beforeFloat = kNone; // a 20pt before float above the flow's lines, moved 20pt down
     };
     for (const Case& c : std::initializer_list<Case> {
              { "", true, "" },
@@ -1399,8 +1433,28 @@ TEST(FloatsRandomDocuments, TheReportedFootCheckFindsAFloatStandingLowerThanAFre
              { "130", true,
                "page 2: reported side float [130.00 x 165.00] past a flow of 175.00 by 120.00, a fresh part leaves "
                "it past by 32.70, its words too" },
-             { "130", false, "" } }) {
+             { "130", false, "" },
+             { "30.8", true, "", kAnchoredInItsLine },
+             { "30.8", true,
+               "page 2: reported side float [30.80 x 165.00] past a flow of 175.00 by 20.80, a fresh part leaves it "
+               "past by 0.00",
+               kAnchoredElsewhere } }) {
         std::string tree = laidOut;
+        if (c.beforeFloat != kNone) {
+            if (c.beforeFloat == kAnchoredInItsLine) // a second anchor in the float's line
+                tree.insert(tree.find(anchor), anchor + "/>");
+            // The flow's lines (ahead of the side float) 20pt lower.
+            const std::string lineAt = "<LineArea top-position=\"";
+            const size_t floatStart = tree.find("<RelativeFloatArea", tree.find(flowOpen));
+            for (size_t at = tree.find(lineAt, tree.find(flowOpen)); at < floatStart;
+                 at = tree.find(lineAt, at + 1)) {
+                const size_t value = at + lineAt.size();
+                const size_t end = tree.find("pt\"", value);
+                tree.replace(value, end - value, std::to_string(std::stof(tree.substr(value, end - value)) + 20));
+            }
+            tree.insert(tree.find(flowOpen) + flowOpen.size(),
+                        "<AbsoluteFloatArea bottom-position=\"155pt\" width=\"230pt\" height=\"20pt\"/>");
+        }
         if (*c.top)
             tree.replace(tree.find(floatAt), floatAt.size(), std::string("top-position=\"") + c.top + "pt\"");
         const std::vector<std::string> messages = c.reported ? std::vector<std::string>{ report }
@@ -1409,8 +1463,11 @@ TEST(FloatsRandomDocuments, TheReportedFootCheckFindsAFloatStandingLowerThanAFre
                          c.top);
     }
     // Documents that had such floats: one 119.6pt past the page's foot
-    // below a row, a word cut off (510), one 33.2pt past a column's (194).
-    for (uint32_t seed : { 194u, 510u })
+    // below a row, a word cut off (510), one 33.2pt past a column's (194),
+    // one 44pt past the foot of a span below a row (585); one below a keep
+    // before float anchored in its line, standing where a fresh page leaves
+    // it (593).
+    for (uint32_t seed : { 194u, 510u, 585u, 593u })
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, {.reportedPastFoot = true}), "") << seed;
 }
 

@@ -66,6 +66,41 @@ inline bool lineAbove(const Area& flow, float top, float& lineTop)
     return true;
 }
 
+// How much the before floats anchored in the lines of `flow` from `lineTop`
+// down to `top` (the float's line and the lines bound above it) take above
+// those lines: a part that they open holds those floats above them too. The
+// tree does not tie an anchor to its float: each anchor in those lines
+// beyond the side floats standing at or below them stands for one before
+// float of the flow above them, the shortest first.
+inline float beforeFloatsOfBoundLines(const Area& flow, float lineTop, float top)
+{
+    int anchors = 0;
+    for (const KwNode* n = flow.getFirstChild(); n; n = n->getNextInSubtree(&flow)) {
+        const auto* line = kw_cast<const Area>(n);
+        if (!line || !line->isLineArea())
+            continue;
+        FlowBox box;
+        if (!nestedBoxInFlow(*line, line->getContainingReferenceArea(), flow, box)
+            || box.before < lineTop - kTouch || box.before > top + kTouch)
+            continue;
+        for (const Area* a = line->getFirstChildArea(); a; a = a->getNextSiblingArea())
+            anchors += kw_cast<const InlineAnchorArea>(a) ? 1 : 0;
+    }
+    std::vector<float> above;
+    for (const Area* c = flow.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        const FlowBox b = boxInFlow(*c, flow);
+        if (kw_cast<const RelativeFloatArea>(c) && b.before > lineTop - kTouch)
+            --anchors;
+        else if (kw_cast<const AbsoluteFloatArea>(c) && b.before + b.bpd < lineTop + kTouch)
+            above.push_back(b.bpd);
+    }
+    std::sort(above.begin(), above.end());
+    float taken = 0;
+    for (size_t i = 0; i < above.size() && int(i) < anchors; ++i)
+        taken += above[i];
+    return taken;
+}
+
 // How far below its own top the lowest line of the float's content ends
 // (0 for a float without lines).
 inline float wordsReach(const Area& floatArea)
@@ -111,8 +146,9 @@ inline std::vector<std::string> reportedSideFloatsFarPastTheFoot(AreaTree& tree,
             if (past < kTouch || !lineAbove(*flow, f.before, top))
                 continue;
             // Opened by its line, a part holds the float below as much of
-            // it as here, less the room of what stands above that line.
-            const float fresh = f.before - top + f.bpd - room;
+            // it as here, less the room of what stands above that line, and
+            // below the before floats anchored in the lines it carries.
+            const float fresh = f.before - top + f.bpd - room + beforeFloatsOfBoundLines(*flow, top, f.before);
             if (past <= std::max(fresh, 0.0f) + kLeading)
                 continue;
             const bool wordsPast = f.before + wordsReach(*c) > height + kTouch;

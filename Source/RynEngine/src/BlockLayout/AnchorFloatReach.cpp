@@ -141,6 +141,14 @@ bool wordsFitOnlyAFreshPart(const Area& relativeFloat, KwLength top, KwLength li
     return top + reach > limit + tolerance && !(top + reach > room + tolerance);
 }
 
+// Whether the words of `relativeFloat` stand inside a part of `room` at the
+// offset `top`.
+bool wordsFitAFreshPart(const Area& relativeFloat, KwLength top, KwLength room)
+{
+    const KwLength reach = contentReach(relativeFloat, true);
+    return !reach.isAuto() && !(top + reach > room + KwLength::fromPoints(BreakLayout::kTolerance));
+}
+
 } // namespace
 
 KwPtr<Area> copyForTrialCut(const Area& relativeFloat)
@@ -246,9 +254,16 @@ bool firstPieceFloatStandsCutPastLimit(Area& flow, KwLength pieceEnd, KwLength l
         // A fixed box no part holds whole below its line runs past the foot
         // anywhere; where its words stand past this foot but above a fresh
         // part's, the piece goes on with it all the same (else the words
-        // were cut off at the page's edge).
+        // were cut off at the page's edge). So it does where its words stand
+        // inside a fresh part and that part leaves the box past its foot by
+        // more than a line less than here, as no cut takes its rest on:
+        // left, it stood 44pt and more past the page's foot below a row
+        // while the next page's top left it a few points past.
         if (top + dim > room + tolerance) {
-            if (wordsFitOnlyAFreshPart(*c, top, limit, room))
+            if (wordsFitOnlyAFreshPart(*c, top, limit, room)
+                || (room - limit > KwLength::fromPoints(BreakLayout::kLineGain)
+                    && wordsFitAFreshPart(*c, top, room)
+                    && (!cutsWithPiece || keepsNothingAboveCut(flow, *c, limit - top))))
                 return true;
             continue;
         }

@@ -70,7 +70,10 @@ bool floatCutCarriesNothingOn(Area& flow, Area& relativeFloat, KwLength limit);
 // room. `cutsWithPiece` false: the piece is not split (its content fits but
 // for the float), so no cut comes and a float that could be cut counts too.
 // A box of fixed extent that no such part holds whole counts where its words
-// run past `limit` but stand inside `room`: on a fresh part they are seen.
+// run past `limit` but stand inside `room`: on a fresh part they are seen;
+// and, left uncut with its words inside `room`, where `room` exceeds `limit`
+// by more than a line: a fresh part leaves its box that much less past its
+// foot.
 bool firstPieceFloatStandsCutPastLimit(Area& flow, KwLength pieceEnd, KwLength limit, KwLength room,
                                        bool cutsWithPiece);
 

@@ -9,6 +9,7 @@
 #include "FlowBreakSupport.h"
 #include "Columns/SpanLookups.h"
 #include "Floats/SideFloatGeometry.h"
+#include "Floats/SideFloatOverflow.h"
 #include "Footnotes/FootnoteQueue.h"
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
@@ -31,12 +32,8 @@ namespace RynEngine {
 namespace {
 
 using BreakLayout::kStrongKeep;
+using BreakLayout::kLineGain;
 using BreakLayout::kTolerance;
-
-// A cut float no part holds whole with its line goes on with that line only
-// where it then stands past the foot by more than a line less: a smaller
-// gain sent a column's last lines on for nothing.
-constexpr float kLineGain = 12.0f;
 
 // Whether `node` is `top` or lies under it. `known` is a node already found
 // outside `top`, so its ancestors are too: a walk that reaches it stops there.
@@ -1074,6 +1071,28 @@ bool BreakSearch::findCutFloats(KwLength limit)
         // past the page's foot (its words too) while its line stayed.
         if (const Area* page = inSpan_ ? mainAreaOf(*r_) : nullptr; page && !page->getBPDim().isAuto())
             room = std::max(room, page->getBPDim());
+        // Notes cited on the page shorten a column that opens at the page's
+        // top: a float a little taller than what they leave still stands
+        // less past the foot where its line opens the next part than far
+        // down this one (a note cited beside it goes there with it).
+        // Measured against the shortened column, it counted as taller than
+        // any part, no break was sought, and it stood 44pt and more past
+        // the foot over the notes. Such a float counts only well down the
+        // column: one a line below its top gains less than a line there,
+        // for a page more.
+        const KwLength ownRoom = room;
+        if (const Area* region = isPageFlow_ && !inSpan_ && !balancing_
+                ? Floats::SideFloatOverflow::regionOfColumnFlow(*r_)
+                : nullptr) {
+            const KwLength top = r_->getParentArea()->getPosition(RySide(RY_SIDE_BEFORE));
+            if (top.isAuto() || top.isAlmostZero(kTolerance))
+                room = std::max(room, region->getBPDim());
+        }
+        const auto gainsAPart = [&](const Area& c) {
+            const KwLength top = c.getPosition(RySide(RY_SIDE_BEFORE));
+            return !(c.getBPDim() > ownRoom + KwLength::fromPoints(kTolerance))
+                || (!top.isAuto() && top > KwLength::fromPoints(2 * kLineGain));
+        };
         // The open after floats take the foot of the part: a side float
         // ends above them. One at the part's top counts too: the after
         // floats, placed first, leave it cut where a part without them
@@ -1086,7 +1105,7 @@ bool BreakSearch::findCutFloats(KwLength limit)
                 && (afterFloats > kTolerance
                         ? BreakServices::floatStandsCutPastLimitFromAnyOffset(*r_, *c, foot, room)
                         : BreakServices::floatStandsCutPastLimit(*r_, *c, foot, room))
-                && (!main || noShareHolds(*c, limit, room)))
+                && (!main || noShareHolds(*c, limit, room)) && gainsAPart(*c))
                 cutFloatAnchors_.push_back(anchor);
         }
     }

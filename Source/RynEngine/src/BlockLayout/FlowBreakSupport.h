@@ -18,6 +18,10 @@ namespace BreakLayout {
 constexpr float kTolerance = 0.001f * 72.0f / 25.4f;
 // Keeps of this strength and above forbid a break.
 constexpr int32_t kStrongKeep = INT_MAX - 1;
+// A side float that no part holds whole with its line goes on with that
+// line only where it then stands past the foot by more than a line less:
+// a smaller gain sent a part's last lines on for nothing.
+constexpr float kLineGain = 12.0f;
 
 // The break kind a block container's columns carry when they are
 // balanced.

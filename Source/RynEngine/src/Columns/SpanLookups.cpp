@@ -261,7 +261,9 @@ namespace {
 // How far below the flow's before edge its side floats that no part holds
 // below their anchor's line reach (0 when none stands there): a break
 // places them no better, and the part of room `room` that holds them ends
-// at their foot.
+// at their foot. So for such a float below its line's place in the flow,
+// not at its top (lines kept with that line stand above it): left out,
+// the part ended at its lines and the float stood over the part below.
 float footOfFloatsNoPartHolds(const Area& flow, float room)
 {
     float foot = 0;
@@ -272,7 +274,8 @@ float footOfFloatsNoPartHolds(const Area& flow, float room)
         const KwLength before = c->getPosition(RySide(KN_before));
         const KwLength extent = c->getBPDim();
         if (!before.isAuto() && !extent.isAuto()
-            && Floats::SideFloatOverflow::standsPastAnyPartBelowOpeningLine(*f, flow, room))
+            && (Floats::SideFloatOverflow::standsPastAnyPartBelowOpeningLine(*f, flow, room)
+                || Floats::SideFloatOverflow::reachesPastAnyPartBelowItsLine(*f, flow)))
             foot = std::max(foot, before.getValue() + extent.getValue());
     }
     return foot;
