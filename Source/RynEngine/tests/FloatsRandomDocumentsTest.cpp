@@ -153,6 +153,14 @@ constexpr uint32_t kSeedsOfKeepFloatsTooTallForTheirRow[] = { 22, 55, 70, 75, 14
 // (AKeepFloatTooTallForTheRoomLeftToASpanTakesItsLineToTheNextPage).
 constexpr uint32_t kSeedsOfKeepFloatsTooTallForTheirSpan[] = { 38, 108, 573 };
 
+// Generated documents whose float that keeps with its anchor stood a
+// column or a page after its anchor's line, a line inside its part whose
+// paragraph ran on past the part's foot: the break before that line waited
+// for the paragraph to be closed, which it never was in that part
+// (AKeepFloatTakesTheLineOfAParagraphRunningPastTheFootAlong).
+constexpr uint32_t kSeedsOfKeepFloatsInParagraphsPastTheFoot[]
+    = { 33, 50, 98, 222, 282, 311, 418, 445, 486, 547 };
+
 // Generated documents whose row of columns, balanced at a span change,
 // was shared out without the room of a before or after float closed in it
 // for its next column: that column's lines did not fit below the float and
@@ -2015,6 +2023,72 @@ TEST(FloatsRandomDocuments, AKeepFloatStaysAboveItsLineOpeningTheColumnWhenLaidO
               (std::string(" p10w1 p10w2 p10w3 p10w4 p10w5 p10w6 p10w7 p10w8 p10w9 p10w10 p10w11 p10w12 ")
                   + sideFloat).c_str() } },
         4);
+}
+
+// A float that keeps with its anchor, anchored in a line inside its part,
+// finds no room below that line (an after float) or above it (a before
+// float): the float goes on, and the break comes before the line, which
+// goes on with it. Where the line's paragraph ran on past the part's foot,
+// the break waited for the paragraph to be closed, which it never was in
+// that part: the line stayed, the float a column or a page on. One
+// paragraph of one column, the second column of a row, and a span at the
+// page's foot below a row, for each side; and the generated documents that
+// showed it: each ends with every word once, its keep float on its
+// anchor's page.
+TEST(FloatsRandomDocuments, AKeepFloatTakesTheLineOfAParagraphRunningPastTheFootAlong)
+{
+    struct Case {
+        const char* what;
+        int columns;
+        int leadWords; // a paragraph of its own before the anchor's
+        bool span;
+        int anchorWord; // the float stands before this word
+        int words;
+        int floatHeight;
+    };
+    static constexpr Case cases[] = {
+        // Line 3 of a 110pt page: line and float reach 72.4pt past its top.
+        { "one column", 1, 0, false, 25, 60, 40 },
+        // Line 5 of the row's second column: 124.8 of 110pt with the float.
+        { "second column of a row", 2, 0, false, 45, 120, 70 },
+        // Line 2 of a span that the row above leaves 23.6pt.
+        { "span below a row", 2, 48, true, 14, 80, 60 },
+    };
+    const auto document = [](const Case& c, const char* side) {
+        std::string words;
+        for (int i = 0; i < c.words; ++i) {
+            if (i == c.anchorWord)
+                words += std::string("<fo:float ") + side
+                    + " kwr:float-move=\"keep\"><fo:block-container id=\"f1\" height=\""
+                    + std::to_string(c.floatHeight)
+                    + "pt\"><fo:block>f1w0 f1w1</fo:block></fo:block-container></fo:float>";
+            words += "p1w" + std::to_string(i) + " ";
+        }
+        std::string lead;
+        for (int i = 0; i < c.leadWords; ++i)
+            lead += "p0w" + std::to_string(i) + " ";
+        return std::string("<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\""
+                           " xmlns:kwr=\"http://www.corvane.example/loomset/ns/extensions\">"
+                           "<fo:layout-master-set><fo:simple-page-master master-name=\"p\" page-width=\"")
+            + (c.columns == 2 ? "250" : "130") + "pt\" page-height=\"130pt\" margin=\"10pt\">"
+            + "<fo:region-body column-count=\"" + std::to_string(c.columns) + "\" column-gap=\"10pt\"/>"
+            + "</fo:simple-page-master></fo:layout-master-set><fo:page-sequence master-reference=\"p\">"
+              "<fo:flow flow-name=\"xsl-region-body\" font-family=\"DejaVu Sans\" font-size=\"9pt\">"
+            + (lead.empty() ? std::string() : "<fo:block>" + lead + "</fo:block>")
+            + (c.span ? "<fo:block span=\"all\">" : "<fo:block>") + words
+            + "</fo:block></fo:flow></fo:page-sequence></fo:root>";
+    };
+    for (const Case& c : cases)
+        for (const char* side : { "kwr:float-y=\"after\"", "float=\"before\"" })
+            EXPECT_EQ(documentFault(document(c, side), nullptr,
+                                    {.edgeOverlaps = true, .floatsOutside = true, .keeps = true}),
+                      "")
+                << c.what << ", " << side;
+    for (uint32_t seed : kSeedsOfKeepFloatsInParagraphsPastTheFoot)
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr,
+                                {.edgeOverlaps = true, .floatsOutside = true, .keeps = true}),
+                  "")
+            << "seed " << seed;
 }
 
 // A keep float taller than its row of columns, though not than the page,

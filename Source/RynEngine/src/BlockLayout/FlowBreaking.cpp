@@ -387,7 +387,7 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
     // search: a share is no room.)
     Area* const found = f;
     bool keptToNextPage = false;
-    Area* kept = Floats::keptAnchorBreak(*this, &keptToNextPage);
+    Area* kept = Floats::keptAnchorBreak(*this, found, &keptToNextPage);
     if (!kept && !balancing)
         kept = Floats::keptSideFloatLine(*this);
     if (kept && (!f || BreakLayout::precedes(kept, f)))

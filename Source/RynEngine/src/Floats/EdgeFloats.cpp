@@ -1690,7 +1690,7 @@ bool afterFloatsStandBelowAnchorsBefore(const Area& flow, const Area& position)
     return any;
 }
 
-Area* keptAnchorBreak(const Area& flow, bool* toNextPage)
+Area* keptAnchorBreak(const Area& flow, const Area* found, bool* toNextPage)
 {
     if (toNextPage)
         *toNextPage = false;
@@ -1743,7 +1743,15 @@ Area* keptAnchorBreak(const Area& flow, bool* toNextPage)
         // a span, or a span below a row.
         // The lines of a paragraph still being laid out may yet be broken
         // anew, and are decided once it is closed; a break before the line
-        // that opens the flow leaves none of them here.
+        // that opens the flow leaves none of them here. Once the search
+        // breaks the flow inside or below that paragraph, the lines above
+        // the break are decided: a paragraph running on past the foot is
+        // never closed in this part, and waiting for it left the line here
+        // and the float a column or a page on. (Only where a fresh page
+        // holds the two: else the line going on meets the float nowhere,
+        // and only leaves its room here empty.)
+        const bool breaksBelow = found && holder && (found == holder || holder->isPrecedingOf(found))
+            && freshPageHoldsWithLine(*f, flow);
         const Area* block = holder ? holder->getParentArea() : nullptr;
         const bool opening = holder && holder->isLeadingIn(&flow);
         const bool roomOnlyOnNextPage
@@ -1752,7 +1760,7 @@ Area* keptAnchorBreak(const Area& flow, bool* toNextPage)
             = opening && belowCarried && !behindWaiting && holder->isLineArea() && freshPageHoldsWithLine(*f, flow);
         if (!holder || (opening && !goesOnBehind && !roomOnlyOnNextPage && !goesOnBehindCarried)
             || !holder->isFinished()
-            || (holder->isLineArea() && !opening && (!block || !block->isFinished())))
+            || (holder->isLineArea() && !opening && (!block || (!block->isFinished() && !breaksBelow))))
             return nullptr;
         // A line that starts past the flow's room is no place to break:
         // the text before it does not fit above it either, and is broken

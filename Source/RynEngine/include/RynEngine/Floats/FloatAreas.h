@@ -187,11 +187,13 @@ RYNENGINE_API void giveUpBeforeFloatRoom(Area& flow, float freed);
 // Where a flow must break at the latest so that a closed float that keeps
 // with its anchor goes on together with the anchor's line (or block
 // anchor): that line or anchor; null when there is no such float, or the
-// line opens the flow or is still being made. `toNextPage`, when given,
-// tells whether the line opens a column of a row, or a span, too short for
-// the float and goes on with it to the next page (what stands in the row's
+// line opens the flow or is still being made. A line of a paragraph not yet
+// closed counts once `found`, the break the search found (null where the
+// content fits), lies at or below it. `toNextPage`, when given, tells
+// whether the line opens a column of a row, or a span, too short for the
+// float and goes on with it to the next page (what stands in the row's
 // earlier columns or above stays).
-RYNENGINE_API Area* keptAnchorBreak(const Area& flow, bool* toNextPage = nullptr);
+RYNENGINE_API Area* keptAnchorBreak(const Area& flow, const Area* found, bool* toNextPage = nullptr);
 // The same for a side float: the line of the first side float of `flow`
 // that keeps with its anchor yet moves on behind side floats moving on
 // ahead of it (floats keep their order), where sent on alone it would part
