@@ -159,10 +159,11 @@ private:
     bool isPageOfOneColumn() const { return isPageFlow_ && !inSpan_ && colCount_ <= 1; }
     // (Numbers past the row's count are taken modulo it: 0 is last.)
     bool isLastColumn() const { return colCount_ > 1 && colNum_ % colCount_ == 0; }
-    // A column of the page's own row below a span (parts laid out for pages
-    // not made yet hang in the same column, numbered on past the row): each
-    // column of the row has only the room the span leaves it, the next
-    // page's first row all of the page's.
+    // A column of the page's own row below a span that stands below the
+    // page's top (parts laid out for pages not made yet hang in the same
+    // column, numbered on past the row): each column of the row has only
+    // the room the span leaves it, the next page's first row all of the
+    // page's.
     bool inRowBelowASpan() const;
     // Where a float that keeps with its anchor, anchored in such a column,
     // stands cut past the foot though a fresh page holds it below its line,
@@ -1217,6 +1218,11 @@ bool BreakSearch::inRowBelowASpan() const
 {
     const Area* column = isPageFlow_ && !inSpan_ && colCount_ > 1 ? r_->getParentArea() : nullptr;
     if (!kw_cast<const ColumnReferenceArea>(column) || Floats::columnNumberOfPart(*r_) > colCount_)
+        return false;
+    // The span left the row less than the page: the next page's row has
+    // more room, and this page keeps what stands above the row.
+    const KwLength top = column->getPosition(RySide(RY_SIDE_BEFORE));
+    if (top.isAuto() || !(top > KwLength::fromPoints(kTolerance)))
         return false;
     for (const Area* a = column->getPreviousSiblingArea(); a; a = a->getPreviousSiblingArea())
         if (kw_cast<const SpanReferenceArea>(a))
