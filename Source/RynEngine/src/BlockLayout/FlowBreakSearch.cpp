@@ -1094,10 +1094,13 @@ bool BreakSearch::findCutFloats(KwLength limit)
         // past the page's foot (its words too) while its line stayed.
         if (const Area* page = inSpan_ ? mainAreaOf(*r_) : nullptr; page && !page->getBPDim().isAuto())
             room = std::max(room, page->getBPDim());
-        // So has a row of columns below a span, for a float that keeps with
-        // its anchor: it may not go on alone, its line goes with it.
+        // A row of columns below a span has only the room the span left it
+        // too. A float that keeps with its anchor may not go on alone: it is
+        // measured against a fresh page, its line going there with it
+        // (breakForAFreshPage).
         const Area* page = !main && inRowBelowASpan() ? mainAreaOf(*r_) : nullptr;
-        const KwLength pageRoom = page && !page->getBPDim().isAuto() ? std::max(room, page->getBPDim()) : room;
+        const KwLength pageRoom
+            = page && !page->getBPDim().isAuto() ? std::max(room, page->getBPDim()) : room;
         // The open after floats take the foot of the part: a side float
         // ends above them. One at the part's top counts too: the after
         // floats, placed first, leave it cut where a part without them
@@ -1246,18 +1249,19 @@ Area* BreakSearch::breakForAFreshPage(Area* result)
     }
     if (!line || !BreakLayout::isInside(line, r_))
         return nullptr;
+    const NormalAreaWalker beforeLine = NormalAreaWalker::at(line, NormalAreaWalker::StopBefore, false);
     Area* at = nullptr;
     if (clearBest_ && !clearBest_->isLeadingIn(r_) && !BreakLayout::precedes(line, clearBest_))
         at = clearBest_;
-    else if (!line->isLeadingIn(r_)
-             && evaluateKeepsBetween(NormalAreaWalker::at(line, NormalAreaWalker::StopBefore, false)) != INT_MAX)
+    else if (!line->isLeadingIn(r_) && evaluateKeepsBetween(beforeLine) != INT_MAX)
         at = line;
     else
         at = r_->getFirstChildNormalArea();
     // Not inside a block kept together within the page: it goes on whole.
     for (Area* a = at ? at->getParentArea() : nullptr; a && a != r_; a = a->getParentArea()) {
         const FObject* fo = a->getGeneratedBy();
-        if (!a->isLineArea() && fo && RyKeep(fo->getComputedProperty(FPName(KN_keep_together))).withinPage != INT_MIN)
+        if (!a->isLineArea() && fo
+            && RyKeep(fo->getComputedProperty(FPName(KN_keep_together))).withinPage != INT_MIN)
             at = a;
     }
     if (!at)
