@@ -2320,6 +2320,56 @@ TEST(FloatsRandomDocuments, ASideFloatTallerThanARowBelowASpanGoesOnToTheNextPag
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
 }
 
+// A side float that keeps with its anchor, anchored in a column of a row
+// below a span and taller than what any column of the row leaves below its
+// anchor's line, stood past the page's foot: it may not leave its anchor's
+// page, and the break before its line only moved that line into the row's
+// next column, as short. The break before the line now sends the rest on
+// to the next page, where a fresh page holds float and line. Anchored in
+// the column's second line, the first stays (orphans give way, as for a
+// float cut at any column's foot); anchored in the line opening the
+// column, the row is left empty; anchored in a block kept together within
+// the page, the block goes on whole. The generated documents that showed
+// it (seeds 78 152 183 276 323 328 383 409) end likewise without a fault.
+TEST(FloatsRandomDocuments, AKeepFloatTallerThanARowBelowASpanGoesOnWithItsLine)
+{
+    const std::string doc = fileText(OYL_TEST_DATA_DIR
+        "/float-documents/keep-float-in-a-short-row-below-a-span-goes-on-with-its-line.fo");
+    const size_t from = doc.find("<fo:float");
+    const size_t to = doc.find("</fo:float>") + std::string("</fo:float>").size();
+    ASSERT_NE(from, std::string::npos);
+    std::string opening = doc;
+    opening.erase(from, to - from);
+    opening.insert(opening.find("p2w1 "), doc.substr(from, to - from));
+    std::string kept = doc;
+    kept.insert(kept.find(">p2w0"), " keep-together.within-page=\"always\"");
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* anchorWord; // the word before the float
+        int firstLinePage; // the page of the block's first line
+    };
+    const Case cases[] = {
+        {"anchored in the column's second line", doc, "p2w6", 1},
+        {"anchored in the line opening the column", opening, "p2w0", 2},
+        {"anchored in a block kept together within the page", kept, "p2w6", 2},
+    };
+    const Checks checks {.overlaps = true, .edgeOverlaps = true, .sideFloatsPastFoot = true, .keeps = true,
+                         .sideUnderEdge = true, .rowFloats = true};
+    for (const Case& c : cases) {
+        EXPECT_EQ(documentFault(c.text, nullptr, checks), "") << c.what;
+        const Formatted f = formatDocument(c.text, 60);
+        ASSERT_TRUE(f.ended) << c.what;
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        EXPECT_EQ(pageOfWord(tree, "p1w99"), 1) << c.what;
+        EXPECT_EQ(pageOfWord(tree, "p2w0"), c.firstLinePage) << c.what;
+        EXPECT_EQ(pageOfWord(tree, c.anchorWord), 2) << c.what;
+        EXPECT_EQ(pageOfWord(tree, "f0w0"), 2) << c.what;
+    }
+    for (uint32_t seed : { 78u, 152u, 183u, 276u, 323u, 328u, 383u, 409u })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
+}
+
 // A before or after float closed in a row of columns that a span change
 // balances goes on to the head of the next column, whose share is stacked
 // below it; when that share would not fit there, the float's room is

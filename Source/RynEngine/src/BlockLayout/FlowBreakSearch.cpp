@@ -13,6 +13,7 @@
 #include "Footnotes/FootnoteQueue.h"
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include <RynEngine/BlockLayout/RyKeep.h>
 
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Floats/FloatAreas.h>
@@ -155,6 +156,20 @@ private:
     bool isPageOfOneColumn() const { return isPageFlow_ && !inSpan_ && colCount_ <= 1; }
     // (Numbers past the row's count are taken modulo it: 0 is last.)
     bool isLastColumn() const { return colCount_ > 1 && colNum_ % colCount_ == 0; }
+    // A column of the page's own row below a span that stands below the
+    // page's top (parts laid out for pages not made yet hang in the same
+    // column, numbered on past the row): each column of the row has only
+    // the room the span leaves it, the next page's first row all of the
+    // page's.
+    bool inRowBelowASpan() const;
+    // Where a float that keeps with its anchor, anchored in such a column,
+    // stands cut past the foot though a fresh page holds it below its line,
+    // no column of the row holds it better: the break before its anchor's
+    // line (the last candidate before it that leaves no float cut, else the
+    // line itself, else the column's top) sends the rest on to the next
+    // page. A block kept together within the page goes on whole. Null where
+    // `result` leaves no such float behind it.
+    Area* breakForAFreshPage(Area* result);
     // The first piece of a block whose first line anchors a float that
     // findCutFloats found; null when no such float is anchored so.
     Area* blockOpenedByCutFloat() const;
@@ -323,6 +338,10 @@ private:
     // The anchors of the side floats that findCutFloats found for the
     // limit it was last asked with.
     std::vector<const KwNode*> cutFloatAnchors_;
+    // Of those, the anchors of floats that keep with them in a column of a
+    // row below a span, that no column of the row holds but a fresh page
+    // does (see breakForAFreshPage).
+    std::vector<const KwNode*> freshPageAnchors_;
     KwLength cutFloatLimit_ = KwLength::getAuto();
     // The content fits but for such a float: the walk looks for the break
     // before its anchor.
@@ -1056,6 +1075,7 @@ bool BreakSearch::findCutFloats(KwLength limit)
     if (cutFloatLimit_.isAuto() || !(cutFloatLimit_ == limit)) {
         cutFloatLimit_ = limit;
         cutFloatAnchors_.clear();
+        freshPageAnchors_.clear();
         // An empty part of the flow: its room without the floats at its
         // edges. Only floats anchored here: a break before the anchor takes
         // such a float on.
@@ -1093,6 +1113,13 @@ bool BreakSearch::findCutFloats(KwLength limit)
             return !(c.getBPDim() > ownRoom + KwLength::fromPoints(kTolerance))
                 || (!top.isAuto() && top > KwLength::fromPoints(2 * kLineGain));
         };
+        // A row of columns below a span has only the room the span left it
+        // too. A float that keeps with its anchor may not go on alone: it is
+        // measured against a fresh page, its line going there with it
+        // (breakForAFreshPage).
+        const Area* page = !main && inRowBelowASpan() ? mainAreaOf(*r_) : nullptr;
+        const KwLength pageRoom
+            = page && !page->getBPDim().isAuto() ? std::max(room, page->getBPDim()) : room;
         // The open after floats take the foot of the part: a side float
         // ends above them. One at the part's top counts too: the after
         // floats, placed first, leave it cut where a part without them
@@ -1101,12 +1128,21 @@ bool BreakSearch::findCutFloats(KwLength limit)
         const KwLength foot = limit - KwLength::fromPoints(afterFloats);
         for (Area* c = r_->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
             const KwNode* anchor = kw_cast<RelativeFloatArea>(c) ? BreakServices::getFloatAnchor(c) : nullptr;
-            if (anchor && BreakLayout::isInside(anchor, r_) && !noPartHolds(*c)
-                && (afterFloats > kTolerance
-                        ? BreakServices::floatStandsCutPastLimitFromAnyOffset(*r_, *c, foot, room)
-                        : BreakServices::floatStandsCutPastLimit(*r_, *c, foot, room))
-                && (!main || noShareHolds(*c, limit, room)) && gainsAPart(*c))
+            if (!anchor || !BreakLayout::isInside(anchor, r_) || noPartHolds(*c))
+                continue;
+            const auto standsCut = [&](KwLength partRoom) {
+                return afterFloats > kTolerance
+                    ? BreakServices::floatStandsCutPastLimitFromAnyOffset(*r_, *c, foot, partRoom)
+                    : BreakServices::floatStandsCutPastLimit(*r_, *c, foot, partRoom);
+            };
+            const Floats::RelativeFloatRecord* rec = Floats::getFloatRecord(c);
+            if (standsCut(room) && (!main || noShareHolds(*c, limit, room)) && gainsAPart(*c)) {
                 cutFloatAnchors_.push_back(anchor);
+            } else if (pageRoom > room && rec && rec->placement.moveKind == Floats::MoveKind::kKeep
+                       && standsCut(pageRoom)) {
+                cutFloatAnchors_.push_back(anchor);
+                freshPageAnchors_.push_back(anchor);
+            }
         }
     }
     return !cutFloatAnchors_.empty();
@@ -1149,6 +1185,8 @@ Area* BreakSearch::avoidCutFloat(Area* result)
         return result;
     if (balancing_)
         return breakBeforeKeptAnchorLine(result);
+    if (Area* at = breakForAFreshPage(result))
+        return at;
     if (floatLeftCut_) {
         if (result != best_)
             return result;
@@ -1196,6 +1234,59 @@ Area* BreakSearch::avoidCutFloat(Area* result)
                         && (!cutFloatOpensItsBlock() || (!inSpan_ && nextColumnHoldsCutFloats(clearBest_))))))
         return clearBest_;
     return breakBeforeKeptAnchorLine(result);
+}
+
+bool BreakSearch::inRowBelowASpan() const
+{
+    const Area* column = isPageFlow_ && !inSpan_ && colCount_ > 1 ? r_->getParentArea() : nullptr;
+    if (!kw_cast<const ColumnReferenceArea>(column) || Floats::columnNumberOfPart(*r_) > colCount_)
+        return false;
+    // The span left the row less than the page: the next page's row has
+    // more room, and this page keeps what stands above the row.
+    const KwLength top = column->getPosition(RySide(RY_SIDE_BEFORE));
+    if (top.isAuto() || !(top > KwLength::fromPoints(kTolerance)))
+        return false;
+    for (const Area* a = column->getPreviousSiblingArea(); a; a = a->getPreviousSiblingArea())
+        if (kw_cast<const SpanReferenceArea>(a))
+            return true;
+    return false;
+}
+
+Area* BreakSearch::breakForAFreshPage(Area* result)
+{
+    if (!leavesFloatCut(result, limit_) || freshPageAnchors_.empty())
+        return nullptr;
+    // The earliest line anchoring such a float above the break.
+    Area* line = nullptr;
+    for (const KwNode* anchor : freshPageAnchors_) {
+        if (!anchor->isArea() || !BreakLayout::precedes(anchor, result))
+            continue;
+        auto* a = const_cast<Area*>(static_cast<const Area*>(anchor));
+        Area* l = a->isInlineLevel() ? a->getContainingLineArea() : a;
+        if (l && (!line || BreakLayout::precedes(l, line)))
+            line = l;
+    }
+    if (!line || !BreakLayout::isInside(line, r_))
+        return nullptr;
+    const NormalAreaWalker beforeLine = NormalAreaWalker::at(line, NormalAreaWalker::StopBefore, false);
+    Area* at = nullptr;
+    if (clearBest_ && !clearBest_->isLeadingIn(r_) && !BreakLayout::precedes(line, clearBest_))
+        at = clearBest_;
+    else if (!line->isLeadingIn(r_) && evaluateKeepsBetween(beforeLine) != INT_MAX)
+        at = line;
+    else
+        at = r_->getFirstChildNormalArea();
+    // Not inside a block kept together within the page: it goes on whole.
+    for (Area* a = at ? at->getParentArea() : nullptr; a && a != r_; a = a->getParentArea()) {
+        const FObject* fo = a->getGeneratedBy();
+        if (!a->isLineArea() && fo
+            && RyKeep(fo->getComputedProperty(FPName(KN_keep_together))).withinPage != INT_MIN)
+            at = a;
+    }
+    if (!at)
+        return nullptr;
+    breakKind_ = KwName(KN_page);
+    return at;
 }
 
 Area* BreakSearch::breakBeforeKeptAnchorLine(Area* result)
