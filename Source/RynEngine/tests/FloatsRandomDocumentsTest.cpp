@@ -581,6 +581,22 @@ TEST(FloatsRandomDocuments, ABeforeFloatTallerThanItsRoomWaitsForItsAnchorsPage)
     EXPECT_EQ(f.pages, 3);
 }
 
+// In the document of a note cited under a before float that goes on
+// (float-documents), the page's break sends the float on with its anchor,
+// and the note of the line that stays went on to the next page: it was
+// weighed with the float still standing above its line, taking the room.
+// Each note stands on its citation's page.
+TEST(FloatsRandomDocuments, ANoteCitedUnderABeforeFloatGoingOnStaysBesideItsLine)
+{
+    const Formatted f = formatDocument(fileText(OYL_TEST_DATA_DIR
+        "/float-documents/note-cited-under-a-before-float-going-on-stays-beside-its-line.fo"), 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "n0bw0"), pageOfWord(tree, "p0w0"));
+    EXPECT_EQ(pageOfWord(tree, "n1bw0"), pageOfWord(tree, "p1w0"));
+    EXPECT_EQ(pageOfWord(tree, "f0w0"), pageOfWord(tree, "p1w17"));
+}
+
 // An after float closed behind other floats and reopened in the next column
 // when its column was split stood there at the foot before its anchor was
 // laid out again; met again on the paragraph's line being built, the anchor

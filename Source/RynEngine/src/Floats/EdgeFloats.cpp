@@ -2263,6 +2263,16 @@ float openEdgeFloatsGoingOnExtent(const Area& ref, const Area& breakAt)
     return extent;
 }
 
+float openBeforeFloatsGoingOnExtent(const Area& ref, const Area& breakAt)
+{
+    float extent = 0;
+    forEachOpenEdgeFloatGoingOn(ref, breakAt, [&](const Area&, const FloatPlacement& p, float room) {
+        if (p.getBlockSide() == KwName(KN_before))
+            extent += room;
+    });
+    return extent;
+}
+
 float openEdgeFloatsGivingWayAhead(const Area& ref, const Area& breakAt, const Area& sideAnchor, float from,
                                    float room)
 {
