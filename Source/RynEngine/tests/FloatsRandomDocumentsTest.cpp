@@ -615,6 +615,22 @@ TEST(FloatsRandomDocuments, ABeforeFloatTallerThanItsRoomWaitsForItsAnchorsPage)
     EXPECT_EQ(f.pages, 3);
 }
 
+// In the document of a note cited under a before float that goes on
+// (float-documents), the page's break sends the float on with its anchor,
+// and the note of the line that stays went on to the next page: it was
+// weighed with the float still standing above its line, taking the room.
+// Each note stands on its citation's page.
+TEST(FloatsRandomDocuments, ANoteCitedUnderABeforeFloatGoingOnStaysBesideItsLine)
+{
+    const Formatted f = formatDocument(fileText(OYL_TEST_DATA_DIR
+        "/float-documents/note-cited-under-a-before-float-going-on-stays-beside-its-line.fo"), 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "n0bw0"), pageOfWord(tree, "p0w0"));
+    EXPECT_EQ(pageOfWord(tree, "n1bw0"), pageOfWord(tree, "p1w0"));
+    EXPECT_EQ(pageOfWord(tree, "f0w0"), pageOfWord(tree, "p1w17"));
+}
+
 // An after float closed behind other floats and reopened in the next column
 // when its column was split stood there at the foot before its anchor was
 // laid out again; met again on the paragraph's line being built, the anchor
@@ -1560,6 +1576,10 @@ TEST(FloatsRandomDocuments, CarriedLinesStandBelowBeforeFloats)
 // float's line leaves it clear (91). In the eleventh, a side float that no
 // column holds below the line opening its column stood 40.8pt over an after
 // float carried in from the column before: the after float gives way (595).
+// In the twelfth, a side float raised to its column's top stood there 0.8pt
+// past the foot, only for the page's notes, and an after float anchored
+// after it was placed at the foot over it: it goes on to the next column
+// (302).
 TEST(FloatsRandomDocuments, SideFloatsAndAfterFloatsStandClearOfEachOther)
 {
     for (const char* name : { "floats-keep-after-float-below-a-fixed-side-float-goes-on-with-its-line.fo",
@@ -1572,13 +1592,14 @@ TEST(FloatsRandomDocuments, SideFloatsAndAfterFloatsStandClearOfEachOther)
              "floats-before-float-whose-anchor-is-laid-out-again-gives-way-to-a-side-float-carried-into-the-next-column.fo",
              "floats-before-and-after-floats-give-way-to-a-side-float-carried-into-a-column-without-text.fo",
              "floats-side-float-in-a-block-kept-together-across-pages-goes-on-with-its-line-clear-of-an-after-float.fo",
-             "floats-after-float-carried-under-a-side-float-no-column-holds-gives-way.fo" }) {
+             "floats-after-float-carried-under-a-side-float-no-column-holds-gives-way.fo",
+             "floats-after-float-below-a-side-float-too-tall-only-for-the-notes-goes-to-the-next-column.fo" }) {
         const std::vector<std::string> inside
             = layoutCaseOverlaps(name, line_float_overlaps::sideFloatsUnderEdgeFloats);
         EXPECT_TRUE(inside.empty()) << name << ": " << inside.front();
     }
     for (uint32_t seed : { 103u, 229u, 298u, 525u, 532u, 109u, 126u, 315u, 331u, 191u, 243u, 266u, 465u, 513u,
-             549u, 413u, 419u, 91u, 455u, 595u }) {
+             549u, 413u, 419u, 91u, 455u, 595u, 302u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, {.cutOffs = false,
                                                                                      .sideUnderEdge = true});
         EXPECT_EQ(fault, "") << "seed " << seed;

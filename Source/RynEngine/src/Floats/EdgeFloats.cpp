@@ -984,11 +984,18 @@ bool sideFloatInAfterFloatsRoom(AbsoluteReferenceArea& ref, const Area& fl)
             continue;
         const EdgeFloatSpan side = spanOf(*c, refIPD, refBPD);
         // One already standing past the foot has no place here either:
-        // where it goes decides, not the after float.
+        // where it goes decides, not the after float. But one at the top,
+        // past the foot only because the page's notes shorten the part
+        // (raised there, say, or carried in), stays where it is: no break
+        // places it better, and nothing sends on a float taller than its
+        // part. The after float finds no room below it.
+        const bool pastForNotes = side.blockStart <= Floats::kEpsilon && tooShortOnlyForNotes(ref, side.blockEnd);
         if (!inlineOverlap(side, mine) || !(side.blockEnd > mine.blockStart + Floats::kEpsilon)
-            || !(side.blockStart < mine.blockEnd - Floats::kEpsilon) || side.blockEnd > refBPD + Floats::kEpsilon)
+            || !(side.blockStart < mine.blockEnd - Floats::kEpsilon)
+            || (side.blockEnd > refBPD + Floats::kEpsilon && !pastForNotes))
             continue;
-        if (BreakServices::floatStandsCutPastLimitFromAnyOffset(ref, *c, KwLength(mine.blockStart), ref.getBPDim()))
+        const KwLength room = pastForNotes ? KwLength(side.blockEnd) : ref.getBPDim();
+        if (BreakServices::floatStandsCutPastLimitFromAnyOffset(ref, *c, KwLength(mine.blockStart), room))
             return true;
     }
     return false;
@@ -2268,6 +2275,16 @@ float openEdgeFloatsGoingOnExtent(const Area& ref, const Area& breakAt)
 {
     float extent = 0;
     forEachOpenEdgeFloatGoingOn(ref, breakAt, [&](const Area&, const FloatPlacement&, float room) { extent += room; });
+    return extent;
+}
+
+float openBeforeFloatsGoingOnExtent(const Area& ref, const Area& breakAt)
+{
+    float extent = 0;
+    forEachOpenEdgeFloatGoingOn(ref, breakAt, [&](const Area&, const FloatPlacement& p, float room) {
+        if (p.getBlockSide() == KwName(KN_before))
+            extent += room;
+    });
     return extent;
 }
 

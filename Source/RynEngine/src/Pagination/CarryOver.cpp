@@ -9,6 +9,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
 
@@ -230,12 +231,28 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
         // the flow's limit, must all stand on this page (for a footnote, all
         // of its citation's line).
         const bool note = kw_cast<FootnoteArea>(item) != nullptr;
-        if (breakArea && !regionShrank && inFlow && firstColumn
-            && !reachableInColumns(note ? citationReach(anchor, flowArea) - KwLength::fromPoints(kTolerance)
-                                        : lineOffsetInFlow(anchor, flowArea),
-                known(flowArea->getAmountLimit()) + known(item->getPosition(RySide(KN_after))),
-                frame.column->getColumnCount()))
-            return false;
+        if (breakArea && !regionShrank && inFlow && firstColumn) {
+            KwLength reach = note ? citationReach(anchor, flowArea) - KwLength::fromPoints(kTolerance)
+                                  : lineOffsetInFlow(anchor, flowArea);
+            KwLength limit = known(flowArea->getAmountLimit());
+            // The flow's before and after floats anchored at or past the
+            // break go on with it: they give their room back here, and the
+            // lines below them rise (measured with them, a line under a
+            // before float that leaves no room seemed past the foot, and
+            // its note went on without it).
+            const auto* flowRef = kw_cast<AbsoluteReferenceArea>(flowArea);
+            if (const float going = flowRef ? Floats::openEdgeFloatsGoingOnExtent(*flowArea, *breakArea) : 0;
+                going > kTolerance) {
+                reach = reach - KwLength::fromPoints(Floats::openBeforeFloatsGoingOnExtent(*flowArea, *breakArea));
+                const KwLength room = known(flowRef->AbsoluteReferenceArea::getAmountLimit());
+                limit = limit + KwLength::fromPoints(going);
+                if (room < limit)
+                    limit = room;
+            }
+            if (!reachableInColumns(reach, limit + known(item->getPosition(RySide(KN_after))),
+                    frame.column->getColumnCount()))
+                return false;
+        }
         // An anchor in a later column: beside the tallest column before it.
         const int32_t anchorColumn = columnNumberOf(anchor);
         if (anchorColumn > 1

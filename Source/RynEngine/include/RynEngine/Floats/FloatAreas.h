@@ -152,6 +152,10 @@ RYNENGINE_API float keptBeforeFloatsOfLineReach(const Area& ref, const Area& lin
 // anchors).
 RYNENGINE_API float openEdgeFloatsGoingOnExtent(const Area& ref, const Area& breakAt);
 
+// Of that room, what the before floats take: the content below them rises
+// by as much once the break sends them on.
+RYNENGINE_API float openBeforeFloatsGoingOnExtent(const Area& ref, const Area& breakAt);
+
 // Of that room, what the floats take that give way in the part they go on
 // to, to a side float anchored at `sideAnchor` that the break sends on with
 // them (see beforeFloatsGiveWayToSideFloat, afterFloatsGiveWayToSideFloat):
