@@ -2112,6 +2112,24 @@ TEST(FloatsRandomDocuments, AKeepFloatTakesTheLineOfAParagraphRunningPastTheFoot
             << "seed " << seed;
 }
 
+// Generated document 41: an 80pt keep before float and an 80pt before float
+// that may move on, anchored in one line; the first column breaks before
+// that line to take the keep float along, and the line opens page 12's
+// second column below both floats, 7.9pt short of room. Laid out again
+// there, the keep float was met first and sent on for that room, and the
+// other float, behind it, followed: both opened page 13, the keep float a
+// page from its line. The later float goes on alone.
+TEST(FloatsRandomDocuments, AKeepFloatStaysAboveItsLineWhereALaterFloatAboveItMayMoveOn)
+{
+    const std::string doc = randomFloatDocument(41);
+    const Formatted f = formatDocument(doc, 60);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(keep_float_anchors::pageOfWholeWord(tree, "f9w0"), keep_float_anchors::pageOfWholeWord(tree, "p18w22"));
+    EXPECT_EQ(keep_float_anchors::pageOfWholeWord(tree, "f10w0"),
+              keep_float_anchors::pageOfWholeWord(tree, "p18w22") + 1);
+    EXPECT_EQ(documentFault(doc, nullptr, {.edgeOverlaps = true, .floatsOutside = true, .keeps = true}), "");
+}
+
 // A keep float taller than its row of columns, though not than the page,
 // anchored in the first column's third line: that column breaks before the
 // line to take it along, which sends it to the top of the row's second

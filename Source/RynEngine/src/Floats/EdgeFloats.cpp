@@ -1564,6 +1564,33 @@ bool AbsoluteReferenceArea::floatsIntersect(
 
 namespace Floats {
 
+namespace {
+
+// The room that the open before floats of later text placed after
+// `floatArea` in `ref`, each of which may move on (no keep float), take
+// above the lines of `ref`.
+float laterMovableBeforeFloatsExtent(const AbsoluteReferenceArea& ref, const Area& floatArea)
+{
+    const FObject* own = floatArea.getGeneratedBy();
+    bool after = false;
+    float extent = 0;
+    for (const KwPtr<Area>& f : ref.getPlacedFloats()) {
+        if (f.get() == &floatArea) {
+            after = true;
+            continue;
+        }
+        const FObject* other = f->getGeneratedBy();
+        if (!after || isClosedOrDeferred(f.get()) || !own || !other || !own->isPrecedingOf(other))
+            continue;
+        const FloatPlacement p = edgePlacementOf(*f, ref);
+        if (p.getBlockSide() == KwName(KN_before) && p.getMoveKind() != MoveKind::kKeep)
+            extent += outerExtent(*f);
+    }
+    return extent;
+}
+
+} // namespace
+
 float anchorOffsetFromAfter(const Area& anchor, const Area& flow)
 {
     float line = 0;
@@ -1595,7 +1622,15 @@ void reanchorInReplay(Area& floatArea, Area& anchor, bool askedForReplay)
     rec->anchorOffset = anchorOffsetFromAfter(anchor, *check);
     if (rec->state >= kFloatClosed)
         return;
-    const bool goesOn = replayedFloatGoesOn(*check, anchor, kind, reference, offsetBefore);
+    // A before float that keeps with its anchor is not sent on for the room
+    // that open before floats of later text take above its line: each of
+    // them may move on, and does when its own anchor is met. Sent on first,
+    // the keep float took them along (floats keep their order) and stood a
+    // part from its line.
+    const float givenBack = kind == MoveKind::kKeep && p.getBlockSide() == KwName(KN_before)
+        ? laterMovableBeforeFloatsExtent(*ref, floatArea)
+        : 0;
+    const bool goesOn = replayedFloatGoesOn(*check, anchor, kind, reference, offsetBefore, givenBack);
     if (auto* flow = kw_cast<FlowReferenceArea>(check))
         flow->setReflowMark(true);
     // Nothing stands before an anchor that opens the flow: the float goes

@@ -118,12 +118,14 @@ bool keptAnchorLineOpensAndFits(Area& check, const Area& anchor)
 }
 
 // A float placed against the page or a multi-column area, met again at its
-// new anchor: whether it no longer belongs in `check`, the flow it stands in.
-bool pageFloatGoesOn(Area& check, const Area& anchor, MoveKind kind, bool multicol, float offsetBefore)
+// new anchor: whether it no longer belongs in `check`, the flow it stands in
+// (its anchor's line measured givenBack higher, see replayedFloatGoesOn).
+bool pageFloatGoesOn(Area& check, const Area& anchor, MoveKind kind, bool multicol, float offsetBefore,
+                     float givenBack)
 {
     if (!inColumnWithLaterColumns(anchor)) {
         float line = 0;
-        const float at = anchorOffsetIn(anchor, check, line);
+        const float at = anchorOffsetIn(anchor, check, line) - givenBack;
         const KwLength limit = check.getAmountLimit();
         const float overhang = limit.isAuto() ? 0 : at + line - limit.getValue();
         if (overhang > kEpsilon)
@@ -238,11 +240,12 @@ bool contentOverfillsFlow(Area& flow, const Area& anchor, float& anchorCopyAt)
     return breaks;
 }
 
-bool replayedFloatGoesOn(Area& check, const Area& anchor, MoveKind kind, KwName reference, float offsetBefore)
+bool replayedFloatGoesOn(Area& check, const Area& anchor, MoveKind kind, KwName reference, float offsetBefore,
+                         float givenBack)
 {
     const bool multicol = reference == KwName("multicol");
     if (reference == KwName(KN_page) || multicol)
-        return pageFloatGoesOn(check, anchor, kind, multicol, offsetBefore);
+        return pageFloatGoesOn(check, anchor, kind, multicol, offsetBefore, givenBack);
     // In the flow holding the anchor: the anchor's line ends past the room
     // (an anchor at the very top stays, as nothing would fit better).
     float line = 0;
