@@ -2112,15 +2112,23 @@ TEST(FloatsRandomDocuments, AKeepFloatTakesTheLineOfAParagraphRunningPastTheFoot
             << "seed " << seed;
 }
 
-// Generated document 41: an 80pt keep before float and an 80pt before float
-// that may move on, anchored in one line; the first column breaks before
-// that line to take the keep float along, and the line opens page 12's
-// second column below both floats, 7.9pt short of room. Laid out again
-// there, the keep float was met first and sent on for that room, and the
-// other float, behind it, followed: both opened page 13, the keep float a
-// page from its line. The later float goes on alone.
+// An 80pt keep before float and an 80pt before float that may move on,
+// anchored in one line; the first column breaks before that line to take
+// the keep float along, and the line opens the page's second column below
+// both floats, 7.9pt short of room. Laid out again there, the keep float
+// was met first and sent on for that room, and the other float, behind it,
+// followed: both opened the next page, the keep float a page from its line.
+// The later float goes on alone, also where it is of move kind next. The
+// reduced document (from seed 41's blocks p9-p19) and seed 41 itself (page
+// 12) keep every keep float with its line.
 TEST(FloatsRandomDocuments, AKeepFloatStaysAboveItsLineWhereALaterFloatAboveItMayMoveOn)
 {
+    expectKeepsInEachVariant(fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/")
+                                 + "keep-float-stays-above-its-line-where-a-later-float-above-it-may-move-on.fo"),
+        { { "as written", nullptr, nullptr },
+            { "later float of move kind next", R"(<fo:float float="before"><fo:block-container id="f10")",
+                R"(<fo:float float="before" kwr:float-move="next"><fo:block-container id="f10")" } },
+        5);
     const std::string doc = randomFloatDocument(41);
     const Formatted f = formatDocument(doc, 60);
     const std::string tree = saveText(*f.formatter->getAreaTree());
