@@ -2815,6 +2815,44 @@ TEST(FloatsRandomDocuments, AFloatCutBesideLinesReachesAsLowAsThey)
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
 }
 
+// A row shared out above a span is joined back and shared out again after
+// each replay. A float of move kind next anchored in column 1 goes to
+// column 2's top at every split, and the lines a share sent there were laid
+// out beside it; joined back, the next share kept some of them in column 1,
+// narrowed beside no float. The break now comes above them and they go on
+// with the float (the reduced document; seeds 67 70 190 261 430 540). The
+// documents end with every word once, nothing cut off, no line under a
+// float, no keep float apart from its anchor (430's row, a line taller,
+// sends a span's keep float to the next page: see the next test) and no
+// line narrowed beside no float.
+TEST(FloatsRandomDocuments, LinesBesideAFloatSentOnInABalancedRowGoOnWithIt)
+{
+    const Checks checks{.overlaps = true, .keeps = true, .narrowLines = true};
+    const std::string doc = fileText(
+        OYL_TEST_DATA_DIR "/float-documents/lines-beside-a-float-sent-on-in-a-balanced-row-go-on-with-it.fo");
+    EXPECT_EQ(documentFault(doc, nullptr, checks), "");
+    for (uint32_t seed : { 67u, 70u, 190u, 261u, 430u, 540u })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
+}
+
+// A keep float anchored in a paragraph still being laid out, which the
+// page's search broke below the float's line: the line stayed on its page
+// and the float went on alone (the rule waits for the paragraph to close,
+// when its lines are settled, but the break had settled them). The break
+// now comes before the line where a fresh page holds the two (the reduced
+// document; seeds 33 50 98 222 282 311 418 445 486 547); where none does
+// (seed 9) the page breaks as before. Every word once, nothing cut off, no
+// line under a float and no keep float apart from its anchor.
+TEST(FloatsRandomDocuments, AKeepFloatsLineInAParagraphBrokenBelowItGoesWithTheFloat)
+{
+    const Checks checks{.overlaps = true, .keeps = true};
+    const std::string doc = fileText(
+        OYL_TEST_DATA_DIR "/float-documents/keep-float-line-in-a-paragraph-broken-below-it-goes-with-the-float.fo");
+    EXPECT_EQ(documentFault(doc, nullptr, checks), "");
+    for (uint32_t seed : { 33u, 50u, 98u, 222u, 282u, 311u, 418u, 445u, 486u, 547u })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
+}
+
 // A before float that took a column alone, carried into it from a page
 // that had no room for it, above a row that a span then closed: the row
 // was joined back into that column to be shared out again, its lines

@@ -320,6 +320,44 @@ bool lineFollowsAnchorHere(const Area& flow, const KwNode* anchor)
     return false;
 }
 
+// Each step moves the break above one more line: a bound, not a budget.
+constexpr int kMaxNarrowedLineSteps = 64;
+
+// A row joined back to be shared out again brings the lines laid out beside
+// a side float in a later column back into this one; the float, marked to
+// move on, goes back to that column at the split. Lines of this part above
+// the break `at` that keep the narrowing it gave them stand beside nothing
+// once it has gone (a share is a trial: the part is not laid out again).
+// The break is searched again above the first of them, with the share
+// lowered to that line's top, so that they go on with the float to the
+// part that lays them out again beside it. `search(kind)` finds a break in
+// the flow's present room and its kind; `at` and `kind` stay where no
+// higher break is found.
+template <typename Search>
+Area* breakAboveLinesNarrowedBesideNoFloat(FlowReferenceArea& flow, Area* at, KwName& kind, Search search)
+{
+    const RyLengthRange saved = flow.getStoredBPDimRange();
+    const bool overflowing = flow.getFlag(AreaFlag::OVERFLOW_LEFT);
+    for (int step = 0; at && step < kMaxNarrowedLineSteps; ++step) {
+        auto* line = kw_cast<NormalArea>(Floats::firstLineNarrowedBesideNoFloat(flow));
+        if (!line || !BreakLayout::precedes(line, at) || line->isLeadingIn(&flow))
+            break;
+        const KwLength top = line->getStackPosition().getLength();
+        if (top.isAuto())
+            break;
+        flow.setBPDimRange(RyLengthRange(top));
+        KwName higherKind(KN_auto);
+        Area* higher = search(higherKind);
+        if (!higher || !BreakLayout::precedes(higher, at))
+            break;
+        at = higher;
+        kind = higherKind;
+    }
+    flow.setBPDimRange(saved);
+    flow.setFlag(AreaFlag::OVERFLOW_LEFT, overflowing);
+    return at;
+}
+
 } // namespace
 
 KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, bool withFloats,
@@ -377,6 +415,13 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
         setFlag(AreaFlag::OVERFLOW_LEFT, overflowBefore);
         kind = KwName(KN_auto);
         f = findBreakPosition(nextFO, kind, checkAll, withFloats, balancing, noEarlyExit, keepLimit);
+    }
+    // While a row is balanced, lines laid out beside a float in the next
+    // column may have come back into this one: they go on with it.
+    if (balancing && f) {
+        f = breakAboveLinesNarrowedBesideNoFloat(*this, f, kind, [&](KwName& higherKind) {
+            return findBreakPosition(nextFO, higherKind, checkAll, withFloats, balancing, noEarlyExit, keepLimit);
+        });
     }
     const bool leftOverflowing = !overflowBefore && getFlag(AreaFlag::OVERFLOW_LEFT);
     // A closed float that keeps with its anchor takes the anchor's line

@@ -451,12 +451,23 @@ bool stackCarriedContentBelowSideFloats(FlowReferenceArea& flow, KwLength room)
     return false;
 }
 
-bool holdsLinesNarrowedBesideNoFloat(FlowReferenceArea& flow)
+Area* firstLineNarrowedBesideNoFloat(FlowReferenceArea& flow)
 {
     KwNode* first = flow.getFirstChild();
     if (flow.isFloat() || !holdsRelativeFloats(flow) || !first)
-        return false;
-    return visitNarrowedLines(flow, *first, [](const NormalArea& line) { return narrowedBesideNoFloat(line); });
+        return nullptr;
+    Area* found = nullptr;
+    visitNarrowedLines(flow, *first, [&found](NormalArea& line) {
+        if (narrowedBesideNoFloat(line))
+            found = &line;
+        return found != nullptr;
+    });
+    return found;
+}
+
+bool holdsLinesNarrowedBesideNoFloat(FlowReferenceArea& flow)
+{
+    return firstLineNarrowedBesideNoFloat(flow) != nullptr;
 }
 
 float footOfLinesNarrowedBesideNoFloat(FlowReferenceArea& flow, KwName side, float width)

@@ -335,6 +335,9 @@ RYNENGINE_API bool holdsLinesNarrowedForAFloatGone(FlowReferenceArea& flow);
 // flow that leaves room for a float `width` wide on its `side` (start or
 // end); -1 where there is none.
 RYNENGINE_API float footOfLinesNarrowedBesideNoFloat(FlowReferenceArea& flow, KwName side, float width);
+// The first such line of the flow (as holdsLinesNarrowedBesideNoFloat
+// finds them); null where there is none.
+RYNENGINE_API Area* firstLineNarrowedBesideNoFloat(FlowReferenceArea& flow);
 
 // How far below the anchor's line (or block anchor) its flow's room ends:
 // what a float that may move up records as its anchor offset.
