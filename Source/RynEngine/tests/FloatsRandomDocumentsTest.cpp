@@ -2835,6 +2835,22 @@ TEST(FloatsRandomDocuments, LinesBesideAFloatSentOnInABalancedRowGoOnWithIt)
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
 }
 
+// A side float that went on whole into the first column of a row balanced
+// above a span stays there, and the row is as tall as it. A share above its
+// foot sent the lines laid out beside it on to the next column, where they
+// stood narrowed beside no float (the reduced document: four lines; seed
+// 508: seven). The share reaches the float's foot, as it does for a float
+// moving on for room. Every word once, nothing cut off, no line under a
+// float and no line narrowed beside no float.
+TEST(FloatsRandomDocuments, ABalancedShareReachesTheFootOfAFloatThatWentOnIntoTheColumn)
+{
+    const Checks checks{.overlaps = true, .narrowLines = true};
+    const std::string doc = fileText(
+        OYL_TEST_DATA_DIR "/float-documents/lines-beside-a-float-that-went-on-stay-beside-it-in-a-balanced-row.fo");
+    EXPECT_EQ(documentFault(doc, nullptr, checks), "");
+    EXPECT_EQ(documentFault(randomFloatDocument(508), nullptr, checks), "") << "seed 508";
+}
+
 // A keep float anchored in a paragraph still being laid out, which the
 // page's search broke below the float's line: the line stayed on its page
 // and the float went on alone (the rule waits for the paragraph to close,

@@ -214,7 +214,10 @@ KwLength sideFloatReachPastAmount(const Area* column, const FlowReferenceArea* f
 // for want of room (shift or defer) and is taller than the share `share`
 // of its row: no column of the balanced row holds it, so a share below its
 // foot only moves it on, and the share-out then carries it, alone, into the
-// part below the row.
+// part below the row. So is one that went on into this column whole and
+// has made its move: it stays, the row is as tall as it anyway, and a share
+// below its foot only sent the lines laid out beside it on to the next
+// column, where they stood narrowed beside no float.
 KwLength footOfSideFloatTallerThanShare(const FlowReferenceArea* flow, KwLength share)
 {
     KwLength foot(0);
@@ -222,7 +225,7 @@ KwLength footOfSideFloatTallerThanShare(const FlowReferenceArea* flow, KwLength 
         const Floats::RelativeFloatRecord* rec = Floats::getFloatRecord(c);
         if (!kw_cast<RelativeFloatArea>(c) || !rec || rec->state >= Floats::kMovesOn
             || (rec->placement.moveKind != Floats::MoveKind::kShift
-                && rec->placement.moveKind != Floats::MoveKind::kDefer))
+                && rec->placement.moveKind != Floats::MoveKind::kDefer && !rec->wentOn))
             continue;
         const KwLength top = c->getPosition(RySide(RY_SIDE_BEFORE));
         const KwLength extent = c->getBPDim();
