@@ -2773,6 +2773,31 @@ TEST(FloatsRandomDocuments, ALineCarriedToAPageWithoutItsFloatIsBrokenAnewAtFull
     }
 }
 
+// An auto-move side float that ran past a column's foot at its anchor's
+// line was shifted up beside lines of the column; the break then came
+// before that line (the reduced document: a keep float anchored on it that
+// only the next column holds), the float went on with it, and the column,
+// laid out again, shifted it up the same way: its lines stayed narrowed
+// beside no float (seeds 138 348 451; 316 and 594, where the column was
+// itself the replay under way, whose restart was refused). Laid out again,
+// the column lets it move on for room. The reduced document and those
+// seeds end with every word once, nothing cut off, no line under a float
+// and no line narrowed beside no float; seed 106, whose first replay
+// already takes the float beside its lines, keeps its 7 pages (moving the
+// float on there left a column to it alone).
+TEST(FloatsRandomDocuments, AShiftedFloatGoneOnWithItsAnchorIsNotShiftedUpAgain)
+{
+    const Checks checks{.overlaps = true, .narrowLines = true};
+    const std::string doc = fileText(
+        OYL_TEST_DATA_DIR "/float-documents/shifted-side-float-gone-on-with-its-anchor-is-not-shifted-up-again.fo");
+    EXPECT_EQ(documentFault(doc, nullptr, checks), "");
+    for (uint32_t seed : { 138u, 316u, 348u, 451u, 594u })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
+    int pages = 0;
+    EXPECT_EQ(documentFault(randomFloatDocument(106), &pages, checks), "");
+    EXPECT_EQ(pages, 7);
+}
+
 // A side float made anew when its column was laid out again stood in the
 // column's list behind a float of later text still waiting there for its
 // anchor. The column's split sent that float on and took the earlier one

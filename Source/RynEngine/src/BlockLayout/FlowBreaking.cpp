@@ -561,6 +561,8 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
     // by a rollback).
     const FObject* earliestSentOn = nullptr;
     bool sentOnInOrder = false;
+    // Floats shifted up above an anchor that goes on with the content.
+    std::vector<const FObject*> raisedSentOn;
     auto noteSentOn = [&](const Area* sent) {
         if (!BreakServices::isFloatTakenOver(sent))
             sentOnInOrder = true;
@@ -620,6 +622,8 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
         // It takes no room until then: the floats after it and the part's
         // content stay as they are.
         const bool waitsForAnchor = !whole && fc && fc->isReLayout() && BreakServices::isFloatTakenOver(c);
+        if (anchorGoesOn && BreakServices::getFloatState(c) == Floats::kAboveAnchor)
+            raisedSentOn.push_back(c->getGeneratedBy());
         if (whole || waitsForAnchor) {
             KwPtr<KwNode> hold(c);
             removeChild(c);
@@ -756,10 +760,22 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
     // the width and the words they were broken to beside it: this part is
     // laid out again, and the replay places the float anew. Once a part
     // (a replay that sends a float on again asks again), and not while a
-    // row is balanced (a share is a trial).
-    if (fc && sideFloatLeft && !balancing && Floats::holdsLinesNarrowedBesideNoFloat(*this)
-        && fc->firstRelayoutForFloatGone(*this))
-        fc->setRestartArea(this);
+    // row is balanced (a share is a trial). A float shifted up above an
+    // anchor that went on with the content is shifted up the same way in
+    // that replay, and the lines are narrowed again: the part notes it and
+    // is laid out once more, where it moves on for room instead (also when
+    // this part is the replay under way: what it lays out has changed).
+    if (fc && sideFloatLeft && !balancing && Floats::holdsLinesNarrowedBesideNoFloat(*this)) {
+        const bool first = fc->firstRelayoutForFloatGone(*this);
+        const bool repeats = fc->restartRepeatsReplayUnderWay(this);
+        if ((!first || repeats) && fc->noteRaisedFloatsWentOnWithAnchor(*this, raisedSentOn)) {
+            fc->setRestartArea(this);
+            if (repeats)
+                fc->allowRepeatOf(this);
+        } else if (first) {
+            fc->setRestartArea(this);
+        }
+    }
     if (!f && !moved)
         return part;
     if (fc) {

@@ -357,6 +357,15 @@ void computeSideFloatIntrusion(Area& flow, bool decide)
                 }
                 if ((shifting || deferring) && decide && place.pos > 0 && limit < anchorY + dim) {
                     const float over = anchorY + dim - limit;
+                    // Shifted up here once, it went on with its anchor and
+                    // left lines narrowed beside nothing: laid out again,
+                    // it moves on for room.
+                    const FContext* fc = flow.getFContext();
+                    if (shifting && !rec.wentOn && fc
+                        && fc->raisedFloatWentOnWithAnchor(flow, f->getGeneratedBy())) {
+                        moveOnForRoom();
+                        continue;
+                    }
                     if ((deferring || 2 * over > dim - over) && !rec.wentOn) {
                         moveOnForRoom();
                         continue;

@@ -522,7 +522,9 @@ bool FContext::checkReflow(Area* area)
     // floats that came with them. Once in a chain of replays, as for other
     // later pages.
     ReplayRequest request = replayRequestFor(target);
-    if (repeatsReplayUnderWay(request)) {
+    const bool repeatAllowed = repeatAllowed_ && repeatAllowed_ == target;
+    repeatAllowed_ = nullptr;
+    if (!repeatAllowed && repeatsReplayUnderWay(request)) {
         if (!later || later == target || !restartAreaUsable(later.get()) || !target->isPrecedingOf(later.get())) {
             // Refused, the part stays as laid out: a line carried there
             // under a float anchored in it, which the part holds only
@@ -596,6 +598,24 @@ bool FContext::replayUnderWayRestartedWithin(const Area* area) const
 bool FContext::firstRelayoutForFloatGone(const Area& flow)
 {
     return relaidForFloatGone_.insert(flow.getAreaId()).second;
+}
+
+bool FContext::noteRaisedFloatsWentOnWithAnchor(const Area& flow, const std::vector<const FObject*>& floats)
+{
+    bool noted = false;
+    for (const FObject* fo : floats)
+        noted = raisedWentOnWithAnchor_.insert({ flow.getAreaId(), fo }).second || noted;
+    return noted;
+}
+
+void FContext::allowRepeatOf(Area* area)
+{
+    repeatAllowed_ = KwPtr<Area>(area);
+}
+
+bool FContext::raisedFloatWentOnWithAnchor(const Area& flow, const FObject* fo) const
+{
+    return raisedWentOnWithAnchor_.count({ flow.getAreaId(), fo }) > 0;
 }
 
 void FContext::markFloatMovedInReLayout()

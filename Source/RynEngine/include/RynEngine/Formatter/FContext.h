@@ -116,6 +116,15 @@ public:
     // narrowed. A replay that sends the float on once more asks again; it
     // is not laid out a second time.
     bool firstRelayoutForFloatGone(const Area& flow);
+    // Floats shifted up above their anchors beside lines of a part that
+    // went on with their anchors: laid out again, the part does not shift
+    // them up again (they move on for room instead). True when any of them
+    // is new to the part.
+    bool noteRaisedFloatsWentOnWithAnchor(const Area& flow, const std::vector<const FObject*>& floats);
+    bool raisedFloatWentOnWithAnchor(const Area& flow, const FObject* fo) const;
+    // The next restart of `area` is made even where it repeats the replay
+    // under way (what is laid out there has changed since).
+    void allowRepeatOf(Area* area);
 
     // --- Other ------------------------------------------------------------------
     void abortNestedPasses();
@@ -398,6 +407,10 @@ private:
     // Parts of a flow laid out again for lines a side float that left them
     // had narrowed (by area number).
     std::set<int32_t> relaidForFloatGone_;
+    // Floats noted by noteRaisedFloatsWentOnWithAnchor, with their part
+    // (by area number), and the area allowRepeatOf let through.
+    std::set<std::pair<int32_t, const FObject*>> raisedWentOnWithAnchor_;
+    KwPtr<Area> repeatAllowed_;
     // The replays under way, innermost last, each by the object laid out
     // first, the object that asked and its visit, with the area laid out
     // again. A replay that asks for the restart it is replaying would only
