@@ -21,13 +21,16 @@
 // foot, over the part below it (or, a span's, past the page's edge);
 // OYL_FLOAT_DOC_ROW_FOOT=1 those and the side floats of a row's column below
 // a span that ends the page, past the page's edge; OYL_FLOAT_DOC_NARROW=1 lines narrower than their flow with no side float
-// beside them (lines carried on at the width they had beside a float).
+// beside them (lines carried on at the width they had beside a float);
+// OYL_FLOAT_DOC_CROSS_PARTS=1 lines of one column or span under a side
+// float of another part of the page (a span's float over the row below).
 // Of the seeds run by default, all but the first three showed a fault once.
 #include "AreaTreeText.h"
 #include "ColumnBlockExtents.h"
 #include "KeepFloatAnchors.h"
 #include "LineFloatOverlaps.h"
 #include "LinesUnderEdgeFloats.h"
+#include "LinesUnderOtherPartsFloats.h"
 #include "NarrowedLines.h"
 #include "RandomFloatDocuments.h"
 #include "ReportedFloatsPastFoot.h"
@@ -291,6 +294,11 @@ bool narrowLinesAsked()
     return optInAsked("OYL_FLOAT_DOC_NARROW");
 }
 
+bool crossPartsAsked()
+{
+    return optInAsked("OYL_FLOAT_DOC_CROSS_PARTS");
+}
+
 // What went wrong with the document; empty when nothing did. With
 // cutOffs, content reported past a page's edge counts too; with overlaps,
 // a line running under a side float of its flow; with edgeOverlaps, a line
@@ -307,7 +315,8 @@ bool narrowLinesAsked()
 // that ends the page running past the page's foot (found, unreported, as
 // spanFloats finds a span's); with reportedPastFoot, a side float reported
 // as held by no part standing further past its flow's foot than a part its
-// line opens would leave it.
+// line opens would leave it; with crossParts, a line of one column or span
+// standing under a side float of another part of its page.
 // The checks documentFault runs beyond lost and repeated words.
 struct Checks {
     bool cutOffs = true;
@@ -325,6 +334,7 @@ struct Checks {
     bool rowFloats = false;
     bool floatsOverNotes = false;
     bool reportedPastFoot = false;
+    bool crossParts = false;
 };
 
 std::string documentFault(const std::string& doc, int* pagesOut = nullptr, const Checks& checks = {})
@@ -398,6 +408,8 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, const
         checks.reportedPastFoot,
         [&](AreaTree& t) { return line_float_overlaps::reportedSideFloatsFarPastTheFoot(t, f.messages); },
         "reported side floats further past the foot than they must", true);
+    check(checks.crossParts, line_float_overlaps::linesUnderOtherPartsSideFloats,
+          "lines under another part's side floats", true);
     return fault;
 }
 
@@ -452,7 +464,8 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
                                                      .narrowLines = narrowLinesAsked(),
                                                      .rowFloats = rowFloatsAsked(),
                                                      .floatsOverNotes = floatsOverNotesAsked(),
-                                                     .reportedPastFoot = reportedPastFootAsked()});
+                                                     .reportedPastFoot = reportedPastFootAsked(),
+                                                     .crossParts = crossPartsAsked()});
         std::printf("%s: %d pages %s\n", path, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "");
         return;
@@ -483,7 +496,8 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
                                                               .rowFloats = exploring && rowFloatsAsked(),
                                                               .floatsOverNotes = exploring && floatsOverNotesAsked(),
                                                               .reportedPastFoot
-                                                              = exploring && reportedPastFootAsked()});
+                                                              = exploring && reportedPastFootAsked(),
+                                                              .crossParts = exploring && crossPartsAsked()});
         if (exploring)
             std::printf("seed %u: %d pages %s\n", seed, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "") << "seed " << seed;
@@ -960,6 +974,100 @@ TEST(FloatsRandomDocuments, TheOverlapCheckFindsALineUnderABeforeFloat)
     ASSERT_EQ(under.size(), 4u);
     EXPECT_NE(under.front().find("line 'p0w49 p0w50 p0w51'"), std::string::npos) << under.front();
     EXPECT_NE(under.back().find("line 'p0w58 p0w59 p0w60'"), std::string::npos) << under.back();
+}
+
+namespace {
+
+// The area-tree file of a page whose span (two lines, a 30pt side float at
+// 21.6pt, `start` from the span's start edge, `height` tall) ends at
+// 86.4pt above a row of two columns (two lines in column 1, one in column
+// 2): the page a span's float that no part holds left over the row below.
+std::string crossPartsTree(const std::string& start, const std::string& height)
+{
+    // A line of one text area, `top`, `left` and `width` in points.
+    const auto line = [](const char* top, const char* left, const char* width, const char* text) {
+        const std::string place = std::string("top-position=\"") + top + "pt\" left-position=\"" + left + "pt\"";
+        return "<LineArea " + place + " width=\"" + width + "pt\" height=\"9pt\"><TextArea " + place
+            + " width=\"" + width + "pt\" height=\"9pt\" text=\"" + text + "\"/></LineArea>";
+    };
+    // A part of the main area at `top` and `left`, 110pt wide unless a span.
+    const auto part = [](const char* kind, const char* top, const char* left, const char* width,
+                         const std::string& content) {
+        const std::string box = std::string(" width=\"") + width + "pt\" height=\"" + (*top == '0' ? "86.4" : "44.6")
+            + "pt\"";
+        return std::string("<") + kind + " top-position=\"" + top + "pt\" left-position=\"" + left + "pt\"" + box
+            + "><NormalFlowReferenceArea" + box + "><BlockArea width=\"" + width + "pt\" height=\"20pt\">" + content
+            + "</BlockArea>" + "</NormalFlowReferenceArea></" + kind + ">";
+    };
+    const std::string floatBox = "left-position=\"" + start + "pt\" width=\"30pt\" height=\"" + height + "pt\"";
+    const std::string floatArea = "<RelativeFloatArea top-position=\"21.6pt\" " + floatBox
+        + "><BlockViewportArea width=\"30pt\" height=\"" + height + "pt\"><FlowReferenceArea width=\"30pt\" height=\""
+        + height + "pt\"><BlockArea width=\"30pt\" height=\"9pt\">" + line("0.9", "0", "30", "f2w0")
+        + "</BlockArea></FlowReferenceArea></BlockViewportArea></RelativeFloatArea>";
+    std::string span = part("SpanReferenceArea", "0", "0", "230",
+                            line("11.7", "0", "230", "p3w8 p3w9") + line("22.5", "30", "200", "p3w15 p3w16"));
+    span.insert(span.find("</NormalFlowReferenceArea>"), floatArea);
+    return "<AreaRoot xmlns=\"http://www.corvane.example/loomset/ns/area-tree\" version=\"600.0\">"
+           "<PageViewportArea width=\"250pt\" height=\"151pt\" page-number=\"1\">"
+           "<PageReferenceArea top-position=\"10pt\" left-position=\"10pt\" width=\"230pt\" height=\"131pt\">"
+           "<RegionViewportArea width=\"230pt\" height=\"131pt\"><RegionReferenceArea width=\"230pt\" height=\"131pt\">"
+           "<MainReferenceArea width=\"230pt\" height=\"131pt\">"
+        + span
+        + part("ColumnReferenceArea", "86.4", "0", "110",
+               line("0.9", "0", "110", "p5w0 p5w1") + line("11.7", "0", "110", "p5w2 p5w3"))
+        + part("ColumnReferenceArea", "86.4", "120", "110", line("0.9", "0", "110", "p5w4 p5w5"))
+        + "</MainReferenceArea></RegionReferenceArea></RegionViewportArea></PageReferenceArea></PageViewportArea>"
+          "</AreaRoot>";
+}
+
+} // namespace
+
+// The check of lines under another part's side floats, on the page of a
+// span whose float reaches down over the row of columns below it: each
+// line of a column under the span's float is named, in the main area's
+// offsets; a float that ends above the row leaves it clear. At the span's
+// end edge the float stands over column 2 and over the span's own second
+// line: that one is left to the check of a flow's lines against its own
+// floats, and only the column's line is named here.
+TEST(FloatsRandomDocuments, TheCrossPartsCheckFindsRowLinesUnderASpansSideFloat)
+{
+    struct Case {
+        const char* start;
+        const char* height;
+        size_t found;
+        const char* first;
+    };
+    for (const Case& c : std::initializer_list<Case> {
+             { "0", "121", 2,
+               "page 1: line 'p5w0 p5w1' [0.00,87.30 110.00x9.00] under float [0.00,21.60 30.00x121.00]" },
+             { "0", "60", 0, "" },
+             { "200", "121", 1,
+               "page 1: line 'p5w4 p5w5' [120.00,87.30 110.00x9.00] under float [200.00,21.60 30.00x121.00]" } }) {
+        KwPtr<AreaTree> tree = loadText(crossPartsTree(c.start, c.height));
+        const std::vector<std::string> found = line_float_overlaps::linesUnderOtherPartsSideFloats(*tree);
+        ASSERT_EQ(found.size(), c.found) << c.start << " " << c.height << ": " << (found.empty() ? "" : found.back());
+        if (c.found) {
+            EXPECT_EQ(found.front(), c.first);
+        }
+    }
+    // The same float at the end edge stands over the span's own line too.
+    EXPECT_EQ(line_float_overlaps::linesUnderSideFloats(*loadText(crossPartsTree("200", "121"))).size(), 1u);
+}
+
+// Layout cases of a span's side float that no part holds standing past the
+// span's foot: the span ends at the float's foot (or the page's) and the
+// row below stands clear of the float. When the span of the second case
+// ended at its last line, the row stood beside and under the float, its
+// column 1 lines from 87.3pt down (the page the check above is given).
+TEST(FloatsRandomDocuments, RowsBelowASpansSideFloatStandClearOfIt)
+{
+    for (const char* name : { "floats-span-side-float-no-part-holds-keeps-the-row-below-off-it.fo",
+             "floats-span-side-float-no-part-holds-below-its-second-line-keeps-the-row-below-off-it.fo",
+             "floats-span-side-float-no-part-holds-below-a-row-goes-on-with-its-line.fo" }) {
+        const std::vector<std::string> under
+            = layoutCaseOverlaps(name, line_float_overlaps::linesUnderOtherPartsSideFloats);
+        EXPECT_TRUE(under.empty()) << name << ": " << under.front();
+    }
 }
 
 namespace {
