@@ -2161,9 +2161,10 @@ TEST(FloatsRandomDocuments, AKeepFloatStaysAboveItsLineOpeningTheColumnWhenLaidO
 // the break waited for the paragraph to be closed, which it never was in
 // that part: the line stayed, the float a column or a page on. One
 // paragraph of one column, the second column of a row, and a span at the
-// page's foot below a row, for each side; and the generated documents that
-// showed it: each ends with every word once, its keep float on its
-// anchor's page.
+// page's foot below a row, for each side; a reduced document whose page's
+// search broke the paragraph below the float's line; and the generated
+// documents that showed it: each ends with every word once, no line under
+// a float, its keep float on its anchor's page.
 TEST(FloatsRandomDocuments, AKeepFloatTakesTheLineOfAParagraphRunningPastTheFootAlong)
 {
     struct Case {
@@ -2213,11 +2214,13 @@ TEST(FloatsRandomDocuments, AKeepFloatTakesTheLineOfAParagraphRunningPastTheFoot
                                     {.edgeOverlaps = true, .floatsOutside = true, .keeps = true}),
                       "")
                 << c.what << ", " << side;
+    const Checks checks{.overlaps = true, .edgeOverlaps = true, .floatsOutside = true, .keeps = true};
+    EXPECT_EQ(documentFault(fileText(OYL_TEST_DATA_DIR "/float-documents/"
+                                     "keep-float-line-in-a-paragraph-broken-below-it-goes-with-the-float.fo"),
+                            nullptr, checks),
+              "");
     for (uint32_t seed : kSeedsOfKeepFloatsInParagraphsPastTheFoot)
-        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr,
-                                {.edgeOverlaps = true, .floatsOutside = true, .keeps = true}),
-                  "")
-            << "seed " << seed;
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
 }
 
 // An 80pt keep before float and an 80pt before float that may move on,
@@ -2982,24 +2985,6 @@ TEST(FloatsRandomDocuments, ABalancedShareReachesTheFootOfAFloatThatWentOnIntoTh
         OYL_TEST_DATA_DIR "/float-documents/lines-beside-a-float-that-went-on-stay-beside-it-in-a-balanced-row.fo");
     EXPECT_EQ(documentFault(doc, nullptr, checks), "");
     EXPECT_EQ(documentFault(randomFloatDocument(508), nullptr, checks), "") << "seed 508";
-}
-
-// A keep float anchored in a paragraph still being laid out, which the
-// page's search broke below the float's line: the line stayed on its page
-// and the float went on alone (the rule waits for the paragraph to close,
-// when its lines are settled, but the break had settled them). The break
-// now comes before the line where a fresh page holds the two (the reduced
-// document; seeds 33 50 98 222 282 311 418 445 486 547); where none does
-// (seed 9) the page breaks as before. Every word once, nothing cut off, no
-// line under a float and no keep float apart from its anchor.
-TEST(FloatsRandomDocuments, AKeepFloatsLineInAParagraphBrokenBelowItGoesWithTheFloat)
-{
-    const Checks checks{.overlaps = true, .keeps = true};
-    const std::string doc = fileText(
-        OYL_TEST_DATA_DIR "/float-documents/keep-float-line-in-a-paragraph-broken-below-it-goes-with-the-float.fo");
-    EXPECT_EQ(documentFault(doc, nullptr, checks), "");
-    for (uint32_t seed : { 33u, 50u, 98u, 222u, 282u, 311u, 418u, 445u, 486u, 547u })
-        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
 }
 
 // A before float that took a column alone, carried into it from a page
