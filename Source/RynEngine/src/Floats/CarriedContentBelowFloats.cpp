@@ -509,6 +509,29 @@ bool holdsLineNarrowerThanItsRoom(const FlowReferenceArea& flow)
     return false;
 }
 
+bool reachesPastItsFlowsRoom(const Area& floatArea)
+{
+    const Area* flow = floatArea.getParentArea();
+    if (!flow)
+        return false;
+    const KwLength top = floatArea.getPosition(RySide(RY_SIDE_BEFORE));
+    const KwLength dim = floatArea.getBPDim();
+    const KwLength limit = flow->getAmountLimit();
+    const KwLength room = flow->getBPDim();
+    if (top.isAuto() || dim.isAuto() || limit.isAuto() || room.isAuto())
+        return false;
+    return top.getValue() + dim.getValue() > limit.getValue() + kRoomTolerance
+        && dim.getValue() <= room.getValue() + kRoomTolerance;
+}
+
+bool holdsSideFloatPastItsRoom(const FlowReferenceArea& flow)
+{
+    for (const Area* c = flow.getFirstChildArea(); c; c = c->getNextSiblingArea())
+        if (kw_cast<const RelativeFloatArea>(c) && reachesPastItsFlowsRoom(*c))
+            return true;
+    return false;
+}
+
 bool holdsLinesNarrowedForAFloatGone(FlowReferenceArea& flow)
 {
     KwNode* first = flow.getFirstChild();

@@ -161,25 +161,6 @@ bool standsBelowItsFlowsFoot(const Area& floatArea)
     return flow && !top.isAuto() && !standsAboveFoot(floatArea, *flow);
 }
 
-// Whether a whole float area left in an earlier part reaches past the room
-// that part leaves its side floats (down to the after floats placed at its
-// foot), though an empty part would hold it: it stands there under those
-// floats, or cut off at the foot.
-bool reachesPastItsFlowsRoom(const Area& floatArea)
-{
-    const Area* flow = floatArea.getParentArea();
-    if (!flow)
-        return false;
-    const KwLength top = floatArea.getPosition(RySide(RY_SIDE_BEFORE));
-    const KwLength dim = floatArea.getBPDim();
-    const KwLength limit = flow->getAmountLimit();
-    const KwLength room = flow->getBPDim();
-    if (top.isAuto() || dim.isAuto() || limit.isAuto() || room.isAuto())
-        return false;
-    return top.getValue() + dim.getValue() > limit.getValue() + kRoomTolerance
-        && dim.getValue() <= room.getValue() + kRoomTolerance;
-}
-
 // The whole area of the float left in an earlier part that is to be laid
 // out anew beside its anchor here: one left behind when its text went on
 // stood there away from its anchor (past that part's foot when the part

@@ -328,6 +328,13 @@ RYNENGINE_API bool holdsLinesNarrowedBesideNoFloat(FlowReferenceArea& flow);
 RYNENGINE_API bool lineNarrowerThanItsRoom(const Area& line, const FlowReferenceArea& flow);
 // Whether any line of the flow is so.
 RYNENGINE_API bool holdsLineNarrowerThanItsRoom(const FlowReferenceArea& flow);
+// Whether a whole side float area reaches past the room its flow leaves its
+// side floats (down to the after floats placed at its foot), though an
+// empty part would hold it: it stands there under those floats, or cut off
+// at the foot, and goes on when the flow breaks.
+RYNENGINE_API bool reachesPastItsFlowsRoom(const Area& floatArea);
+// Whether any side float of the flow does so.
+RYNENGINE_API bool holdsSideFloatPastItsRoom(const FlowReferenceArea& flow);
 // As holdsLinesNarrowedBesideNoFloat, for a flow a side float was taken
 // out of: with no side float left, any line they narrowed.
 RYNENGINE_API bool holdsLinesNarrowedForAFloatGone(FlowReferenceArea& flow);
