@@ -2057,7 +2057,6 @@ void afterFloatsGiveWayToSideFloat(FlowReferenceArea& flow, Area& sideFloat, flo
     };
     std::vector<GivingWay> giving;
     float staying = 0;
-    bool carriedGiving = false;
     everyOpenEdgeFloat(flow, KwName(KN_after), [&](Area& f, const FloatPlacement& p) {
         const MoveKind kind = p.getMoveKind();
         const Area* anchor = anchorAreaOf(f);
@@ -2071,16 +2070,17 @@ void afterFloatsGiveWayToSideFloat(FlowReferenceArea& flow, Area& sideFloat, flo
         if (fo && after && (kind == MoveKind::kDefer || kind == MoveKind::kShift || kind == MoveKind::kNext)
             && inlineOverlap(reach, span) && span.blockStart < reach.blockEnd - kEpsilon) {
             giving.push_back({ &f, fo->getComputedProperty(FPName(KwName(KN_kwr_float_move))) });
-            carriedGiving = carriedGiving || carriedBelow;
         } else {
             staying += outerExtent(f) + edgeLength(p.getBlockMargin(KwName(KN_before)));
         }
         return true;
     });
-    // Without them, the float must end above the after floats that stay (one
-    // that no part holds: where none stays).
-    const bool pastFootAlone = carriedGiving && staying <= kEpsilon && holdsNoPart();
-    if (giving.empty() || (reach.blockEnd + staying > room + kEpsilon && !pastFootAlone))
+    // Without them, the float must end above the after floats that stay.
+    // One that no part holds below its line runs past the foot wherever it
+    // goes: it may do so here where no after float stays, whether those
+    // giving way were carried in or anchored after it.
+    if (giving.empty()
+        || (reach.blockEnd + staying > room + kEpsilon && !(staying <= kEpsilon && holdsNoPart())))
         return;
     giveWayToSideFloat(flow, giving);
 }

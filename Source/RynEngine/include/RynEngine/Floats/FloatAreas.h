@@ -248,7 +248,8 @@ RYNENGINE_API void beforeFloatsGiveWayToSideFloat(FlowReferenceArea& flow, const
 // the after floats that stay. Where no part holds the float below its line
 // (it runs past the foot wherever it goes), those carried in from an earlier
 // part that reach into it from below give way too, and it may end past the
-// foot where no after float stays. Nothing changes else.
+// foot where no after float stays (those giving way carried in or anchored
+// after it). Nothing changes else.
 RYNENGINE_API void afterFloatsGiveWayToSideFloat(FlowReferenceArea& flow, Area& sideFloat, float room);
 
 // A side float of fixed height carried into `flow` from an earlier part
