@@ -2528,6 +2528,40 @@ TEST(FloatsRandomDocuments, AKeepFloatTallerThanARowBelowASpanGoesOnWithItsLine)
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
 }
 
+// An after float that keeps with its anchor, in a row of columns below a
+// span, taller than the row: anchored in the line opening the row's first
+// column, where no page holds float and line together, it was let go into
+// the row's next column, as short, and stood past its foot; anchored at the
+// top of the row's last column, it was left open there, standing from the
+// column's top past its foot. It waits for the next page, where a column
+// holds it alone, and its anchor stays. The generated documents that
+// showed it end likewise without a fault.
+TEST(FloatsRandomDocuments, AKeepAfterFloatTallerThanARowBelowASpanWaitsForAFreshPage)
+{
+    struct Case {
+        const char* file;
+        const char* anchorWord; // a word of the anchor's line
+        const char* floatWord;
+    };
+    const Case cases[] = {
+        {"keep-after-float-no-page-holds-with-its-line-waits-for-a-fresh-page.fo", "p6w1", "f3w0"},
+        {"keep-after-float-atop-a-short-last-column-goes-on.fo", "p2w0", "f0w0"},
+    };
+    const Checks checks {.overlaps = true, .edgeOverlaps = true, .floatsOutside = true, .sideFloatsPastFoot = true,
+                         .keeps = true};
+    for (const Case& c : cases) {
+        const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + c.file);
+        EXPECT_EQ(documentFault(doc, nullptr, checks), "") << c.file;
+        const Formatted f = formatDocument(doc, 60);
+        ASSERT_TRUE(f.ended) << c.file;
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        EXPECT_EQ(pageOfWord(tree, c.anchorWord), 1) << c.file;
+        EXPECT_EQ(pageOfWord(tree, c.floatWord), 2) << c.file;
+    }
+    for (uint32_t seed : { 699u, 760u, 1110u })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
+}
+
 // A before or after float closed in a row of columns that a span change
 // balances goes on to the head of the next column, whose share is stacked
 // below it; when that share would not fit there, the float's room is

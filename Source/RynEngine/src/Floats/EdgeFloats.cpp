@@ -832,6 +832,8 @@ bool rowNeverHoldsItsBeforeFloat(const Area& floatArea, const Area& from)
         && fitsOnlyAFullerMainArea(outerExtent(floatArea), column->getBPDim(), *column, true);
 }
 
+bool onlyANextPageHoldsWithLine(const Area& floatArea, const Area& line, const Area& flow);
+
 // A closed after float in a column of a row below a span, not the row's
 // last column, taller than the row's columns though a fresh page's main
 // area could hold it. Reopened in the row's next column, as short, it
@@ -839,6 +841,9 @@ bool rowNeverHoldsItsBeforeFloat(const Area& floatArea, const Area& from)
 // page's, in the page's last row). It stays closed through the row's later
 // columns and is reopened at the last one's break, on the next page. A
 // keep float is not held: it keeps with its anchor's line where that goes.
+// Only one whose anchor's line opens the column and goes on with it to no
+// page (none holds the two) is: no break before that line takes it along,
+// and let go into the next column it stood past that column's foot.
 // Nor is one the row would hold without the notes standing on the page:
 // those notes may yet go on with their citations, and the row's columns
 // grow by their room.
@@ -846,9 +851,13 @@ bool rowNeverHoldsItsAfterFloat(const Area& floatArea, const Area& from)
 {
     const auto* column = kw_cast<const ColumnReferenceArea>(from.getParentArea());
     const Floats::FloatPlacement p = edgePlacementOf(floatArea, from);
-    if (!column || from.isLastColumn() || !rowBelowASpan(*column) || p.getBlockSide() != KwName(KN_after)
-        || p.getMoveKind() == Floats::MoveKind::kKeep)
+    if (!column || from.isLastColumn() || !rowBelowASpan(*column) || p.getBlockSide() != KwName(KN_after))
         return false;
+    if (p.getMoveKind() == Floats::MoveKind::kKeep) {
+        const Area* holder = anchorHolderOf(floatArea);
+        if (!holder || !anchorLineOpens(floatArea, from) || onlyANextPageHoldsWithLine(floatArea, *holder, from))
+            return false;
+    }
     const float extent = outerExtent(floatArea);
     const KwLength room = column->getBPDim();
     for (const Area* a = column->getParentArea(); a; a = a->getParentArea())
@@ -861,19 +870,30 @@ bool rowNeverHoldsItsAfterFloat(const Area& floatArea, const Area& from)
 }
 
 // The float's anchor stands on a page before the one holding the area, a
-// column of a row below a span: a float that keeps with its anchor has lost
-// that keep already (no page held the two), and the row's room is settled
-// by the span above it. (At a page's top a row is as tall as the page until
-// a span below it settles its room: a float waiting there stood further
-// from its anchor than one the row took after all.)
+// column of a row below a span, or on the same page in a row above that
+// span: a float that keeps with its anchor has lost that keep already (no
+// page held the two; a float carried out of its anchor's row stands apart
+// from its line as much), and the row's room is settled by the span above
+// it. (At a page's top a row is as tall as the page until a span below it
+// settles its room: a float waiting there stood further from its anchor
+// than one the row took after all.)
 bool keepLostInARowBelowASpan(const Area& floatArea, const Area& area)
 {
     const auto* column = kw_cast<const ColumnReferenceArea>(area.getParentArea());
     const Area* anchor = anchorAreaOf(floatArea);
     const Area* anchorPage = anchor ? anchor->getContainingPage() : nullptr;
     const Area* page = area.getContainingPage();
-    return column && rowBelowASpan(*column) && anchorPage && page
-        && anchorPage->getAbsPageNumber() < page->getAbsPageNumber();
+    if (!column || !rowBelowASpan(*column) || !anchorPage || !page)
+        return false;
+    if (anchorPage->getAbsPageNumber() < page->getAbsPageNumber())
+        return true;
+    bool pastSpan = false;
+    for (const Area* a = column->getPreviousSiblingArea(); a; a = a->getPreviousSiblingArea()) {
+        pastSpan = pastSpan || kw_cast<const SpanReferenceArea>(a);
+        if (pastSpan && kw_cast<const ColumnReferenceArea>(a) && anchor->isDescendantOf(a))
+            return true;
+    }
+    return false;
 }
 
 // A closed float of move kind next (closing makes a shift or defer float
@@ -1115,7 +1135,12 @@ void AbsoluteReferenceArea::placeFloat(Area* fl, const RyCompoundRect& shape)
         return;
     }
 
-    if (fitsOnlyAPageWithoutNotes(*this, *fl, beforeExtent + bpd + afterExtent))
+    // An after float whose anchor opens a short part (a span, a row below
+    // one) and that only a fuller part holds: no break before its anchor
+    // takes it on, and left open it stood from the part's before edge past
+    // its foot. It goes on closed, as a before float does.
+    if (fitsOnlyAPageWithoutNotes(*this, *fl, beforeExtent + bpd + afterExtent)
+        || (anchorLineOpens(*fl, *this) && fitsOnlyAFullerPart(*this, *fl, beforeExtent + bpd + afterExtent)))
         closed = true;
     if (!closed) {
         blockOffset = std::max(blockOffset, shapeReach(shape, *this, RY_SIDE_AFTER));
