@@ -478,6 +478,42 @@ void restartWithoutFloat(AbsoluteReferenceArea& ref, Area& floatArea, const Area
     context->setRestartArea(restart);
 }
 
+// The after edge of the lowest line of the flow's own content, measured
+// from the flow's before edge (lines of nested reference areas stand in
+// those, and floats are not content).
+float lowestLineFoot(const Area& ref)
+{
+    float foot = 0;
+    std::vector<const Area*> open { &ref };
+    while (!open.empty()) {
+        const Area* a = open.back();
+        open.pop_back();
+        for (const Area* c = a->getFirstChildNormalArea(); c; c = c->getNextSiblingNormalArea()) {
+            if (c->isLineArea()) {
+                if (c->getContainingReferenceArea() == &ref)
+                    foot = std::max(foot, edgeLength(c->getPosition(RySide(RY_SIDE_BEFORE))) + edgeLength(c->getBPDim()));
+            } else if (!c->isReferenceArea()) {
+                open.push_back(c);
+            }
+        }
+    }
+    return foot;
+}
+
+// An open after float placed again in a part whose lines stay: the part
+// grew since those lines were laid out (notes that shortened the page went
+// on to the next), and the float, placed against the part's new foot,
+// stands over lines laid out for another room. They are not laid out
+// again, so the float goes on with the content that did.
+bool afterFloatStandsOverLinesLeft(const Area& fl, const AbsoluteReferenceArea& ref)
+{
+    if (edgeFloatState(&fl) != Floats::kFloatOpen
+        || edgePlacementOf(fl, ref).getBlockSide() != KwName(KN_after))
+        return false;
+    const EdgeFloatSpan s = spanOf(fl, edgeLength(ref.getIPDim()), edgeLength(ref.getBPDim()));
+    return s.blockStart > Floats::kEpsilon && s.blockStart < lowestLineFoot(ref) - Floats::kEpsilon;
+}
+
 // Whether a side float that stays in `ref` (its anchor did not go on into
 // `to`) stands past the foot where the split cannot cut it (a block of fixed
 // height), though an empty part holds it.
@@ -1516,6 +1552,12 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
             moving.push_back(f);
         } else {
             placeFloat(f.get(), shape);
+            if (afterFloatStandsOverLinesLeft(*f, *this)) {
+                // Taken back: the floats placed before it stand as they did.
+                placed.pop_back();
+                placeFloatsAgain(placed);
+                moving.push_back(f);
+            }
         }
     }
     forgetFloatRoom(*this);
