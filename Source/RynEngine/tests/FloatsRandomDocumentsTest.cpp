@@ -577,6 +577,26 @@ TEST(FloatsRandomDocuments, ASideFloatALittleTallerThanAColumnItsNoteShortensGoe
               "");
 }
 
+namespace {
+
+// Lays out the reduced float document `file` (float-documents): no fault,
+// side floats past their flow's foot counted, `pages` pages, and each of
+// `words` on the page paired with it.
+void expectWordsOnPages(const char* file, int pages, std::initializer_list<std::pair<const char*, int>> words)
+{
+    const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + file);
+    int laidOut = 0;
+    EXPECT_EQ(documentFault(doc, &laidOut, {.overlaps = true, .sideFloatsPastFoot = true}), "") << file;
+    EXPECT_EQ(laidOut, pages) << file;
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended) << file;
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    for (const auto& [word, page] : words)
+        EXPECT_EQ(pageOfWord(tree, word), page) << file << ": " << word;
+}
+
+} // namespace
+
 // Side floats whose box of fixed height, on a page of one column, fits no
 // page below its anchor's line (float-documents): each stood past page 1's
 // foot, a word cut off. It goes on alone: its anchor stays on page 1, and
@@ -594,19 +614,33 @@ TEST(FloatsRandomDocuments, ASideFloatNeverBelowItsAnchorsLineGoesOnAlone)
         { "side-float-of-fixed-height-never-below-its-anchor-line-goes-on-alone.fo", 2, 2 },
         { "side-float-gone-on-alone-below-a-before-float-goes-on-again.fo", 3, 3 },
     };
-    for (const Case& c : kCases) {
-        const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + c.file);
-        int pages = 0;
-        EXPECT_EQ(documentFault(doc, &pages, {.overlaps = true, .sideFloatsPastFoot = true}), "") << c.file;
-        EXPECT_EQ(pages, c.pages) << c.file;
-        const Formatted f = formatDocument(doc, 60);
-        ASSERT_TRUE(f.ended) << c.file;
-        const std::string tree = saveText(*f.formatter->getAreaTree());
-        EXPECT_EQ(pageOfWord(tree, "p15w9"), 1) << c.file;
-        EXPECT_EQ(pageOfWord(tree, "p15w17"), 1) << c.file;
-        EXPECT_EQ(pageOfWord(tree, "f8w0"), c.floatPage) << c.file;
-    }
+    for (const Case& c : kCases)
+        expectWordsOnPages(c.file, c.pages, { { "p15w9", 1 }, { "p15w17", 1 }, { "f8w0", c.floatPage } });
     EXPECT_EQ(documentFault(randomFloatDocument(559), nullptr, {.overlaps = true, .sideFloatsPastFoot = true}), "");
+}
+
+// A side float that would stand wholly past the foot below a line opening
+// its column (at the top, or below a keep before float anchored in it) goes
+// on alone: a break before that line places it no higher. Left there, its
+// words were cut off. The line stays on page 1. Generated seeds 832 and 1040
+// showed it.
+TEST(FloatsRandomDocuments, ASideFloatPastTheFootBelowALineOpeningItsColumnGoesOnAlone)
+{
+    struct Case {
+        const char* file;
+        const char* floatWord;
+        const char* lineWord;
+        int pages;
+    };
+    static constexpr Case kCases[] = {
+        { "side-float-below-a-line-under-its-kept-before-float-goes-on-alone.fo", "f11w0", "p14w12", 2 },
+        { "second-side-float-of-a-line-opening-its-column-goes-on-alone.fo", "f1w0", "p1w15", 3 },
+    };
+    for (const Case& c : kCases)
+        expectWordsOnPages(c.file, c.pages, { { c.lineWord, 1 }, { c.floatWord, 2 } });
+    for (uint32_t seed : { 832u, 1040u })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, {.overlaps = true, .sideFloatsPastFoot = true}), "")
+            << seed;
 }
 
 // In the document of a before float that never fits above its anchor's line

@@ -200,6 +200,24 @@ bool goesOnAlone(Area& flow, RelativeFloatArea& f, const AnchorPlace& place, flo
     return rec.movesAlone && !place.nextPart && onlyBeforeFloatsAbove(flow, f);
 }
 
+// Whether `f`, a float of the default move kind placed at `y` in a column
+// of a page's flow, goes on alone to the next part: it stands wholly past
+// the flow's foot below its anchor's line, and that line opens the flow
+// (at its top, or below before floats that keep with it), so a break before
+// the line would place the float no higher; a fresh page holds it. Left
+// here, nothing of it would show.
+bool goesOnAloneBelowOpeningLine(Area& flow, RelativeFloatArea& f, const AnchorPlace& place, float y, float limit)
+{
+    const RelativeFloatRecord& rec = recordOf(f);
+    if (!place.inside || rec.wentOn || y + kEpsilon < limit
+        || !kw_cast<NormalFlowReferenceArea>(&flow) || flow.getAmountLimit().isAuto())
+        return false;
+    const KwLength room = freshPageRoom(flow);
+    if (room.isAuto() || orZero(f.getBPDim()) > room.getValue() + kRoomTolerance)
+        return false;
+    return SideFloatOverflow::anchorLineOpensFlow(f, flow);
+}
+
 } // namespace
 
 bool goesOnAgainBelowFloatsThatStay(const Area& flow, const Area& relativeFloat)
@@ -443,7 +461,8 @@ void computeSideFloatIntrusion(Area& flow, bool decide)
             roomCheck = true;
         } else if (deferring) {
             roomCheck = true;
-        } else if (goesOnAlone(flow, *f, place, y, limit)) {
+        } else if (goesOnAlone(flow, *f, place, y, limit)
+            || goesOnAloneBelowOpeningLine(flow, *f, place, y, limit)) {
             editFloatRecord(f)->movesAlone = true;
             moveOnForRoom();
             continue;

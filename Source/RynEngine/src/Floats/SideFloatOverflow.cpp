@@ -152,6 +152,12 @@ void reportInFlow(const Area& flow, const Area& region)
 
 } // namespace
 
+bool anchorLineOpensFlow(const RelativeFloatArea& f, const Area& flow)
+{
+    const Area* line = anchorLineOf(f);
+    return line && line->isDescendantOf(&flow) && keptFloatsAbove(f, flow) >= 0;
+}
+
 float keptLinesAbove(const Area& line)
 {
     const float lineTop = orZero(line.getPosition(RySide(RY_SIDE_BEFORE)))

@@ -39,6 +39,13 @@ bool standsPastAnyPartBelowOpeningLine(const RelativeFloatArea& f, const Area& f
 // still being filled is taken to stand where the flow's content ends.
 bool reachesPastAnyPartBelowItsLine(const RelativeFloatArea& f, const Area& flow);
 
+// Whether the anchor's line of the side float `f` opens `flow`: it stands
+// at the flow's top, or below nothing but before floats that keep with it
+// (anchored in it or in lines kept with it), which stand above it in any
+// part it opens. A break before that line places neither it nor the float
+// any higher.
+bool anchorLineOpensFlow(const RelativeFloatArea& f, const Area& flow);
+
 // How far above the top of `line` (its space before counted) the lines
 // reach that a keep of strength always binds to it in its flow: they stand
 // above it in any part it opens. 0 where a break may come right before it;
