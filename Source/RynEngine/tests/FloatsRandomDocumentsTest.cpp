@@ -693,6 +693,34 @@ TEST(FloatsRandomDocuments, AnAfterFloatReopenedAboveItsAnchorsLineGoesOn)
                                            .sideFloatsPastFoot = true}), "");
 }
 
+// A start float 188pt tall below the line opening a 198pt column runs past
+// the foot wherever it goes, and the after float anchored in the
+// paragraph's last line, placed at the foot over it, gives way to it. The
+// break then sends that line on to the next column: the float, closed, was
+// kept closed there beside its anchor and went on a column further, alone
+// (in generated document 213, alone on a page more). It stands with its
+// line, below no side float, in the reduced document and in 213 (13 pages).
+TEST(FloatsRandomDocuments, AnAfterFloatThatGaveWayToASideFloatGoesOnWithItsLine)
+{
+    const auto check = [](const std::string& doc, const char* floatWord, const char* lineWord, int pages,
+                          const char* what) {
+        const Checks checks{.overlaps = true, .edgeOverlaps = true, .sideUnderEdge = true};
+        int laidOut = 0;
+        EXPECT_EQ(documentFault(doc, &laidOut, checks), "") << what;
+        EXPECT_EQ(laidOut, pages) << what;
+        const Formatted f = formatDocument(doc, 60);
+        ASSERT_TRUE(f.ended) << what;
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        EXPECT_EQ(keep_float_anchors::areaOfWholeWord(tree, floatWord, "<ColumnReferenceArea"),
+                  keep_float_anchors::areaOfWholeWord(tree, lineWord, "<ColumnReferenceArea"))
+            << what;
+    };
+    check(fileText(OYL_TEST_DATA_DIR
+                   "/float-documents/after-float-that-gave-way-to-a-side-float-goes-on-with-its-line.fo"),
+          "f11w0", "p15w11", 2, "reduced document");
+    check(randomFloatDocument(213), "f11w0", "p15w11", 13, "seed 213");
+}
+
 namespace {
 
 // Two columns of 284pt: a paragraph of `lead` words fills part of column 1;
@@ -1721,7 +1749,8 @@ TEST(FloatsRandomDocuments, CarriedLinesStandBelowBeforeFloats)
 // In the twelfth, a side float raised to its column's top stood there 0.8pt
 // past the foot, only for the page's notes, and an after float anchored
 // after it was placed at the foot over it: it goes on to the next column
-// (302).
+// (302). So does one anchored in the same column below a side float of
+// fixed height that no column holds below the line opening it (985).
 TEST(FloatsRandomDocuments, SideFloatsAndAfterFloatsStandClearOfEachOther)
 {
     for (const char* name : { "floats-keep-after-float-below-a-fixed-side-float-goes-on-with-its-line.fo",
@@ -1741,7 +1770,7 @@ TEST(FloatsRandomDocuments, SideFloatsAndAfterFloatsStandClearOfEachOther)
         EXPECT_TRUE(inside.empty()) << name << ": " << inside.front();
     }
     for (uint32_t seed : { 103u, 229u, 298u, 525u, 532u, 109u, 126u, 315u, 331u, 191u, 243u, 266u, 465u, 513u,
-             549u, 413u, 419u, 91u, 455u, 595u, 302u }) {
+             549u, 413u, 419u, 91u, 455u, 595u, 302u, 985u }) {
         const std::string fault = documentFault(randomFloatDocument(seed), nullptr, {.cutOffs = false,
                                                                                      .sideUnderEdge = true});
         EXPECT_EQ(fault, "") << "seed " << seed;

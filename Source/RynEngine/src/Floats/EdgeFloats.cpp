@@ -564,14 +564,18 @@ bool goesPastAnchorInto(const Area& floatArea, const Area& to)
         && !kw_cast<const SpanReferenceArea>(to.getParentArea()) && to.getColumnCount() <= 1;
 }
 
-// A float closed to give way to a side float above it, carried with its
-// anchor into the part to: it stays closed there (see gaveWayToSideFloat).
-// Carried past its anchor, it opens as any closed float does.
+// A before float closed to give way to a side float above it, carried with
+// its anchor into the part to: it stays closed there (see
+// gaveWayToSideFloat). Carried past its anchor, it opens as any closed float
+// does. So does an after float carried with its anchor: it stands at the
+// foot of its anchor's part, clear of the side float left behind (kept
+// closed, it went on a part further than its anchor, alone).
 bool staysClosedForSideFloat(const Area& floatArea, const Area& to)
 {
     const Floats::RelativeFloatRecord* rec = Floats::getFloatRecord(&floatArea);
     const Area* anchor = anchorAreaOf(floatArea);
-    return rec && rec->gaveWayToSideFloat && anchor && anchor->isDescendantOf(&to);
+    return rec && rec->gaveWayToSideFloat && anchor && anchor->isDescendantOf(&to)
+        && edgePlacementOf(floatArea, to).getBlockSide() != KwName(KN_after);
 }
 
 // The anchor no longer stands in the tree of the area (a restart removed

@@ -122,7 +122,8 @@ public:
     // ahead of it in the same part, which stood past that part's foot
     // below it: carried on together with its anchor into the next part,
     // it stays closed there too (reopened, it pushed that side float past
-    // the foot again), and opens in the part after.
+    // the foot again), and opens in the part after. (An after float so
+    // closed opens beside its anchor in the part it is carried to.)
     bool gaveWayToSideFloat = false;
     // A before float closed to give its room to a side float carried into
     // its part while a restart had taken its anchor out of the tree: it
