@@ -2732,6 +2732,28 @@ TEST(FloatsRandomDocuments, ASpanWhoseFirstPieceAndFloatsOverfillTheRoomGoesOn)
     expectEdgeFloatsInTheirParts({ "floats-after-float-too-tall-beside-a-spans-opening-lines-takes-the-span-on" }, seeds);
 }
 
+// A span kept with the row above it whose last line anchors a side float
+// placed right below that line, past the page's foot, goes on to a page
+// that holds the float whole, as a span not kept with the row does: the
+// float goes on only with its line. Left, the float's words were cut off
+// at the page's foot. The reduced document keeps the span's lines and the
+// float together on page 2; generated document 1179 showed it.
+TEST(FloatsRandomDocuments, ASpanKeptWithItsRowGoesOnWithAFloatBelowItsLastLine)
+{
+    const Checks spanChecks{.overlaps = true, .sideFloatsPastFoot = true, .spanFloats = true};
+    const char* file = "span-kept-with-its-row-goes-on-with-a-float-below-its-last-line.fo";
+    const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + file);
+    int pages = 0;
+    EXPECT_EQ(documentFault(doc, &pages, spanChecks), "");
+    EXPECT_EQ(pages, 2);
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    for (const char* word : { "p2w0", "p2w20", "f0w0", "f0w1" })
+        EXPECT_EQ(pageOfWord(tree, word), 2) << word;
+    EXPECT_EQ(documentFault(randomFloatDocument(1179), nullptr, spanChecks), "");
+}
+
 // A column laid out again without a before float that went on with its
 // anchor breaks at the same place in that replay, and the float is opened
 // again at the next column's top. The restart of that column begins in the
