@@ -621,9 +621,12 @@ TEST(FloatsRandomDocuments, ASideFloatNeverBelowItsAnchorsLineGoesOnAlone)
 
 // A side float that would stand wholly past the foot below a line opening
 // its column (at the top, or below a keep before float anchored in it) goes
-// on alone: a break before that line places it no higher. Left there, its
-// words were cut off. The line stays on page 1. Generated seeds 832 and 1040
-// showed it.
+// on alone: a break before that line places it no higher. So does one on a
+// page of one column that a fresh page holds only without that line and
+// its keep before float above it, though its box starts above the foot.
+// Left there, its words were cut off (and in the third document the line
+// came to stand wholly past the foot too). The line stays on page 1.
+// Generated seeds 832, 1040 and 1188 showed it.
 TEST(FloatsRandomDocuments, ASideFloatPastTheFootBelowALineOpeningItsColumnGoesOnAlone)
 {
     struct Case {
@@ -635,10 +638,12 @@ TEST(FloatsRandomDocuments, ASideFloatPastTheFootBelowALineOpeningItsColumnGoesO
     static constexpr Case kCases[] = {
         { "side-float-below-a-line-under-its-kept-before-float-goes-on-alone.fo", "f11w0", "p14w12", 2 },
         { "second-side-float-of-a-line-opening-its-column-goes-on-alone.fo", "f1w0", "p1w15", 3 },
+        { "side-float-cut-past-the-foot-beside-a-line-under-its-kept-before-float-goes-on-alone.fo", "f1w0", "p1w0",
+          2 },
     };
     for (const Case& c : kCases)
         expectWordsOnPages(c.file, c.pages, { { c.lineWord, 1 }, { c.floatWord, 2 } });
-    for (uint32_t seed : { 832u, 1040u })
+    for (uint32_t seed : { 832u, 1040u, 1188u })
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, {.overlaps = true, .sideFloatsPastFoot = true}), "")
             << seed;
 }
