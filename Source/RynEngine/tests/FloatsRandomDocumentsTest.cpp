@@ -621,9 +621,12 @@ TEST(FloatsRandomDocuments, ASideFloatNeverBelowItsAnchorsLineGoesOnAlone)
 
 // A side float that would stand wholly past the foot below a line opening
 // its column (at the top, or below a keep before float anchored in it) goes
-// on alone: a break before that line places it no higher. Left there, its
-// words were cut off. The line stays on page 1. Generated seeds 832 and 1040
-// showed it.
+// on alone: a break before that line places it no higher. So does one on a
+// page of one column that a fresh page holds only without that line and
+// its keep before float above it, though its box starts above the foot.
+// Left there, its words were cut off (and in the third document the line
+// came to stand wholly past the foot too). The line stays on page 1.
+// Generated seeds 832, 1040 and 1188 showed it.
 TEST(FloatsRandomDocuments, ASideFloatPastTheFootBelowALineOpeningItsColumnGoesOnAlone)
 {
     struct Case {
@@ -635,10 +638,12 @@ TEST(FloatsRandomDocuments, ASideFloatPastTheFootBelowALineOpeningItsColumnGoesO
     static constexpr Case kCases[] = {
         { "side-float-below-a-line-under-its-kept-before-float-goes-on-alone.fo", "f11w0", "p14w12", 2 },
         { "second-side-float-of-a-line-opening-its-column-goes-on-alone.fo", "f1w0", "p1w15", 3 },
+        { "side-float-cut-past-the-foot-beside-a-line-under-its-kept-before-float-goes-on-alone.fo", "f1w0", "p1w0",
+          2 },
     };
     for (const Case& c : kCases)
         expectWordsOnPages(c.file, c.pages, { { c.lineWord, 1 }, { c.floatWord, 2 } });
-    for (uint32_t seed : { 832u, 1040u })
+    for (uint32_t seed : { 832u, 1040u, 1188u })
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, {.overlaps = true, .sideFloatsPastFoot = true}), "")
             << seed;
 }
@@ -2759,6 +2764,28 @@ TEST(FloatsRandomDocuments, ASpanWhoseFirstPieceAndFloatsOverfillTheRoomGoesOn)
 {
     constexpr uint32_t seeds[] = { 48 };
     expectEdgeFloatsInTheirParts({ "floats-after-float-too-tall-beside-a-spans-opening-lines-takes-the-span-on" }, seeds);
+}
+
+// A span kept with the row above it whose last line anchors a side float
+// placed right below that line, past the page's foot, goes on to a page
+// that holds the float whole, as a span not kept with the row does: the
+// float goes on only with its line. Left, the float's words were cut off
+// at the page's foot. The reduced document keeps the span's lines and the
+// float together on page 2; generated document 1179 showed it.
+TEST(FloatsRandomDocuments, ASpanKeptWithItsRowGoesOnWithAFloatBelowItsLastLine)
+{
+    const Checks spanChecks{.overlaps = true, .sideFloatsPastFoot = true, .spanFloats = true};
+    const char* file = "span-kept-with-its-row-goes-on-with-a-float-below-its-last-line.fo";
+    const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + file);
+    int pages = 0;
+    EXPECT_EQ(documentFault(doc, &pages, spanChecks), "");
+    EXPECT_EQ(pages, 2);
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    for (const char* word : { "p2w0", "p2w20", "f0w0", "f0w1" })
+        EXPECT_EQ(pageOfWord(tree, word), 2) << word;
+    EXPECT_EQ(documentFault(randomFloatDocument(1179), nullptr, spanChecks), "");
 }
 
 // A column laid out again without a before float that went on with its

@@ -2,6 +2,7 @@
 
 #include "BreakServices.h"
 #include "FlowBreakSupport.h"
+#include "Floats/ReplayTrial.h"
 #include "Floats/SideFloatOverflow.h"
 
 #include <RynEngine/Floats/SideFloat.h>
@@ -149,6 +150,27 @@ bool wordsFitAFreshPart(const Area& relativeFloat, KwLength top, KwLength room)
     return !reach.isAuto() && !(top + reach > room + KwLength::fromPoints(BreakLayout::kTolerance));
 }
 
+// Whether `relativeFloat`, a side float of `flow`, belongs to the flow's
+// first piece, which ends at `pieceEnd`: it stands beside that piece, or
+// right below it where its anchor's line is the piece's last (a float that
+// no room is left for beside the piece's last line is placed under it, and
+// goes on only with that line). A float of the next piece's first line
+// stands there too, but goes on with its own piece.
+bool floatOfFirstPiece(const Area& flow, const Area& relativeFloat, KwLength top, KwLength pieceEnd)
+{
+    const KwLength tolerance = KwLength::fromPoints(BreakLayout::kTolerance);
+    if (top < pieceEnd)
+        return true;
+    if (top > pieceEnd + tolerance)
+        return false;
+    const auto* anchor = kw_cast<const Area>(getFloatAnchor(&relativeFloat));
+    if (!anchor)
+        return false;
+    float line = 0;
+    const float lineEnd = Floats::anchorOffsetIn(*anchor, flow, line) + line;
+    return !(KwLength::fromPoints(lineEnd) > pieceEnd + tolerance);
+}
+
 } // namespace
 
 KwPtr<Area> copyForTrialCut(const Area& relativeFloat)
@@ -249,7 +271,8 @@ bool firstPieceFloatStandsCutPastLimit(Area& flow, KwLength pieceEnd, KwLength l
             continue;
         const KwLength top = c->getPosition(RySide(RY_SIDE_BEFORE));
         const KwLength dim = c->getBPDim();
-        if (top.isAuto() || dim.isAuto() || !(top < pieceEnd) || !(top + dim > limit + tolerance))
+        if (top.isAuto() || dim.isAuto() || !floatOfFirstPiece(flow, *c, top, pieceEnd)
+            || !(top + dim > limit + tolerance))
             continue;
         // A fixed box no part holds whole below its line runs past the foot
         // anywhere; where its words stand past this foot but above a fresh

@@ -62,7 +62,8 @@ bool floatNoPartHolds(Area& flow, Area& relativeFloat, KwLength limit);
 bool floatCutCarriesNothingOn(Area& flow, Area& relativeFloat, KwLength limit);
 
 // Whether a side float of `flow` standing beside its first piece (its top
-// above `pieceEnd`, the piece's end) reaches past `limit` where its content
+// above `pieceEnd`, the piece's end, or at it below the piece's last line
+// when that line anchors it) reaches past `limit` where its content
 // cannot be cut, although a part as tall as `room` would hold it whole at
 // the same offset: the piece, and the float with it, fares better at the
 // top of a fresh part. Unlike floatStandsCutPastLimit a float at the top

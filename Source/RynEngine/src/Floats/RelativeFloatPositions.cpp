@@ -174,10 +174,11 @@ bool movesOnAgainFromLastColumn(Area& flow, RelativeFloatArea& f, const AnchorPl
 // page's flow of one column, goes on alone to the next page: its box of
 // fixed height stands past the flow's foot, below its anchor's line, though
 // an empty part holds it. With its anchor's line at the top of an empty
-// part it would still stand past the foot, so nothing gains by taking the
-// anchor or the text after it along (and the break search takes the break
-// before such an anchor only in a row of columns or a span); the float
-// goes on to the next page's top and the text here keeps its full width.
+// part (below the before floats that keep with it, which go along) it would
+// still stand past the foot, so nothing gains by taking the anchor or the
+// text after it along (and the break search takes the break before such an
+// anchor only in a row of columns or a span); the float goes on to the next
+// page's top and the text here keeps its full width.
 // One that went so and was carried into a part below before floats, past
 // the foot again, goes on again: an empty part holds it.
 bool goesOnAlone(Area& flow, RelativeFloatArea& f, const AnchorPlace& place, float y, float limit)
@@ -193,8 +194,8 @@ bool goesOnAlone(Area& flow, RelativeFloatArea& f, const AnchorPlace& place, flo
         return false;
     const RelativeFloatRecord& rec = recordOf(f);
     if (place.inside) {
-        const float belowLineTop
-            = spaceLength(*place.line, RySide(RY_SIDE_BEFORE)) + place.off + orZero(f.getBPDim());
+        const float belowLineTop = SideFloatOverflow::keptFloatsAboveOpeningLine(f, flow)
+            + spaceLength(*place.line, RySide(RY_SIDE_BEFORE)) + place.off + orZero(f.getBPDim());
         return (!rec.wentOn || rec.movesAlone) && belowLineTop > room.getValue() + kRoomTolerance;
     }
     return rec.movesAlone && !place.nextPart && onlyBeforeFloatsAbove(flow, f);

@@ -158,6 +158,11 @@ bool anchorLineOpensFlow(const RelativeFloatArea& f, const Area& flow)
     return line && line->isDescendantOf(&flow) && keptFloatsAbove(f, flow) >= 0;
 }
 
+float keptFloatsAboveOpeningLine(const RelativeFloatArea& f, const Area& flow)
+{
+    return std::max(0.0f, keptFloatsAbove(f, flow));
+}
+
 float keptLinesAbove(const Area& line)
 {
     const float lineTop = orZero(line.getPosition(RySide(RY_SIDE_BEFORE)))

@@ -46,6 +46,12 @@ bool reachesPastAnyPartBelowItsLine(const RelativeFloatArea& f, const Area& flow
 // any higher.
 bool anchorLineOpensFlow(const RelativeFloatArea& f, const Area& flow);
 
+// The room that the before floats keeping with the anchor's line of `f`
+// take above that line where it opens `flow` below them (see
+// anchorLineOpensFlow): they stand above it in any part it opens. 0 where
+// nothing does, or where other content stands above the line.
+float keptFloatsAboveOpeningLine(const RelativeFloatArea& f, const Area& flow);
+
 // How far above the top of `line` (its space before counted) the lines
 // reach that a keep of strength always binds to it in its flow: they stand
 // above it in any part it opens. 0 where a break may come right before it;
