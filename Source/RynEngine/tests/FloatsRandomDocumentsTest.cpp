@@ -3498,3 +3498,25 @@ TEST(FloatsRandomDocuments, AKeepFloatStaysAboveItsLineWhereALaterKeepFloatAbove
     EXPECT_EQ(pageOfWord(tree, "p1w0"), 2);
     EXPECT_EQ(documentFault(randomFloatDocument(264), nullptr, checks), "") << "seed 264";
 }
+
+// A side float that keeps with its anchor, moving on behind a float of
+// move kind next, takes its line along only behind floats that have made
+// their move: one of another kind that moved on only behind that float,
+// not for room of its own, was taken for one that may go on again, and
+// the keep before the anchor's line, the first of its block, was read
+// inside the block, where no break is. The float stood a page from its
+// line. The reduced document and the generated document that showed it.
+TEST(FloatsRandomDocuments, ASideKeepFloatBehindFloatsMovingOnTakesItsBlocksFirstLineAlong)
+{
+    const Checks checks{.overlaps = true, .edgeOverlaps = true, .floatsOutside = true, .keeps = true};
+    const std::string doc = fileText(OYL_TEST_DATA_DIR
+        "/float-documents/side-keep-float-behind-floats-moving-on-takes-its-opening-line-along.fo");
+    EXPECT_EQ(documentFault(doc, nullptr, checks), "");
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "f2w0"), 2);
+    EXPECT_EQ(pageOfWord(tree, "p2w0"), 2);
+    EXPECT_EQ(pageOfWord(tree, "p1w0"), 1);
+    EXPECT_EQ(documentFault(randomFloatDocument(114), nullptr, checks), "") << "seed 114";
+}
