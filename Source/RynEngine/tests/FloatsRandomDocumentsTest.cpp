@@ -3501,3 +3501,48 @@ TEST(FloatsRandomDocuments, LinesAKeepBindsBelowAnAfterFloatsAnchorLineStayOutOf
     EXPECT_EQ(documentFault(doc, nullptr, {.edgeOverlaps = true}), "");
     EXPECT_EQ(documentFault(randomFloatDocument(594), nullptr, {.edgeOverlaps = true}), "") << "seed 594";
 }
+
+// A keep before float met again at its anchor in a replay was sent on when
+// its line stood past the room below a keep before float of a later block,
+// placed above that line: the room of later floats that may move on was
+// given back only for floats of other move kinds. A keep float of a later
+// block may move on too, with its own line, where nothing but floats
+// stands above the earlier one's line. The reduced document (both keep
+// floats stood on page 2, their lines on page 1) and the generated document
+// that showed it: each keep float stands on its line's page.
+TEST(FloatsRandomDocuments, AKeepFloatStaysAboveItsLineWhereALaterKeepFloatAboveItGoesOn)
+{
+    const Checks checks{.overlaps = true, .edgeOverlaps = true, .floatsOutside = true, .keeps = true};
+    const std::string doc = fileText(OYL_TEST_DATA_DIR
+        "/float-documents/keep-float-stays-above-its-line-where-a-later-keep-float-above-it-goes-on.fo");
+    EXPECT_EQ(documentFault(doc, nullptr, checks), "");
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "f1w0"), 1);
+    EXPECT_EQ(pageOfWord(tree, "f2w0"), 2);
+    EXPECT_EQ(pageOfWord(tree, "p1w0"), 2);
+    EXPECT_EQ(documentFault(randomFloatDocument(264), nullptr, checks), "") << "seed 264";
+}
+
+// A side float that keeps with its anchor, moving on behind a float of
+// move kind next, takes its line along only behind floats that have made
+// their move: one of another kind that moved on only behind that float,
+// not for room of its own, was taken for one that may go on again, and
+// the keep before the anchor's line, the first of its block, was read
+// inside the block, where no break is. The float stood a page from its
+// line. The reduced document and the generated document that showed it.
+TEST(FloatsRandomDocuments, ASideKeepFloatBehindFloatsMovingOnTakesItsBlocksFirstLineAlong)
+{
+    const Checks checks{.overlaps = true, .edgeOverlaps = true, .floatsOutside = true, .keeps = true};
+    const std::string doc = fileText(OYL_TEST_DATA_DIR
+        "/float-documents/side-keep-float-behind-floats-moving-on-takes-its-opening-line-along.fo");
+    EXPECT_EQ(documentFault(doc, nullptr, checks), "");
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "f2w0"), 2);
+    EXPECT_EQ(pageOfWord(tree, "p2w0"), 2);
+    EXPECT_EQ(pageOfWord(tree, "p1w0"), 1);
+    EXPECT_EQ(documentFault(randomFloatDocument(114), nullptr, checks), "") << "seed 114";
+}

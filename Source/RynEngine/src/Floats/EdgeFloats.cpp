@@ -14,6 +14,7 @@
 #include <RynEngine/Formatter/FContext.h>
 
 #include "Floats/AxisSpan.h"
+#include "Floats/FloatAnchorBlock.h"
 #include "Floats/SideFloatGeometry.h"
 #include "BlockLayout/StackingSupport.h"
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
@@ -1638,11 +1639,19 @@ namespace Floats {
 namespace {
 
 // The room that the open before floats of later text placed after
-// `floatArea` in `ref`, each of which may move on (no keep float), take
-// above the lines of `ref`.
+// `floatArea` in `ref`, each of which may move on, take above the lines of
+// `ref`. Where the anchor's line of `floatArea` opens `ref`, so may a keep
+// float anchored in a later block: met at its own anchor it goes on with
+// its line, and nothing but floats stands above this one's line. (Anchored
+// in the same block, it may stand in the same line, which cannot go on
+// without this float's anchor; below other content, the floats of a later
+// block may stay open until the break and keep their room.)
 float laterMovableBeforeFloatsExtent(const AbsoluteReferenceArea& ref, const Area& floatArea)
 {
     const FObject* own = floatArea.getGeneratedBy();
+    const Area* holder = anchorHolderOf(floatArea);
+    const KwNode* ownBlock
+        = holder && holder->isLineArea() && holder->isLeadingIn(&ref) ? anchorBlockOf(floatArea) : nullptr;
     bool after = false;
     float extent = 0;
     for (const KwPtr<Area>& f : ref.getPlacedFloats()) {
@@ -1654,7 +1663,12 @@ float laterMovableBeforeFloatsExtent(const AbsoluteReferenceArea& ref, const Are
         if (!after || isClosedOrDeferred(f.get()) || !own || !other || !own->isPrecedingOf(other))
             continue;
         const FloatPlacement p = edgePlacementOf(*f, ref);
-        if (p.getBlockSide() == KwName(KN_before) && p.getMoveKind() != MoveKind::kKeep)
+        if (p.getBlockSide() != KwName(KN_before))
+            continue;
+        const KwNode* block = anchorBlockOf(*f);
+        const bool leavesOwnLine = p.getMoveKind() != MoveKind::kKeep
+            || (ownBlock && block && block != ownBlock && ownBlock->isPrecedingOf(block));
+        if (leavesOwnLine)
             extent += outerExtent(*f);
     }
     return extent;

@@ -79,11 +79,12 @@ Area* keptSideFloatLine(const Area& flow)
         const KwNode* anchor = rec.anchor.get();
         if (!anyAhead || rec.placement.moveKind != MoveKind::kKeep || rec.movesAlone || rec.wentOn) {
             // Only floats of move kind next are taken to go on ahead: each
-            // stays in the part it goes to (it has made its move). One that
-            // moves on for want of room, or alone, may go on again from
-            // there, and the kept line with it, part after part; nor is it
-            // known where one without an anchor goes.
-            if (rec.placement.moveKind != MoveKind::kNext || rec.movesAlone)
+            // stays in the part it goes to (it has made its move), and so
+            // do the floats that move on only behind them, not for room of
+            // their own. One that moves on for want of room, or alone, may
+            // go on again from there, and the kept line with it, part after
+            // part; nor is it known where one without an anchor goes.
+            if ((rec.placement.moveKind != MoveKind::kNext && (!anyAhead || rec.wentOn)) || rec.movesAlone)
                 return nullptr;
             if (!anchor)
                 return nullptr;
@@ -104,10 +105,16 @@ Area* keptSideFloatLine(const Area& flow)
             || !aheadAnchor->isPrecedingOf(line) || !line->isFinished() || !block || !block->isFinished())
             return nullptr;
         // A line that starts past the room is no place to break, nor one
-        // that a keep of strength always binds to the lines above it.
+        // that a keep of strength always binds to the lines above it. The
+        // break before a block's first line comes before the block (and
+        // before the blocks that it opens in turn): the keeps are read there.
         if (!limit.isAuto() && orZero(line->getPosition(RySide(RY_SIDE_BEFORE))) > limit.getValue() + kEpsilon)
             return nullptr;
-        if (evaluateKeepsBetween(NormalAreaWalker::at(line, NormalAreaWalker::StopBefore, false)) == INT_MAX
+        Area* breakBefore = line;
+        while (breakBefore->getParentArea() != &flow && breakBefore->getParentArea()
+               && !breakBefore->getPreviousSiblingArea())
+            breakBefore = breakBefore->getParentArea();
+        if (evaluateKeepsBetween(NormalAreaWalker::at(breakBefore, NormalAreaWalker::StopBefore, false)) == INT_MAX
             || edgeFloatAnchoredFrom(flow, *line))
             return nullptr;
         return partsFromItsLine(flow, *f) ? line : nullptr;
