@@ -1498,13 +1498,16 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
                 || anchorLeftAboveItsBlocksBreak(*anchor, *to));
         bool move = !moving.empty();
         if (state == Floats::kFloatOpen && !anchorMoved && !holdsContent(*this)
-            && tooShortOnlyForNotes(*this, outerExtent(*f)) && !citesNotesOf(*to, *this)) {
+            && tooShortOnlyForNotes(*this, outerExtent(*f)) && (!isLastColumn() || !citesNotesOf(*to, *this))) {
             // Alone in a part the page's notes shortened below it (cited
             // before the part or carried to the page: none leaves with the
             // content that went on), it left no room for a line: the
             // content went on without it and nothing would break this
             // part again. It goes on open with the content, to a part that
-            // holds it.
+            // holds it. Content that went on to a later column of the
+            // page takes none of the page's notes along: there the float
+            // goes on whatever that content cites (it stood 0.8pt past the
+            // foot of a column holding nothing else).
             move = true;
         } else if (state == Floats::kFloatOpen && anchorMoved) {
             move = true;
