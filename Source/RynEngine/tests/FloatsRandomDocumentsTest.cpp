@@ -726,6 +726,30 @@ TEST(FloatsRandomDocuments, AnAfterFloatThatGaveWayToASideFloatGoesOnWithItsLine
     check(randomFloatDocument(213), "f11w0", "p15w11", 13, "seed 213");
 }
 
+// An end float 164pt tall anchored at the foot of page 1 moves on to the top
+// of page 2, where an after float anchored on page 1 stands at the foot, and
+// the note of the next paragraph leaves the page 163.2pt: no page seemed to
+// hold the side float, and it stayed. The page's break sent that paragraph
+// and its note on, leaving the page to the two floats, the side float 70pt
+// inside the after float. The after float goes on with the text, and the
+// side float, which a page without notes holds, stands alone (263 too).
+TEST(FloatsRandomDocuments, AnAfterFloatBelowASideFloatLeftAmongFloatsGoesOnWithTheText)
+{
+    const std::string doc = fileText(OYL_TEST_DATA_DIR "/float-documents/"
+                                                       "after-float-below-a-side-float-left-among-floats-goes-on-"
+                                                       "with-the-text.fo");
+    const Checks checks{.overlaps = true, .edgeOverlaps = true, .sideUnderEdge = true};
+    int pages = 0;
+    EXPECT_EQ(documentFault(doc, &pages, checks), "");
+    EXPECT_EQ(pages, 4);
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "f3w0"), 2);
+    EXPECT_EQ(pageOfWord(tree, "f1w0"), pageOfWord(tree, "p6w0"));
+    EXPECT_EQ(documentFault(randomFloatDocument(263), nullptr, checks), "");
+}
+
 namespace {
 
 // Two columns of 284pt: a paragraph of `lead` words fills part of column 1;

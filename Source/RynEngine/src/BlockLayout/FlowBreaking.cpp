@@ -9,6 +9,7 @@
 #include "BlockLayout/PendingFlowSteps.h"
 #include "FlowBreakSupport.h"
 #include "Footnotes/FootnoteQueue.h"
+#include "Floats/SideFloatOverflow.h"
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
@@ -146,6 +147,31 @@ Area* carriedSideFloatPastLimit(FlowReferenceArea& flow)
         if (anchor && !BreakLayout::isInside(anchor, &flow) && !c->getPreviousContinued()
             && BreakServices::floatStandsCutPastLimitFromAnyOffset(flow, *c, limit, room)
             && !carriedFloatGoesOnPastFoot(flow, *c, limit))
+            return c;
+    }
+    return nullptr;
+}
+
+// A side float carried into `flow`, a page's flow of one column, from an
+// earlier part (not the rest of a float cut there) that stands past the
+// foot the after floats leave it, where the flow's room now does not hold
+// it but a fresh page's does: the notes of the content laid out here
+// shortened it. Sent on by no rule, as no part seemed to hold it, it stayed
+// in the after floats' room. Null when there is none; `fresh` is set to
+// the fresh page's room.
+Area* carriedSideFloatOnlyNotesCrowd(FlowReferenceArea& flow, KwLength& fresh)
+{
+    const Area* region = Floats::SideFloatOverflow::regionOfColumnFlow(flow);
+    const KwLength limit = flow.getAmountLimit();
+    const KwLength room = flow.AbsoluteReferenceArea::getAmountLimit();
+    if (!region || flow.getColumnCount() > 1 || limit.isAuto() || room.isAuto() || !(region->getBPDim() > room))
+        return nullptr;
+    fresh = region->getBPDim();
+    for (Area* c = flow.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        const KwNode* anchor = kw_cast<RelativeFloatArea>(c) ? BreakServices::getFloatAnchor(c) : nullptr;
+        if (anchor && !BreakLayout::isInside(anchor, &flow) && !c->getPreviousContinued()
+            && !BreakServices::floatStandsCutPastLimitFromAnyOffset(flow, *c, limit, room)
+            && BreakServices::floatStandsCutPastLimitFromAnyOffset(flow, *c, limit, fresh))
             return c;
     }
     return nullptr;
@@ -506,6 +532,16 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
                 return KwPtr<Area>(); // nothing would stay on this page
             f = found;
         }
+    }
+
+    // A break before all the content leaves this part to its floats, and
+    // the content's notes go on with it. A side float carried in that the
+    // notes left too little room stays: a fresh page's room is this part's
+    // now. The after floats carried in below it give way to it.
+    if (!balancing && f && f->isLeadingIn(this) && Floats::openAfterFloatsExtent(*this) > kTolerance) {
+        KwLength fresh;
+        if (Area* side = carriedSideFloatOnlyNotesCrowd(*this, fresh))
+            Floats::afterFloatsGiveWayToSideFloatAmongFloats(*this, *side, fresh.getValue());
     }
 
     // The split: with no break area the continuation starts empty.

@@ -2254,6 +2254,39 @@ void edgeFloatsGiveWayToCarriedSideFloat(FlowReferenceArea& flow, Area& sideFloa
     markWaiting(false);
 }
 
+void afterFloatsGiveWayToSideFloatAmongFloats(FlowReferenceArea& flow, Area& sideFloat, float room)
+{
+    // The after floats carried in from an earlier part that the side float
+    // reaches into, and that may move on, go on with the content. Closed
+    // here, they are carried on by the split; nothing stays to be laid out
+    // again without them.
+    const float refIPD = edgeLength(flow.getIPDim());
+    const float refBPD = edgeLength(flow.getBPDim());
+    const EdgeFloatSpan reach = spanOf(sideFloat, refIPD, refBPD);
+    std::vector<Area*> giving;
+    float staying = 0;
+    everyOpenEdgeFloat(flow, KwName(KN_after), [&](Area& f, const FloatPlacement& p) {
+        const MoveKind kind = p.getMoveKind();
+        const Area* anchor = anchorAreaOf(f);
+        const EdgeFloatSpan span = spanOf(f, refIPD, refBPD);
+        if (f.getGeneratedBy() && anchor && !anchor->isDescendantOf(&flow) && anchor->isPrecedingOf(&flow)
+            && (kind == MoveKind::kDefer || kind == MoveKind::kShift || kind == MoveKind::kNext)
+            && inlineOverlap(reach, span) && span.blockStart < reach.blockEnd - kEpsilon)
+            giving.push_back(&f);
+        else
+            staying += outerExtent(f) + edgeLength(p.getBlockMargin(KwName(KN_before)));
+        return true;
+    });
+    // Without them, the float must end within the room above those that
+    // stay.
+    if (giving.empty() || reach.blockEnd + staying > room + kEpsilon)
+        return;
+    for (Area* f : giving)
+        flow.closeFloat(f);
+    flow.notifyAddFloatReferenceArea();
+    BreakServices::placeFloatAgain(&sideFloat);
+}
+
 bool carryClosedFloats(Area& from, Area& to, const std::function<bool(Area&)>& admits)
 {
     auto* source = kw_cast<AbsoluteReferenceArea>(&from);

@@ -252,6 +252,15 @@ RYNENGINE_API void beforeFloatsGiveWayToSideFloat(FlowReferenceArea& flow, const
 // after it). Nothing changes else.
 RYNENGINE_API void afterFloatsGiveWayToSideFloat(FlowReferenceArea& flow, Area& sideFloat, float room);
 
+// A side float of fixed height carried into `flow` from an earlier part is
+// left among floats only: the break comes before all of the flow's content,
+// which goes on. It reaches into the open after floats at the foot; those
+// carried in from an earlier part too that may move on give way to it
+// (closed, they go on with the content), where it then ends within `room`
+// (a fresh part's extent, as the content's notes go on too) above the after
+// floats that stay; the side float is placed again. Nothing changes else.
+RYNENGINE_API void afterFloatsGiveWayToSideFloatAmongFloats(FlowReferenceArea& flow, Area& sideFloat, float room);
+
 // A side float of fixed height carried into `flow` from an earlier part
 // (its anchor stands there) stands past the flow's foot below the open
 // before floats at its top, or reaches into the open after floats at its
