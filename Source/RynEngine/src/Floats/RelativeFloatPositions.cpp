@@ -227,20 +227,23 @@ bool goesOnAgainBelowFloatsThatStay(const Area& flow, const Area& relativeFloat)
     const KwLength top = relativeFloat.getPosition(RySide(RY_SIDE_BEFORE));
     if (!rec || !rec->wentOn || top.isAuto() || relativeFloat.getParentArea() != &flow)
         return false;
+    const auto* anchor = kw_cast<const Area>(rec->anchor.get());
+    const Area* line = anchor && anchor->isInlineLevel() ? anchor->getContainingLineArea() : anchor;
     // One that keeps with its anchor goes on only to the next column of
     // the page it stands on: on the next page it would part from the page
-    // of its anchor.
-    if (rec->placement.moveKind == MoveKind::kKeep && !rec->movesAlone
+    // of its anchor. (One whose anchor stands on an earlier page has parted
+    // from it already: the next page holds it no further from it.)
+    const bool partedAlready = line && line->isPrecedingOf(&flow) && !onPageOfPart(*line, flow);
+    if (rec->placement.moveKind == MoveKind::kKeep && !rec->movesAlone && !partedAlready
         && !(kw_cast<const NormalFlowReferenceArea>(&flow) && kw_cast<const ColumnReferenceArea>(flow.getParentArea())
              && columnNumberOfPart(flow) < flow.getColumnCount()))
         return false;
     // One anchored in its block's opening line on this page may yet go on
     // with its block, in an earlier column of the page (the break before
     // the block): sent on alone, it would part from a block that can go
-    // along.
-    const auto* anchor = kw_cast<const Area>(rec->anchor.get());
-    const Area* line = anchor && anchor->isInlineLevel() ? anchor->getContainingLineArea() : anchor;
-    if (line && line->isFirst() && onPageOfPart(*line, flow))
+    // along. (Not one of move kind next: it goes on from whichever part the
+    // block opens, and never stands beside it.)
+    if (line && line->isFirst() && onPageOfPart(*line, flow) && rec->placement.moveKind != MoveKind::kNext)
         return false;
     // The side floats after it go on with it; those before it and the
     // before and after floats placed here stay.
