@@ -2952,6 +2952,30 @@ TEST(FloatsRandomDocuments, ALineCarriedToAPageWithoutItsFloatIsBrokenAnewAtFull
     }
 }
 
+// Lines of a later page broken beside a side float that stands there past
+// its room, in a chain of replays. Where the float is anchored on that
+// page, laying the page out again lays them out beside it once more, where
+// it does not fit: the page is left as it is and its lines go on with the
+// float (the first reduced document: a word cut off; seeds 905 1008).
+// Where its anchor stands on the page the replay under way lays out, the
+// float goes where that replay places the anchor's line: the later page is
+// laid out again, or its first line stayed narrowed beside no float (the
+// second; seed 1103). Every word once, nothing cut off, no line under a float and no
+// line narrowed beside no float.
+TEST(FloatsRandomDocuments, LinesNarrowedBesideAFloatPastALaterPagesRoomFollowItsAnchor)
+{
+    const Checks checks{.overlaps = true, .narrowLines = true};
+    for (const char* file : { "side-float-past-a-later-pages-foot-goes-on-with-its-lines.fo",
+                              "lines-narrowed-beside-a-float-anchored-on-an-earlier-page-are-broken-anew.fo" }) {
+        const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + file);
+        int pages = 0;
+        EXPECT_EQ(documentFault(doc, &pages, checks), "") << file;
+        EXPECT_EQ(pages, 4) << file;
+    }
+    for (uint32_t seed : { 905u, 1008u, 1103u })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
+}
+
 // An auto-move side float that ran past a column's foot at its anchor's
 // line was shifted up beside lines of the column; the break then came
 // before that line (the reduced document: a keep float anchored on it that
