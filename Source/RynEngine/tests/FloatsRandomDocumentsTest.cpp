@@ -643,6 +643,27 @@ TEST(FloatsRandomDocuments, ASideFloatPastTheFootBelowALineOpeningItsColumnGoesO
             << seed;
 }
 
+// A side float below a line opening its part goes on alone only where that
+// line stays: where the line does not fit the part either and a fresh page
+// holds it, the line goes on, and the float with it. A trial set a span
+// below a page's filled columns, in a flow with no room even for its line;
+// sent on alone from there, its keep float stood alone on a page after its
+// line's (the reduced document; generated seed 563).
+TEST(FloatsRandomDocuments, ASideFloatOfAnOpeningLineThatGoesOnStaysWithIt)
+{
+    const std::string doc = fileText(
+        OYL_TEST_DATA_DIR "/float-documents/keep-side-float-of-a-span-line-that-goes-on-stays-with-it.fo");
+    int pages = 0;
+    EXPECT_EQ(documentFault(doc, &pages, {.overlaps = true, .sideFloatsPastFoot = true, .keeps = true}), "");
+    EXPECT_EQ(pages, 5);
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "f8w0"), 5);
+    EXPECT_EQ(pageOfWord(tree, "p15w0"), 5);
+    EXPECT_EQ(documentFault(randomFloatDocument(563), nullptr, {.keeps = true}), "");
+}
+
 // In the document of a before float that never fits above its anchor's line
 // (float-documents), the float stood at the top of every page before its
 // anchor, each page holding one line: the anchor's paragraph ends on the
