@@ -674,6 +674,27 @@ TEST(FloatsRandomDocuments, ASideFloatThatWentOnGoesOnAgainBelowFloatsThatStay)
             << seed;
 }
 
+// A side float below a line opening its part goes on alone only where that
+// line stays: where the line does not fit the part either and a fresh page
+// holds it, the line goes on, and the float with it. A trial set a span
+// below a page's filled columns, in a flow with no room even for its line;
+// sent on alone from there, its keep float stood alone on a page after its
+// line's (the reduced document; generated seed 563).
+TEST(FloatsRandomDocuments, ASideFloatOfAnOpeningLineThatGoesOnStaysWithIt)
+{
+    const std::string doc = fileText(
+        OYL_TEST_DATA_DIR "/float-documents/keep-side-float-of-a-span-line-that-goes-on-stays-with-it.fo");
+    int pages = 0;
+    EXPECT_EQ(documentFault(doc, &pages, {.overlaps = true, .sideFloatsPastFoot = true, .keeps = true}), "");
+    EXPECT_EQ(pages, 5);
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "f8w0"), 5);
+    EXPECT_EQ(pageOfWord(tree, "p15w0"), 5);
+    EXPECT_EQ(documentFault(randomFloatDocument(563), nullptr, {.keeps = true}), "");
+}
+
 // In the document of a before float that never fits above its anchor's line
 // (float-documents), the float stood at the top of every page before its
 // anchor, each page holding one line: the anchor's paragraph ends on the
@@ -3056,6 +3077,30 @@ TEST(FloatsRandomDocuments, ALineCarriedToAPageWithoutItsFloatIsBrokenAnewAtFull
         EXPECT_EQ(documentFault(randomFloatDocument(c.seed), &pages, checks), "") << "seed " << c.seed;
         EXPECT_EQ(pages, c.pages) << "seed " << c.seed;
     }
+}
+
+// Lines of a later page broken beside a side float that stands there past
+// its room, in a chain of replays. Where the float is anchored on that
+// page, laying the page out again lays them out beside it once more, where
+// it does not fit: the page is left as it is and its lines go on with the
+// float (the first reduced document: a word cut off; seeds 905 1008).
+// Where its anchor stands on the page the replay under way lays out, the
+// float goes where that replay places the anchor's line: the later page is
+// laid out again, or its first line stayed narrowed beside no float (the
+// second; seed 1103). Every word once, nothing cut off, no line under a float and no
+// line narrowed beside no float.
+TEST(FloatsRandomDocuments, LinesNarrowedBesideAFloatPastALaterPagesRoomFollowItsAnchor)
+{
+    const Checks checks{.overlaps = true, .narrowLines = true};
+    for (const char* file : { "side-float-past-a-later-pages-foot-goes-on-with-its-lines.fo",
+                              "lines-narrowed-beside-a-float-anchored-on-an-earlier-page-are-broken-anew.fo" }) {
+        const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + file);
+        int pages = 0;
+        EXPECT_EQ(documentFault(doc, &pages, checks), "") << file;
+        EXPECT_EQ(pages, 4) << file;
+    }
+    for (uint32_t seed : { 905u, 1008u, 1103u })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
 }
 
 // An auto-move side float that ran past a column's foot at its anchor's

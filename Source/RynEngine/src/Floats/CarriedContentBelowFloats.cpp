@@ -526,9 +526,17 @@ bool reachesPastItsFlowsRoom(const Area& floatArea)
 
 bool holdsSideFloatPastItsRoom(const FlowReferenceArea& flow)
 {
-    for (const Area* c = flow.getFirstChildArea(); c; c = c->getNextSiblingArea())
-        if (kw_cast<const RelativeFloatArea>(c) && reachesPastItsFlowsRoom(*c))
+    for (const Area* c = flow.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (!kw_cast<const RelativeFloatArea>(c) || !reachesPastItsFlowsRoom(*c))
+            continue;
+        // One anchored elsewhere goes where its anchor's line takes it:
+        // one whose anchor a rollback took out is made anew beside that
+        // line when the replay lays it out again.
+        const RelativeFloatRecord* rec = getFloatRecord(c);
+        const auto* anchor = rec ? kw_cast<const Area>(rec->anchor.get()) : nullptr;
+        if (anchor && anchor->isDescendantOf(&flow))
             return true;
+    }
     return false;
 }
 

@@ -201,12 +201,38 @@ bool goesOnAlone(Area& flow, RelativeFloatArea& f, const AnchorPlace& place, flo
     return rec.movesAlone && !place.nextPart && onlyBeforeFloatsAbove(flow, f);
 }
 
+// The foot of `flow` before its floats take their room at its after edge.
+float footBeforeAfterFloats(Area& flow)
+{
+    auto* ref = kw_cast<FlowReferenceArea>(&flow);
+    if (!ref)
+        return orZero(flow.getAmountLimit());
+    const bool guarded = ref->isAmountLimitGuarded();
+    ref->setAmountLimitGuard(true);
+    const float foot = orZero(ref->getAmountLimit());
+    ref->setAmountLimitGuard(guarded);
+    return foot;
+}
+
+// Whether the line `line`, opening `flow`, stays in it when the flow
+// breaks: it fits above the flow's foot (after floats standing there may
+// give way to it), or a fresh page of `room` holds it no better. A line
+// that does not fit a flow with no room left for it, in a trial of a span
+// below a page's filled columns, goes on, and the floats anchored in it
+// with it.
+bool openingLineStays(Area& flow, const Area& line, KwLength room)
+{
+    const float lineFoot = orZero(line.getPosition(RySide(RY_SIDE_BEFORE))) + orZero(line.getBPDim())
+        + spaceLength(line, RySide(RY_SIDE_AFTER));
+    return lineFoot <= footBeforeAfterFloats(flow) + kRoomTolerance || lineFoot > room.getValue() + kRoomTolerance;
+}
+
 // Whether `f`, a float of the default move kind placed at `y` in a column
 // of a page's flow, goes on alone to the next part: it stands wholly past
 // the flow's foot below its anchor's line, and that line opens the flow
-// (at its top, or below before floats that keep with it), so a break before
-// the line would place the float no higher; a fresh page holds it. Left
-// here, nothing of it would show.
+// (at its top, or below before floats that keep with it) and stays there,
+// so a break before the line would place the float no higher; a fresh page
+// holds it. Left here, nothing of it would show.
 bool goesOnAloneBelowOpeningLine(Area& flow, RelativeFloatArea& f, const AnchorPlace& place, float y, float limit)
 {
     const RelativeFloatRecord& rec = recordOf(f);
@@ -216,7 +242,7 @@ bool goesOnAloneBelowOpeningLine(Area& flow, RelativeFloatArea& f, const AnchorP
     const KwLength room = freshPageRoom(flow);
     if (room.isAuto() || orZero(f.getBPDim()) > room.getValue() + kRoomTolerance)
         return false;
-    return SideFloatOverflow::anchorLineOpensFlow(f, flow);
+    return SideFloatOverflow::anchorLineOpensFlow(f, flow) && openingLineStays(flow, *place.line, room);
 }
 
 } // namespace

@@ -447,13 +447,15 @@ bool FContext::ReplayRequest::repeats(const ReplayRequest& underWay) const
     // broken to beside a side float of the earlier page, which stays
     // there: the replay under way lays them out there again, beside that
     // float, and breaks before them again. Not for narrowed lines while a
-    // side float of that page runs past its room: laid out again, they are
-    // laid out beside it there once more, where it does not fit. It stays
-    // past the foot (it moved on for room once already), or goes on with
-    // them to a page that the chain no longer lays out again, where its
-    // anchor's line, broken at the whole width, is only narrowed beside it.
-    // Left as they are, they go on with it at that page's break, and the
-    // next page is laid out again for them.
+    // side float of that page anchored there runs past its room: laid out
+    // again, they are laid out beside it there once more, where it does not
+    // fit. It stays past the foot (it moved on for room once already), or
+    // goes on with them to a page that the chain no longer lays out again,
+    // where its anchor's line, broken at the whole width, is only narrowed
+    // beside it. Left as they are, they go on with it at that page's break,
+    // and the next page is laid out again for them. A float anchored on an
+    // earlier page goes where the replay under way places its anchor's
+    // line, and the lines narrowed beside it here are broken anew.
     const auto* flow = kw_cast<FlowReferenceArea>(piece);
     return underWay.toLaterPage || !flow
         || !(Floats::relayoutTakesCarriedContentBelowBeforeFloats(*flow)

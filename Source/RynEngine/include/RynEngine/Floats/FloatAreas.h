@@ -343,7 +343,7 @@ RYNENGINE_API bool holdsLineNarrowerThanItsRoom(const FlowReferenceArea& flow);
 // empty part would hold it: it stands there under those floats, or cut off
 // at the foot, and goes on when the flow breaks.
 RYNENGINE_API bool reachesPastItsFlowsRoom(const Area& floatArea);
-// Whether any side float of the flow does so.
+// Whether any side float of the flow anchored in it does so.
 RYNENGINE_API bool holdsSideFloatPastItsRoom(const FlowReferenceArea& flow);
 // As holdsLinesNarrowedBesideNoFloat, for a flow a side float was taken
 // out of: with no side float left, any line they narrowed.
