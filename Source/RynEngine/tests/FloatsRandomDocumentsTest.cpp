@@ -693,6 +693,36 @@ TEST(FloatsRandomDocuments, AnAfterFloatReopenedAboveItsAnchorsLineGoesOn)
                                            .sideFloatsPastFoot = true}), "");
 }
 
+// A flow ending in a part that the page's notes make too short for an
+// open after float anchored before it left the float there, over the
+// part's lines with its head above the part: no break came to place it
+// again. It goes on to the next page. The reduced documents (one whose
+// float went to its column when it found no room below its anchor's
+// line, with every move kind; one whose float went on into the last
+// column before the note shortened it) end with no line inside the float
+// and the float inside its column.
+TEST(FloatsRandomDocuments, AnAfterFloatANoteLeavesTooShortAtTheFlowsEndGoesOn)
+{
+    const Checks checks{.edgeOverlaps = true, .floatsOutside = true};
+    const std::string doc = fileText(
+        OYL_TEST_DATA_DIR "/float-documents/after-float-a-note-leaves-no-room-for-at-the-flows-end-goes-on.fo");
+    const std::string plain = "<fo:float kwr:float-y=\"after\">";
+    const size_t at = doc.find(plain);
+    ASSERT_NE(at, std::string::npos);
+    for (const char* kind : { "", "auto-move", "keep", "shift", "defer", "next" }) {
+        std::string variant = doc;
+        if (*kind)
+            variant.replace(at, plain.size(),
+                            std::string("<fo:float kwr:float-y=\"after\" kwr:float-move=\"") + kind + "\">");
+        int pages = 0;
+        EXPECT_EQ(documentFault(variant, &pages, checks), "") << "move kind '" << kind << "'";
+        EXPECT_EQ(pages, 2) << "move kind '" << kind << "'";
+    }
+    const std::string carried = fileText(
+        OYL_TEST_DATA_DIR "/float-documents/after-float-carried-into-the-last-column-a-note-shortens-goes-on.fo");
+    EXPECT_EQ(documentFault(carried, nullptr, checks), "");
+}
+
 namespace {
 
 // Two columns of 284pt: a paragraph of `lead` words fills part of column 1;

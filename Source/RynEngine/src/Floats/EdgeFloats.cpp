@@ -2283,7 +2283,7 @@ bool carryClosedFloats(Area& from, Area& to, const std::function<bool(Area&)>& a
 bool closeFloatsShortOnlyForNotes(Area& part)
 {
     auto* area = kw_cast<AbsoluteReferenceArea>(&part);
-    if (!area || holdsContent(part))
+    if (!area)
         return false;
     bool closing = false;
     for (const KwPtr<Area>& f : area->getPlacedFloats()) {
