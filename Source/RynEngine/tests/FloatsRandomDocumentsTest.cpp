@@ -693,6 +693,32 @@ TEST(FloatsRandomDocuments, AnAfterFloatReopenedAboveItsAnchorsLineGoesOn)
                                            .sideFloatsPastFoot = true}), "");
 }
 
+// An after float that a note cited on its page leaves no room for, placed
+// again in its column when that column broke, closed there and stayed:
+// nothing carried it on, and it stood over the column's lines, its head
+// above the column. It goes on with the content, whatever its move kind
+// (one of move kind next went on anyway). The reduced document and the
+// generated documents that showed it end with no line inside the float and
+// the float inside its column.
+TEST(FloatsRandomDocuments, AnAfterFloatClosedWhenPlacedAgainGoesOn)
+{
+    const Checks checks{.edgeOverlaps = true, .floatsOutside = true};
+    const std::string doc = fileText(
+        OYL_TEST_DATA_DIR "/float-documents/after-float-a-note-leaves-no-room-for-when-placed-again-goes-on.fo");
+    const std::string plain = "<fo:float kwr:float-y=\"after\">";
+    const size_t at = doc.find(plain);
+    ASSERT_NE(at, std::string::npos);
+    for (const char* kind : { "", "auto-move", "keep", "shift", "defer", "next" }) {
+        std::string variant = doc;
+        if (*kind)
+            variant.replace(at, plain.size(),
+                            std::string("<fo:float kwr:float-y=\"after\" kwr:float-move=\"") + kind + "\">");
+        EXPECT_EQ(documentFault(variant, nullptr, checks), "") << "move kind '" << kind << "'";
+    }
+    for (uint32_t seed : { 874u, 1028u })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
+}
+
 // A flow ending in a part that the page's notes make too short for an
 // open after float anchored before it left the float there, over the
 // part's lines with its head above the part: no break came to place it

@@ -1573,7 +1573,19 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
             moving.push_back(f);
         } else {
             placeFloat(f.get(), shape);
-            if (afterFloatStandsOverLinesLeft(*f, *this)) {
+            // Placed again against the part's room as it stands now, the
+            // float may close here because a note cited on the page since
+            // leaves too little room for it. The part's break is behind it:
+            // left closed here, nothing carried it on, and it stood over the
+            // part's lines, its head above the part. It goes on with the
+            // content in the state it had, and the part it comes to places
+            // it afresh. (One closed for another reason keeps the place the
+            // part's lines were laid out around.)
+            const bool closedHere = state != Floats::kFloatClosed
+                && edgeFloatState(f.get()) == Floats::kFloatClosed && tooShortOnlyForNotes(*this, outerExtent(*f));
+            if (closedHere || afterFloatStandsOverLinesLeft(*f, *this)) {
+                if (closedHere)
+                    setEdgeFloatState(f.get(), state);
                 // Taken back: the floats placed before it stand as they did.
                 placed.pop_back();
                 placeFloatsAgain(placed);
