@@ -749,6 +749,31 @@ TEST(FloatsRandomDocuments, AnAfterFloatANoteLeavesTooShortAtTheFlowsEndGoesOn)
     EXPECT_EQ(documentFault(carried, nullptr, checks), "");
 }
 
+// A keep before float that cannot stand above its anchor's line in any
+// column of the page, whose anchor a restart took out of the tree, was
+// carried open ahead of that anchor: it took the top of each column it
+// came to, and each kept a single line below it, page after page. It goes
+// on closed until its anchor is laid out again. The reduced document and
+// the generated documents that showed it keep their pages few (seed 628
+// once the after float ahead of its keep float went on past a note).
+TEST(FloatsRandomDocuments, AKeepFloatAheadOfItsDroppedAnchorGoesOnClosed)
+{
+    const Checks checks{.edgeOverlaps = true, .floatsOutside = true, .keeps = true};
+    const std::string doc
+        = fileText(OYL_TEST_DATA_DIR "/float-documents/keep-float-ahead-of-its-dropped-anchor-goes-on-closed.fo");
+    int pages = 0;
+    EXPECT_EQ(documentFault(doc, &pages, checks), "");
+    EXPECT_EQ(pages, 3);
+    struct Case {
+        uint32_t seed;
+        int pages;
+    };
+    for (const Case c : { Case { 341, 15 }, Case { 628, 15 } }) {
+        EXPECT_EQ(documentFault(randomFloatDocument(c.seed), &pages, checks), "") << "seed " << c.seed;
+        EXPECT_EQ(pages, c.pages) << "seed " << c.seed;
+    }
+}
+
 namespace {
 
 // Two columns of 284pt: a paragraph of `lead` words fills part of column 1;

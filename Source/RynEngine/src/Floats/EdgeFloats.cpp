@@ -670,6 +670,27 @@ bool edgeFloatNeverBesideItsAnchor(const Area& floatArea, const Area& anchor, co
     return edgeLength(floatArea.getBPDim()) + lineExtent > room.getValue() + Floats::kEpsilon;
 }
 
+// A keep float at the before edge whose anchor a restart took out of the
+// tree, and that cannot stand above its anchor's line in an empty part of
+// the area (the float's extent and the line's overfill the room; the
+// anchor, out of its line, stands for it). Made again past everything laid
+// out here, the anchor goes on with the content; carried open, the float
+// took the top of each part ahead of it, pushed the content on, and went
+// on from each as its anchor was still nowhere: a line a column, page
+// after page. Asked in columns too: the part the float is carried into
+// meets the same anchor not yet made again, whatever its room.
+bool keepFloatNeverAboveItsDroppedAnchor(const Area& floatArea, const Area& anchor, const Area& area)
+{
+    const Floats::FloatPlacement p = edgePlacementOf(floatArea, area);
+    const KwLength room = area.getBPDim();
+    if (p.getMoveKind() != Floats::MoveKind::kKeep || p.getBlockSide() != KwName(KN_before) || room.isAuto()
+        || !edgeAnchorDropped(anchor, area))
+        return false;
+    const Area* line = anchor.isInlineLevel() ? anchor.getContainingLineArea() : nullptr;
+    return outerExtent(floatArea) + lineExtentBelowAFloat(line ? *line : anchor)
+        > room.getValue() + Floats::kEpsilon;
+}
+
 // The line holding the float's anchor (or the anchor itself) opens the
 // flow.
 bool anchorLineOpens(const Area& floatArea, const Area& flow)
@@ -1513,7 +1534,8 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
             // carried open, it did so again on every page, leaving each
             // with the few lines beside it. It goes on closed, taking no
             // room before the part after its anchor's.
-            if (edgeFloatNeverBesideItsAnchor(*f, *anchor, *this))
+            if (edgeFloatNeverBesideItsAnchor(*f, *anchor, *this)
+                || keepFloatNeverAboveItsDroppedAnchor(*f, *anchor, *this))
                 setEdgeFloatState(f.get(), Floats::kFloatClosed);
             // An anchor dropped from a container's columns lies in the
             // content those columns passed on: carried open, the float
