@@ -797,6 +797,87 @@ TEST(FloatsRandomDocuments, AnAfterFloatBelowASideFloatLeftAmongFloatsGoesOnWith
     EXPECT_EQ(documentFault(randomFloatDocument(263), nullptr, checks), "");
 }
 
+// An after float that a note cited on its page leaves no room for, placed
+// again in its column when that column broke, closed there and stayed:
+// nothing carried it on, and it stood over the column's lines, its head
+// above the column. It goes on with the content, whatever its move kind
+// (one of move kind next went on anyway). The reduced document and the
+// generated documents that showed it end with no line inside the float and
+// the float inside its column.
+TEST(FloatsRandomDocuments, AnAfterFloatClosedWhenPlacedAgainGoesOn)
+{
+    const Checks checks{.edgeOverlaps = true, .floatsOutside = true};
+    const std::string doc = fileText(
+        OYL_TEST_DATA_DIR "/float-documents/after-float-a-note-leaves-no-room-for-when-placed-again-goes-on.fo");
+    const std::string plain = "<fo:float kwr:float-y=\"after\">";
+    const size_t at = doc.find(plain);
+    ASSERT_NE(at, std::string::npos);
+    for (const char* kind : { "", "auto-move", "keep", "shift", "defer", "next" }) {
+        std::string variant = doc;
+        if (*kind)
+            variant.replace(at, plain.size(),
+                            std::string("<fo:float kwr:float-y=\"after\" kwr:float-move=\"") + kind + "\">");
+        EXPECT_EQ(documentFault(variant, nullptr, checks), "") << "move kind '" << kind << "'";
+    }
+    for (uint32_t seed : { 874u, 1028u })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
+}
+
+// A flow ending in a part that the page's notes make too short for an
+// open after float anchored before it left the float there, over the
+// part's lines with its head above the part: no break came to place it
+// again. It goes on to the next page. The reduced documents (one whose
+// float went to its column when it found no room below its anchor's
+// line, with every move kind; one whose float went on into the last
+// column before the note shortened it) end with no line inside the float
+// and the float inside its column.
+TEST(FloatsRandomDocuments, AnAfterFloatANoteLeavesTooShortAtTheFlowsEndGoesOn)
+{
+    const Checks checks{.edgeOverlaps = true, .floatsOutside = true};
+    const std::string doc = fileText(
+        OYL_TEST_DATA_DIR "/float-documents/after-float-a-note-leaves-no-room-for-at-the-flows-end-goes-on.fo");
+    const std::string plain = "<fo:float kwr:float-y=\"after\">";
+    const size_t at = doc.find(plain);
+    ASSERT_NE(at, std::string::npos);
+    for (const char* kind : { "", "auto-move", "keep", "shift", "defer", "next" }) {
+        std::string variant = doc;
+        if (*kind)
+            variant.replace(at, plain.size(),
+                            std::string("<fo:float kwr:float-y=\"after\" kwr:float-move=\"") + kind + "\">");
+        int pages = 0;
+        EXPECT_EQ(documentFault(variant, &pages, checks), "") << "move kind '" << kind << "'";
+        EXPECT_EQ(pages, 2) << "move kind '" << kind << "'";
+    }
+    const std::string carried = fileText(
+        OYL_TEST_DATA_DIR "/float-documents/after-float-carried-into-the-last-column-a-note-shortens-goes-on.fo");
+    EXPECT_EQ(documentFault(carried, nullptr, checks), "");
+}
+
+// A keep before float that cannot stand above its anchor's line in any
+// column of the page, whose anchor a restart took out of the tree, was
+// carried open ahead of that anchor: it took the top of each column it
+// came to, and each kept a single line below it, page after page. It goes
+// on closed until its anchor is laid out again. The reduced document and
+// the generated documents that showed it keep their pages few (seed 628
+// once the after float ahead of its keep float went on past a note).
+TEST(FloatsRandomDocuments, AKeepFloatAheadOfItsDroppedAnchorGoesOnClosed)
+{
+    const Checks checks{.edgeOverlaps = true, .floatsOutside = true, .keeps = true};
+    const std::string doc
+        = fileText(OYL_TEST_DATA_DIR "/float-documents/keep-float-ahead-of-its-dropped-anchor-goes-on-closed.fo");
+    int pages = 0;
+    EXPECT_EQ(documentFault(doc, &pages, checks), "");
+    EXPECT_EQ(pages, 3);
+    struct Case {
+        uint32_t seed;
+        int pages;
+    };
+    for (const Case c : { Case { 341, 15 }, Case { 628, 15 } }) {
+        EXPECT_EQ(documentFault(randomFloatDocument(c.seed), &pages, checks), "") << "seed " << c.seed;
+        EXPECT_EQ(pages, c.pages) << "seed " << c.seed;
+    }
+}
+
 namespace {
 
 // Two columns of 284pt: a paragraph of `lead` words fills part of column 1;

@@ -657,6 +657,27 @@ bool edgeFloatNeverBesideItsAnchor(const Area& floatArea, const Area& anchor, co
     return edgeLength(floatArea.getBPDim()) + lineExtent > room.getValue() + Floats::kEpsilon;
 }
 
+// A keep float at the before edge whose anchor a restart took out of the
+// tree, and that cannot stand above its anchor's line in an empty part of
+// the area (the float's extent and the line's overfill the room; the
+// anchor, out of its line, stands for it). Made again past everything laid
+// out here, the anchor goes on with the content; carried open, the float
+// took the top of each part ahead of it, pushed the content on, and went
+// on from each as its anchor was still nowhere: a line a column, page
+// after page. Asked in columns too: the part the float is carried into
+// meets the same anchor not yet made again, whatever its room.
+bool keepFloatNeverAboveItsDroppedAnchor(const Area& floatArea, const Area& anchor, const Area& area)
+{
+    const Floats::FloatPlacement p = edgePlacementOf(floatArea, area);
+    const KwLength room = area.getBPDim();
+    if (p.getMoveKind() != Floats::MoveKind::kKeep || p.getBlockSide() != KwName(KN_before) || room.isAuto()
+        || !edgeAnchorDropped(anchor, area))
+        return false;
+    const Area* line = anchor.isInlineLevel() ? anchor.getContainingLineArea() : nullptr;
+    return outerExtent(floatArea) + lineExtentBelowAFloat(line ? *line : anchor)
+        > room.getValue() + Floats::kEpsilon;
+}
+
 // The line holding the float's anchor (or the anchor itself) opens the
 // flow.
 bool anchorLineOpens(const Area& floatArea, const Area& flow)
@@ -1500,7 +1521,8 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
             // carried open, it did so again on every page, leaving each
             // with the few lines beside it. It goes on closed, taking no
             // room before the part after its anchor's.
-            if (edgeFloatNeverBesideItsAnchor(*f, *anchor, *this))
+            if (edgeFloatNeverBesideItsAnchor(*f, *anchor, *this)
+                || keepFloatNeverAboveItsDroppedAnchor(*f, *anchor, *this))
                 setEdgeFloatState(f.get(), Floats::kFloatClosed);
             // An anchor dropped from a container's columns lies in the
             // content those columns passed on: carried open, the float
@@ -1560,7 +1582,19 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
             moving.push_back(f);
         } else {
             placeFloat(f.get(), shape);
-            if (afterFloatStandsOverLinesLeft(*f, *this)) {
+            // Placed again against the part's room as it stands now, the
+            // float may close here because a note cited on the page since
+            // leaves too little room for it. The part's break is behind it:
+            // left closed here, nothing carried it on, and it stood over the
+            // part's lines, its head above the part. It goes on with the
+            // content in the state it had, and the part it comes to places
+            // it afresh. (One closed for another reason keeps the place the
+            // part's lines were laid out around.)
+            const bool closedHere = state != Floats::kFloatClosed
+                && edgeFloatState(f.get()) == Floats::kFloatClosed && tooShortOnlyForNotes(*this, outerExtent(*f));
+            if (closedHere || afterFloatStandsOverLinesLeft(*f, *this)) {
+                if (closedHere)
+                    setEdgeFloatState(f.get(), state);
                 // Taken back: the floats placed before it stand as they did.
                 placed.pop_back();
                 placeFloatsAgain(placed);
@@ -2316,7 +2350,7 @@ bool carryClosedFloats(Area& from, Area& to, const std::function<bool(Area&)>& a
 bool closeFloatsShortOnlyForNotes(Area& part)
 {
     auto* area = kw_cast<AbsoluteReferenceArea>(&part);
-    if (!area || holdsContent(part))
+    if (!area)
         return false;
     bool closing = false;
     for (const KwPtr<Area>& f : area->getPlacedFloats()) {

@@ -483,7 +483,7 @@ bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complet
             current = flow->getLastContinued();
         moveFloatsAndFootnotes(current, true);
         // No further content comes to break the parts of the last page:
-        // a float left alone in one that only the page's notes make too
+        // a float anchored before one that only the page's notes make too
         // short is closed, and the carrying below starts from that part.
         if (current) {
             Area* lastPage = current->getContainingPage();

@@ -113,11 +113,13 @@ RYNENGINE_API bool carryClosedFloatsIntoNextPart(Area& from, Area& to);
 // without.
 RYNENGINE_API bool reopenFloatsOfASpanMovedWhole(FlowReferenceArea& flow);
 
-// The flow's end leaves a part of the page with no content and an open
-// float alone in it that only the page's notes make too short: nothing
-// breaks that part again, so the float, and every float placed after it,
-// is closed there to be carried to a page that holds it. (Left open, it
-// stood past the part's foot over the notes.) True when any was closed.
+// The flow's end leaves a part of the page with an open float anchored
+// before that part (or carried to it) that only the page's notes make too
+// short: nothing breaks that part again, so the float, and every float
+// placed after it, is closed there to be carried to a page that holds it.
+// (Left open, it stood past the part's foot over the notes, or, in a part
+// holding lines, over those lines with its head above the part.) True
+// when any was closed.
 RYNENGINE_API bool closeFloatsShortOnlyForNotes(Area& part);
 
 // The room a before or after float takes in its area's block progression:
