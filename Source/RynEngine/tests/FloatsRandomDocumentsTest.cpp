@@ -47,6 +47,7 @@
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -3721,4 +3722,29 @@ TEST(FloatsRandomDocuments, ASideKeepFloatBehindFloatsMovingOnTakesItsBlocksFirs
     EXPECT_EQ(pageOfWord(tree, "p2w0"), 2);
     EXPECT_EQ(pageOfWord(tree, "p1w0"), 1);
     EXPECT_EQ(documentFault(randomFloatDocument(114), nullptr, checks), "") << "seed 114";
+}
+
+// A before float anchored in a last block, far past the break, was placed
+// open at the head of each column the search's layout of that content
+// reached; the break took a line, the float went on with its anchor, out
+// of the tree by then, and stood open at the head of the next column: page
+// after page held a line a column. It goes on closed. In the reduced
+// document and in generated float document 1019 (whose pages 9 to 11 held
+// a line a column), the paragraph's lines after the page of its note stand
+// on one page. (The note's page keeps a line a column: a page holding
+// notes is not laid out again without the float.)
+TEST(FloatsRandomDocuments, ABeforeFloatWhoseAnchorIsLaidOutAgainLeavesEachColumnItsLines)
+{
+    const std::string reduced = fileText(OYL_TEST_DATA_DIR
+        "/float-documents/before-float-anchored-past-the-break-leaves-each-column-its-lines.fo");
+    for (const auto& [what, doc, first, last] :
+        { std::tuple{ "reduced", reduced, "p12w36", "p13w1" },
+            std::tuple{ "seed 1019", randomFloatDocument(1019), "p12w32", "p13w0" } }) {
+        EXPECT_EQ(documentFault(doc, nullptr, {.overlaps = true, .edgeOverlaps = true, .floatsOutside = true}), "")
+            << what;
+        const Formatted f = formatDocument(doc, 60);
+        ASSERT_TRUE(f.ended) << what;
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        EXPECT_EQ(pageOfWord(tree, last), pageOfWord(tree, first)) << what;
+    }
 }

@@ -1524,6 +1524,20 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
             if (edgeFloatNeverBesideItsAnchor(*f, *anchor, *this)
                 || keepFloatNeverAboveItsDroppedAnchor(*f, *anchor, *this))
                 setEdgeFloatState(f.get(), Floats::kFloatClosed);
+            // A before float whose anchor a restart took out of the tree
+            // (anchored in content past this part, laid out again) stood
+            // open at the head of each part that content went to before
+            // its anchor was made again, and went on from each with it:
+            // each column kept a line or two below it. It goes on closed:
+            // it takes no room in the part it goes to and is reopened where
+            // it goes next, as any closed float. (Not one of move kind next,
+            // placed in the part it goes to, nor a keep float, which takes
+            // its line along.)
+            const Floats::MoveKind kind = edgePlacementOf(*f, *this).getMoveKind();
+            if (!anchor->isDescendantOf(to) && edgeAnchorDropped(*anchor, *this) && !anchoredInContainerColumns(*f)
+                && edgePlacementOf(*f, *this).getBlockSide() == KwName(KN_before)
+                && kind != Floats::MoveKind::kNext && kind != Floats::MoveKind::kKeep)
+                setEdgeFloatState(f.get(), Floats::kFloatClosed);
             // An anchor dropped from a container's columns lies in the
             // content those columns passed on: carried open, the float
             // took the room of every page that content went to before its
