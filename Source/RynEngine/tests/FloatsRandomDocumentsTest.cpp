@@ -693,6 +693,18 @@ TEST(FloatsRandomDocuments, ASideFloatOfAnOpeningLineThatGoesOnStaysWithIt)
     EXPECT_EQ(pageOfWord(tree, "f8w0"), 5);
     EXPECT_EQ(pageOfWord(tree, "p15w0"), 5);
     EXPECT_EQ(documentFault(randomFloatDocument(563), nullptr, {.keeps = true}), "");
+// A paragraph laid out as one line and then cut line by line, holding the
+// anchor of an after float that keeps with its line and, further on, that
+// of an after float of move kind next (float-documents): every line cut
+// from it kept the keep given to the first float's anchor line, no break
+// was allowed below it, and the rest of the document ran past the foot of
+// the row's first column. The next paragraph goes on to the second column
+// of that row, the next float to page 3. Generated seed 1176 showed it.
+TEST(FloatsRandomDocuments, OnlyAKeepFloatsAnchorLineKeepsWithTheNextLine)
+{
+    expectWordsOnPages("only-a-keep-floats-anchor-line-keeps-with-the-next-line.fo", 3,
+                       { { "p5w20", 2 }, { "p6w0", 2 }, { "p6w28", 2 }, { "f5w0", 3 } });
+    EXPECT_EQ(documentFault(randomFloatDocument(1176), nullptr), "");
 }
 
 // In the document of a before float that never fits above its anchor's line
