@@ -693,6 +693,8 @@ TEST(FloatsRandomDocuments, ASideFloatOfAnOpeningLineThatGoesOnStaysWithIt)
     EXPECT_EQ(pageOfWord(tree, "f8w0"), 5);
     EXPECT_EQ(pageOfWord(tree, "p15w0"), 5);
     EXPECT_EQ(documentFault(randomFloatDocument(563), nullptr, {.keeps = true}), "");
+}
+
 // A paragraph laid out as one line and then cut line by line, holding the
 // anchor of an after float that keeps with its line and, further on, that
 // of an after float of move kind next (float-documents): every line cut
