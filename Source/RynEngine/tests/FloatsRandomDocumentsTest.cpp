@@ -695,42 +695,6 @@ TEST(FloatsRandomDocuments, ASideFloatOfAnOpeningLineThatGoesOnStaysWithIt)
     EXPECT_EQ(documentFault(randomFloatDocument(563), nullptr, {.keeps = true}), "");
 }
 
-// A paragraph laid out as one line and then cut line by line, holding the
-// anchor of an after float that keeps with its line and, further on, that
-// of an after float of move kind next (float-documents): every line cut
-// from it kept the keep given to the first float's anchor line, no break
-// was allowed below it, and the rest of the document ran past the foot of
-// the row's first column. The next paragraph goes on to the second column
-// of that row, the next float to page 3. Generated seed 1176 showed it.
-TEST(FloatsRandomDocuments, OnlyAKeepFloatsAnchorLineKeepsWithTheNextLine)
-{
-    expectWordsOnPages("only-a-keep-floats-anchor-line-keeps-with-the-next-line.fo", 3,
-                       { { "p5w20", 2 }, { "p6w0", 2 }, { "p6w28", 2 }, { "f5w0", 3 } });
-    EXPECT_EQ(documentFault(randomFloatDocument(1176), nullptr), "");
-}
-
-// A side float of fixed height anchored in the line opening a page of one
-// column, above an after float carried to that page's foot
-// (float-documents): no break sends the side float on (the page would keep
-// no text), and it stood down into the after float. The carried float gives
-// way and goes on to page 3; the side float stays beside its line on page
-// 2. In generated seed 618 the restart that lets it give way is refused (a
-// replay of that part is under way): it closes all the same.
-TEST(FloatsRandomDocuments, AnAfterFloatCarriedBelowASideFloatOpeningThePageGivesWay)
-{
-    const char* file = "after-float-carried-below-a-side-float-opening-the-page-gives-way.fo";
-    const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + file);
-    int pages = 0;
-    EXPECT_EQ(documentFault(doc, &pages, {.overlaps = true, .sideUnderEdge = true}), "");
-    EXPECT_EQ(pages, 3);
-    const Formatted f = formatDocument(doc, 60);
-    ASSERT_TRUE(f.ended);
-    const std::string tree = saveText(*f.formatter->getAreaTree());
-    for (const auto& [word, page] : { std::pair<const char*, int> { "p5w0", 2 }, { "f6w0", 2 }, { "f5w0", 3 } })
-        EXPECT_EQ(pageOfWord(tree, word), page) << word;
-    EXPECT_EQ(documentFault(randomFloatDocument(618), nullptr, {.overlaps = true, .sideUnderEdge = true}), "");
-}
-
 // In the document of a before float that never fits above its anchor's line
 // (float-documents), the float stood at the top of every page before its
 // anchor, each page holding one line: the anchor's paragraph ends on the

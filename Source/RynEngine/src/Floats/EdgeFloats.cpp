@@ -665,14 +665,6 @@ bool anchorLineOpens(const Area& floatArea, const Area& flow)
     return holder && holder->isDescendantOf(&flow) && holder->isLeadingIn(&flow);
 }
 
-// The flow is its page's own flow in a page of one column (not a span, not
-// a row of several columns).
-bool onlyColumnOfPage(const Area& flow)
-{
-    const auto* column = kw_cast<const ColumnReferenceArea>(flow.getParentArea());
-    return kw_cast<const NormalFlowReferenceArea>(&flow) && column && column->getColumnCount() == 1;
-}
-
 // The flow's piece, just split off, still stands in the area of the piece
 // it continues: it goes on to the next column or page, and its room is not
 // settled yet.
@@ -2139,10 +2131,7 @@ void afterFloatsGiveWayToSideFloat(FlowReferenceArea& flow, Area& sideFloat, flo
     // places it better, it stays here and runs past the foot as it must,
     // and the after floats, standing over it, would hide it. (A line taller
     // than the room left above such an after float goes on with its float
-    // all the same.) And so do they where the float's anchor's line opens
-    // the only column of its page: the break before that line, which
-    // would leave the page nothing but those floats, is not taken, and the
-    // float stayed under them.
+    // all the same.)
     const float refIPD = edgeLength(flow.getIPDim());
     const float refBPD = edgeLength(flow.getBPDim());
     const EdgeFloatSpan reach = spanOf(sideFloat, refIPD, refBPD);
@@ -2154,7 +2143,6 @@ void afterFloatsGiveWayToSideFloat(FlowReferenceArea& flow, Area& sideFloat, flo
             noPartHolds = BreakServices::floatNoPartHolds(flow, sideFloat, KwLength(room)) ? 1 : 0;
         return noPartHolds > 0;
     };
-    const bool opensOnlyColumn = anchorLineOpens(sideFloat, flow) && onlyColumnOfPage(flow);
     std::vector<GivingWay> giving;
     float staying = 0;
     everyOpenEdgeFloat(flow, KwName(KN_after), [&](Area& f, const FloatPlacement& p) {
@@ -2166,8 +2154,7 @@ void afterFloatsGiveWayToSideFloat(FlowReferenceArea& flow, Area& sideFloat, flo
             && span.blockStart > reach.blockStart + kEpsilon;
         const bool after = anchor
             && ((anchor->isDescendantOf(&flow) && sideAnchor->isPrecedingOf(anchor))
-                || edgeAnchorDropped(*anchor, flow)
-                || (carriedBelow && (opensOnlyColumn || holdsNoPart())));
+                || edgeAnchorDropped(*anchor, flow) || (carriedBelow && holdsNoPart()));
         if (fo && after && (kind == MoveKind::kDefer || kind == MoveKind::kShift || kind == MoveKind::kNext)
             && inlineOverlap(reach, span) && span.blockStart < reach.blockEnd - kEpsilon) {
             giving.push_back({ &f, fo->getComputedProperty(FPName(KwName(KN_kwr_float_move))) });
@@ -2184,21 +2171,6 @@ void afterFloatsGiveWayToSideFloat(FlowReferenceArea& flow, Area& sideFloat, flo
         || (reach.blockEnd + staying > room + kEpsilon && !(staying <= kEpsilon && holdsNoPart())))
         return;
     giveWayToSideFloat(flow, giving);
-    // Back here, the restart was refused (the replay under way asked for
-    // it): the floats stand open again. Those carried in from an earlier
-    // part, none of whose content stands here, took only the room at the
-    // foot, where no line was laid out beside them: they close all the same
-    // and go on at the break, and the side float stands clear of them. (Left
-    // open, it stood under them.)
-    const bool allCarried = std::all_of(giving.begin(), giving.end(), [&flow](const GivingWay& g) {
-        const Area* anchor = anchorAreaOf(*g.area);
-        return anchor && !anchor->isDescendantOf(&flow) && anchor->isPrecedingOf(&flow);
-    });
-    if (!opensOnlyColumn || !allCarried)
-        return;
-    for (const GivingWay& g : giving)
-        flow.closeFloat(g.area);
-    flow.notifyAddFloatReferenceArea();
 }
 
 void edgeFloatsGiveWayToCarriedSideFloat(FlowReferenceArea& flow, Area& sideFloat, float room,

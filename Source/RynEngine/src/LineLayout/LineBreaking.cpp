@@ -6,7 +6,6 @@
 #include <RynEngine/LineLayout/LineQueries.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/BlockLayout/RyKeep.h>
-#include <RynEngine/Floats/FloatPlacement.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/LineLayout/LineTextBreak.h>
@@ -38,17 +37,12 @@ bool splitsInside(int32_t code)
         || code == TextBreakCode::HYPHENATED_WORD;
 }
 
-// Whether the line holds (among its own children) the anchor of a float
-// that keeps with it: such a float holds its anchor's line to the next one.
-bool lineHoldsKeptFloatAnchor(const Area& line)
+// Whether the line holds the anchor of a float (among its own children).
+bool lineHoldsFloatAnchor(const Area& line)
 {
-    for (const Area* c = line.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
-        const FObject* fo = kw_cast<const InlineAnchorArea>(c) ? c->getGeneratedBy() : nullptr;
-        // Read against an area, as the float read it when it gave the hold.
-        if (fo && Floats::FloatPlacement(Floats::readFloatValues(*fo, &line, nullptr)).getMoveKind()
-                == Floats::MoveKind::kKeep)
+    for (const Area* c = line.getFirstChildArea(); c; c = c->getNextSiblingArea())
+        if (kw_cast<const InlineAnchorArea>(c))
             return true;
-    }
     return false;
 }
 
@@ -498,12 +492,8 @@ LineArea* LineArea::splitAtBreak(Area* breakArea)
     // The keep a float gives the line of its anchor holds that line to the
     // next one only: the lines the rest of the text goes on to are free to
     // break (else a float in every paragraph would keep a whole document
-    // on one page). The continuation keeps the copy only where it holds
-    // the anchor of a float that keeps with it: one holding the anchor of
-    // another float (of move kind next, say) passed the copy on to every
-    // line cut from it after, and the paragraph's lines could not be
-    // broken apart at all.
-    if (next->hasAttribute(KwName(KN_keep_with_next)) && !lineHoldsKeptFloatAnchor(*next))
+    // on one page).
+    if (lineHoldsFloatAnchor(*this) && !lineHoldsFloatAnchor(*next) && next->hasAttribute(KwName(KN_keep_with_next)))
         next->removeAttribute(KwName(KN_keep_with_next));
     if (hasSideFloatIntrusion()) {
         const KwLength v = getIPDimRange().getLength();
