@@ -696,6 +696,31 @@ TEST(FloatsRandomDocuments, ASideFloatOfAnOpeningLineThatGoesOnStaysWithIt)
     EXPECT_EQ(documentFault(randomFloatDocument(563), nullptr, {.keeps = true}), "");
 }
 
+// A row below a span opened by a paragraph whose lines are all held to the
+// next (the keep a float gives its anchor's line reached every line cut from
+// it), anchoring an after float that keeps with its line (float-documents):
+// that first piece fits the row's first column only without the float. The
+// row found no break and the rest of the document ran past the column's
+// foot. The row goes on to page 3, and the span with it where it is kept
+// with the row. Generated seed 1176 showed it.
+TEST(FloatsRandomDocuments, ARowWhoseFirstPieceFitsOnlyWithoutItsKeepFloatGoesOn)
+{
+    const struct {
+        const char* file;
+        int pages;
+        int spanPage;
+        int nextFloatPage;
+    } cases[] = {
+        { "row-opened-by-lines-held-to-a-keep-floats-anchor-goes-on.fo", 3, 2, 3 },
+        { "row-opened-by-lines-held-to-a-keep-floats-anchor-goes-on-with-its-span.fo", 4, 3, 4 },
+    };
+    for (const auto& c : cases)
+        expectWordsOnPages(c.file, c.pages,
+                           { { "p4w53", c.spanPage }, { "p5w0", 3 }, { "f4w0", 3 }, { "p6w28", 3 },
+                             { "f5w0", c.nextFloatPage } });
+    EXPECT_EQ(documentFault(randomFloatDocument(1176), nullptr), "");
+}
+
 // In the document of a before float that never fits above its anchor's line
 // (float-documents), the float stood at the top of every page before its
 // anchor, each page holding one line: the anchor's paragraph ends on the

@@ -2576,7 +2576,19 @@ float closedEdgeFloatsExtent(const Area& ref)
     return extent;
 }
 
-float openEdgeFloatsAnchoredAbove(const Area& ref, float leadEnd)
+namespace {
+
+// An after float that keeps with its anchor: it takes its room at the foot
+// of its anchor's part, below the content that stands there.
+bool isKeptAfterFloat(const Area& floatArea, const Area& ref)
+{
+    const FloatPlacement p = edgePlacementOf(floatArea, ref);
+    return p.getMoveKind() == MoveKind::kKeep && p.getBlockSide() == KwName(KN_after);
+}
+
+} // namespace
+
+float openEdgeFloatsAnchoredAbove(const Area& ref, float leadEnd, bool keptAfterOnly)
 {
     const auto* area = kw_cast<const AbsoluteReferenceArea>(&ref);
     if (!area)
@@ -2585,7 +2597,8 @@ float openEdgeFloatsAnchoredAbove(const Area& ref, float leadEnd)
     for (const KwPtr<Area>& f : area->getPlacedFloats()) {
         const Area* anchor = kw_cast<AbsoluteFloatArea>(f.get()) ? anchorAreaOf(*f) : nullptr;
         if (!anchor || isClosedOrDeferred(f.get()) || !anchor->isDescendantOf(&ref)
-            || anchorReach(*anchor) > leadEnd + kEpsilon)
+            || anchorReach(*anchor) > leadEnd + kEpsilon
+            || (keptAfterOnly && !isKeptAfterFloat(*f, ref)))
             continue;
         extent += outerExtent(*f);
     }

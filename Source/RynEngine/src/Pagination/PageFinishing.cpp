@@ -3,6 +3,7 @@
 // columns that must open a new page, overflow reports, columns that went on
 // into further columns, the master of a last page and the blank pages that
 // force-page-count demands are settled afterwards.
+#include <algorithm>
 #include <RynEngine/Pagination/FOPageSequence.h>
 
 #include <RynEngine/AreaTree/AreaClasses.h>
@@ -253,9 +254,15 @@ bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complet
                 && BreakServices::firstPieceFloatStandsCutPastLimit(
                     *flow, firstPiece, pieceLimit, main->getBPDimRange().getLength(), pieceSplits);
             // In a span, the before and after floats anchored in that piece
-            // take their room beside it.
+            // take their room beside it. In a column, the after floats that
+            // keep with their anchors take theirs below it (the others may
+            // go on and leave the room; the before floats' room is in the
+            // piece's offsets already): counted without them, the piece of
+            // a row opened by a run of kept lines anchoring such a float
+            // seemed to fit, the row stayed, found no break and ran past
+            // the page's foot.
             const KwLength pieceFloats = KwLength::fromPoints(
-                boundSpan ? Floats::openEdgeFloatsAnchoredAbove(*flow, firstPiece.getValue()) : 0.0f);
+                Floats::openEdgeFloatsAnchoredAbove(*flow, firstPiece.getValue(), !boundSpan));
             if (!floatPastFoot && !isOverflowed(flow) && firstPiece + pieceFloats <= spaceLeft)
                 break;
             setOverflowed(flow, false);
@@ -315,8 +322,17 @@ bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complet
             // the row's first piece, which orphans and widows keep whole,
             // ran past the page's foot.
             const bool spanOpensPage = span && beforeOf(span).isAlmostZero(kTolerance);
+            // The first piece is the blocks kept together at the row's top,
+            // or the lines kept together down to its first allowed break
+            // with the after floats anchored there that keep with their
+            // anchors (a run of lines held to such a float's anchor line,
+            // which found no break, ran past the page's foot).
+            const KwLength keptLines = flowExtentBeforeFirstBreak(flow);
+            const float keptFloats = Floats::openEdgeFloatsAnchoredAbove(*flow, keptLines.getValue(), true);
+            const KwLength firstPiece
+                = std::max(columnFirstPieceExtent(column), keptLines + KwLength::fromPoints(keptFloats));
             if (span && !lastPageChosen_ && !(spanOpensPage && flow->hasAbsoluteFloatArea(nullptr))
-                && columnFirstPieceExtent(column) > column->getAmountLimit() + kTolerance
+                && firstPiece > column->getAmountLimit() + kTolerance
                 && columnBoundaryKeep(column, nextFO) == INT_MAX) {
                 setOverflowed(flow, false);
                 if (!spanOpensPage) {

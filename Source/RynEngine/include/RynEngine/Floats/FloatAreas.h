@@ -182,8 +182,11 @@ RYNENGINE_API bool holdsOpenBeforeFloatAnchoredIn(const Area& ref);
 // The room, boxes included, that the open before and after floats of a
 // reference area take from it where their anchors stand above `leadEnd`
 // (in the area's own offsets): what its content down to there needs
-// beside itself.
-RYNENGINE_API float openEdgeFloatsAnchoredAbove(const Area& ref, float leadEnd);
+// beside itself. With `keptAfterOnly`, only the after floats that keep with
+// their anchors count: the others may move on and leave their room, and the
+// room of the before floats standing in the area is in the offsets of the
+// content below them already.
+RYNENGINE_API float openEdgeFloatsAnchoredAbove(const Area& ref, float leadEnd, bool keptAfterOnly = false);
 
 // Before floats that held the content of a flow `freed` lower have left it:
 // its leading areas give up as much of the clearance that kept them below
