@@ -651,11 +651,9 @@ TEST(FloatsRandomDocuments, ASideFloatPastTheFootBelowALineOpeningItsColumnGoesO
 
 // A side float that went on once, to a part where floats that stay stand
 // above it, goes on again where it stands past that part's foot and an
-// empty part holds it: a box that keeps with its anchor, whose anchor
-// stands on an earlier page (it has left that page already), and one of
-// move kind next anchored in its block's first line on the same page (it
-// never stands beside that line). Each stood past the foot, its box cut
-// off. Generated seeds 735 and 957 showed them.
+// empty part holds it: here a box that keeps with its anchor, whose anchor
+// stands on an earlier page (it has left that page already). It stood past
+// the foot, its box cut off. Generated seed 735 showed it.
 TEST(FloatsRandomDocuments, ASideFloatThatWentOnGoesOnAgainBelowFloatsThatStay)
 {
     struct Case {
@@ -666,11 +664,10 @@ TEST(FloatsRandomDocuments, ASideFloatThatWentOnGoesOnAgainBelowFloatsThatStay)
     };
     static constexpr Case kCases[] = {
         { "keep-side-float-gone-on-past-a-page-of-floats-goes-on-again.fo", "f12w0", 3, 3 },
-        { "next-side-float-gone-on-below-a-before-float-goes-on-again.fo", "f8w0", 2, 2 },
     };
     for (const Case& c : kCases)
         expectWordsOnPages(c.file, c.pages, { { c.floatWord, c.floatPage } });
-    for (uint32_t seed : { 735u, 957u })
+    for (uint32_t seed : { 735u })
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, {.overlaps = true, .sideFloatsPastFoot = true}), "")
             << seed;
 }

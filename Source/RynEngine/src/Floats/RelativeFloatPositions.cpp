@@ -267,9 +267,8 @@ bool goesOnAgainBelowFloatsThatStay(const Area& flow, const Area& relativeFloat)
     // One anchored in its block's opening line on this page may yet go on
     // with its block, in an earlier column of the page (the break before
     // the block): sent on alone, it would part from a block that can go
-    // along. (Not one of move kind next: it goes on from whichever part the
-    // block opens, and never stands beside it.)
-    if (line && line->isFirst() && onPageOfPart(*line, flow) && rec->placement.moveKind != MoveKind::kNext)
+    // along.
+    if (line && line->isFirst() && onPageOfPart(*line, flow))
         return false;
     // The side floats after it go on with it; those before it and the
     // before and after floats placed here stay.
