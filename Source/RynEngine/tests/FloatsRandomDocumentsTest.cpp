@@ -3701,6 +3701,9 @@ TEST(FloatsRandomDocuments, LinesAKeepBindsBelowAnAfterFloatsAnchorLineStayOutOf
     EXPECT_EQ(documentFault(randomFloatDocument(594), nullptr, {.edgeOverlaps = true}), "") << "seed 594";
 }
 
+// Keep floats on their lines' pages, each case a reduced document and the
+// generated document that showed it.
+//
 // A keep before float met again at its anchor in a replay was sent on when
 // its line stood past the room below a keep before float of a later block,
 // placed above that line: the room of later floats that may move on was
@@ -3709,21 +3712,7 @@ TEST(FloatsRandomDocuments, LinesAKeepBindsBelowAnAfterFloatsAnchorLineStayOutOf
 // stands above the earlier one's line. The reduced document (both keep
 // floats stood on page 2, their lines on page 1) and the generated document
 // that showed it: each keep float stands on its line's page.
-TEST(FloatsRandomDocuments, AKeepFloatStaysAboveItsLineWhereALaterKeepFloatAboveItGoesOn)
-{
-    const Checks checks{.overlaps = true, .edgeOverlaps = true, .floatsOutside = true, .keeps = true};
-    const std::string doc = fileText(OYL_TEST_DATA_DIR
-        "/float-documents/keep-float-stays-above-its-line-where-a-later-keep-float-above-it-goes-on.fo");
-    EXPECT_EQ(documentFault(doc, nullptr, checks), "");
-    const Formatted f = formatDocument(doc, 60);
-    ASSERT_TRUE(f.ended);
-    const std::string tree = saveText(*f.formatter->getAreaTree());
-    EXPECT_EQ(pageOfWord(tree, "f1w0"), 1);
-    EXPECT_EQ(pageOfWord(tree, "f2w0"), 2);
-    EXPECT_EQ(pageOfWord(tree, "p1w0"), 2);
-    EXPECT_EQ(documentFault(randomFloatDocument(264), nullptr, checks), "") << "seed 264";
-}
-
+//
 // A side float that keeps with its anchor, moving on behind a float of
 // move kind next, takes its line along only behind floats that have made
 // their move: one of another kind that moved on only behind that float,
@@ -3731,20 +3720,32 @@ TEST(FloatsRandomDocuments, AKeepFloatStaysAboveItsLineWhereALaterKeepFloatAbove
 // the keep before the anchor's line, the first of its block, was read
 // inside the block, where no break is. The float stood a page from its
 // line. The reduced document and the generated document that showed it.
-TEST(FloatsRandomDocuments, ASideKeepFloatBehindFloatsMovingOnTakesItsBlocksFirstLineAlong)
+TEST(FloatsRandomDocuments, KeepFloatsStandOnTheirLinesPages)
 {
+    struct Case {
+        const char* file;
+        std::vector<std::pair<const char*, int>> pages;
+        uint32_t seed;
+    };
+    const Case cases[] = {
+        { "keep-float-stays-above-its-line-where-a-later-keep-float-above-it-goes-on.fo",
+          { { "f1w0", 1 }, { "f2w0", 2 }, { "p1w0", 2 } }, 264 },
+        { "side-keep-float-behind-floats-moving-on-takes-its-opening-line-along.fo",
+          { { "f2w0", 2 }, { "p2w0", 2 }, { "p1w0", 1 } }, 114 },
+    };
     const Checks checks{.overlaps = true, .edgeOverlaps = true, .floatsOutside = true, .keeps = true};
-    const std::string doc = fileText(OYL_TEST_DATA_DIR
-        "/float-documents/side-keep-float-behind-floats-moving-on-takes-its-opening-line-along.fo");
-    EXPECT_EQ(documentFault(doc, nullptr, checks), "");
-    const Formatted f = formatDocument(doc, 60);
-    ASSERT_TRUE(f.ended);
-    const std::string tree = saveText(*f.formatter->getAreaTree());
-    EXPECT_EQ(pageOfWord(tree, "f2w0"), 2);
-    EXPECT_EQ(pageOfWord(tree, "p2w0"), 2);
-    EXPECT_EQ(pageOfWord(tree, "p1w0"), 1);
-    EXPECT_EQ(documentFault(randomFloatDocument(114), nullptr, checks), "") << "seed 114";
+    for (const Case& c : cases) {
+        const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + c.file);
+        EXPECT_EQ(documentFault(doc, nullptr, checks), "") << c.file;
+        const Formatted f = formatDocument(doc, 60);
+        ASSERT_TRUE(f.ended) << c.file;
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        for (const auto& [word, page] : c.pages)
+            EXPECT_EQ(pageOfWord(tree, word), page) << c.file << " " << word;
+        EXPECT_EQ(documentFault(randomFloatDocument(c.seed), nullptr, checks), "") << "seed " << c.seed;
+    }
 }
+
 
 // A before float anchored in a last block, far past the break, was placed
 // open at the head of each column the search's layout of that content
