@@ -820,6 +820,29 @@ TEST(FloatsRandomDocuments, AnAfterFloatBelowASideFloatLeftAmongFloatsGoesOnWith
     EXPECT_EQ(documentFault(randomFloatDocument(263), nullptr, checks), "");
 }
 
+namespace {
+
+// The document with its first plain after float given each move kind in
+// turn ("" leaves it as written); empty when it holds no plain after float.
+std::vector<std::pair<const char*, std::string>> afterFloatMoveKindVariants(const std::string& doc)
+{
+    const std::string plain = "<fo:float kwr:float-y=\"after\">";
+    const size_t at = doc.find(plain);
+    std::vector<std::pair<const char*, std::string>> variants;
+    if (at == std::string::npos)
+        return variants;
+    for (const char* kind : { "", "auto-move", "keep", "shift", "defer", "next" }) {
+        std::string variant = doc;
+        if (*kind)
+            variant.replace(at, plain.size(),
+                            std::string("<fo:float kwr:float-y=\"after\" kwr:float-move=\"") + kind + "\">");
+        variants.emplace_back(kind, std::move(variant));
+    }
+    return variants;
+}
+
+} // namespace
+
 // An after float that a note cited on its page leaves no room for, placed
 // again in its column when that column broke, closed there and stayed:
 // nothing carried it on, and it stood over the column's lines, its head
@@ -832,14 +855,9 @@ TEST(FloatsRandomDocuments, AnAfterFloatClosedWhenPlacedAgainGoesOn)
     const Checks checks{.edgeOverlaps = true, .floatsOutside = true};
     const std::string doc = fileText(
         OYL_TEST_DATA_DIR "/float-documents/after-float-a-note-leaves-no-room-for-when-placed-again-goes-on.fo");
-    const std::string plain = "<fo:float kwr:float-y=\"after\">";
-    const size_t at = doc.find(plain);
-    ASSERT_NE(at, std::string::npos);
-    for (const char* kind : { "", "auto-move", "keep", "shift", "defer", "next" }) {
-        std::string variant = doc;
-        if (*kind)
-            variant.replace(at, plain.size(),
-                            std::string("<fo:float kwr:float-y=\"after\" kwr:float-move=\"") + kind + "\">");
+    const std::vector<std::pair<const char*, std::string>> variants = afterFloatMoveKindVariants(doc);
+    ASSERT_FALSE(variants.empty());
+    for (const auto& [kind, variant] : variants) {
         EXPECT_EQ(documentFault(variant, nullptr, checks), "") << "move kind '" << kind << "'";
     }
     for (uint32_t seed : { 874u, 1028u })
@@ -859,14 +877,9 @@ TEST(FloatsRandomDocuments, AnAfterFloatANoteLeavesTooShortAtTheFlowsEndGoesOn)
     const Checks checks{.edgeOverlaps = true, .floatsOutside = true};
     const std::string doc = fileText(
         OYL_TEST_DATA_DIR "/float-documents/after-float-a-note-leaves-no-room-for-at-the-flows-end-goes-on.fo");
-    const std::string plain = "<fo:float kwr:float-y=\"after\">";
-    const size_t at = doc.find(plain);
-    ASSERT_NE(at, std::string::npos);
-    for (const char* kind : { "", "auto-move", "keep", "shift", "defer", "next" }) {
-        std::string variant = doc;
-        if (*kind)
-            variant.replace(at, plain.size(),
-                            std::string("<fo:float kwr:float-y=\"after\" kwr:float-move=\"") + kind + "\">");
+    const std::vector<std::pair<const char*, std::string>> variants = afterFloatMoveKindVariants(doc);
+    ASSERT_FALSE(variants.empty());
+    for (const auto& [kind, variant] : variants) {
         int pages = 0;
         EXPECT_EQ(documentFault(variant, &pages, checks), "") << "move kind '" << kind << "'";
         EXPECT_EQ(pages, 2) << "move kind '" << kind << "'";
