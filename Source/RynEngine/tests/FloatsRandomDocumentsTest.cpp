@@ -672,6 +672,22 @@ TEST(FloatsRandomDocuments, ASideFloatThatWentOnGoesOnAgainBelowFloatsThatStay)
             << seed;
 }
 
+// A side float carried into the next column, below a before float anchored
+// after it and a float that keeps with its anchor's line, where the break
+// falls before all of that column's text: the keep float goes on with its
+// line, and the before float gives way, so the side float rises to the
+// column's top. The keep float held the other from giving way, and the
+// column was left with the side float standing past its foot below the
+// before float (the reduced document; generated seed 957, overlap checks).
+TEST(FloatsRandomDocuments, FloatsAboveACarriedSideFloatGiveWayWhereTheColumnsTextGoesOn)
+{
+    const char* file = "next-side-float-below-floats-whose-text-goes-on-rises-to-the-column-top.fo";
+    expectWordsOnPages(file, 2, { { "f8w0", 1 }, { "f9w0", 2 }, { "f10w0", 2 }, { "p12w21", 2 } });
+    const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + file);
+    EXPECT_EQ(documentFault(doc, nullptr, {.keeps = true}), "");
+    EXPECT_EQ(documentFault(randomFloatDocument(957), nullptr, {.overlaps = true, .sideFloatsPastFoot = true}), "");
+}
+
 // A side float below a line opening its part goes on alone only where that
 // line stays: where the line does not fit the part either and a fresh page
 // holds it, the line goes on, and the float with it. A trial set a span

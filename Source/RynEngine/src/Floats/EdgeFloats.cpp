@@ -2251,8 +2251,20 @@ void edgeFloatsGiveWayToCarriedSideFloat(FlowReferenceArea& flow, Area& sideFloa
     const auto giveWay = [&giving](Area& f) {
         giving.push_back({ &f, f.getGeneratedBy()->getComputedProperty(FPName(KwName(KN_kwr_float_move))) });
     };
+    // Where the break stands before all the part's content, one that keeps
+    // with its anchor, where a restart took that anchor out of the tree,
+    // neither gives way nor holds the side float down: the anchor is made
+    // again past all laid out here, past the break, and the float goes on
+    // with it at the split.
+    const bool contentGoesOn = breakArea && breakArea->isLeadingIn(&flow);
+    bool goingOnWithAnchor = false;
     std::vector<Area*> waiting;
     const bool allBefore = everyOpenEdgeFloat(flow, KwName(KN_before), [&](Area& f, const FloatPlacement& p) {
+        const Area* anchor = anchorAreaOf(f);
+        if (contentGoesOn && anchor && p.getMoveKind() == MoveKind::kKeep && edgeAnchorDropped(*anchor, flow)) {
+            goingOnWithAnchor = true;
+            return true;
+        }
         if (mayGiveWay(f, p, true))
             waiting.push_back(&f);
         else if (!mayGiveWay(f, p, false))
@@ -2290,8 +2302,10 @@ void edgeFloatsGiveWayToCarriedSideFloat(FlowReferenceArea& flow, Area& sideFloa
     // A part that holds only floats carried into it (the flow ended in an
     // earlier part) has no content to lay out again, and its restart is
     // refused: the floats close here and the side float is placed again
-    // without them.
-    if (!flow.getFirstChildNormalArea()) {
+    // without them. So they do where such a kept float goes on with its
+    // anchor: laid out again, the part would take that anchor back beside
+    // the raised side float, its float gone on ahead of it.
+    if (!flow.getFirstChildNormalArea() || goingOnWithAnchor) {
         for (const GivingWay& g : giving)
             flow.closeFloat(g.area);
         flow.notifyAddFloatReferenceArea();
