@@ -3740,6 +3740,13 @@ TEST(FloatsRandomDocuments, LinesAKeepBindsBelowAnAfterFloatsAnchorLineStayOutOf
 // line now goes on too, and the part left empty takes the waiting float.
 // A page of one column and a row of two columns (the line goes on to the
 // next column), each reduced, and the generated documents that showed it.
+//
+// A keep after float met again at its anchor in a replay, below a keep
+// before float of the next block at the column's head, was sent on: the
+// room of later floats that may move on was given back only for keep
+// before floats. Sent on first, it took the later float along, and both
+// stood a page from their lines. The reduced document and the generated
+// document that showed it.
 TEST(FloatsRandomDocuments, KeepFloatsStandOnTheirLinesPages)
 {
     struct Case {
@@ -3756,6 +3763,8 @@ TEST(FloatsRandomDocuments, KeepFloatsStandOnTheirLinesPages)
           { { "f3w0", 2 }, { "f6w0", 3 }, { "p15w6", 3 } }, 444 },
         { "keep-float-behind-a-float-waiting-for-room-takes-its-line-to-the-next-column.fo",
           { { "f6w0", 3 }, { "f7w0", 3 }, { "p13w8", 3 } }, 542 },
+        { "keep-after-float-stays-with-its-line-below-a-later-keep-float-that-goes-on.fo",
+          { { "f6w0", 4 }, { "p16w8", 4 }, { "f8w0", 4 } }, 153 },
     };
     const Checks checks{.overlaps = true, .edgeOverlaps = true, .floatsOutside = true, .keeps = true};
     for (const Case& c : cases) {

@@ -1782,14 +1782,13 @@ void reanchorInReplay(Area& floatArea, Area& anchor, bool askedForReplay)
     rec->anchorOffset = anchorOffsetFromAfter(anchor, *check);
     if (rec->state >= kFloatClosed)
         return;
-    // A before float that keeps with its anchor is not sent on for the room
-    // that open before floats of later text take above its line: each of
-    // them may move on, and does when its own anchor is met. Sent on first,
-    // the keep float took them along (floats keep their order) and stood a
-    // part from its line.
-    const float givenBack = kind == MoveKind::kKeep && p.getBlockSide() == KwName(KN_before)
-        ? laterMovableBeforeFloatsExtent(*ref, floatArea)
-        : 0;
+    // A float that keeps with its anchor is not sent on for the room that
+    // open before floats of later text take above its line: each of them
+    // may move on, and does when its own anchor is met. Sent on first, the
+    // keep float took them along (floats keep their order) and stood a part
+    // from its line. (So too a keep after float: a later keep before float
+    // above its line took it along, both a column from their lines.)
+    const float givenBack = kind == MoveKind::kKeep ? laterMovableBeforeFloatsExtent(*ref, floatArea) : 0;
     const bool goesOn = replayedFloatGoesOn(*check, anchor, kind, reference, offsetBefore, givenBack);
     if (auto* flow = kw_cast<FlowReferenceArea>(check))
         flow->setReflowMark(true);
