@@ -3749,6 +3749,20 @@ TEST(FloatsRandomDocuments, LinesAKeepBindsBelowAnAfterFloatsAnchorLineStayOutOf
 // the keep before the anchor's line, the first of its block, was read
 // inside the block, where no break is. The float stood a page from its
 // line. The reduced document and the generated document that showed it.
+//
+// A keep float whose line opens a part behind a float waiting from an
+// earlier page for room, where the two and the line do not fit a part: the
+// line stayed, the waiting float went on and the keep float behind it. The
+// line now goes on too, and the part left empty takes the waiting float.
+// A page of one column and a row of two columns (the line goes on to the
+// next column), each reduced, and the generated documents that showed it.
+//
+// A keep after float met again at its anchor in a replay, below a keep
+// before float of the next block at the column's head, was sent on: the
+// room of later floats that may move on was given back only for keep
+// before floats. Sent on first, it took the later float along, and both
+// stood a page from their lines. The reduced document and the generated
+// document that showed it.
 TEST(FloatsRandomDocuments, KeepFloatsStandOnTheirLinesPages)
 {
     struct Case {
@@ -3761,6 +3775,12 @@ TEST(FloatsRandomDocuments, KeepFloatsStandOnTheirLinesPages)
           { { "f1w0", 1 }, { "f2w0", 2 }, { "p1w0", 2 } }, 264 },
         { "side-keep-float-behind-floats-moving-on-takes-its-opening-line-along.fo",
           { { "f2w0", 2 }, { "p2w0", 2 }, { "p1w0", 1 } }, 114 },
+        { "keep-float-behind-a-float-waiting-for-room-takes-its-opening-line-along.fo",
+          { { "f3w0", 2 }, { "f6w0", 3 }, { "p15w6", 3 } }, 444 },
+        { "keep-float-behind-a-float-waiting-for-room-takes-its-line-to-the-next-column.fo",
+          { { "f6w0", 3 }, { "f7w0", 3 }, { "p13w8", 3 } }, 542 },
+        { "keep-after-float-stays-with-its-line-below-a-later-keep-float-that-goes-on.fo",
+          { { "f6w0", 4 }, { "p16w8", 4 }, { "f8w0", 4 } }, 153 },
     };
     const Checks checks{.overlaps = true, .edgeOverlaps = true, .floatsOutside = true, .keeps = true};
     for (const Case& c : cases) {
@@ -3773,6 +3793,10 @@ TEST(FloatsRandomDocuments, KeepFloatsStandOnTheirLinesPages)
             EXPECT_EQ(pageOfWord(tree, word), page) << c.file << " " << word;
         EXPECT_EQ(documentFault(randomFloatDocument(c.seed), nullptr, checks), "") << "seed " << c.seed;
     }
+    // More generated documents whose keep floats stood behind floats
+    // waiting for room.
+    for (uint32_t seed : { 46u, 167u, 624u })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
 }
 
 

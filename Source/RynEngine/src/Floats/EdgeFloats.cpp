@@ -1494,6 +1494,22 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
     bool reopened = false;
     bool deferredMet = false;
     bool roomFreed = false;
+    const bool keptLineWentOn = std::any_of(saved.begin(), saved.end(), [&](const KwPtr<Area>& f) {
+        const Area* holder = anchorHolderOf(*f);
+        return edgeFloatState(f.get()) == Floats::kFloatClosed && holder && holder->isLineArea()
+            && holder->isLeadingIn(to) && edgePlacementOf(*f, *this).getMoveKind() == Floats::MoveKind::kKeep;
+    });
+    // Places a closed float here open; one that closes again is taken back
+    // (the floats placed before it stand as they did).
+    auto staysOpenHere = [&](Area* f) {
+        setEdgeFloatState(f, Floats::kFloatOpen);
+        placeFloat(f, shape);
+        if (edgeFloatState(f) != Floats::kFloatClosed)
+            return true;
+        placed.pop_back();
+        placeFloatsAgain(placed);
+        return false;
+    };
     for (const KwPtr<Area>& f : saved) {
         const int32_t state = edgeFloatState(f.get());
         const Area* anchor = anchorAreaOf(*f);
@@ -1560,6 +1576,14 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
             setEdgeFloatState(f.get(), Floats::kFloatOpen);
             deferredMet = true;
             move = true;
+        } else if (state == Floats::kFloatClosed && keptLineWentOn && !deferredMet && moving.empty() && !anchorMoved
+                   && Floats::waitingFloatFillsEmptiedPart(*f, *this) && staysOpenHere(f.get())) {
+            // The line of a keep float that opened this part went on
+            // behind floats waiting from earlier pages, to follow its float
+            // (keptAnchorBreak): this part, left empty, holds the first of
+            // them. (Sent on, they left it empty, and the keep float stood
+            // apart from its line still.)
+            continue;
         } else if (state == Floats::kFloatClosed) {
             // A closed float is reopened where it goes next; one of move
             // kind next stays closed when its anchor goes there too.
@@ -1758,14 +1782,13 @@ void reanchorInReplay(Area& floatArea, Area& anchor, bool askedForReplay)
     rec->anchorOffset = anchorOffsetFromAfter(anchor, *check);
     if (rec->state >= kFloatClosed)
         return;
-    // A before float that keeps with its anchor is not sent on for the room
-    // that open before floats of later text take above its line: each of
-    // them may move on, and does when its own anchor is met. Sent on first,
-    // the keep float took them along (floats keep their order) and stood a
-    // part from its line.
-    const float givenBack = kind == MoveKind::kKeep && p.getBlockSide() == KwName(KN_before)
-        ? laterMovableBeforeFloatsExtent(*ref, floatArea)
-        : 0;
+    // A float that keeps with its anchor is not sent on for the room that
+    // open before floats of later text take above its line: each of them
+    // may move on, and does when its own anchor is met. Sent on first, the
+    // keep float took them along (floats keep their order) and stood a part
+    // from its line. (So too a keep after float: a later keep before float
+    // above its line took it along, both a column from their lines.)
+    const float givenBack = kind == MoveKind::kKeep ? laterMovableBeforeFloatsExtent(*ref, floatArea) : 0;
     const bool goesOn = replayedFloatGoesOn(*check, anchor, kind, reference, offsetBefore, givenBack);
     if (auto* flow = kw_cast<FlowReferenceArea>(check))
         flow->setReflowMark(true);
@@ -1880,7 +1903,11 @@ Area* keptAnchorBreak(const Area& flow, const Area* found, bool* toNextPage)
     // floats after it have later anchors). None overtakes a closed float:
     // behind one it goes on wherever that one goes. Behind one carried from
     // an earlier page that still waits closed for room, nothing here tells
-    // where that is: the room it waits for may come pages later. In a
+    // where that is: the room it waits for may come pages later. Only a
+    // line that opens the part goes on behind such floats, where a fresh
+    // part holds the first of them, and the keep float with its line, but
+    // not all of those together: the part, left empty, takes the first
+    // ones, and the line follows the keep float part by part. In a
     // column of a row, an open float ahead of it took the room it lacked
     // here: it goes on into the row's next column or the next page, which
     // that float leaves it. On a page of one column so does an open float
@@ -1894,6 +1921,16 @@ Area* keptAnchorBreak(const Area& flow, const Area* found, bool* toNextPage)
     bool behindWaiting = false;
     bool belowOpen = false;
     bool belowCarried = false;
+    // A fresh part of the flow holds `extent`: the page's main area, or in
+    // a row a column as tall as this one.
+    auto freshPartHolds = [&](float extent) {
+        if (!inRow)
+            return mainAreaHolds(extent, flow, true);
+        const KwLength room = column->getBPDim();
+        return !room.isAuto() && extent <= room.getValue() + kEpsilon;
+    };
+    float waitingAhead = 0;
+    bool firstWaitingFits = false;
     for (const KwPtr<Area>& f : ref->getPlacedFloats()) {
         if (!isClosedOrDeferred(f.get())) {
             const Area* anchor = anchorAreaOf(*f);
@@ -1904,9 +1941,14 @@ Area* keptAnchorBreak(const Area& flow, const Area* found, bool* toNextPage)
         }
         const bool goesOnBehind = (behindClosed || belowOpen) && !behindWaiting;
         const bool firstClosed = !behindClosed;
+        const float extentAhead = waitingAhead;
         Area* anchor = anchorAreaOf(*f);
         behindClosed = true;
-        behindWaiting = behindWaiting || (anchor && anchor->getContainingPage() != page);
+        const bool waiting = anchor && anchor->getContainingPage() != page;
+        behindWaiting = behindWaiting || waiting;
+        if (firstClosed && waiting)
+            firstWaitingFits = freshPartHolds(outerExtent(*f));
+        waitingAhead += outerExtent(*f);
         if (edgePlacementOf(*f, *ref).getMoveKind() != MoveKind::kKeep)
             continue;
         if (!anchor || !anchor->isDescendantOf(&flow))
@@ -1936,7 +1978,10 @@ Area* keptAnchorBreak(const Area& flow, const Area* found, bool* toNextPage)
             = opening && firstClosed && onlyANextPageHoldsWithLine(*f, *holder, flow);
         const bool goesOnBehindCarried
             = opening && belowCarried && !behindWaiting && holder->isLineArea() && freshPageHoldsWithLine(*f, flow);
-        if (!holder || (opening && !goesOnBehind && !roomOnlyOnNextPage && !goesOnBehindCarried)
+        const bool followsWaiting = opening && behindWaiting && firstWaitingFits && holder->isLineArea()
+            && freshPartHolds(outerExtent(*f) + lineExtentBelowAFloat(*holder))
+            && !freshPartHolds(extentAhead + outerExtent(*f) + lineExtentBelowAFloat(*holder));
+        if (!holder || (opening && !goesOnBehind && !roomOnlyOnNextPage && !goesOnBehindCarried && !followsWaiting)
             || !holder->isFinished()
             || (holder->isLineArea() && !opening && (!block || (!block->isFinished() && !breaksBelow))))
             return nullptr;
@@ -1947,7 +1992,7 @@ Area* keptAnchorBreak(const Area& flow, const Area* found, bool* toNextPage)
         if (!limit.isAuto() && edgeLength(holder->getPosition(RySide(RY_SIDE_BEFORE))) > limit.getValue() + kEpsilon)
             return nullptr;
         if (toNextPage)
-            *toNextPage = roomOnlyOnNextPage && !goesOnBehind;
+            *toNextPage = (roomOnlyOnNextPage && !goesOnBehind) || followsWaiting;
         return holder;
     }
     return nullptr;

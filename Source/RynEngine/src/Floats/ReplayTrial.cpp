@@ -249,7 +249,7 @@ bool replayedFloatGoesOn(Area& check, const Area& anchor, MoveKind kind, KwName 
     // In the flow holding the anchor: the anchor's line ends past the room
     // (an anchor at the very top stays, as nothing would fit better).
     float line = 0;
-    const float at = anchorOffsetIn(anchor, check, line);
+    const float at = anchorOffsetIn(anchor, check, line) - givenBack;
     const KwLength limit = check.getAmountLimit();
     return std::fabs(at) > kEpsilon && !limit.isAuto() && at + line > limit.getValue() + kEpsilon
         && !staysOverhanging(kind, at - limit.getValue(), offsetBefore);

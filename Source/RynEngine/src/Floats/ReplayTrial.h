@@ -42,9 +42,8 @@ bool contentOverfillsFlow(Area& flow, const Area& anchor, float& anchorCopyAt);
 // overfills that flow. A float that may move up stays while it overhangs
 // (or, overfilled, while its anchor stands) by at most half offsetBefore; a
 // float of move kind next, which has made its move, is not sent on for an
-// overfilled flow. Against the page, givenBack is room above the anchor's
-// line that floats which may move on give back: the line is measured that
-// much higher.
+// overfilled flow. givenBack is room above the anchor's line that floats
+// which may move on give back: the line is measured that much higher.
 bool replayedFloatGoesOn(Area& check, const Area& anchor, MoveKind kind, KwName reference, float offsetBefore,
                          float givenBack = 0);
 

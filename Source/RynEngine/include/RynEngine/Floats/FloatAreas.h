@@ -113,6 +113,12 @@ RYNENGINE_API bool carryClosedFloatsIntoNextPart(Area& from, Area& to);
 // without.
 RYNENGINE_API bool reopenFloatsOfASpanMovedWhole(FlowReferenceArea& flow);
 
+// A closed before or after float anchored on an earlier page, waiting for
+// room, where a break left `part` (a page's flow or a column) without
+// content: the part's room holds it. (Whether it stands there is told by
+// placing it.)
+RYNENGINE_API bool waitingFloatFillsEmptiedPart(const Area& floatArea, const Area& part);
+
 // The flow's end leaves a part of the page with an open float anchored
 // before that part (or carried to it) that only the page's notes make too
 // short: nothing breaks that part again, so the float, and every float
