@@ -3784,3 +3784,33 @@ TEST(FloatsRandomDocuments, ABeforeFloatWhoseAnchorIsLaidOutAgainLeavesEachColum
         EXPECT_EQ(pageOfWord(tree, last), pageOfWord(tree, first)) << what;
     }
 }
+
+// A float that opens a block is anchored ahead of the block's first line,
+// by an anchor of no height. A page whose break came between the two (the
+// block kept with the next, no room for both below the floats carried to
+// the page) kept the anchor, and the float with it, while the text went on:
+// a keep float stood a page ahead of its line. A before or after float
+// goes on with the line. The reduced document (a before float), the same
+// with an after float, and the generated document that showed it: each
+// ends with every word once, its keep float on its text's page.
+TEST(FloatsRandomDocuments, AFloatOpeningABlockGoesOnWithTheBlocksFirstLine)
+{
+    const Checks checks{.overlaps = true, .edgeOverlaps = true, .floatsOutside = true, .keeps = true};
+    const std::string doc = fileText(
+        OYL_TEST_DATA_DIR "/float-documents/keep-float-anchored-at-a-blocks-start-goes-on-with-its-first-line.fo");
+    const std::string before = "<fo:float float=\"before\" kwr:float-move=\"keep\">";
+    const size_t at = doc.find(before);
+    ASSERT_NE(at, std::string::npos);
+    std::string after = doc;
+    after.replace(at, before.size(), "<fo:float kwr:float-y=\"after\" kwr:float-move=\"keep\">");
+    for (const auto& [what, text] : { std::pair{ "before float", doc }, std::pair{ "after float", after } }) {
+        int pages = 0;
+        EXPECT_EQ(documentFault(text, &pages, checks), "") << what;
+        const Formatted f = formatDocument(text, 60);
+        ASSERT_TRUE(f.ended) << what;
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        EXPECT_EQ(pageOfWord(tree, "f3w0"), 3) << what;
+        EXPECT_EQ(pageOfWord(tree, "p2w0"), 3) << what;
+    }
+    EXPECT_EQ(documentFault(randomFloatDocument(43), nullptr, checks), "") << "seed 43";
+}

@@ -592,6 +592,24 @@ bool edgeAnchorDropped(const Area& anchor, const Area& area)
     return anchorRoot != areaRoot;
 }
 
+// Whether a split left the block anchor behind its block's text: only
+// anchors follow it in its block's piece, and the block goes on into `to`
+// (the break came right below the anchors that open the block, above its
+// first line, where keeps left no other). Of no height, the anchor stands
+// at the break; the floats it anchors belong with the text after it, and
+// left with the anchor they stood a part ahead of that text.
+bool anchorLeftAboveItsBlocksBreak(const Area& anchor, const Area& to)
+{
+    if (!kw_cast<const BlockAnchorArea>(&anchor))
+        return false;
+    for (const KwNode* s = anchor.getNextSibling(); s; s = s->getNextSibling())
+        if (!s->isArea() || !kw_cast<const BlockAnchorArea>(static_cast<const Area*>(s)))
+            return false;
+    const Area* block = anchor.getParentArea();
+    const Area* rest = block ? block->getNextContinued() : nullptr;
+    return rest && rest != block && rest->isDescendantOf(&to);
+}
+
 // A float that gave way to a side float while its anchor was out of the
 // tree (see waitsClosedForAnchor) stays closed until that anchor is made
 // again, and in the part `to` where a split carries it together with that
@@ -1499,8 +1517,11 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
         const Area* anchor = anchorAreaOf(*f);
         // An anchor that a restart took out of the tree is made again where
         // the layout now stands, past everything laid out here: it lies in
-        // the content that goes on.
-        const bool anchorMoved = anchor && (anchor->isDescendantOf(to) || edgeAnchorDropped(*anchor, *this));
+        // the content that goes on. So does the text of a block anchor the
+        // break left behind.
+        const bool anchorMoved = anchor
+            && (anchor->isDescendantOf(to) || edgeAnchorDropped(*anchor, *this)
+                || anchorLeftAboveItsBlocksBreak(*anchor, *to));
         bool move = !moving.empty();
         if (state == Floats::kFloatOpen && !anchorMoved && !holdsContent(*this)
             && tooShortOnlyForNotes(*this, outerExtent(*f)) && (!isLastColumn() || !citesNotesOf(*to, *this))) {
