@@ -592,15 +592,18 @@ bool edgeAnchorDropped(const Area& anchor, const Area& area)
     return anchorRoot != areaRoot;
 }
 
-// Whether a split left the block anchor behind its block's text: only
-// anchors follow it in its block's piece, and the block goes on into `to`
-// (the break came right below the anchors that open the block, above its
-// first line, where keeps left no other). Of no height, the anchor stands
-// at the break; the floats it anchors belong with the text after it, and
-// left with the anchor they stood a part ahead of that text.
-bool anchorLeftAboveItsBlocksBreak(const Area& anchor, const Area& to)
+// Whether the split of `from` left the block anchor behind its block's
+// text: the anchor stands in `from`, only anchors follow it in the part of
+// its block there, and the block goes on into `to` (the break came right
+// below the anchors that open the block, above its first line, where keeps
+// left no other). Of no height, the anchor stands at the break; the floats it
+// anchors belong with the text after it, and left with the anchor they
+// stood a part ahead of that text. (An anchor left in an earlier part has
+// sent its float on once: at every later split of the block's text it
+// went on again, page after page, ahead of text that never came.)
+bool anchorLeftAboveItsBlocksBreak(const Area& anchor, const Area& from, const Area& to)
 {
-    if (!kw_cast<const BlockAnchorArea>(&anchor))
+    if (!kw_cast<const BlockAnchorArea>(&anchor) || !anchor.isDescendantOf(&from))
         return false;
     for (const KwNode* s = anchor.getNextSibling(); s; s = s->getNextSibling())
         if (!s->isArea() || !kw_cast<const BlockAnchorArea>(static_cast<const Area*>(s)))
@@ -1521,7 +1524,7 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
         // break left behind.
         const bool anchorMoved = anchor
             && (anchor->isDescendantOf(to) || edgeAnchorDropped(*anchor, *this)
-                || anchorLeftAboveItsBlocksBreak(*anchor, *to));
+                || anchorLeftAboveItsBlocksBreak(*anchor, *this, *to));
         bool move = !moving.empty();
         if (state == Floats::kFloatOpen && !anchorMoved && !holdsContent(*this)
             && tooShortOnlyForNotes(*this, outerExtent(*f)) && (!isLastColumn() || !citesNotesOf(*to, *this))) {
