@@ -718,6 +718,30 @@ TEST(FloatsRandomDocuments, ARowWhoseFirstPieceFitsOnlyWithoutItsKeepFloatGoesOn
     EXPECT_EQ(documentFault(randomFloatDocument(1176), nullptr), "");
 }
 
+// A before float that keeps with its anchor, opening a block, which no page
+// holds with the block's first line (float-documents): the break at the top
+// of each part, below the block's anchor, sent the float on with its block
+// every time, leaving page after page empty. The float and the first line
+// stand together on the first part that takes the float (the line 0.8pt
+// into the foot, as an inline anchor's line does), the rest goes on.
+// Generated seed 1073 showed it: its last page held all that followed, cut
+// off.
+TEST(FloatsRandomDocuments, AKeepFloatOpeningABlockNoPageHoldsWithItsFirstLineStandsWithIt)
+{
+    struct Case {
+        const char* file;
+        int pages;
+        int floatPage;
+    };
+    static constexpr Case kCases[] = {
+        { "keep-before-float-opening-a-block-no-page-holds-with-its-first-line-in-columns.fo", 2, 1 },
+        { "keep-before-float-opening-a-block-no-page-holds-with-its-first-line.fo", 3, 2 },
+    };
+    for (const Case& c : kCases)
+        expectWordsOnPages(c.file, c.pages, { { "f11w0", c.floatPage }, { "p0", c.floatPage }, { "q39", c.pages } });
+    EXPECT_EQ(documentFault(randomFloatDocument(1073), nullptr), "");
+}
+
 // In the document of a before float that never fits above its anchor's line
 // (float-documents), the float stood at the top of every page before its
 // anchor, each page holding one line: the anchor's paragraph ends on the

@@ -151,6 +151,10 @@ private:
     {
         return !balancing_ && (colCount_ > 1 || inSpan_ || isPageOfOneColumn());
     }
+    // Every open before or after float of the part is anchored in it at or
+    // after h, or by a block's anchor above h in the block h goes on with
+    // (and there is one): a split at h takes them all on.
+    bool openEdgeFloatsGoOnWith(const Area* h) const;
     // The flow of a page of one column: the text after a break goes on to
     // the next page.
     bool isPageOfOneColumn() const { return isPageFlow_ && !inSpan_ && colCount_ <= 1; }
@@ -826,7 +830,13 @@ bool BreakSearch::fitsAboveAfterFloats(const RyLengthRange& range, KwLength intr
 
 bool BreakSearch::floatsBefore(const Area* h) const
 {
-    if (BreakServices::floatsIntrudeAt(r_, h))
+    // Open before and after floats that all go on with h at the split
+    // (anchored at or after it, or opening its block): a part with all of
+    // a fresh one's room leaves the next part just as this one. (A before
+    // float opening a block, which no page holds with the block's first
+    // line, took this break at the top of every page, leaving each empty,
+    // until the content was cut off.)
+    if (BreakServices::floatsIntrudeAt(r_, h) && !(offersAFreshPartsRoom() && openEdgeFloatsGoOnWith(h)))
         return true;
     for (Area* c = r_->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
         if (!kw_cast<RelativeFloatArea>(c))
@@ -847,6 +857,30 @@ bool BreakSearch::floatsBefore(const Area* h) const
             return true;
     }
     return false;
+}
+
+bool BreakSearch::openEdgeFloatsGoOnWith(const Area* h) const
+{
+    const auto* ref = kw_cast<AbsoluteReferenceArea>(r_);
+    if (!ref)
+        return false;
+    bool any = false;
+    for (const KwPtr<Area>& f : ref->getPlacedFloats()) {
+        if (BreakServices::getFloatState(f.get()) >= Floats::kFloatClosed)
+            continue;
+        const KwNode* anchor = BreakServices::getFloatAnchor(f.get());
+        if (!anchor || !BreakLayout::isInside(anchor, r_))
+            return false;
+        // A block's anchor standing above h in the block that h goes on
+        // with (nothing of any height before h) goes on with that block.
+        const auto* blockAnchor
+            = anchor->isArea() ? kw_cast<const BlockAnchorArea>(static_cast<const Area*>(anchor)) : nullptr;
+        if (BreakLayout::precedes(anchor, h)
+            && !(blockAnchor && blockAnchor->getParentArea() && BreakLayout::isInside(h, blockAnchor->getParentArea())))
+            return false;
+        any = true;
+    }
+    return any;
 }
 
 bool BreakSearch::offersAFreshPartsRoom() const
