@@ -3813,10 +3813,10 @@ TEST(FloatsRandomDocuments, ABeforeFloatWhoseAnchorIsLaidOutAgainLeavesEachColum
 // by an anchor of no height. A page whose break came between the two (the
 // block kept with the next, no room for both below the floats carried to
 // the page) kept the anchor, and the float with it, while the text went on:
-// a keep float stood a page ahead of its line. A before or after float
-// goes on with the line. The reduced document (a before float), the same
-// with an after float, and the generated document that showed it: each
-// ends with every word once, its keep float on its text's page.
+// a keep float stood a page ahead of its line. A before or after keep
+// float goes on with the line. The reduced document (a before float), the
+// same with an after float, and the generated document that showed it:
+// each ends with every word once, its keep float on its text's page.
 TEST(FloatsRandomDocuments, AFloatOpeningABlockGoesOnWithTheBlocksFirstLine)
 {
     const Checks checks{.overlaps = true, .edgeOverlaps = true, .floatsOutside = true, .keeps = true};
@@ -3837,4 +3837,47 @@ TEST(FloatsRandomDocuments, AFloatOpeningABlockGoesOnWithTheBlocksFirstLine)
         EXPECT_EQ(pageOfWord(tree, "p2w0"), 3) << what;
     }
     EXPECT_EQ(documentFault(randomFloatDocument(43), nullptr, checks), "") << "seed 43";
+}
+
+// A keep float opening a block goes on with the block's first line only
+// where it would else stand a page from that line. Each case a document
+// with the page its float and its line share, and generated documents that
+// showed them (keeps checked):
+//
+// A keep float sent on with its block into a row's next column, as short,
+// where the block could not start below it either: its anchor stood in the
+// earlier column, and the float stayed while the text went on to the next
+// page. It goes on again with the text (295, 835).
+//
+// A break at a block's first line below before floats anchored further
+// on, which go on with their anchors: the column laid out again without
+// them brings the line back, and the keep float opening the block stays
+// (200).
+//
+// Generated 800 is a keep float sent on into the next column with its
+// block.
+TEST(FloatsRandomDocuments, AFloatOpeningABlockGoesOnOnlyWhereItsLineLeavesItsPage)
+{
+    struct Case {
+        const char* file;
+        const char* floatWord;
+        const char* lineWord;
+        int page;
+    };
+    const Case cases[] = {
+        { "keep-float-sent-into-a-rows-next-column-goes-on-again-with-its-block.fo", "f7w0", "p8w1", 2 },
+        { "keep-float-opening-a-block-stays-where-the-column-is-laid-out-again.fo", "f7w0", "p7w22", 4 },
+    };
+    const Checks keeps{.keeps = true};
+    for (const Case& c : cases) {
+        const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + c.file);
+        EXPECT_EQ(documentFault(doc, nullptr, keeps), "") << c.file;
+        const Formatted f = formatDocument(doc, 60);
+        ASSERT_TRUE(f.ended) << c.file;
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        EXPECT_EQ(pageOfWord(tree, c.floatWord), c.page) << c.file;
+        EXPECT_EQ(pageOfWord(tree, c.lineWord), c.page) << c.file;
+    }
+    for (const uint32_t seed : { 295u, 835u, 200u, 800u })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, keeps), "") << "seed " << seed;
 }
