@@ -3854,8 +3854,13 @@ TEST(FloatsRandomDocuments, AFloatOpeningABlockGoesOnWithTheBlocksFirstLine)
 // them brings the line back, and the keep float opening the block stays
 // (200).
 //
-// Generated 800 is a keep float sent on into the next column with its
-// block.
+// A 181pt float anchored in a span that opens the page takes the page's
+// top, the span going on, as where no keep float opening the span goes on
+// with that break: kept from it, it went on closed, and a keep float of
+// the block below waited behind it a page after its line. So it does where
+// it opens the span itself (107, and the same document with the float at
+// the span's start). Generated 800 is a keep float sent on into the next
+// column with its block.
 TEST(FloatsRandomDocuments, AFloatOpeningABlockGoesOnOnlyWhereItsLineLeavesItsPage)
 {
     struct Case {
@@ -3867,6 +3872,8 @@ TEST(FloatsRandomDocuments, AFloatOpeningABlockGoesOnOnlyWhereItsLineLeavesItsPa
     const Case cases[] = {
         { "keep-float-sent-into-a-rows-next-column-goes-on-again-with-its-block.fo", "f7w0", "p8w1", 2 },
         { "keep-float-opening-a-block-stays-where-the-column-is-laid-out-again.fo", "f7w0", "p7w22", 4 },
+        { "tall-float-anchored-in-a-span-opening-the-page-stays-ahead-of-a-keep-float.fo", "f3w0", "p2w9", 3 },
+        { "tall-float-opening-a-span-on-the-page-stays-ahead-of-a-keep-float.fo", "f3w0", "p2w9", 2 },
     };
     const Checks keeps{.keeps = true};
     for (const Case& c : cases) {
@@ -3878,6 +3885,6 @@ TEST(FloatsRandomDocuments, AFloatOpeningABlockGoesOnOnlyWhereItsLineLeavesItsPa
         EXPECT_EQ(pageOfWord(tree, c.floatWord), c.page) << c.file;
         EXPECT_EQ(pageOfWord(tree, c.lineWord), c.page) << c.file;
     }
-    for (const uint32_t seed : { 295u, 835u, 200u, 800u })
+    for (const uint32_t seed : { 295u, 835u, 200u, 107u, 800u })
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, keeps), "") << "seed " << seed;
 }
