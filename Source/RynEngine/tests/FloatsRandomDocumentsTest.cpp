@@ -734,6 +734,30 @@ TEST(FloatsRandomDocuments, ARowWhoseFirstPieceFitsOnlyWithoutItsKeepFloatGoesOn
     EXPECT_EQ(documentFault(randomFloatDocument(1176), nullptr), "");
 }
 
+// A before float that keeps with its anchor, opening a block, which no page
+// holds with the block's first line (float-documents): the break at the top
+// of each part, below the block's anchor, sent the float on with its block
+// every time, leaving page after page empty. The float and the first line
+// stand together on the first part that takes the float (the line 0.8pt
+// into the foot, as an inline anchor's line does), the rest goes on.
+// Generated seed 1073 showed it: its last page held all that followed, cut
+// off.
+TEST(FloatsRandomDocuments, AKeepFloatOpeningABlockNoPageHoldsWithItsFirstLineStandsWithIt)
+{
+    struct Case {
+        const char* file;
+        int pages;
+        int floatPage;
+    };
+    static constexpr Case kCases[] = {
+        { "keep-before-float-opening-a-block-no-page-holds-with-its-first-line-in-columns.fo", 2, 1 },
+        { "keep-before-float-opening-a-block-no-page-holds-with-its-first-line.fo", 3, 2 },
+    };
+    for (const Case& c : kCases)
+        expectWordsOnPages(c.file, c.pages, { { "f11w0", c.floatPage }, { "p0", c.floatPage }, { "q39", c.pages } });
+    EXPECT_EQ(documentFault(randomFloatDocument(1073), nullptr), "");
+}
+
 // In the document of a before float that never fits above its anchor's line
 // (float-documents), the float stood at the top of every page before its
 // anchor, each page holding one line: the anchor's paragraph ends on the
@@ -3823,4 +3847,84 @@ TEST(FloatsRandomDocuments, ABeforeFloatWhoseAnchorIsLaidOutAgainLeavesEachColum
         const std::string tree = saveText(*f.formatter->getAreaTree());
         EXPECT_EQ(pageOfWord(tree, last), pageOfWord(tree, first)) << what;
     }
+}
+
+// A float that opens a block is anchored ahead of the block's first line,
+// by an anchor of no height. A page whose break came between the two (the
+// block kept with the next, no room for both below the floats carried to
+// the page) kept the anchor, and the float with it, while the text went on:
+// a keep float stood a page ahead of its line. A before or after keep
+// float goes on with the line. The reduced document (a before float), the
+// same with an after float, and the generated document that showed it:
+// each ends with every word once, its keep float on its text's page.
+TEST(FloatsRandomDocuments, AFloatOpeningABlockGoesOnWithTheBlocksFirstLine)
+{
+    const Checks checks{.overlaps = true, .edgeOverlaps = true, .floatsOutside = true, .keeps = true};
+    const std::string doc = fileText(
+        OYL_TEST_DATA_DIR "/float-documents/keep-float-anchored-at-a-blocks-start-goes-on-with-its-first-line.fo");
+    const std::string before = "<fo:float float=\"before\" kwr:float-move=\"keep\">";
+    const size_t at = doc.find(before);
+    ASSERT_NE(at, std::string::npos);
+    std::string after = doc;
+    after.replace(at, before.size(), "<fo:float kwr:float-y=\"after\" kwr:float-move=\"keep\">");
+    for (const auto& [what, text] : { std::pair{ "before float", doc }, std::pair{ "after float", after } }) {
+        int pages = 0;
+        EXPECT_EQ(documentFault(text, &pages, checks), "") << what;
+        const Formatted f = formatDocument(text, 60);
+        ASSERT_TRUE(f.ended) << what;
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        EXPECT_EQ(pageOfWord(tree, "f3w0"), 3) << what;
+        EXPECT_EQ(pageOfWord(tree, "p2w0"), 3) << what;
+    }
+    EXPECT_EQ(documentFault(randomFloatDocument(43), nullptr, checks), "") << "seed 43";
+}
+
+// A keep float opening a block goes on with the block's first line only
+// where it would else stand a page from that line. Each case a document
+// with the page its float and its line share, and generated documents that
+// showed them (keeps checked):
+//
+// A keep float sent on with its block into a row's next column, as short,
+// where the block could not start below it either: its anchor stood in the
+// earlier column, and the float stayed while the text went on to the next
+// page. It goes on again with the text (295, 835).
+//
+// A break at a block's first line below before floats anchored further
+// on, which go on with their anchors: the column laid out again without
+// them brings the line back, and the keep float opening the block stays
+// (200).
+//
+// A 181pt float anchored in a span that opens the page takes the page's
+// top, the span going on, as where no keep float opening the span goes on
+// with that break: kept from it, it went on closed, and a keep float of
+// the block below waited behind it a page after its line. So it does where
+// it opens the span itself (107, and the same document with the float at
+// the span's start). Generated 800 is a keep float sent on into the next
+// column with its block.
+TEST(FloatsRandomDocuments, AFloatOpeningABlockGoesOnOnlyWhereItsLineLeavesItsPage)
+{
+    struct Case {
+        const char* file;
+        const char* floatWord;
+        const char* lineWord;
+        int page;
+    };
+    const Case cases[] = {
+        { "keep-float-sent-into-a-rows-next-column-goes-on-again-with-its-block.fo", "f7w0", "p8w1", 2 },
+        { "keep-float-opening-a-block-stays-where-the-column-is-laid-out-again.fo", "f7w0", "p7w22", 4 },
+        { "tall-float-anchored-in-a-span-opening-the-page-stays-ahead-of-a-keep-float.fo", "f3w0", "p2w9", 3 },
+        { "tall-float-opening-a-span-on-the-page-stays-ahead-of-a-keep-float.fo", "f3w0", "p2w9", 2 },
+    };
+    const Checks keeps{.keeps = true};
+    for (const Case& c : cases) {
+        const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + c.file);
+        EXPECT_EQ(documentFault(doc, nullptr, keeps), "") << c.file;
+        const Formatted f = formatDocument(doc, 60);
+        ASSERT_TRUE(f.ended) << c.file;
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        EXPECT_EQ(pageOfWord(tree, c.floatWord), c.page) << c.file;
+        EXPECT_EQ(pageOfWord(tree, c.lineWord), c.page) << c.file;
+    }
+    for (const uint32_t seed : { 295u, 835u, 200u, 107u, 800u })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, keeps), "") << "seed " << seed;
 }

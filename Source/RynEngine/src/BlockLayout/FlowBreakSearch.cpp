@@ -17,6 +17,7 @@
 
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Floats/FloatAreas.h>
+#include <RynEngine/Floats/FloatPlacement.h>
 #include <RynEngine/Floats/FlowShape.h>
 #include <RynEngine/Floats/SideFloat.h>
 #include <RynEngine/Formatter/FContext.h>
@@ -151,6 +152,11 @@ private:
     {
         return !balancing_ && (colCount_ > 1 || inSpan_ || isPageOfOneColumn());
     }
+    // Every open before or after float of the part is anchored in it at or
+    // after h, or by a block's anchor above h in the block h goes on with,
+    // and a keep float is anchored so: a split at h takes them all on, the
+    // block's first line with them.
+    bool openEdgeFloatsGoOnWith(const Area* h) const;
     // The flow of a page of one column: the text after a break goes on to
     // the next page.
     bool isPageOfOneColumn() const { return isPageFlow_ && !inSpan_ && colCount_ <= 1; }
@@ -826,7 +832,13 @@ bool BreakSearch::fitsAboveAfterFloats(const RyLengthRange& range, KwLength intr
 
 bool BreakSearch::floatsBefore(const Area* h) const
 {
-    if (BreakServices::floatsIntrudeAt(r_, h))
+    // Open before and after floats that all go on with h at the split
+    // (anchored at or after it, or opening its block, as a keep float at
+    // least does): a part with all of a fresh one's room leaves the next
+    // part just as this one. (A keep float opening a block, which no page
+    // holds with the block's first line, took this break at the top of
+    // every page, leaving each empty, until the content was cut off.)
+    if (BreakServices::floatsIntrudeAt(r_, h) && !(offersAFreshPartsRoom() && openEdgeFloatsGoOnWith(h)))
         return true;
     for (Area* c = r_->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
         if (!kw_cast<RelativeFloatArea>(c))
@@ -847,6 +859,41 @@ bool BreakSearch::floatsBefore(const Area* h) const
             return true;
     }
     return false;
+}
+
+bool BreakSearch::openEdgeFloatsGoOnWith(const Area* h) const
+{
+    const auto* ref = kw_cast<AbsoluteReferenceArea>(r_);
+    if (!ref)
+        return false;
+    bool any = false;
+    for (const KwPtr<Area>& f : ref->getPlacedFloats()) {
+        if (BreakServices::getFloatState(f.get()) >= Floats::kFloatClosed)
+            continue;
+        const KwNode* anchor = BreakServices::getFloatAnchor(f.get());
+        if (!anchor || !BreakLayout::isInside(anchor, r_))
+            return false;
+        // A block's anchor standing above h in the block that h goes on
+        // with (nothing of any height before h) goes on with that block.
+        // Floats anchored at or after h alone, or a float of another kind
+        // than keep opening the block, take the break as before: a tall one
+        // stays at the top of the part, its anchor's line going on. (Kept
+        // from it, such a float, not held with the line, went on closed and
+        // waited for room ahead of the floats of the lines below, a keep
+        // float among them then standing a page after its line.)
+        const auto* blockAnchor
+            = anchor->isArea() ? kw_cast<const BlockAnchorArea>(static_cast<const Area*>(anchor)) : nullptr;
+        const FObject* fo = f->getGeneratedBy();
+        const bool keeps = fo
+            && Floats::FloatPlacement(Floats::readFloatValues(*fo, r_, f.get())).getMoveKind()
+                == Floats::MoveKind::kKeep;
+        const bool opensHsBlock = keeps && blockAnchor && blockAnchor->getParentArea()
+            && BreakLayout::isInside(h, blockAnchor->getParentArea());
+        if (BreakLayout::precedes(anchor, h) && !opensHsBlock)
+            return false;
+        any = any || opensHsBlock;
+    }
+    return any;
 }
 
 bool BreakSearch::offersAFreshPartsRoom() const

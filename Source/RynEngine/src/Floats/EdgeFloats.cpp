@@ -592,6 +592,72 @@ bool edgeAnchorDropped(const Area& anchor, const Area& area)
     return anchorRoot != areaRoot;
 }
 
+// Whether the split of `from` left the block anchor of the keep float
+// `floatArea` behind its block's text: only anchors follow it in the
+// block's part there, and the block goes on into `to` with no line before
+// (the break came right below the anchors that open the block, above its
+// first line, where keeps left no other). Of no height, the anchor stands
+// at the break; the float belongs with the text after it, and left with
+// the anchor it stood a page ahead of its line. The anchor stands in
+// `from`, or in an earlier column of the page: the float went on with the
+// text into `from`, where the text could not start below it either. (A
+// float of another kind stays with its anchor: sent on with the text, the
+// float opening a span took the next page's room and pushed the floats
+// after it a page on. An anchor left on an earlier page has sent its float
+// on once: at every later split of the block's text it went on again,
+// page after page, ahead of text that never came.)
+bool anchorLeftAboveItsBlocksBreak(const Area& floatArea, const Area& anchor, const Area& from, const Area& to)
+{
+    if (!kw_cast<const BlockAnchorArea>(&anchor)
+        || edgePlacementOf(floatArea, from).getMoveKind() != Floats::MoveKind::kKeep)
+        return false;
+    if (!anchor.isDescendantOf(&from)
+        && (anchor.isDescendantOf(&to) || !anchor.getContainingPage()
+            || anchor.getContainingPage() != from.getContainingPage()))
+        return false;
+    auto onlyAnchorsFrom = [](const KwNode* n) {
+        for (; n; n = n->getNextSibling())
+            if (!n->isArea() || !kw_cast<const BlockAnchorArea>(static_cast<const Area*>(n)))
+                return false;
+        return true;
+    };
+    if (!onlyAnchorsFrom(anchor.getNextSibling()))
+        return false;
+    // The block's pieces up to `to` hold nothing but anchors.
+    const Area* piece = anchor.getParentArea();
+    for (int step = 0; piece && step < 16; ++step) {
+        const Area* rest = piece->getNextContinued();
+        if (!rest || rest == piece)
+            return false;
+        if (rest->isDescendantOf(&to))
+            return true;
+        if (!rest->isDescendantOf(&from) || !onlyAnchorsFrom(rest->getFirstChild()))
+            return false;
+        piece = rest;
+    }
+    return false;
+}
+
+// Whether the split of `from` sends on an open float whose anchor went on
+// into `to` (no deferred float ahead of it), so that the content of `from`
+// is laid out again without it (see restartWithoutFloat), where notes
+// staying on the page do not refuse that.
+bool laidOutAgainWithoutAFloat(const std::vector<KwPtr<Area>>& floats, AbsoluteReferenceArea& from, const Area& to)
+{
+    for (const KwPtr<Area>& f : floats) {
+        const int32_t state = edgeFloatState(f.get());
+        if (state == Floats::kFloatDeferred)
+            return false;
+        const Area* anchor = anchorAreaOf(*f);
+        if (state == Floats::kFloatOpen && anchor && anchor->isDescendantOf(&to)) {
+            const Area* restart = edgeFloatsRestartArea(from);
+            Area* page = restart ? restart->getContainingPage() : nullptr;
+            return restart && !(page && holdsNotesStayingOn(*page, from.getColumnCount() > 1 ? nullptr : &to));
+        }
+    }
+    return false;
+}
+
 // A float that gave way to a side float while its anchor was out of the
 // tree (see waitsClosedForAnchor) stays closed until that anchor is made
 // again, and in the part `to` where a split carries it together with that
@@ -1487,6 +1553,10 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
     lists_[kBeforeList].clear();
     lists_[kAfterList].clear();
     const RyCompoundRect shape = freshFloatShape(*this);
+    // Laid out again without a float that went on with its anchor, the
+    // content brings back the first line of a block whose anchor the break
+    // left behind, and that anchor's floats stay with it.
+    const bool laidOutAgain = laidOutAgainWithoutAFloat(saved, *this, *to);
     std::vector<KwPtr<Area>> moving;
     // The open float whose anchor went on first: the content left here is
     // laid out again without it.
@@ -1515,8 +1585,11 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
         const Area* anchor = anchorAreaOf(*f);
         // An anchor that a restart took out of the tree is made again where
         // the layout now stands, past everything laid out here: it lies in
-        // the content that goes on.
-        const bool anchorMoved = anchor && (anchor->isDescendantOf(to) || edgeAnchorDropped(*anchor, *this));
+        // the content that goes on. So does the text of a block anchor the
+        // break left behind.
+        const bool anchorMoved = anchor
+            && (anchor->isDescendantOf(to) || edgeAnchorDropped(*anchor, *this)
+                || (!laidOutAgain && anchorLeftAboveItsBlocksBreak(*f, *anchor, *this, *to)));
         bool move = !moving.empty();
         if (state == Floats::kFloatOpen && !anchorMoved && !holdsContent(*this)
             && tooShortOnlyForNotes(*this, outerExtent(*f)) && (!isLastColumn() || !citesNotesOf(*to, *this))) {
