@@ -3784,3 +3784,22 @@ TEST(FloatsRandomDocuments, ABeforeFloatWhoseAnchorIsLaidOutAgainLeavesEachColum
         EXPECT_EQ(pageOfWord(tree, last), pageOfWord(tree, first)) << what;
     }
 }
+
+// Restacking the content a split carried into the next column placed the
+// side floats at each block it reached, and judged their room there: the
+// block's own lines not restacked yet still stood where the split left
+// them, so a float (of move kind auto-move) anchored in one was judged far
+// past the column's foot and sent on for room, though the line after its
+// anchor had been narrowed beside it. It went on to the span below the row
+// and the lines stood narrowed beside nothing. Its room is judged once its
+// anchor's line is restacked: the float stays beside its lines.
+TEST(FloatsRandomDocuments, ASideFloatInARestackedBlockIsJudgedWhereItsAnchorEndsUp)
+{
+    const Checks checks{.overlaps = true, .cutFloats = true, .spanFloats = true, .narrowLines = true};
+    const std::string doc = fileText(OYL_TEST_DATA_DIR
+        "/float-documents/side-float-below-a-restacked-blocks-first-line-stays-beside-its-lines.fo");
+    int pages = 0;
+    EXPECT_EQ(documentFault(doc, &pages, checks), "");
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(documentFault(randomFloatDocument(386), nullptr, checks), "") << "seed 386";
+}

@@ -958,7 +958,10 @@ bool FlowReferenceArea::restackContinuation()
                 || ((a->isReferenceArea() || a->isSpecialNonReferenceNormalArea())
                     && !a->getFlag(AreaFlag::BPDIM_SPECIFIED));
             if (sideFloat) {
-                computeSideFloatIntrusion(this, true);
+                // The floats are placed for this area's room. Those
+                // anchored in it or after it are judged for room once their
+                // anchors are restacked (see computeSideFloatIntrusion).
+                Floats::computeSideFloatIntrusion(*this, true, a);
                 if (!(kw_cast<BlockViewportArea>(a) && !a->isFirst())) {
                     const KwLength start = a->getIndent(RySide(RY_SIDE_START));
                     const KwLength end = a->getIndent(RySide(RY_SIDE_END));
