@@ -337,7 +337,7 @@ bool goesOnFromARowBelowASpan(Area& flow, Area& relativeFloat, KwLength limit)
     return BreakServices::floatStandsCutPastLimitFromAnyOffset(flow, relativeFloat, limit, freshPageRoom(flow));
 }
 
-void computeSideFloatIntrusion(Area& flow, bool decide, const Area* undecidedFrom)
+void computeSideFloatIntrusion(Area& flow, bool decide, const Area* undecidedFrom, bool judgeRoomHere)
 {
     if (!holdsRelativeFloats(flow))
         return;
@@ -357,18 +357,21 @@ void computeSideFloatIntrusion(Area& flow, bool decide, const Area* undecidedFro
         const Area* anchor = kw_cast<const Area>(rec.anchor.get());
         if (!anchor || !anchor->getContainingReferenceArea())
             continue;
-        // A flow restacking its content has not moved the lines of
-        // `undecidedFrom` and those after it yet: an anchor there stands
-        // below where it goes. Judged by that place, a float whose anchor's
-        // next line was narrowed beside it (laid out beside it before the
-        // split) was sent on for room and left that line narrowed beside
-        // nothing; its room is judged once its anchor's line is restacked.
+        // A float whose anchor's next line was laid out narrowed beside it
+        // is sent on for want of room only where the room it is judged by
+        // holds; sent on, it left that line narrowed beside nothing. A
+        // share of a row being balanced is a trial (`judgeRoomHere`
+        // false): the row is shared out again. And a flow restacking its
+        // content has not moved the lines of `undecidedFrom` and those
+        // after it yet: an anchor there stands below where it goes; the
+        // float's room is judged once its anchor's line is restacked.
         // Below a float that already runs past the foot the part's rest
         // goes on with that one, and the float is judged where it stands.
         const bool anchorNotRestacked = undecidedFrom
             && (anchor == undecidedFrom || undecidedFrom->isPrecedingOf(anchor));
         const bool judgeRoom = decide
-            && !(anchorNotRestacked && !floatPastFootAbove && lineAfterAnchorNarrowed(flow, *anchor));
+            && !((!judgeRoomHere || anchorNotRestacked) && !floatPastFootAbove
+                 && lineAfterAnchorNarrowed(flow, *anchor));
         const SideFloatPlacement p = rec.placement;
         const KwName side = effectiveSide(p);
         const float mB = orZero(p.marginBefore);
@@ -510,7 +513,7 @@ void computeSideFloatIntrusion(Area& flow, bool decide, const Area* undecidedFro
         prev.any = true;
 
         // Step 12: the state, decided once.
-        if (!judgeRoom || state != kNotPlaced || footnoteCall)
+        if (!decide || state != kNotPlaced || footnoteCall)
             continue;
         bool roomCheck = false;
         if (p.centredOnPage) {
@@ -521,8 +524,8 @@ void computeSideFloatIntrusion(Area& flow, bool decide, const Area* undecidedFro
             roomCheck = true;
         } else if (deferring) {
             roomCheck = true;
-        } else if (goesOnAlone(flow, *f, place, y, limit)
-            || goesOnAloneBelowOpeningLine(flow, *f, place, y, limit)) {
+        } else if (judgeRoom && (goesOnAlone(flow, *f, place, y, limit)
+                       || goesOnAloneBelowOpeningLine(flow, *f, place, y, limit))) {
             editFloatRecord(f)->movesAlone = true;
             moveOnForRoom();
             continue;
@@ -536,7 +539,7 @@ void computeSideFloatIntrusion(Area& flow, bool decide, const Area* undecidedFro
         const bool onlyFloatsHere = !place.inside && !place.nextPart
             && !flow.getFirstChildNormalArea() && !(limit + kEpsilon < dim)
             && onlyEarlierBeforeFloatsAbove(flow, *f);
-        if (roomCheck && y > 0 && limit < y + dim
+        if (judgeRoom && roomCheck && y > 0 && limit < y + dim
             && (!rec.wentOn || onlyFloatsHere
                 || movesOnAgainFromLastColumn(flow, *f, place, limit)))
             moveOnForRoom();
