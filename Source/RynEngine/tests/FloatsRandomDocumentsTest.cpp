@@ -3928,3 +3928,46 @@ TEST(FloatsRandomDocuments, AFloatOpeningABlockGoesOnOnlyWhereItsLineLeavesItsPa
     for (const uint32_t seed : { 295u, 835u, 200u, 107u, 800u })
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, keeps), "") << "seed " << seed;
 }
+
+// Restacking the content a split carried into the next column placed the
+// side floats at each block it reached, and judged their room there: the
+// block's own lines not restacked yet still stood where the split left
+// them, so a float (of move kind auto-move) anchored in one was judged far
+// past the column's foot and sent on for room, though the line after its
+// anchor had been narrowed beside it. It went on to the span below the row
+// and the lines stood narrowed beside nothing. Its room is judged once its
+// anchor's line is restacked: the float stays beside its lines.
+TEST(FloatsRandomDocuments, ASideFloatInARestackedBlockIsJudgedWhereItsAnchorEndsUp)
+{
+    const Checks checks{.overlaps = true, .cutFloats = true, .spanFloats = true, .narrowLines = true};
+    const std::string doc = fileText(OYL_TEST_DATA_DIR
+        "/float-documents/side-float-below-a-restacked-blocks-first-line-stays-beside-its-lines.fo");
+    int pages = 0;
+    EXPECT_EQ(documentFault(doc, &pages, checks), "");
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(documentFault(randomFloatDocument(386), nullptr, checks), "") << "seed 386";
+}
+
+// The row above a span is shared out over its columns, and each share is a
+// trial. Restacking the part a share carried into the next column judged
+// its side floats against the share's room: a float of move kind
+// auto-move, anchored low in the second column, was sent on for room to
+// the span below and the lines after its anchor, laid out beside it, stood
+// narrowed beside nothing once the row was shared out again in taller
+// columns. No float is sent on for a share's room: the float stays beside
+// its lines in the second column (the reduced document; seeds 152 and 373).
+TEST(FloatsRandomDocuments, ASideFloatIsNotSentOnForABalancingSharesRoom)
+{
+    const Checks checks{.overlaps = true, .cutFloats = true, .spanFloats = true, .narrowLines = true};
+    const std::string doc = fileText(OYL_TEST_DATA_DIR
+        "/float-documents/side-float-in-a-balanced-share-stays-beside-its-lines.fo");
+    int pages = 0;
+    EXPECT_EQ(documentFault(doc, &pages, checks), "");
+    EXPECT_EQ(pages, 2);
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "f1w0"), pageOfWord(tree, "p0w32"));
+    for (uint32_t seed : { 152u, 373u })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
+}

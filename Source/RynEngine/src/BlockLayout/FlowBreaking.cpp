@@ -384,6 +384,112 @@ Area* breakAboveLinesNarrowedBesideNoFloat(FlowReferenceArea& flow, Area* at, Kw
     return at;
 }
 
+// Restacks a fresh continuation from its start (FlowReferenceArea::
+// restackContinuation). Without judgeRoom (the continuation of a balancing
+// share, a trial) a side float whose anchor's next line was narrowed beside
+// it is not sent on for want of room.
+bool restackFlowContinuation(FlowReferenceArea& flow, bool judgeRoom)
+{
+    flow.setContentAlignOffset(KwLength(0));
+    flow.setStackingEnd(RyLengthRange(KwLength(0)));
+    bool leading = true;
+    bool inLabel = false;
+    bool changed = false;
+    ChainSettling settling(&flow);
+    NormalAreaWalker w(flow.getFirstChildNormalArea(), NormalAreaWalker::StopBefore);
+    while (w.area && w.stop != NormalAreaWalker::StopEnd) {
+        Area* a = w.area;
+        if (w.stop == NormalAreaWalker::StopBefore) {
+            if (leading && kw_cast<ListItemLabelArea>(a))
+                inLabel = true;
+            // Clearance past floats of the page left behind no longer
+            // applies.
+            if (a->hasSideFloatCleared())
+                if (auto* block = kw_cast<BlockArea>(a))
+                    block->setClearance(KwLength(0));
+            {
+                const ReferenceHint hint(a->getParentArea(), &flow);
+                flow.stackArea(a);
+            }
+            const Area* prevPart = a->getPreviousContinued();
+            const bool sideFloat = a->hasSideFloatCleared() || a->hasSideFloatIntrusion()
+                || (prevPart && prevPart->hasSideFloatIntrusion())
+                || ((a->isReferenceArea() || a->isSpecialNonReferenceNormalArea())
+                    && !a->getFlag(AreaFlag::BPDIM_SPECIFIED));
+            if (sideFloat) {
+                // The floats are placed for this area's room. Those
+                // anchored in it or after it are judged for room once their
+                // anchors are restacked (see computeSideFloatIntrusion).
+                Floats::computeSideFloatIntrusion(flow, true, a, judgeRoom);
+                if (!(kw_cast<BlockViewportArea>(a) && !a->isFirst())) {
+                    const KwLength start = a->getIndent(RySide(RY_SIDE_START));
+                    const KwLength end = a->getIndent(RySide(RY_SIDE_END));
+                    // The adjustments are worked out afresh where the area
+                    // now stands.
+                    a->setIntrusionAdjustment(0);
+                    if (a->getIndent(RySide(RY_SIDE_START)) != start
+                        || a->getIndent(RySide(RY_SIDE_END)) != end || Floats::lineNarrowerThanItsRoom(*a, flow))
+                        changed = true;
+                }
+            }
+            if (!w.enterChild())
+                w.next();
+            continue;
+        }
+        if (w.stop == NormalAreaWalker::StopAfter) {
+            leading = false;
+            if (inLabel && kw_cast<ListItemLabelArea>(a)) {
+                inLabel = false;
+                leading = true;
+            }
+            const bool whole = a->isFinished();
+            {
+                const ReferenceHint hint(a->getParentArea(), &flow);
+                a->refinish();
+            }
+            // A container piece that the next page break moves on is
+            // refinished where it lands.
+            if (a->isViewportArea() && !Columns::isPieceMovingOn(a)) {
+                for (KwNode* d = a->getFirstChild(); d && d != a;
+                     d = d->getNextInSubtree(a)) {
+                    if (!d->isArea())
+                        continue;
+                    auto* da = static_cast<Area*>(d);
+                    if (!da->isFinished())
+                        continue;
+                    Area* ref = da->getContainingReferenceArea();
+                    auto* refFlow = kw_cast<FlowReferenceArea>(ref);
+                    if (da->isBpIpSwapped() && kw_cast<BlockViewportArea>(da->getParentArea())
+                        && da->isFirst() && da->isLast() && refFlow && refFlow->isFinished()
+                        && refFlow->isFirst() && refFlow->isLast()) {
+                        const KwLength former = da->getBPDim();
+                        if (auto* daFlow = kw_cast<FlowReferenceArea>(da))
+                            daFlow->relayoutContent();
+                        if (da->getBPDim() < former - kTolerance)
+                            da->setBPDim(former);
+                    }
+                    da->refinish();
+                }
+            }
+            if (whole)
+                settling.noteRefinished(a);
+            if (a->isFinished()) {
+                const ReferenceHint hint(a->getParentArea(), &flow);
+                flow.closeArea(a);
+            }
+            w.next();
+            continue;
+        }
+        // A unit.
+        leading = false;
+        if (a->isFinished())
+            flow.advanceByExtent(a);
+        w.next();
+    }
+    Floats::computeSideFloatIntrusion(flow, true, nullptr, judgeRoom);
+    return changed;
+}
+
 } // namespace
 
 KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, bool withFloats,
@@ -777,7 +883,10 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
     }
 
     partFlow->begin();
-    const bool changed = partFlow->restackContinuation();
+    // A balancing share is a trial: the row is shared out again, and a
+    // side float laid out beside its lines is not sent on for the share's
+    // room.
+    const bool changed = restackFlowContinuation(*partFlow, !balancing);
     if (repeatsCellContent(this))
         partFlow->setTrait(repeatCellProperty(), KwValue(KwName(KN_false)));
     partFlow->processPendingFloats(false);
@@ -931,101 +1040,7 @@ void FlowReferenceArea::refinishSplitTail()
 
 bool FlowReferenceArea::restackContinuation()
 {
-    setContentAlignOffset(KwLength(0));
-    setStackingEnd(RyLengthRange(KwLength(0)));
-    bool leading = true;
-    bool inLabel = false;
-    bool changed = false;
-    ChainSettling settling(this);
-    NormalAreaWalker w(getFirstChildNormalArea(), NormalAreaWalker::StopBefore);
-    while (w.area && w.stop != NormalAreaWalker::StopEnd) {
-        Area* a = w.area;
-        if (w.stop == NormalAreaWalker::StopBefore) {
-            if (leading && kw_cast<ListItemLabelArea>(a))
-                inLabel = true;
-            // Clearance past floats of the page left behind no longer
-            // applies.
-            if (a->hasSideFloatCleared())
-                if (auto* block = kw_cast<BlockArea>(a))
-                    block->setClearance(KwLength(0));
-            {
-                const ReferenceHint hint(a->getParentArea(), this);
-                stackArea(a);
-            }
-            const Area* prevPart = a->getPreviousContinued();
-            const bool sideFloat = a->hasSideFloatCleared() || a->hasSideFloatIntrusion()
-                || (prevPart && prevPart->hasSideFloatIntrusion())
-                || ((a->isReferenceArea() || a->isSpecialNonReferenceNormalArea())
-                    && !a->getFlag(AreaFlag::BPDIM_SPECIFIED));
-            if (sideFloat) {
-                computeSideFloatIntrusion(this, true);
-                if (!(kw_cast<BlockViewportArea>(a) && !a->isFirst())) {
-                    const KwLength start = a->getIndent(RySide(RY_SIDE_START));
-                    const KwLength end = a->getIndent(RySide(RY_SIDE_END));
-                    // The adjustments are worked out afresh where the area
-                    // now stands.
-                    a->setIntrusionAdjustment(0);
-                    if (a->getIndent(RySide(RY_SIDE_START)) != start
-                        || a->getIndent(RySide(RY_SIDE_END)) != end || Floats::lineNarrowerThanItsRoom(*a, *this))
-                        changed = true;
-                }
-            }
-            if (!w.enterChild())
-                w.next();
-            continue;
-        }
-        if (w.stop == NormalAreaWalker::StopAfter) {
-            leading = false;
-            if (inLabel && kw_cast<ListItemLabelArea>(a)) {
-                inLabel = false;
-                leading = true;
-            }
-            const bool whole = a->isFinished();
-            {
-                const ReferenceHint hint(a->getParentArea(), this);
-                a->refinish();
-            }
-            // A container piece that the next page break moves on is
-            // refinished where it lands.
-            if (a->isViewportArea() && !Columns::isPieceMovingOn(a)) {
-                for (KwNode* d = a->getFirstChild(); d && d != a;
-                     d = d->getNextInSubtree(a)) {
-                    if (!d->isArea())
-                        continue;
-                    auto* da = static_cast<Area*>(d);
-                    if (!da->isFinished())
-                        continue;
-                    Area* ref = da->getContainingReferenceArea();
-                    auto* refFlow = kw_cast<FlowReferenceArea>(ref);
-                    if (da->isBpIpSwapped() && kw_cast<BlockViewportArea>(da->getParentArea())
-                        && da->isFirst() && da->isLast() && refFlow && refFlow->isFinished()
-                        && refFlow->isFirst() && refFlow->isLast()) {
-                        const KwLength former = da->getBPDim();
-                        if (auto* daFlow = kw_cast<FlowReferenceArea>(da))
-                            daFlow->relayoutContent();
-                        if (da->getBPDim() < former - kTolerance)
-                            da->setBPDim(former);
-                    }
-                    da->refinish();
-                }
-            }
-            if (whole)
-                settling.noteRefinished(a);
-            if (a->isFinished()) {
-                const ReferenceHint hint(a->getParentArea(), this);
-                closeArea(a);
-            }
-            w.next();
-            continue;
-        }
-        // A unit.
-        leading = false;
-        if (a->isFinished())
-            advanceByExtent(a);
-        w.next();
-    }
-    computeSideFloatIntrusion(this, true);
-    return changed;
+    return restackFlowContinuation(*this, true);
 }
 
 } // namespace RynEngine

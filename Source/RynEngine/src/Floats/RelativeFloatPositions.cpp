@@ -245,6 +245,23 @@ bool goesOnAloneBelowOpeningLine(Area& flow, RelativeFloatArea& f, const AnchorP
     return SideFloatOverflow::anchorLineOpensFlow(f, flow) && openingLineStays(flow, *place.line, room);
 }
 
+// Whether the first line of the flow after the anchor's line (the anchor
+// itself for a block anchor) was narrowed beside side floats.
+bool lineAfterAnchorNarrowed(const Area& flow, const Area& anchor)
+{
+    const Area* line = anchor.isInlineLevel() ? anchor.getContainingLineArea() : &anchor;
+    if (!line)
+        return false;
+    for (const KwNode* n = line->getNextInSubtree(&flow); n; n = n->getNextInSubtree(&flow)) {
+        if (!n->isArea())
+            continue;
+        const auto* a = static_cast<const Area*>(n);
+        if (a->isLineArea() && a->getContainingReferenceArea() == &flow && !a->isDescendantOf(line))
+            return a->hasSideFloatIntrusion();
+    }
+    return false;
+}
+
 } // namespace
 
 bool goesOnAgainBelowFloatsThatStay(const Area& flow, const Area& relativeFloat)
@@ -320,7 +337,7 @@ bool goesOnFromARowBelowASpan(Area& flow, Area& relativeFloat, KwLength limit)
     return BreakServices::floatStandsCutPastLimitFromAnyOffset(flow, relativeFloat, limit, freshPageRoom(flow));
 }
 
-void computeSideFloatIntrusion(Area& flow, bool decide)
+void computeSideFloatIntrusion(Area& flow, bool decide, const Area* undecidedFrom, bool judgeRoomHere)
 {
     if (!holdsRelativeFloats(flow))
         return;
@@ -330,6 +347,7 @@ void computeSideFloatIntrusion(Area& flow, bool decide)
     const RyCompoundRect rect = intrusionShape(flow);
     Previous prev;
     bool movedOn = false;
+    bool floatPastFootAbove = false;
 
     for (Area* c = flow.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
         auto* f = kw_cast<RelativeFloatArea>(c);
@@ -339,6 +357,21 @@ void computeSideFloatIntrusion(Area& flow, bool decide)
         const Area* anchor = kw_cast<const Area>(rec.anchor.get());
         if (!anchor || !anchor->getContainingReferenceArea())
             continue;
+        // A float whose anchor's next line was laid out narrowed beside it
+        // is sent on for want of room only where the room it is judged by
+        // holds; sent on, it left that line narrowed beside nothing. A
+        // share of a row being balanced is a trial (`judgeRoomHere`
+        // false): the row is shared out again. And a flow restacking its
+        // content has not moved the lines of `undecidedFrom` and those
+        // after it yet: an anchor there stands below where it goes; the
+        // float's room is judged once its anchor's line is restacked.
+        // Below a float that already runs past the foot the part's rest
+        // goes on with that one, and the float is judged where it stands.
+        const bool anchorNotRestacked = undecidedFrom
+            && (anchor == undecidedFrom || undecidedFrom->isPrecedingOf(anchor));
+        const bool judgeRoom = decide
+            && !((!judgeRoomHere || anchorNotRestacked) && !floatPastFootAbove
+                 && lineAfterAnchorNarrowed(flow, *anchor));
         const SideFloatPlacement p = rec.placement;
         const KwName side = effectiveSide(p);
         const float mB = orZero(p.marginBefore);
@@ -402,7 +435,7 @@ void computeSideFloatIntrusion(Area& flow, bool decide)
                     moveOn();
                     continue;
                 }
-                if ((shifting || deferring) && decide && place.pos > 0 && limit < anchorY + dim) {
+                if ((shifting || deferring) && judgeRoom && place.pos > 0 && limit < anchorY + dim) {
                     const float over = anchorY + dim - limit;
                     // Shifted up here once, it went on with its anchor and
                     // left lines narrowed beside nothing: laid out again,
@@ -471,6 +504,7 @@ void computeSideFloatIntrusion(Area& flow, bool decide)
 
         // Step 11.
         f->setPosition(RySide(RY_SIDE_BEFORE), KwLength(y));
+        floatPastFootAbove = floatPastFootAbove || y + dim > limit + kRoomTolerance;
         prev.anchor = anchor;
         prev.end = y + dim;
         prev.afterOffset = oA;
@@ -490,8 +524,8 @@ void computeSideFloatIntrusion(Area& flow, bool decide)
             roomCheck = true;
         } else if (deferring) {
             roomCheck = true;
-        } else if (goesOnAlone(flow, *f, place, y, limit)
-            || goesOnAloneBelowOpeningLine(flow, *f, place, y, limit)) {
+        } else if (judgeRoom && (goesOnAlone(flow, *f, place, y, limit)
+                       || goesOnAloneBelowOpeningLine(flow, *f, place, y, limit))) {
             editFloatRecord(f)->movesAlone = true;
             moveOnForRoom();
             continue;
@@ -505,7 +539,7 @@ void computeSideFloatIntrusion(Area& flow, bool decide)
         const bool onlyFloatsHere = !place.inside && !place.nextPart
             && !flow.getFirstChildNormalArea() && !(limit + kEpsilon < dim)
             && onlyEarlierBeforeFloatsAbove(flow, *f);
-        if (roomCheck && y > 0 && limit < y + dim
+        if (judgeRoom && roomCheck && y > 0 && limit < y + dim
             && (!rec.wentOn || onlyFloatsHere
                 || movesOnAgainFromLastColumn(flow, *f, place, limit)))
             moveOnForRoom();

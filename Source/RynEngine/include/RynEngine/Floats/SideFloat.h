@@ -149,7 +149,14 @@ RYNENGINE_API bool holdsRelativeFloats(const Area& flow);
 // its anchor, below earlier side floats that leave it no room. With decide,
 // also records which floats stay above their anchor, are centred on the
 // page, or must move on to the next part of the flow (state kMovesOn).
-RYNENGINE_API void computeSideFloatIntrusion(Area& flow, bool decide);
+// A flow restacking its content passes the area it has reached as
+// `undecidedFrom`: its lines and those after it still stand where a split
+// left them, and a float anchored there whose next line was narrowed beside
+// it is placed but not sent on for room yet. Without judgeRoomHere (a share
+// of a row being balanced, a trial) such a float is not sent on for room
+// either.
+RYNENGINE_API void computeSideFloatIntrusion(Area& flow, bool decide, const Area* undecidedFrom = nullptr,
+                                             bool judgeRoomHere = true);
 
 // At block position pos of its flow, how far side floats and the free shape
 // intrude from the start and the end side into the area (auto where
