@@ -3236,6 +3236,57 @@ TEST(FloatsRandomDocuments, ALineCarriedToAPageWithoutItsFloatIsBrokenAnewAtFull
     }
 }
 
+// A side float that went on without its anchor stays where it went, fit or
+// not. A line beside it on its new page cited a note, whose room shortened
+// the page's flow below the float's foot: the float stood over the note
+// (the reduced document: a 175pt float on a page of 185pt, 0.8pt over the
+// note; generated seeds 784 and 1008 in the notes check). The break comes
+// before the citation, and the note goes on with it. Every word once,
+// nothing cut off, no line under a float and no float over the notes.
+TEST(FloatsRandomDocuments, ACitationBelowACarriedSideFloatGoesOnWithItsNote)
+{
+    const Checks checks{.overlaps = true, .floatsOverNotes = true};
+    const std::string doc = fileText(
+        OYL_TEST_DATA_DIR "/float-documents/citation-below-a-carried-side-float-goes-on-with-its-note.fo");
+    int pages = 0;
+    EXPECT_EQ(documentFault(doc, &pages, checks), "");
+    EXPECT_EQ(pages, 3);
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "f1w0"), 2);
+    EXPECT_EQ(pageOfWord(tree, "n0bw0"), 3);
+    for (uint32_t seed : { 784u, 1008u })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
+}
+
+// The citing line that goes on with its note anchors a float kept with it,
+// and the next line anchors a float of move kind next. The next page is
+// laid out again from the citing line, and the old area of the later float,
+// whose anchor is not laid out again yet, stands ahead of the kept float:
+// taken for a float that moves on, it sent the kept float on after it, and
+// the page ended below the citing line, the kept float on the page after
+// it (seed 307 in the keeps check). The kept float stays beside its line,
+// and the note with its citation. Every word once, nothing cut off, no
+// float apart from its kept anchor and no float over the notes.
+TEST(FloatsRandomDocuments, AKeptFloatOfACitingLineGoneOnWithItsNoteStaysBesideIt)
+{
+    const Checks checks{.overlaps = true, .keeps = true, .floatsOverNotes = true};
+    const std::string doc = fileText(OYL_TEST_DATA_DIR
+        "/float-documents/kept-float-of-a-citing-line-gone-on-with-its-note-stays-beside-it.fo");
+    int pages = 0;
+    EXPECT_EQ(documentFault(doc, &pages, checks), "");
+    EXPECT_EQ(pages, 6);
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "p7w34"), 5);
+    EXPECT_EQ(pageOfWord(tree, "n2bw0"), 5);
+    EXPECT_EQ(pageOfWord(tree, "f3w0"), 5);
+    EXPECT_EQ(pageOfWord(tree, "p8w17"), 5);
+    EXPECT_EQ(documentFault(randomFloatDocument(307), nullptr, checks), "");
+}
+
 // Lines of a later page broken beside a side float that stands there past
 // its room, in a chain of replays. Where the float is anchored on that
 // page, laying the page out again lays them out beside it once more, where

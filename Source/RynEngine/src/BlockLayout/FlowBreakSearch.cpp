@@ -8,6 +8,7 @@
 #include "BreakServices.h"
 #include "FlowBreakSupport.h"
 #include "Columns/SpanLookups.h"
+#include "Floats/PageNotesBelowCarriedFloats.h"
 #include "Floats/SideFloatGeometry.h"
 #include "Floats/SideFloatOverflow.h"
 #include "Footnotes/FootnoteQueue.h"
@@ -246,8 +247,13 @@ private:
     // Finds the side floats anchored in the flow that stand past `limit`
     // where they cannot be cut (once per limit); true when there are any.
     // In a balancing search of a row's earlier column, only those that no
-    // share of the row holds better.
+    // share of the row holds better. A float carried in without its anchor
+    // that the notes cited here push past the foot counts with the first
+    // of their citations as its anchor.
     bool findCutFloats(KwLength limit);
+    // That first citation for the float `f` standing past `foot`; null
+    // where there is none or the notes' room would not hold the float.
+    const Area* citationUnderCarriedFloat(const Area& f, KwLength foot) const;
     // Whether content of the extent `range` would fit the search's limit
     // but for the open before floats standing above it, none of which may
     // move on to give their room.
@@ -1115,6 +1121,26 @@ bool BreakSearch::sideFloatDisplaced(const NormalAreaWalker& w, Area* h,
         && getRelativeFloatFarEdge(r_, w) > w.getOffsetRange().getLength();
 }
 
+// A side float that went on into a page's column without its anchor stays
+// there, fit or not. Where the notes cited in the column take the room it
+// lacks, it stood over them, past the foot they leave: the break before
+// the first of their citations sends them on, and the float is measured
+// as one anchored there, a fresh page holding it.
+const Area* BreakSearch::citationUnderCarriedFloat(const Area& f, KwLength foot) const
+{
+    const Floats::RelativeFloatRecord* rec = Floats::getFloatRecord(&f);
+    const KwLength top = f.getPosition(RySide(RY_SIDE_BEFORE));
+    const KwLength tolerance = KwLength::fromPoints(kTolerance);
+    if (!rec || !rec->wentOn || !isPageFlow_ || inSpan_ || balancing_ || top.isAuto() || f.getBPDim().isAuto()
+        || !(top + f.getBPDim() > foot + tolerance))
+        return nullptr;
+    const Floats::PageNotesBelowCarriedFloats::CitedNotes notes
+        = Floats::PageNotesBelowCarriedFloats::citedIn(*r_);
+    if (!notes.firstCitation || top + f.getBPDim() > foot + KwLength::fromPoints(notes.room) + tolerance)
+        return nullptr;
+    return notes.firstCitation;
+}
+
 bool BreakSearch::findCutFloats(KwLength limit)
 {
     if (!hasRelFloat_ || limit.isAuto())
@@ -1175,6 +1201,9 @@ bool BreakSearch::findCutFloats(KwLength limit)
         const KwLength foot = limit - KwLength::fromPoints(afterFloats);
         for (Area* c = r_->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
             const KwNode* anchor = kw_cast<RelativeFloatArea>(c) ? BreakServices::getFloatAnchor(c) : nullptr;
+            if (kw_cast<RelativeFloatArea>(c) && !(anchor && BreakLayout::isInside(anchor, r_)))
+                if (const Area* citation = citationUnderCarriedFloat(*c, foot))
+                    cutFloatAnchors_.push_back(citation);
             if (!anchor || !BreakLayout::isInside(anchor, r_) || noPartHolds(*c))
                 continue;
             const auto standsCut = [&](KwLength partRoom) {

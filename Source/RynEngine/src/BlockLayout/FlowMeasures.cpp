@@ -5,6 +5,7 @@
 #include "Footnotes/FootnoteQueue.h"
 #include "AfterEdge.h"
 #include "AnchorFloatReach.h"
+#include "Floats/SideFloatGeometry.h"
 #include "Floats/SideFloatOverflow.h"
 #include "BreakServices.h"
 #include "FlowBreakSupport.h"
@@ -181,9 +182,20 @@ KwLength FlowReferenceArea::getSideFloatOverhang(const Area* area, bool layOutFl
     const bool inSpan = kw_cast<SpanReferenceArea>(getParentArea()) != nullptr;
     bool placedMet = false;
     for (Area* c = getFirstChildArea(); c; c = c->getNextSiblingArea()) {
-        if (!kw_cast<RelativeFloatArea>(c))
+        const auto* sideFloat = kw_cast<RelativeFloatArea>(c);
+        if (!sideFloat)
             continue;
         const int32_t state = BreakServices::getFloatState(c);
+        // In a replay, a float whose anchor the rollback took out waits for
+        // the replay to lay that anchor out again. It stands ahead of the
+        // floats of earlier text laid out again since, out of the text's
+        // order, and one that moves on does not send them on after it: a
+        // kept float of an earlier line went on after it, apart from its
+        // line, and the page ended below that line. (Only in a flow of one
+        // column: in a row, the floats' order also sends them on from
+        // column to column, which is left as it was.)
+        if (!placedMet && state >= 3 && getColumnCount() == 1 && Floats::awaitsNewAnchor(*sideFloat))
+            continue;
         if (placedMet || state >= 3) {
             placedMet = true;
             if (!area && !layOutFloats)
@@ -217,7 +229,6 @@ KwLength FlowReferenceArea::getSideFloatOverhang(const Area* area, bool layOutFl
             // break came before the float's anchor, and the float stood
             // whole past the span's foot, over the row below it. (A float no
             // part holds below its line gains nothing from that break.)
-            const auto* sideFloat = kw_cast<RelativeFloatArea>(c);
             const bool asSplitCuts
                 = inSpan && !Floats::SideFloatOverflow::reachesPastAnyPartBelowItsLine(*sideFloat, *this);
             KwPtr<Area> copy = asSplitCuts ? BreakServices::copyForTrialCut(*c) : c->clone(true);
