@@ -578,6 +578,32 @@ TEST(FloatsRandomDocuments, ASideFloatALittleTallerThanAColumnItsNoteShortensGoe
               "");
 }
 
+// A side float opening a block kept together at the top of a span, or of a
+// page of one column (float-documents), fits the page only without the note
+// that the next block cites: it stood 0.8pt over the note. The break before
+// the citing block sends it on to page 2 with its note. Generated seed 50
+// showed it (and 128 and 369, with the citation in a block kept to the
+// float's).
+TEST(FloatsRandomDocuments, ASideFloatOverANoteCitedBelowItsAnchorSendsTheCitationOn)
+{
+    for (const char* file : { "side-float-at-a-span-top-sends-a-note-cited-below-it-on.fo",
+                              "side-float-at-a-page-top-sends-a-note-cited-below-it-on.fo" }) {
+        const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + file);
+        int pages = 0;
+        EXPECT_EQ(documentFault(doc, &pages, {.overlaps = true, .floatsOverNotes = true}), "") << file;
+        EXPECT_EQ(pages, 2) << file;
+        const Formatted f = formatDocument(doc, 60);
+        ASSERT_TRUE(f.ended) << file;
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        EXPECT_EQ(pageOfWord(tree, "f9w4"), 1) << file;
+        EXPECT_EQ(pageOfWord(tree, "p15w7"), 1) << file;
+        EXPECT_EQ(pageOfWord(tree, "p16w0"), 2) << file;
+        EXPECT_EQ(pageOfWord(tree, "n1bw0"), 2) << file;
+    }
+    for (const uint32_t seed : { 50u, 128u, 369u })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, {.floatsOverNotes = true}), "") << seed;
+}
+
 namespace {
 
 // Lays out the reduced float document `file` (float-documents): no fault,
