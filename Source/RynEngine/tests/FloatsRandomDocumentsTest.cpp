@@ -363,6 +363,9 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, const
     // float): the part check pairs it with its report, asked for or not.
     const std::vector<std::string> pastPartFoot
         = line_float_overlaps::sideFloatsPastTheirPartsFoot(areas, messages, checks.rowFloats);
+    // So is one that no part holds with the note its line cites, where the
+    // notes leave its flow shorter than the float.
+    line_float_overlaps::takeReportsOfFloatsOverNotes(areas, messages);
     // Every other float of a generated document fits its page with room
     // to spare: content past a page's edge (or a flow filled without end)
     // is a fault even when each of its words is in the tree.
@@ -601,6 +604,27 @@ TEST(FloatsRandomDocuments, ASideFloatOverANoteCitedBelowItsAnchorSendsTheCitati
         EXPECT_EQ(pageOfWord(tree, "n1bw0"), 2) << file;
     }
     for (const uint32_t seed : { 50u, 128u, 369u })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, {.floatsOverNotes = true}), "") << seed;
+}
+
+// A side float anchored in a line that cites a note (float-documents): the
+// line, its note and the float below it fit no page, but the note left the
+// flow shorter than the float, and the overrun report left out such a float
+// as one that breaks with the flow. It stood over the note, unreported. Now
+// it is reported, and the report pairs with the float over the notes.
+// Generated seeds 120 and 389 showed it.
+TEST(FloatsRandomDocuments, ASideFloatNoPageHoldsWithItsLinesNoteIsReported)
+{
+    const std::string doc = fileText(OYL_TEST_DATA_DIR "/float-documents/"
+                                                       "side-float-taller-than-the-flow-its-lines-note-"
+                                                       "leaves-is-reported.fo");
+    EXPECT_EQ(documentFault(doc, nullptr, {.overlaps = true, .floatsOverNotes = true}), "");
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended);
+    EXPECT_EQ(std::count(f.messages.begin(), f.messages.end(), "0x3A02 Area overflow: fo:float (Page 1)."), 1);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "n0bw0"), pageOfWord(tree, "p2w3"));
+    for (const uint32_t seed : { 120u, 389u })
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, {.floatsOverNotes = true}), "") << seed;
 }
 
