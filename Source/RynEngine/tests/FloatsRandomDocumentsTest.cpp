@@ -607,6 +607,29 @@ TEST(FloatsRandomDocuments, ASideFloatOverANoteCitedBelowItsAnchorSendsTheCitati
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, {.floatsOverNotes = true}), "") << seed;
 }
 
+// A side float standing below its anchor's line, which cites a note, past
+// the foot that note leaves but not past the page's (float-documents): the
+// text fit the page, and the search that followed the note's growth looked
+// for no cut float, so the float stood 5pt over the note. The break before
+// the line sends it on with its note and the float. Generated seed 187
+// showed it.
+TEST(FloatsRandomDocuments, ASideFloatPastTheFootOnlyByTheNotesGoesOnWithItsLine)
+{
+    const std::string doc = fileText(OYL_TEST_DATA_DIR "/float-documents/"
+                                                       "side-float-past-the-foot-only-by-the-notes-goes-on-"
+                                                       "with-its-line.fo");
+    int pages = 0;
+    EXPECT_EQ(documentFault(doc, &pages, {.overlaps = true, .floatsOverNotes = true}), "");
+    EXPECT_EQ(pages, 3);
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "p0w21"), 1);
+    for (const char* word : { "p0w22", "n0bw0", "f0w0" })
+        EXPECT_EQ(pageOfWord(tree, word), 2) << word;
+    EXPECT_EQ(documentFault(randomFloatDocument(187), nullptr, {.floatsOverNotes = true}), "");
+}
+
 // A side float anchored in a line that cites a note (float-documents): the
 // line, its note and the float below it fit no page, but the note left the
 // flow shorter than the float, and the overrun report left out such a float

@@ -248,9 +248,13 @@ private:
     // without them (and a break before its anchor gains nothing); null
     // where there is none.
     const Area* citationBelowFloat(Area& f, const KwNode& anchor, KwLength foot) const;
-    // Whether a side float anchored in the flow stands so (see
-    // citationBelowFloat) over the notes at the search's limit.
+    // Whether a side float anchored in the flow stands over the notes at
+    // the search's limit so that a break may send them on (see
+    // citationBelowFloat and pastFootOnlyByNotes).
     bool standsOverNotesCitedBelow() const;
+    // Whether the side float `f` stands past `foot` by no more than the
+    // room of the notes cited in the line of `anchor` or below it.
+    bool pastFootOnlyByNotes(Area& f, const KwNode& anchor, KwLength foot) const;
     // Whether the break `h` leaves a side float standing over notes cited
     // below its anchor, in lines above `h`.
     bool leavesFloatOverNotes(const Area* h);
@@ -1199,10 +1203,28 @@ bool BreakSearch::standsOverNotesCitedBelow() const
     const KwLength foot = limit_ - KwLength::fromPoints(Floats::openAfterFloatsExtent(*r_));
     for (Area* c = r_->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
         const KwNode* anchor = kw_cast<RelativeFloatArea>(c) ? BreakServices::getFloatAnchor(c) : nullptr;
-        if (anchor && BreakLayout::isInside(anchor, r_) && citationBelowFloat(*c, *anchor, foot))
+        if (anchor && BreakLayout::isInside(anchor, r_)
+            && (citationBelowFloat(*c, *anchor, foot) || pastFootOnlyByNotes(*c, *anchor, foot)))
             return true;
     }
     return false;
+}
+
+// A float past the foot only by the room of the notes cited in its
+// anchor's line or below it stands over them: where the text fits, the
+// search that follows the notes' growth looks for such floats as for any
+// cut one (the break before its anchor's line, or before the citations
+// below it, sends those notes on and may leave it room).
+bool BreakSearch::pastFootOnlyByNotes(Area& f, const KwNode& anchor, KwLength foot) const
+{
+    const KwLength top = f.getPosition(RySide(RY_SIDE_BEFORE));
+    const KwLength tolerance = KwLength::fromPoints(kTolerance);
+    const bool pageBreak = isPageOfOneColumn() || inSpan_ || isLastColumn();
+    if (!isPageFlow_ || balancing_ || !pageBreak || top.isAuto() || f.getBPDim().isAuto() || foot.isAuto()
+        || !(top + f.getBPDim() > foot + tolerance) || BreakServices::getFloatState(&f) >= Floats::kMovesOn)
+        return false;
+    const float notes = Floats::NotesCitedBelowSideFloats::citedBelowLineOf(anchor, *r_, true).room;
+    return notes > kTolerance && !(top + f.getBPDim() > foot + KwLength::fromPoints(notes) + tolerance);
 }
 
 bool BreakSearch::leavesFloatOverNotes(const Area* h)

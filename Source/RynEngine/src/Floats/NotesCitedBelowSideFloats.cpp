@@ -20,7 +20,7 @@ const Area* regionOf(const Area& flow)
 
 } // namespace
 
-Citations citedBelowLineOf(const KwNode& anchor, const Area& flow)
+Citations citedBelowLineOf(const KwNode& anchor, const Area& flow, bool inLineToo)
 {
     Citations cited;
     const auto* a = kw_cast<const Area>(&anchor);
@@ -40,8 +40,9 @@ Citations citedBelowLineOf(const KwNode& anchor, const Area& flow)
             const auto* note = kw_cast<const FootnoteArea>(n);
             const Area* citation
                 = note && note->getCitation() ? note->getCitation()->getLastContinued() : nullptr;
-            if (!citation || !citation->isDescendantOf(&flow) || citation->isDescendantOf(line)
-                || !line->isPrecedingOf(citation)) {
+            const bool inLine = citation && citation->isDescendantOf(line);
+            if (!citation || !citation->isDescendantOf(&flow) || (inLine && !inLineToo)
+                || !(inLine || line->isPrecedingOf(citation))) {
                 all = false;
                 continue;
             }

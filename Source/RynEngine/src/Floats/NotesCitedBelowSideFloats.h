@@ -25,9 +25,10 @@ struct Citations {
 
 // The notes of the page that holds `flow` (a column or span of the page's
 // main area) cited in `flow` in lines after the line of `anchor` (after
-// `anchor` itself where it stands outside a line): none where notes are set
-// in columns of their own, or where `anchor` is not in `flow`.
-Citations citedBelowLineOf(const KwNode& anchor, const Area& flow);
+// `anchor` itself where it stands outside a line), and with `inLineToo` in
+// that line as well: none where notes are set in columns of their own, or
+// where `anchor` is not in `flow`.
+Citations citedBelowLineOf(const KwNode& anchor, const Area& flow, bool inLineToo = false);
 
 } // namespace Floats::NotesCitedBelowSideFloats
 } // namespace RynEngine
