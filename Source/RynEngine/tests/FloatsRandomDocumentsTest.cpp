@@ -363,6 +363,9 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, const
     // float): the part check pairs it with its report, asked for or not.
     const std::vector<std::string> pastPartFoot
         = line_float_overlaps::sideFloatsPastTheirPartsFoot(areas, messages, checks.rowFloats);
+    // So is one that no part holds with the note its line cites, where the
+    // notes leave its flow shorter than the float.
+    line_float_overlaps::takeReportsOfFloatsOverNotes(areas, messages);
     // Every other float of a generated document fits its page with room
     // to spare: content past a page's edge (or a flow filled without end)
     // is a fault even when each of its words is in the tree.
@@ -576,6 +579,76 @@ TEST(FloatsRandomDocuments, ASideFloatALittleTallerThanAColumnItsNoteShortensGoe
     EXPECT_EQ(pageOfWord(tree, "n1bw0"), pageOfWord(tree, "p7w16"));
     EXPECT_EQ(documentFault(randomFloatDocument(531), nullptr, {.floatsOverNotes = true, .reportedPastFoot = true}),
               "");
+}
+
+// A side float opening a block kept together at the top of a span, or of a
+// page of one column (float-documents), fits the page only without the note
+// that the next block cites: it stood 0.8pt over the note. The break before
+// the citing block sends it on to page 2 with its note. Generated seed 50
+// showed it (and 128 and 369, with the citation in a block kept to the
+// float's).
+TEST(FloatsRandomDocuments, ASideFloatOverANoteCitedBelowItsAnchorSendsTheCitationOn)
+{
+    for (const char* file : { "side-float-at-a-span-top-sends-a-note-cited-below-it-on.fo",
+                              "side-float-at-a-page-top-sends-a-note-cited-below-it-on.fo" }) {
+        const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + file);
+        int pages = 0;
+        EXPECT_EQ(documentFault(doc, &pages, {.overlaps = true, .floatsOverNotes = true}), "") << file;
+        EXPECT_EQ(pages, 2) << file;
+        const Formatted f = formatDocument(doc, 60);
+        ASSERT_TRUE(f.ended) << file;
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        EXPECT_EQ(pageOfWord(tree, "f9w4"), 1) << file;
+        EXPECT_EQ(pageOfWord(tree, "p15w7"), 1) << file;
+        EXPECT_EQ(pageOfWord(tree, "p16w0"), 2) << file;
+        EXPECT_EQ(pageOfWord(tree, "n1bw0"), 2) << file;
+    }
+    for (const uint32_t seed : { 50u, 128u, 369u })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, {.floatsOverNotes = true}), "") << seed;
+}
+
+// A side float standing below its anchor's line, which cites a note, past
+// the foot that note leaves but not past the page's (float-documents): the
+// text fit the page, and the search that followed the note's growth looked
+// for no cut float, so the float stood 5pt over the note. The break before
+// the line sends it on with its note and the float. Generated seed 187
+// showed it.
+TEST(FloatsRandomDocuments, ASideFloatPastTheFootOnlyByTheNotesGoesOnWithItsLine)
+{
+    const std::string doc = fileText(OYL_TEST_DATA_DIR "/float-documents/"
+                                                       "side-float-past-the-foot-only-by-the-notes-goes-on-"
+                                                       "with-its-line.fo");
+    int pages = 0;
+    EXPECT_EQ(documentFault(doc, &pages, {.overlaps = true, .floatsOverNotes = true}), "");
+    EXPECT_EQ(pages, 3);
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "p0w21"), 1);
+    for (const char* word : { "p0w22", "n0bw0", "f0w0" })
+        EXPECT_EQ(pageOfWord(tree, word), 2) << word;
+    EXPECT_EQ(documentFault(randomFloatDocument(187), nullptr, {.floatsOverNotes = true}), "");
+}
+
+// A side float anchored in a line that cites a note (float-documents): the
+// line, its note and the float below it fit no page, but the note left the
+// flow shorter than the float, and the overrun report left out such a float
+// as one that breaks with the flow. It stood over the note, unreported. Now
+// it is reported, and the report pairs with the float over the notes.
+// Generated seeds 120 and 389 showed it.
+TEST(FloatsRandomDocuments, ASideFloatNoPageHoldsWithItsLinesNoteIsReported)
+{
+    const std::string doc = fileText(OYL_TEST_DATA_DIR "/float-documents/"
+                                                       "side-float-taller-than-the-flow-its-lines-note-"
+                                                       "leaves-is-reported.fo");
+    EXPECT_EQ(documentFault(doc, nullptr, {.overlaps = true, .floatsOverNotes = true}), "");
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended);
+    EXPECT_EQ(std::count(f.messages.begin(), f.messages.end(), "0x3A02 Area overflow: fo:float (Page 1)."), 1);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "n0bw0"), pageOfWord(tree, "p2w3"));
+    for (const uint32_t seed : { 120u, 389u })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, {.floatsOverNotes = true}), "") << seed;
 }
 
 namespace {

@@ -154,6 +154,9 @@ std::string documentFault(const std::string& doc, int notes, int* pagesOut = nul
     // anchor's line is reported where it runs past the foot: expected.
     std::vector<std::string> messages = f.messages;
     line_float_overlaps::unreportedSideFloatsPastTheirFlowsFoot(tree, messages);
+    // So is one that no part holds with the note its line cites, where the
+    // notes leave its flow shorter than the float.
+    line_float_overlaps::takeReportsOfFloatsOverNotes(tree, messages);
     for (const std::string& m : messages)
         if (m.rfind("0x3A03 ", 0) == 0 || m.rfind("0x3A02 ", 0) == 0)
             fault += m.substr(7) + "; ";

@@ -266,6 +266,46 @@ inline std::vector<std::string> sideFloatsOverPageNotes(AreaTree& tree, std::vec
     return found;
 }
 
+// Pairs the reports of side floats standing over the page's notes that are
+// taller than their flow (the notes shortened it): sideFloatsPastTheirFlowsFoot
+// leaves such a float out, yet no part holds it where the line it stands
+// below cites a note, and the run reports it ("0x3A02 Area overflow:
+// fo:float (Page P)."). One report of its page is taken out of `messages`
+// for each such float.
+inline void takeReportsOfFloatsOverNotes(AreaTree& tree, std::vector<std::string>& messages)
+{
+    static const std::string kReport = "0x3A02 Area overflow: fo:float (Page ";
+    Area* root = tree.getAreaRoot();
+    for (KwNode* n = root; n; n = n->getNextInSubtree(root)) {
+        auto* main = kw_cast<MainReferenceArea>(n);
+        if (!main || !main->getParentArea())
+            continue;
+        const Area* notes = nullptr;
+        for (const Area* a = main->getParentArea()->getFirstChildArea(); a && !notes; a = a->getNextSiblingArea())
+            if (kw_cast<const FootnoteReferenceArea>(a) && lengthOrZero(a->getBPDim()) > kTouch)
+                notes = a;
+        if (!notes)
+            continue;
+        const float notesTop = lengthOrZero(notes->getPosition(RySide(RY_SIDE_BEFORE)))
+            - lengthOrZero(main->getPosition(RySide(RY_SIDE_BEFORE)));
+        for (KwNode* m = main->getFirstChild(); m; m = m->getNextInSubtree(main)) {
+            auto* c = kw_cast<RelativeFloatArea>(m);
+            const Area* flow = c ? c->getParentArea() : nullptr;
+            if (!c || !kw_cast<const NormalFlowReferenceArea>(flow)
+                || lengthOrZero(c->getBPDim()) <= lengthOrZero(flow->getBPDim()) + kTouch)
+                continue;
+            FlowBox box;
+            if (!nestedBoxInFlow(*c, flow, *main, box) || box.before + box.bpd <= notesTop + kTouch)
+                continue;
+            const Area* page = main->getContainingPage();
+            const std::string pageNumber = std::to_string(page ? page->getPageNumber() : 0);
+            const auto report = std::find(messages.begin(), messages.end(), kReport + pageNumber + ").");
+            if (report != messages.end())
+                messages.erase(report);
+        }
+    }
+}
+
 // Side floats whose own lines run past their box's after edge: a float cut
 // at a part's foot whose lines did not all go on with its rest. Its box
 // ends within the flow, so sideFloatsPastTheirFlowsFoot passes it, and

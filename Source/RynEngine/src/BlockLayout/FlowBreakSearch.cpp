@@ -9,6 +9,7 @@
 #include "FlowBreakSupport.h"
 #include "Columns/SpanLookups.h"
 #include "Floats/PageNotesBelowCarriedFloats.h"
+#include "Floats/NotesCitedBelowSideFloats.h"
 #include "Floats/SideFloatGeometry.h"
 #include "Floats/SideFloatOverflow.h"
 #include "Footnotes/FootnoteQueue.h"
@@ -254,6 +255,21 @@ private:
     // That first citation for the float `f` standing past `foot`; null
     // where there is none or the notes' room would not hold the float.
     const Area* citationUnderCarriedFloat(const Area& f, KwLength foot) const;
+    // The first citation, below the line of the anchor of `f`, of notes
+    // whose room leaves `f` past `foot` where it would end above the foot
+    // without them (and a break before its anchor gains nothing); null
+    // where there is none.
+    const Area* citationBelowFloat(Area& f, const KwNode& anchor, KwLength foot) const;
+    // Whether a side float anchored in the flow stands over the notes at
+    // the search's limit so that a break may send them on (see
+    // citationBelowFloat and pastFootOnlyByNotes).
+    bool standsOverNotesCitedBelow() const;
+    // Whether the side float `f` stands past `foot` by no more than the
+    // room of the notes cited in the line of `anchor` or below it.
+    bool pastFootOnlyByNotes(Area& f, const KwNode& anchor, KwLength foot) const;
+    // Whether the break `h` leaves a side float standing over notes cited
+    // below its anchor, in lines above `h`.
+    bool leavesFloatOverNotes(const Area* h);
     // Whether content of the extent `range` would fit the search's limit
     // but for the open before floats standing above it, none of which may
     // move on to give their room.
@@ -354,6 +370,9 @@ private:
     // row below a span, that no column of the row holds but a fresh page
     // does (see breakForAFreshPage).
     std::vector<const KwNode*> freshPageAnchors_;
+    // Of those, the citations of notes that leave a float standing over
+    // them (citationBelowFloat).
+    std::vector<const KwNode*> notesCitations_;
     KwLength cutFloatLimit_ = KwLength::getAuto();
     // The content fits but for such a float: the walk looks for the break
     // before its anchor.
@@ -796,7 +815,7 @@ BreakSearch::Next BreakSearch::wholeContentFits(Area*& result)
     // balancing of a row's earlier column that no share of the row holds,
     // though the lines fit the share: left in this column it stood below
     // its anchor's line past the page's foot.
-    if ((withFloats_ || avoidsCutFloatsInBalancing()) && findCutFloats(limit_)) {
+    if ((withFloats_ || avoidsCutFloatsInBalancing() || standsOverNotesCitedBelow()) && findCutFloats(limit_)) {
         floatLeftCut_ = true;
         return Next::Balance;
     }
@@ -1106,9 +1125,10 @@ void BreakSearch::breakWeakestKeep()
     // the foot, an earlier break that breaks the same keep and leaves none
     // is the clear one the float's rules may take instead: the keep is
     // broken across the pages either way. (Before a row's last column the
-    // break only moves content within the page.)
+    // break only moves content within the page.) So it is where the kept
+    // break leaves a float over the notes cited below its anchor.
     if (clearKeptBreak_ && clearKeptBreak_ != keptBreak_ && clearKeptBreakKeep_ == keptBreakKeep_
-        && (isLastColumn() || isPageOfOneColumn())
+        && (isLastColumn() || isPageOfOneColumn() || leavesFloatOverNotes(keptBreak_))
         && (!clearBest_ || BreakLayout::precedes(clearBest_, clearKeptBreak_)))
         clearBest_ = clearKeptBreak_;
 }
@@ -1149,6 +1169,7 @@ bool BreakSearch::findCutFloats(KwLength limit)
         cutFloatLimit_ = limit;
         cutFloatAnchors_.clear();
         freshPageAnchors_.clear();
+        notesCitations_.clear();
         // An empty part of the flow: its room without the floats at its
         // edges. Only floats anchored here: a break before the anchor takes
         // such a float on.
@@ -1218,10 +1239,76 @@ bool BreakSearch::findCutFloats(KwLength limit)
                        && standsCut(pageRoom)) {
                 cutFloatAnchors_.push_back(anchor);
                 freshPageAnchors_.push_back(anchor);
+            } else if (const Area* citation = citationBelowFloat(*c, *anchor, foot)) {
+                cutFloatAnchors_.push_back(citation);
+                notesCitations_.push_back(citation);
             }
         }
     }
     return !cutFloatAnchors_.empty();
+}
+
+// Notes cited in lines below a side float's anchor shorten the page's
+// flow: the float, standing as high as its line lets it (at the part's
+// top, where a break before its anchor gains nothing), ran past the foot
+// they leave and stood over them, though the page holds it without them.
+// The break before the first of those citations sends the notes on. Where
+// the text fits the page, the search that follows the notes' growth looks
+// for no cut float: such a float makes it look.
+const Area* BreakSearch::citationBelowFloat(Area& f, const KwNode& anchor, KwLength foot) const
+{
+    const KwLength top = f.getPosition(RySide(RY_SIDE_BEFORE));
+    const KwLength tolerance = KwLength::fromPoints(kTolerance);
+    // Only a break that sends the text after it to the next page takes the
+    // notes along: before a row's last column it moves text within the page.
+    const bool pageBreak = isPageOfOneColumn() || inSpan_ || isLastColumn();
+    if (!isPageFlow_ || balancing_ || !pageBreak || top.isAuto() || f.getBPDim().isAuto() || foot.isAuto()
+        || !(top + f.getBPDim() > foot + tolerance) || BreakServices::getFloatState(&f) >= Floats::kMovesOn)
+        return nullptr;
+    const Floats::NotesCitedBelowSideFloats::Citations notes
+        = Floats::NotesCitedBelowSideFloats::citedBelowLineOf(anchor, *r_);
+    if (!notes.first || top + f.getBPDim() > foot + KwLength::fromPoints(notes.room) + tolerance)
+        return nullptr;
+    return notes.first;
+}
+
+bool BreakSearch::standsOverNotesCitedBelow() const
+{
+    if (!hasRelFloat_ || limit_.isAuto())
+        return false;
+    const KwLength foot = limit_ - KwLength::fromPoints(Floats::openAfterFloatsExtent(*r_));
+    for (Area* c = r_->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        const KwNode* anchor = kw_cast<RelativeFloatArea>(c) ? BreakServices::getFloatAnchor(c) : nullptr;
+        if (anchor && BreakLayout::isInside(anchor, r_)
+            && (citationBelowFloat(*c, *anchor, foot) || pastFootOnlyByNotes(*c, *anchor, foot)))
+            return true;
+    }
+    return false;
+}
+
+// A float past the foot only by the room of the notes cited in its
+// anchor's line or below it stands over them: where the text fits, the
+// search that follows the notes' growth looks for such floats as for any
+// cut one (the break before its anchor's line, or before the citations
+// below it, sends those notes on and may leave it room).
+bool BreakSearch::pastFootOnlyByNotes(Area& f, const KwNode& anchor, KwLength foot) const
+{
+    const KwLength top = f.getPosition(RySide(RY_SIDE_BEFORE));
+    const KwLength tolerance = KwLength::fromPoints(kTolerance);
+    const bool pageBreak = isPageOfOneColumn() || inSpan_ || isLastColumn();
+    if (!isPageFlow_ || balancing_ || !pageBreak || top.isAuto() || f.getBPDim().isAuto() || foot.isAuto()
+        || !(top + f.getBPDim() > foot + tolerance) || BreakServices::getFloatState(&f) >= Floats::kMovesOn)
+        return false;
+    const float notes = Floats::NotesCitedBelowSideFloats::citedBelowLineOf(anchor, *r_, true).room;
+    return notes > kTolerance && !(top + f.getBPDim() > foot + KwLength::fromPoints(notes) + tolerance);
+}
+
+bool BreakSearch::leavesFloatOverNotes(const Area* h)
+{
+    if (!h || !findCutFloats(limit_))
+        return false;
+    return std::any_of(notesCitations_.begin(), notesCitations_.end(),
+                       [h](const KwNode* citation) { return BreakLayout::precedes(citation, h); });
 }
 
 bool BreakSearch::noPartHolds(Area& sideFloat) const
@@ -1263,6 +1350,10 @@ Area* BreakSearch::avoidCutFloat(Area* result)
         return breakBeforeKeptAnchorLine(result);
     if (Area* at = breakForAFreshPage(result))
         return at;
+    // A float over the notes cited below its anchor: the break before the
+    // first citation sends them on, where the page keeps some text.
+    if (clearBest_ && !clearBest_->isLeadingIn(r_) && leavesFloatOverNotes(result))
+        return clearBest_;
     if (floatLeftCut_) {
         if (result != best_)
             return result;

@@ -136,7 +136,11 @@ void reportInFlow(const Area& flow, const Area& region)
             continue;
         const Area* line = anchorLineOf(*f);
         const float room = line ? roomBelowOpeningLine(*line, region) : orZero(region.getBPDim());
-        if (dim > (span ? room : height) + kFootTouch)
+        // The notes cited in its own line shortened the column after the
+        // float was placed: taller than the column only by them, it was not
+        // made to break with the flow, and stands whole past the foot.
+        const float column = height + (orZero(region.getBPDim()) - room);
+        if (dim > (span ? room : column) + kFootTouch)
             continue;
         const bool keptBehind = keptBehindNextFloatOfItsLine(*f, flow);
         // What stands above its line in any part: before floats that keep
