@@ -3784,3 +3784,27 @@ TEST(FloatsRandomDocuments, ABeforeFloatWhoseAnchorIsLaidOutAgainLeavesEachColum
         EXPECT_EQ(pageOfWord(tree, last), pageOfWord(tree, first)) << what;
     }
 }
+
+// A before float opening its block (the block's anchor, no line of its
+// own) reopened at the head of a column that a note on the page shortened
+// below the float's extent: the column broke before the block's first
+// line, and the float, alone in the column but for its anchor, was to go
+// on with the content. The block split at that break still had the extent
+// it had before the split, so the column was taken to hold content and the
+// float stayed, past the column's foot into the note. The reduced document
+// and generated float document 785 end with the float inside its column,
+// on the page of its block's first line.
+TEST(FloatsRandomDocuments, AFloatOpeningItsBlockAloneInAColumnItsNoteShortenedGoesOn)
+{
+    const std::string reduced = fileText(OYL_TEST_DATA_DIR
+        "/float-documents/float-opening-its-block-in-a-column-a-note-shortened-goes-on.fo");
+    const Checks checks{.edgeOverlaps = true, .floatsOutside = true};
+    for (const auto& [what, doc] :
+         { std::pair{ "reduced", reduced }, std::pair{ "seed 785", randomFloatDocument(785) } }) {
+        EXPECT_EQ(documentFault(doc, nullptr, checks), "") << what;
+        const Formatted f = formatDocument(doc, 60);
+        ASSERT_TRUE(f.ended) << what;
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        EXPECT_EQ(pageOfWord(tree, "f9w0"), pageOfWord(tree, "p14w0")) << what;
+    }
+}

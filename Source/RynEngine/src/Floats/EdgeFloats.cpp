@@ -749,12 +749,23 @@ bool citesNotesOf(const Area& in, const Area& on)
     return page && anyNoteCitedWhere(*page, [&in](const Area& citation) { return citation.isDescendantOf(&in); });
 }
 
-// The area's flow holds content of some extent (not only floats).
+// The area's flow holds content of some extent (not only floats). The
+// blocks' own extents do not tell: a block split at the area's break keeps
+// the extent it had before the split until the part is finished, though
+// all it holds here may be a float's anchor (a block opened by a float).
 bool holdsContent(const Area& ref)
 {
-    for (const Area* a = ref.getFirstChildNormalArea(); a; a = a->getNextSiblingNormalArea())
-        if (!a->getBPDim().isAuto() && edgeLength(a->getBPDim()) > Floats::kEpsilon)
-            return true;
+    std::vector<const Area*> open { &ref };
+    while (!open.empty()) {
+        const Area* a = open.back();
+        open.pop_back();
+        for (const Area* c = a->getFirstChildNormalArea(); c; c = c->getNextSiblingNormalArea()) {
+            if (c->getAreaLocalName() == KN_BlockArea)
+                open.push_back(c);
+            else if (!c->getBPDim().isAuto() && edgeLength(c->getBPDim()) > Floats::kEpsilon)
+                return true;
+        }
+    }
     return false;
 }
 
