@@ -3808,3 +3808,22 @@ TEST(FloatsRandomDocuments, AFloatOpeningItsBlockAloneInAColumnItsNoteShortenedG
         EXPECT_EQ(pageOfWord(tree, "f9w0"), pageOfWord(tree, "p14w0")) << what;
     }
 }
+
+// A keep before float anchored below a side float's anchor, kept above its
+// own anchor at the column's head, pushed the side float's anchor down
+// until the side float stood past the column's foot (floats of the other
+// move kinds give way to it there). It gives way too, closed, where a
+// break may come before its anchor's line (not opening the column, not
+// held to the side float's line): the line goes on, and the float opens
+// above it where it comes. The reduced document and generated float
+// document 726 (a 200pt side float 24.8pt past the foot; with keep checks,
+// a keep float three pages from its anchor) end with no side float past
+// its flow's foot and each keep float beside its anchor.
+TEST(FloatsRandomDocuments, AKeepFloatPushingASideFloatPastTheFootGivesWay)
+{
+    const std::string reduced = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/")
+        + "keep-float-pushing-a-side-float-past-the-foot-gives-way.fo");
+    const Checks checks{.overlaps = true, .edgeOverlaps = true, .sideFloatsPastFoot = true, .keeps = true};
+    EXPECT_EQ(documentFault(reduced, nullptr, checks), "") << "reduced";
+    EXPECT_EQ(documentFault(randomFloatDocument(726), nullptr, checks), "") << "seed 726";
+}

@@ -2061,12 +2061,15 @@ bool everyOpenEdgeFloat(const FlowReferenceArea& flow, KwName edge,
 
 // As giveWayAndLayOutAgain, for floats giving way to a side float: they
 // stay closed while a split carries them on with their anchors (see
-// gaveWayToSideFloat).
+// gaveWayToSideFloat). Not a float that keeps with its anchor: carried on
+// with its anchor's line, it opens above that line (kept closed there, it
+// went a page past its line).
 void giveWayToSideFloat(FlowReferenceArea& flow, const std::vector<GivingWay>& giving)
 {
     const auto markGivingWay = [&](bool gave) {
         for (const GivingWay& g : giving)
-            if (Floats::RelativeFloatRecord* rec = editFloatRecord(g.area))
+            if (Floats::RelativeFloatRecord* rec = editFloatRecord(g.area);
+                rec && edgePlacementOf(*g.area, flow).getMoveKind() != MoveKind::kKeep)
                 rec->gaveWayToSideFloat = gave;
     };
     markGivingWay(true);
@@ -2137,14 +2140,38 @@ void beforeFloatsGiveWayToUnbrokenContent(FlowReferenceArea& flow, const Area* b
     giveWayAndLayOutAgain(flow, giving);
 }
 
+namespace {
+
+std::vector<const Area*> linesKeptWith(const Area& line);
+
+// A break may come before the line holding the keep float's anchor: that
+// line does not open the flow, and no keep binds it to the line of the
+// side float's anchor above it.
+bool keepFloatLineMayGoOn(const Area& floatArea, const Area& sideAnchor, const Area& flow)
+{
+    const Area* holder = anchorHolderOf(floatArea);
+    const Area* sideLine = sideAnchor.isInlineLevel() ? sideAnchor.getContainingLineArea() : nullptr;
+    if (!holder || !holder->isLineArea() || !sideLine || anchorLineOpens(floatArea, flow))
+        return false;
+    const std::vector<const Area*> kept = linesKeptWith(*sideLine);
+    return std::find(kept.begin(), kept.end(), holder) == kept.end();
+}
+
+} // namespace
+
 void beforeFloatsGiveWayToSideFloat(FlowReferenceArea& flow, const Area& sideFloat, float room, const Area* breakArea)
 {
     const Area* sideAnchor = sideFloatAnchorIn(sideFloat, flow);
     if (!sideAnchor)
         return;
     // Floats anchored ahead of the side float were placed first and keep
-    // their place, and a float that keeps with its anchor stays with it:
-    // with any such float above it, the side float stays where it stands.
+    // their place: with any such float above it, the side float stays
+    // where it stands. A float that keeps with its anchor gives way too,
+    // closed, where a break may come before its anchor's line: the break
+    // takes that line along to where the float goes (kept above it, it
+    // pushed the side float's anchor down until the side float stood past
+    // the foot). One whose line opens the flow, or is held to the side
+    // float's line, stays with it.
     // A float anchored past the break goes on with its anchor, and the
     // content left here rises into its room when the flow is split. One
     // anchored in the line the break sends on gives way all the same: the
@@ -2159,7 +2186,8 @@ void beforeFloatsGiveWayToSideFloat(FlowReferenceArea& flow, const Area& sideFlo
         const FObject* fo = f.getGeneratedBy();
         if (!fo || !anchor || !anchor->isDescendantOf(&flow) || !sideAnchor->isPrecedingOf(anchor)
             || (breakArea && !anchor->isPrecedingOf(breakArea) && anchor->getContainingLineArea() != breakArea)
-            || (kind != MoveKind::kDefer && kind != MoveKind::kShift && kind != MoveKind::kNext))
+            || (kind != MoveKind::kDefer && kind != MoveKind::kShift && kind != MoveKind::kNext
+                && !(kind == MoveKind::kKeep && keepFloatLineMayGoOn(f, *sideAnchor, flow))))
             return false;
         giving.push_back({ &f, fo->getComputedProperty(FPName(KwName(KN_kwr_float_move))) });
         return true;
