@@ -3827,3 +3827,28 @@ TEST(FloatsRandomDocuments, AKeepFloatPushingASideFloatPastTheFootGivesWay)
     EXPECT_EQ(documentFault(reduced, nullptr, checks), "") << "reduced";
     EXPECT_EQ(documentFault(randomFloatDocument(726), nullptr, checks), "") << "seed 726";
 }
+
+// A keep before float that no page holds with its anchor's line (161pt
+// and 10.8pt in a main area of 171pt), reopened at the head of a column
+// that a note shortened below it, left the line no room; the break kept
+// the line there as the column's one line, under the float and past the
+// column's foot into the note. The float goes on alone, and the line
+// rises to the column's head. The reduced document and the generated
+// float documents 1174 (the same) and 629 (content cut off at a page's
+// foot) end with no line inside a before or after float, none outside its
+// part and nothing cut off; the reduced document's line stays on the
+// note's page, its float on the next.
+TEST(FloatsRandomDocuments, AKeepFloatOverItsLinePastAColumnItsNoteShortenedGoesOn)
+{
+    const std::string reduced = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/")
+        + "keep-float-over-its-line-past-a-column-its-note-shortened-goes-on.fo");
+    const Checks checks{.edgeOverlaps = true, .floatsOutside = true};
+    EXPECT_EQ(documentFault(reduced, nullptr, checks), "") << "reduced";
+    const Formatted f = formatDocument(reduced, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "p4w0"), 2);
+    EXPECT_EQ(pageOfWord(tree, "f3w0"), 3);
+    for (uint32_t seed : { 1174u, 629u })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
+}

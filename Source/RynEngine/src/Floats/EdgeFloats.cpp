@@ -793,6 +793,23 @@ bool tooShortOnlyForNotes(const Area& ref, float extent)
     return false;
 }
 
+// An open keep before float of the part, too tall for it only for the
+// page's notes, whose anchor's line stays in the part past its foot.
+bool keepFloatOverItsLinePastANotesFoot(const Area& fl, const AbsoluteReferenceArea& ref)
+{
+    const Floats::FloatPlacement p = edgePlacementOf(fl, ref);
+    if (edgeFloatState(&fl) != Floats::kFloatOpen || p.getMoveKind() != Floats::MoveKind::kKeep
+        || p.getBlockSide() != KwName(KN_before) || !tooShortOnlyForNotes(ref, outerExtent(fl)))
+        return false;
+    const Area* holder = anchorHolderOf(fl);
+    if (!holder || !holder->isLineArea() || !holder->isDescendantOf(&ref))
+        return false;
+    float reach = edgeLength(holder->getBPDim());
+    for (const Area* a = holder; a && a != &ref; a = a->getParentArea())
+        reach += Floats::stackedBeforeOffset(*a);
+    return reach > edgeLength(ref.getBPDim()) + Floats::kEpsilon;
+}
+
 // The notes standing at the foot of the page's main area shortened every
 // part of that page below the float's extent, which the main area would
 // hold without them: an after float placed there would run past the foot
@@ -1617,9 +1634,19 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
             // part's lines were laid out around.)
             const bool closedHere = state != Floats::kFloatClosed
                 && edgeFloatState(f.get()) == Floats::kFloatClosed && tooShortOnlyForNotes(*this, outerExtent(*f));
-            if (closedHere || afterFloatStandsOverLinesLeft(*f, *this)) {
+            // A keep float placed again above its anchor's line, too tall
+            // for the part only for the page's notes, while that line was
+            // kept here below it past the part's foot (the break took it as
+            // the one line a part holds): the two overfill every part of
+            // the page, and the line stood under the float. The float goes
+            // on alone, open, to a part that holds it.
+            const bool overItsLine = keepFloatOverItsLinePastANotesFoot(*f, *this);
+            if (closedHere || overItsLine || afterFloatStandsOverLinesLeft(*f, *this)) {
                 if (closedHere)
                     setEdgeFloatState(f.get(), state);
+                // Its line, left here, rises into the room it took.
+                if (overItsLine)
+                    roomFreed = true;
                 // Taken back: the floats placed before it stand as they did.
                 placed.pop_back();
                 placeFloatsAgain(placed);
