@@ -4095,3 +4095,71 @@ TEST(FloatsRandomDocuments, ASideFloatIsNotSentOnForABalancingSharesRoom)
     for (uint32_t seed : { 152u, 373u })
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
 }
+
+// A before float opening its block (the block's anchor, no line of its
+// own) reopened at the head of a column that a note on the page shortened
+// below the float's extent: the column broke before the block's first
+// line, and the float, alone in the column but for its anchor, was to go
+// on with the content. The block split at that break still had the extent
+// it had before the split, so the column was taken to hold content and the
+// float stayed, past the column's foot into the note. The reduced document
+// and generated float document 785 end with the float inside its column,
+// on the page of its block's first line.
+TEST(FloatsRandomDocuments, AFloatOpeningItsBlockAloneInAColumnItsNoteShortenedGoesOn)
+{
+    const std::string reduced = fileText(OYL_TEST_DATA_DIR
+        "/float-documents/float-opening-its-block-in-a-column-a-note-shortened-goes-on.fo");
+    const Checks checks{.edgeOverlaps = true, .floatsOutside = true};
+    for (const auto& [what, doc] :
+         { std::pair{ "reduced", reduced }, std::pair{ "seed 785", randomFloatDocument(785) } }) {
+        EXPECT_EQ(documentFault(doc, nullptr, checks), "") << what;
+        const Formatted f = formatDocument(doc, 60);
+        ASSERT_TRUE(f.ended) << what;
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        EXPECT_EQ(pageOfWord(tree, "f9w0"), pageOfWord(tree, "p14w0")) << what;
+    }
+}
+
+// A keep before float anchored below a side float's anchor, kept above its
+// own anchor at the column's head, pushed the side float's anchor down
+// until the side float stood past the column's foot (floats of the other
+// move kinds give way to it there). It gives way too, closed, where a
+// break may come before its anchor's line (not opening the column, not
+// held to the side float's line): the line goes on, and the float opens
+// above it where it comes. The reduced document and generated float
+// document 726 (a 200pt side float 24.8pt past the foot; with keep checks,
+// a keep float three pages from its anchor) end with no side float past
+// its flow's foot and each keep float beside its anchor.
+TEST(FloatsRandomDocuments, AKeepFloatPushingASideFloatPastTheFootGivesWay)
+{
+    const std::string reduced = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/")
+        + "keep-float-pushing-a-side-float-past-the-foot-gives-way.fo");
+    const Checks checks{.overlaps = true, .edgeOverlaps = true, .sideFloatsPastFoot = true, .keeps = true};
+    EXPECT_EQ(documentFault(reduced, nullptr, checks), "") << "reduced";
+    EXPECT_EQ(documentFault(randomFloatDocument(726), nullptr, checks), "") << "seed 726";
+}
+
+// A keep before float that no page holds with its anchor's line (161pt
+// and 10.8pt in a main area of 171pt), reopened at the head of a column
+// that a note shortened below it, left the line no room; the break kept
+// the line there as the column's one line, under the float and past the
+// column's foot into the note. The float goes on alone, and the line
+// rises to the column's head. The reduced document and the generated
+// float documents 1174 (the same) and 629 (content cut off at a page's
+// foot) end with no line inside a before or after float, none outside its
+// part and nothing cut off; the reduced document's line stays on the
+// note's page, its float on the next.
+TEST(FloatsRandomDocuments, AKeepFloatOverItsLinePastAColumnItsNoteShortenedGoesOn)
+{
+    const std::string reduced = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/")
+        + "keep-float-over-its-line-past-a-column-its-note-shortened-goes-on.fo");
+    const Checks checks{.edgeOverlaps = true, .floatsOutside = true};
+    EXPECT_EQ(documentFault(reduced, nullptr, checks), "") << "reduced";
+    const Formatted f = formatDocument(reduced, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "p4w0"), 2);
+    EXPECT_EQ(pageOfWord(tree, "f3w0"), 3);
+    for (uint32_t seed : { 1174u, 629u })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
+}

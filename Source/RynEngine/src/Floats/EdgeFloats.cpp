@@ -815,12 +815,23 @@ bool citesNotesOf(const Area& in, const Area& on)
     return page && anyNoteCitedWhere(*page, [&in](const Area& citation) { return citation.isDescendantOf(&in); });
 }
 
-// The area's flow holds content of some extent (not only floats).
+// The area's flow holds content of some extent (not only floats). The
+// blocks' own extents do not tell: a block split at the area's break keeps
+// the extent it had before the split until the part is finished, though
+// all it holds here may be a float's anchor (a block opened by a float).
 bool holdsContent(const Area& ref)
 {
-    for (const Area* a = ref.getFirstChildNormalArea(); a; a = a->getNextSiblingNormalArea())
-        if (!a->getBPDim().isAuto() && edgeLength(a->getBPDim()) > Floats::kEpsilon)
-            return true;
+    std::vector<const Area*> open { &ref };
+    while (!open.empty()) {
+        const Area* a = open.back();
+        open.pop_back();
+        for (const Area* c = a->getFirstChildNormalArea(); c; c = c->getNextSiblingNormalArea()) {
+            if (c->getAreaLocalName() == KN_BlockArea)
+                open.push_back(c);
+            else if (!c->getBPDim().isAuto() && edgeLength(c->getBPDim()) > Floats::kEpsilon)
+                return true;
+        }
+    }
     return false;
 }
 
@@ -846,6 +857,23 @@ bool tooShortOnlyForNotes(const Area& ref, float extent)
             && extent <= full.getValue() + notes + Floats::kEpsilon;
     }
     return false;
+}
+
+// An open keep before float of the part, too tall for it only for the
+// page's notes, whose anchor's line stays in the part past its foot.
+bool keepFloatOverItsLinePastANotesFoot(const Area& fl, const AbsoluteReferenceArea& ref)
+{
+    const Floats::FloatPlacement p = edgePlacementOf(fl, ref);
+    if (edgeFloatState(&fl) != Floats::kFloatOpen || p.getMoveKind() != Floats::MoveKind::kKeep
+        || p.getBlockSide() != KwName(KN_before) || !tooShortOnlyForNotes(ref, outerExtent(fl)))
+        return false;
+    const Area* holder = anchorHolderOf(fl);
+    if (!holder || !holder->isLineArea() || !holder->isDescendantOf(&ref))
+        return false;
+    float reach = edgeLength(holder->getBPDim());
+    for (const Area* a = holder; a && a != &ref; a = a->getParentArea())
+        reach += Floats::stackedBeforeOffset(*a);
+    return reach > edgeLength(ref.getBPDim()) + Floats::kEpsilon;
 }
 
 // The notes standing at the foot of the page's main area shortened every
@@ -1703,9 +1731,19 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
             // part's lines were laid out around.)
             const bool closedHere = state != Floats::kFloatClosed
                 && edgeFloatState(f.get()) == Floats::kFloatClosed && tooShortOnlyForNotes(*this, outerExtent(*f));
-            if (closedHere || afterFloatStandsOverLinesLeft(*f, *this)) {
+            // A keep float placed again above its anchor's line, too tall
+            // for the part only for the page's notes, while that line was
+            // kept here below it past the part's foot (the break took it as
+            // the one line a part holds): the two overfill every part of
+            // the page, and the line stood under the float. The float goes
+            // on alone, open, to a part that holds it.
+            const bool overItsLine = keepFloatOverItsLinePastANotesFoot(*f, *this);
+            if (closedHere || overItsLine || afterFloatStandsOverLinesLeft(*f, *this)) {
                 if (closedHere)
                     setEdgeFloatState(f.get(), state);
+                // Its line, left here, rises into the room it took.
+                if (overItsLine)
+                    roomFreed = true;
                 // Taken back: the floats placed before it stand as they did.
                 placed.pop_back();
                 placeFloatsAgain(placed);
@@ -2168,12 +2206,15 @@ bool everyOpenEdgeFloat(const FlowReferenceArea& flow, KwName edge,
 
 // As giveWayAndLayOutAgain, for floats giving way to a side float: they
 // stay closed while a split carries them on with their anchors (see
-// gaveWayToSideFloat).
+// gaveWayToSideFloat). Not a float that keeps with its anchor: carried on
+// with its anchor's line, it opens above that line (kept closed there, it
+// went a page past its line).
 void giveWayToSideFloat(FlowReferenceArea& flow, const std::vector<GivingWay>& giving)
 {
     const auto markGivingWay = [&](bool gave) {
         for (const GivingWay& g : giving)
-            if (Floats::RelativeFloatRecord* rec = editFloatRecord(g.area))
+            if (Floats::RelativeFloatRecord* rec = editFloatRecord(g.area);
+                rec && edgePlacementOf(*g.area, flow).getMoveKind() != MoveKind::kKeep)
                 rec->gaveWayToSideFloat = gave;
     };
     markGivingWay(true);
@@ -2244,14 +2285,38 @@ void beforeFloatsGiveWayToUnbrokenContent(FlowReferenceArea& flow, const Area* b
     giveWayAndLayOutAgain(flow, giving);
 }
 
+namespace {
+
+std::vector<const Area*> linesKeptWith(const Area& line);
+
+// A break may come before the line holding the keep float's anchor: that
+// line does not open the flow, and no keep binds it to the line of the
+// side float's anchor above it.
+bool keepFloatLineMayGoOn(const Area& floatArea, const Area& sideAnchor, const Area& flow)
+{
+    const Area* holder = anchorHolderOf(floatArea);
+    const Area* sideLine = sideAnchor.isInlineLevel() ? sideAnchor.getContainingLineArea() : nullptr;
+    if (!holder || !holder->isLineArea() || !sideLine || anchorLineOpens(floatArea, flow))
+        return false;
+    const std::vector<const Area*> kept = linesKeptWith(*sideLine);
+    return std::find(kept.begin(), kept.end(), holder) == kept.end();
+}
+
+} // namespace
+
 void beforeFloatsGiveWayToSideFloat(FlowReferenceArea& flow, const Area& sideFloat, float room, const Area* breakArea)
 {
     const Area* sideAnchor = sideFloatAnchorIn(sideFloat, flow);
     if (!sideAnchor)
         return;
     // Floats anchored ahead of the side float were placed first and keep
-    // their place, and a float that keeps with its anchor stays with it:
-    // with any such float above it, the side float stays where it stands.
+    // their place: with any such float above it, the side float stays
+    // where it stands. A float that keeps with its anchor gives way too,
+    // closed, where a break may come before its anchor's line: the break
+    // takes that line along to where the float goes (kept above it, it
+    // pushed the side float's anchor down until the side float stood past
+    // the foot). One whose line opens the flow, or is held to the side
+    // float's line, stays with it.
     // A float anchored past the break goes on with its anchor, and the
     // content left here rises into its room when the flow is split. One
     // anchored in the line the break sends on gives way all the same: the
@@ -2266,7 +2331,8 @@ void beforeFloatsGiveWayToSideFloat(FlowReferenceArea& flow, const Area& sideFlo
         const FObject* fo = f.getGeneratedBy();
         if (!fo || !anchor || !anchor->isDescendantOf(&flow) || !sideAnchor->isPrecedingOf(anchor)
             || (breakArea && !anchor->isPrecedingOf(breakArea) && anchor->getContainingLineArea() != breakArea)
-            || (kind != MoveKind::kDefer && kind != MoveKind::kShift && kind != MoveKind::kNext))
+            || (kind != MoveKind::kDefer && kind != MoveKind::kShift && kind != MoveKind::kNext
+                && !(kind == MoveKind::kKeep && keepFloatLineMayGoOn(f, *sideAnchor, flow))))
             return false;
         giving.push_back({ &f, fo->getComputedProperty(FPName(KwName(KN_kwr_float_move))) });
         return true;
