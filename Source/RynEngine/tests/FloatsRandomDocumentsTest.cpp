@@ -3781,6 +3781,16 @@ TEST(FloatsRandomDocuments, KeepFloatsStandOnTheirLinesPages)
     // waiting for room.
     for (uint32_t seed : { 46u, 167u, 624u })
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
+    // Where the keep float's line opens a span, the line stays: sent on, the
+    // span's part was made again page after page, the waiting floats carried
+    // into each, and a replay threw one away with a float anchored on an
+    // earlier page in it (its words were lost). The reduced document and
+    // the generated document that showed it.
+    const std::string spanDoc = fileText(OYL_TEST_DATA_DIR
+        "/float-documents/keep-float-line-opening-a-span-behind-waiting-floats-loses-none-of-them.fo");
+    for (const auto& [what, doc] :
+        { std::pair{ "reduced", spanDoc }, std::pair{ "seed 1175", randomFloatDocument(1175) } })
+        EXPECT_EQ(documentFault(doc, nullptr, {.overlaps = true, .floatsOutside = true}), "") << what;
 }
 
 

@@ -1917,6 +1917,11 @@ Area* keptAnchorBreak(const Area& flow, const Area* found, bool* toNextPage)
     // from its float. Below floats anchored on this page the line stays.)
     const auto* column = kw_cast<const ColumnReferenceArea>(flow.getParentArea());
     const bool inRow = column && column->getColumnCount() > 1;
+    // A span's line does not follow floats waiting for room: the span goes
+    // on by switching parts again, which carries the waiting floats into a
+    // part a replay may throw away, and floats anchored on earlier pages
+    // are not made again (their words were lost).
+    const bool inSpan = kw_cast<const SpanReferenceArea>(flow.getParentArea()) != nullptr;
     bool behindClosed = false;
     bool behindWaiting = false;
     bool belowOpen = false;
@@ -1978,7 +1983,7 @@ Area* keptAnchorBreak(const Area& flow, const Area* found, bool* toNextPage)
             = opening && firstClosed && onlyANextPageHoldsWithLine(*f, *holder, flow);
         const bool goesOnBehindCarried
             = opening && belowCarried && !behindWaiting && holder->isLineArea() && freshPageHoldsWithLine(*f, flow);
-        const bool followsWaiting = opening && behindWaiting && firstWaitingFits && holder->isLineArea()
+        const bool followsWaiting = opening && behindWaiting && firstWaitingFits && holder->isLineArea() && !inSpan
             && freshPartHolds(outerExtent(*f) + lineExtentBelowAFloat(*holder))
             && !freshPartHolds(extentAhead + outerExtent(*f) + lineExtentBelowAFloat(*holder));
         if (!holder || (opening && !goesOnBehind && !roomOnlyOnNextPage && !goesOnBehindCarried && !followsWaiting)
