@@ -1934,6 +1934,14 @@ Area* keptAnchorBreak(const Area& flow, const Area* found, bool* toNextPage)
         const KwLength room = column->getBPDim();
         return !room.isAuto() && extent <= room.getValue() + kEpsilon;
     };
+    // A later column of the row holds the closed floats and the keep float
+    // behind them: they go on there together, the keep float on its line's
+    // page, and the line stays (sent on, it left the column to the floats
+    // ahead, and the floats the next column could not take then pushed the
+    // keep float and its line to the next page).
+    auto rowGoesOnWithFloats = [&](float extent) {
+        return inRow && !flow.isLastColumn() && freshPartHolds(extent);
+    };
     float waitingAhead = 0;
     bool firstWaitingFits = false;
     for (const KwPtr<Area>& f : ref->getPlacedFloats()) {
@@ -1985,7 +1993,8 @@ Area* keptAnchorBreak(const Area& flow, const Area* found, bool* toNextPage)
             = opening && belowCarried && !behindWaiting && holder->isLineArea() && freshPageHoldsWithLine(*f, flow);
         const bool followsWaiting = opening && behindWaiting && firstWaitingFits && holder->isLineArea() && !inSpan
             && freshPartHolds(outerExtent(*f) + lineExtentBelowAFloat(*holder))
-            && !freshPartHolds(extentAhead + outerExtent(*f) + lineExtentBelowAFloat(*holder));
+            && !freshPartHolds(extentAhead + outerExtent(*f) + lineExtentBelowAFloat(*holder))
+            && !rowGoesOnWithFloats(extentAhead + outerExtent(*f));
         if (!holder || (opening && !goesOnBehind && !roomOnlyOnNextPage && !goesOnBehindCarried && !followsWaiting)
             || !holder->isFinished()
             || (holder->isLineArea() && !opening && (!block || (!block->isFinished() && !breaksBelow))))
