@@ -3945,6 +3945,27 @@ TEST(FloatsRandomDocuments, KeepFloatsStandOnTheirLinesPages)
     // waiting for room.
     for (uint32_t seed : { 46u, 167u, 624u })
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
+    // Where the keep float's line opens a span, the line stays: sent on, the
+    // span's part was made again page after page, the waiting floats carried
+    // into each, and a replay threw one away with a float anchored on an
+    // earlier page in it (its words were lost). The reduced document and
+    // the generated document that showed it.
+    const std::string spanDoc = fileText(OYL_TEST_DATA_DIR
+        "/float-documents/keep-float-line-opening-a-span-behind-waiting-floats-loses-none-of-them.fo");
+    for (const auto& [what, doc] :
+        { std::pair{ "reduced", spanDoc }, std::pair{ "seed 1175", randomFloatDocument(1175) } })
+        EXPECT_EQ(documentFault(doc, nullptr, {.overlaps = true, .floatsOutside = true}), "") << what;
+    // In a row whose later column holds the waiting floats and the keep
+    // float, the line stays: sent on, it left its page to floats alone, and
+    // the floats the next column could not take pushed the keep float and
+    // its line a page on (generated document 64: the keep after float f14
+    // and its line stand on page 5).
+    const Formatted row = formatDocument(randomFloatDocument(64), 60);
+    ASSERT_TRUE(row.ended);
+    const std::string rowTree = saveText(*row.formatter->getAreaTree());
+    for (const char* word : { "f14w0", "p13w4" })
+        EXPECT_EQ(pageOfWord(rowTree, word), 5) << "seed 64 " << word;
+    EXPECT_EQ(documentFault(randomFloatDocument(64), nullptr, checks), "") << "seed 64";
 }
 
 

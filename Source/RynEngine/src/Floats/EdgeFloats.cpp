@@ -2028,6 +2028,11 @@ Area* keptAnchorBreak(const Area& flow, const Area* found, bool* toNextPage)
     // from its float. Below floats anchored on this page the line stays.)
     const auto* column = kw_cast<const ColumnReferenceArea>(flow.getParentArea());
     const bool inRow = column && column->getColumnCount() > 1;
+    // A span's line does not follow floats waiting for room: the span goes
+    // on by switching parts again, which carries the waiting floats into a
+    // part a replay may throw away, and floats anchored on earlier pages
+    // are not made again (their words were lost).
+    const bool inSpan = kw_cast<const SpanReferenceArea>(flow.getParentArea()) != nullptr;
     bool behindClosed = false;
     bool behindWaiting = false;
     bool belowOpen = false;
@@ -2039,6 +2044,14 @@ Area* keptAnchorBreak(const Area& flow, const Area* found, bool* toNextPage)
             return mainAreaHolds(extent, flow, true);
         const KwLength room = column->getBPDim();
         return !room.isAuto() && extent <= room.getValue() + kEpsilon;
+    };
+    // A later column of the row holds the closed floats and the keep float
+    // behind them: they go on there together, the keep float on its line's
+    // page, and the line stays (sent on, it left the column to the floats
+    // ahead, and the floats the next column could not take then pushed the
+    // keep float and its line to the next page).
+    auto rowGoesOnWithFloats = [&](float extent) {
+        return inRow && !flow.isLastColumn() && freshPartHolds(extent);
     };
     float waitingAhead = 0;
     bool firstWaitingFits = false;
@@ -2089,9 +2102,10 @@ Area* keptAnchorBreak(const Area& flow, const Area* found, bool* toNextPage)
             = opening && firstClosed && onlyANextPageHoldsWithLine(*f, *holder, flow);
         const bool goesOnBehindCarried
             = opening && belowCarried && !behindWaiting && holder->isLineArea() && freshPageHoldsWithLine(*f, flow);
-        const bool followsWaiting = opening && behindWaiting && firstWaitingFits && holder->isLineArea()
+        const bool followsWaiting = opening && behindWaiting && firstWaitingFits && holder->isLineArea() && !inSpan
             && freshPartHolds(outerExtent(*f) + lineExtentBelowAFloat(*holder))
-            && !freshPartHolds(extentAhead + outerExtent(*f) + lineExtentBelowAFloat(*holder));
+            && !freshPartHolds(extentAhead + outerExtent(*f) + lineExtentBelowAFloat(*holder))
+            && !rowGoesOnWithFloats(extentAhead + outerExtent(*f));
         if (!holder || (opening && !goesOnBehind && !roomOnlyOnNextPage && !goesOnBehindCarried && !followsWaiting)
             || !holder->isFinished()
             || (holder->isLineArea() && !opening && (!block || (!block->isFinished() && !breaksBelow))))
