@@ -630,24 +630,36 @@ TEST(FloatsRandomDocuments, ASideFloatPastTheFootOnlyByTheNotesGoesOnWithItsLine
     EXPECT_EQ(documentFault(randomFloatDocument(187), nullptr, {.floatsOverNotes = true}), "");
 }
 
-// A side float anchored in a line that cites a note (float-documents): the
-// line, its note and the float below it fit no page, but the note left the
-// flow shorter than the float, and the overrun report left out such a float
-// as one that breaks with the flow. It stood over the note, unreported. Now
-// it is reported, and the report pairs with the float over the notes.
-// Generated seeds 120 and 389 showed it.
-TEST(FloatsRandomDocuments, ASideFloatNoPageHoldsWithItsLinesNoteIsReported)
+// A side float that no part holds below its anchor's line on a page whose
+// notes left the flow shorter than the float (float-documents): the note is
+// cited in the float's own line (the line, its note and the float fit no
+// page), or in a later block (the float is too tall below its line for any
+// part). The overrun report took such a float for one that breaks with the
+// flow, and a float below a line opening its column was measured from that
+// line's text, not from the top of its room: it stood over the note,
+// unreported. Now it is reported, and the report pairs with the float over
+// the notes. Generated seeds 120 and 389 (note in the float's line), 1045,
+// 382, 66 and 897 showed it.
+TEST(FloatsRandomDocuments, ASideFloatNoPartHoldsOverThePagesNotesIsReported)
 {
-    const std::string doc = fileText(OYL_TEST_DATA_DIR "/float-documents/"
-                                                       "side-float-taller-than-the-flow-its-lines-note-"
-                                                       "leaves-is-reported.fo");
-    EXPECT_EQ(documentFault(doc, nullptr, {.overlaps = true, .floatsOverNotes = true}), "");
-    const Formatted f = formatDocument(doc, 60);
-    ASSERT_TRUE(f.ended);
-    EXPECT_EQ(std::count(f.messages.begin(), f.messages.end(), "0x3A02 Area overflow: fo:float (Page 1)."), 1);
-    const std::string tree = saveText(*f.formatter->getAreaTree());
-    EXPECT_EQ(pageOfWord(tree, "n0bw0"), pageOfWord(tree, "p2w3"));
-    for (const uint32_t seed : { 120u, 389u })
+    const struct {
+        const char* file;
+        const char* citingWord;
+    } cases[] = {
+        { "side-float-taller-than-the-flow-its-lines-note-leaves-is-reported.fo", "p2w3" },
+        { "side-float-no-part-holds-over-a-note-cited-below-it-is-reported.fo", "p8w6" },
+    };
+    for (const auto& c : cases) {
+        const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + c.file);
+        EXPECT_EQ(documentFault(doc, nullptr, {.overlaps = true, .floatsOverNotes = true}), "") << c.file;
+        const Formatted f = formatDocument(doc, 60);
+        ASSERT_TRUE(f.ended) << c.file;
+        EXPECT_EQ(std::count(f.messages.begin(), f.messages.end(), "0x3A02 Area overflow: fo:float (Page 1)."), 1)
+            << c.file;
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        EXPECT_EQ(pageOfWord(tree, "n0bw0"), pageOfWord(tree, c.citingWord)) << c.file;
+    }
+    for (const uint32_t seed : { 120u, 389u, 1045u, 382u, 66u, 897u })
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, {.floatsOverNotes = true}), "") << seed;
 }
 

@@ -129,6 +129,11 @@ void reportInFlow(const Area& flow, const Area& region)
     // the page: a float taller than that, but not than an empty part, does
     // not break with it (a box of fixed height) and stays, past the foot.
     const bool span = kw_cast<const SpanReferenceArea>(flow.getParentArea()) != nullptr;
+    // The room the page's notes take below the main area.
+    const Area* main = flow.getParentArea() ? flow.getParentArea()->getParentArea() : nullptr;
+    const float notesRoom = main && !main->getBPDim().isAuto()
+        ? std::max(0.0f, orZero(region.getBPDim()) - main->getBPDim().getValue())
+        : 0;
     for (const RelativeFloatArea* f = firstRelativeFloat(flow); f; f = nextRelativeFloat(*f)) {
         const float dim = orZero(f->getBPDim());
         const float foot = orZero(f->getPosition(RySide(RY_SIDE_BEFORE))) + dim;
@@ -136,18 +141,25 @@ void reportInFlow(const Area& flow, const Area& region)
             continue;
         const Area* line = anchorLineOf(*f);
         const float room = line ? roomBelowOpeningLine(*line, region) : orZero(region.getBPDim());
-        // The notes cited in its own line shortened the column after the
-        // float was placed: taller than the column only by them, it was not
-        // made to break with the flow, and stands whole past the foot.
-        const float column = height + (orZero(region.getBPDim()) - room);
-        if (dim > (span ? room : column) + kFootTouch)
+        // A float taller than the column only by the room of the page's
+        // notes was not cut with the flow (a box of fixed height): it stands
+        // whole past the foot.
+        if (dim > (span ? room : height + notesRoom) + kFootTouch)
             continue;
         const bool keptBehind = keptBehindNextFloatOfItsLine(*f, flow);
         // What stands above its line in any part: before floats that keep
         // with a line opening the flow, or lines a keep binds to it.
         const float above
             = std::max(0.0f, keptFloatsAbove(*f, flow)) + (line ? keptLinesAbove(*line) : 0);
-        if (!keptBehind && reachBelowItsLine(*f, flow) + above < room + kFootTouch)
+        // Where its line opens the flow below no before float, any part that
+        // line opens places the float as it stands: its foot is its reach
+        // (measured from the line's top, the reach leaves out the room above
+        // the line's text, and a float standing below it past the foot by
+        // less than that went unreported).
+        float reach = reachBelowItsLine(*f, flow);
+        if (reach >= 0 && line && line->isLeadingIn(&flow) && openBeforeFloatsReach(flow) <= kFootTouch)
+            reach = std::max(reach, foot);
+        if (!keptBehind && reach + above < room + kFootTouch)
             continue;
         if (FObject* fo = f->getGeneratedBy())
             fo->reportError(0x3A02, fo->getNodeName(), f->getFormattedPageNumber(nullptr, false, 0));
