@@ -3372,6 +3372,33 @@ TEST(FloatsRandomDocuments, AKeptFloatOfACitingLineGoneOnWithItsNoteStaysBesideI
     EXPECT_EQ(documentFault(randomFloatDocument(307), nullptr, checks), "");
 }
 
+// A float kept with its line, laid out again in a replay of its page: its
+// old area, whose anchor the replay has not laid out again yet, stands
+// first in the flow and moves on, ahead of an earlier paragraph's float of
+// move kind next laid out again since. It still counts as going on with
+// its line: left out, the page took the kept float's line while the float
+// went on after the float moving next, a page apart from its line (seed
+// 195 in the keeps check). Its line goes on with it, the page holding the
+// lines above. Every word once, nothing cut off, no float apart from its
+// kept anchor.
+TEST(FloatsRandomDocuments, AKeptFloatWaitingForItsLineInAReplayTakesThatLineAlong)
+{
+    const Checks checks{.overlaps = true, .keeps = true};
+    const std::string doc = fileText(OYL_TEST_DATA_DIR
+        "/float-documents/kept-float-waiting-for-its-line-in-a-replay-takes-that-line-along.fo");
+    int pages = 0;
+    EXPECT_EQ(documentFault(doc, &pages, checks), "");
+    EXPECT_EQ(pages, 3);
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "f1w0"), 3);
+    EXPECT_EQ(pageOfWord(tree, "f2w0"), 3);
+    EXPECT_EQ(pageOfWord(tree, "p2w6"), 3);
+    EXPECT_EQ(pageOfWord(tree, "p1w14"), 2);
+    EXPECT_EQ(documentFault(randomFloatDocument(195), nullptr, checks), "");
+}
+
 // Lines of a later page broken beside a side float that stands there past
 // its room, in a chain of replays. Where the float is anchored on that
 // page, laying the page out again lays them out beside it once more, where

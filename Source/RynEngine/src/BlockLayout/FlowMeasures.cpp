@@ -181,6 +181,7 @@ KwLength FlowReferenceArea::getSideFloatOverhang(const Area* area, bool layOutFl
     KwLength result(0);
     const bool inSpan = kw_cast<SpanReferenceArea>(getParentArea()) != nullptr;
     bool placedMet = false;
+    bool waitingMovedOn = false;
     for (Area* c = getFirstChildArea(); c; c = c->getNextSiblingArea()) {
         const auto* sideFloat = kw_cast<RelativeFloatArea>(c);
         if (!sideFloat)
@@ -191,11 +192,20 @@ KwLength FlowReferenceArea::getSideFloatOverhang(const Area* area, bool layOutFl
         // floats of earlier text laid out again since, out of the text's
         // order, and one that moves on does not send them on after it: a
         // kept float of an earlier line went on after it, apart from its
-        // line, and the page ended below that line. (Only in a flow of one
-        // column: in a row, the floats' order also sends them on from
-        // column to column, which is left as it was.)
-        if (!placedMet && state >= 3 && getColumnCount() == 1 && Floats::awaitsNewAnchor(*sideFloat))
+        // line, and the page ended below that line. The first such float
+        // still counts for itself: where it keeps with its anchor, that
+        // anchor, laid out again, goes on with it (not counted, the page
+        // took the anchor's line while the float went on, apart from it).
+        // (Only in a flow of one column: in a row, the floats' order also
+        // sends them on from column to column, which is left as it was.)
+        if (!placedMet && state >= 3 && getColumnCount() == 1 && Floats::awaitsNewAnchor(*sideFloat)) {
+            const bool first = !waitingMovedOn;
+            waitingMovedOn = true;
+            if (first && BreakServices::getFloatPlacementKind(c) == KN_kwr_keep_float
+                && (!area || BreakLayout::precedes(BreakServices::getFloatAnchor(c), area)))
+                return getAmountLimit() * 2.0f;
             continue;
+        }
         if (placedMet || state >= 3) {
             placedMet = true;
             if (!area && !layOutFloats)
