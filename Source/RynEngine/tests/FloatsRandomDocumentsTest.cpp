@@ -4223,3 +4223,26 @@ TEST(FloatsRandomDocuments, AKeepFloatOverItsLinePastAColumnItsNoteShortenedGoes
     for (uint32_t seed : { 1174u, 629u })
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
 }
+
+// A tall auto-move float in a kept block of the row above a span: in each
+// share of the row the float, beside its lines, is not sent on, but it is
+// still shifted up for the share's room. Left standing at its anchor past
+// the share's foot, it made the row's shares fail: the page ended after a
+// few lines of the row, and the kept block and its float went on to the
+// next page (the reduced document; seed 540 in 8 pages, not 9).
+TEST(FloatsRandomDocuments, ASideFloatBesideItsLinesIsShiftedUpForABalancingSharesRoom)
+{
+    const Checks checks{.overlaps = true, .cutFloats = true, .spanFloats = true, .narrowLines = true};
+    const std::string doc = fileText(OYL_TEST_DATA_DIR
+        "/float-documents/side-float-shifted-in-a-balanced-share-keeps-its-row-on-the-page.fo");
+    int pages = 0;
+    EXPECT_EQ(documentFault(doc, &pages, checks), "");
+    EXPECT_EQ(pages, 5);
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "f5w0"), pageOfWord(tree, "p7w26"));
+    pages = 0;
+    EXPECT_EQ(documentFault(randomFloatDocument(540), &pages, {}), "");
+    EXPECT_EQ(pages, 8);
+}

@@ -369,9 +369,14 @@ void computeSideFloatIntrusion(Area& flow, bool decide, const Area* undecidedFro
         // goes on with that one, and the float is judged where it stands.
         const bool anchorNotRestacked = undecidedFrom
             && (anchor == undecidedFrom || undecidedFrom->isPrecedingOf(anchor));
-        const bool judgeRoom = decide
-            && !((!judgeRoomHere || anchorNotRestacked) && !floatPastFootAbove
-                 && lineAfterAnchorNarrowed(flow, *anchor));
+        const bool besideItsLines = !floatPastFootAbove && lineAfterAnchorNarrowed(flow, *anchor);
+        const bool judgeRoom = decide && !((!judgeRoomHere || anchorNotRestacked) && besideItsLines);
+        // In a share's trial such a float is still shifted up for the
+        // share's room (unshifted, it stood past the share's foot and the
+        // row was judged not to fit), but it is not recorded as held above
+        // its anchor: the next share places it afresh. An anchor not yet
+        // restacked gives no place to shift it from.
+        const bool shiftForRoom = decide && !(anchorNotRestacked && besideItsLines);
         const SideFloatPlacement p = rec.placement;
         const KwName side = effectiveSide(p);
         const float mB = orZero(p.marginBefore);
@@ -435,18 +440,18 @@ void computeSideFloatIntrusion(Area& flow, bool decide, const Area* undecidedFro
                     moveOn();
                     continue;
                 }
-                if ((shifting || deferring) && judgeRoom && place.pos > 0 && limit < anchorY + dim) {
+                if ((shifting || deferring) && shiftForRoom && place.pos > 0 && limit < anchorY + dim) {
                     const float over = anchorY + dim - limit;
                     // Shifted up here once, it went on with its anchor and
                     // left lines narrowed beside nothing: laid out again,
                     // it moves on for room.
                     const FContext* fc = flow.getFContext();
-                    if (shifting && !rec.wentOn && fc
+                    if (judgeRoom && shifting && !rec.wentOn && fc
                         && fc->raisedFloatWentOnWithAnchor(flow, f->getGeneratedBy())) {
                         moveOnForRoom();
                         continue;
                     }
-                    if ((deferring || 2 * over > dim - over) && !rec.wentOn) {
+                    if (judgeRoom && (deferring || 2 * over > dim - over) && !rec.wentOn) {
                         moveOnForRoom();
                         continue;
                     }
@@ -519,7 +524,7 @@ void computeSideFloatIntrusion(Area& flow, bool decide, const Area* undecidedFro
         if (p.centredOnPage) {
             editFloatRecord(f)->state = kCentredOnPage;
         } else if (shifting) {
-            if (place.inside && anchorY > y)
+            if (place.inside && anchorY > y && judgeRoom)
                 editFloatRecord(f)->state = kAboveAnchor;
             roomCheck = true;
         } else if (deferring) {

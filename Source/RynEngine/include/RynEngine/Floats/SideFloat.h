@@ -153,8 +153,8 @@ RYNENGINE_API bool holdsRelativeFloats(const Area& flow);
 // `undecidedFrom`: its lines and those after it still stand where a split
 // left them, and a float anchored there whose next line was narrowed beside
 // it is placed but not sent on for room yet. Without judgeRoomHere (a share
-// of a row being balanced, a trial) such a float is not sent on for room
-// either.
+// of a row being balanced, a trial) such a float is shifted up for the
+// share's room but neither sent on nor recorded as held above its anchor.
 RYNENGINE_API void computeSideFloatIntrusion(Area& flow, bool decide, const Area* undecidedFrom = nullptr,
                                              bool judgeRoomHere = true);
 
