@@ -216,20 +216,12 @@ inline std::vector<std::string> sideFloatsPastTheirPartsFoot(AreaTree& tree, std
     return found;
 }
 
-// Side floats of the page's flow whose box runs into the page's notes,
-// below the main area: the notes are drawn under the float. The room
-// checks above measure a float against its part or flow, and leave out one
-// taller than that room, so a float a little taller than a row or a page
-// shortened by its notes passes them while it stands over the notes. A
-// float the run reported as held by no part ("0x3A02 Area overflow:
-// fo:float (Page P).", one of `reports` for each) is expected past the
-// foot and left out. One line each: "page P: side float [before x bpd]
-// over the notes from N" (the box and the notes' top in the main area's
-// offsets).
-inline std::vector<std::string> sideFloatsOverPageNotes(AreaTree& tree, std::vector<std::string> reports)
+// Calls `visit(float, box, notesTop, pageNumber)` for each side float of a
+// page's flow whose box runs into the page's notes, below the main area
+// (the box and the notes' top in the main area's offsets).
+template <typename Visit>
+void forEachSideFloatOverPageNotes(AreaTree& tree, Visit visit)
 {
-    static const std::string kReport = "0x3A02 Area overflow: fo:float (Page ";
-    std::vector<std::string> found;
     Area* root = tree.getAreaRoot();
     for (KwNode* n = root; n; n = n->getNextInSubtree(root)) {
         auto* main = kw_cast<MainReferenceArea>(n);
@@ -251,18 +243,37 @@ inline std::vector<std::string> sideFloatsOverPageNotes(AreaTree& tree, std::vec
             if (!nestedBoxInFlow(*c, c->getParentArea(), *main, box) || box.before + box.bpd <= notesTop + kTouch)
                 continue;
             const Area* page = main->getContainingPage();
-            const std::string pageNumber = std::to_string(page ? page->getPageNumber() : 0);
-            const auto report = std::find(reports.begin(), reports.end(), kReport + pageNumber + ").");
-            if (report != reports.end()) {
-                reports.erase(report);
-                continue;
-            }
-            char line[160];
-            std::snprintf(line, sizeof line, "side float [%.2f x %.2f] over the notes from %.2f", box.before,
-                          box.bpd, notesTop);
-            found.push_back("page " + pageNumber + ": " + line);
+            visit(*c, box, notesTop, std::to_string(page ? page->getPageNumber() : 0));
         }
     }
+}
+
+// Side floats of the page's flow whose box runs into the page's notes,
+// below the main area: the notes are drawn under the float. The room
+// checks above measure a float against its part or flow, and leave out one
+// taller than that room, so a float a little taller than a row or a page
+// shortened by its notes passes them while it stands over the notes. A
+// float the run reported as held by no part ("0x3A02 Area overflow:
+// fo:float (Page P).", one of `reports` for each) is expected past the
+// foot and left out. One line each: "page P: side float [before x bpd]
+// over the notes from N" (the box and the notes' top in the main area's
+// offsets).
+inline std::vector<std::string> sideFloatsOverPageNotes(AreaTree& tree, std::vector<std::string> reports)
+{
+    static const std::string kReport = "0x3A02 Area overflow: fo:float (Page ";
+    std::vector<std::string> found;
+    forEachSideFloatOverPageNotes(tree, [&](const RelativeFloatArea&, const FlowBox& box, float notesTop,
+                                            const std::string& pageNumber) {
+        const auto report = std::find(reports.begin(), reports.end(), kReport + pageNumber + ").");
+        if (report != reports.end()) {
+            reports.erase(report);
+            return;
+        }
+        char line[160];
+        std::snprintf(line, sizeof line, "side float [%.2f x %.2f] over the notes from %.2f", box.before, box.bpd,
+                      notesTop);
+        found.push_back("page " + pageNumber + ": " + line);
+    });
     return found;
 }
 
@@ -275,35 +286,14 @@ inline std::vector<std::string> sideFloatsOverPageNotes(AreaTree& tree, std::vec
 inline void takeReportsOfFloatsOverNotes(AreaTree& tree, std::vector<std::string>& messages)
 {
     static const std::string kReport = "0x3A02 Area overflow: fo:float (Page ";
-    Area* root = tree.getAreaRoot();
-    for (KwNode* n = root; n; n = n->getNextInSubtree(root)) {
-        auto* main = kw_cast<MainReferenceArea>(n);
-        if (!main || !main->getParentArea())
-            continue;
-        const Area* notes = nullptr;
-        for (const Area* a = main->getParentArea()->getFirstChildArea(); a && !notes; a = a->getNextSiblingArea())
-            if (kw_cast<const FootnoteReferenceArea>(a) && lengthOrZero(a->getBPDim()) > kTouch)
-                notes = a;
-        if (!notes)
-            continue;
-        const float notesTop = lengthOrZero(notes->getPosition(RySide(RY_SIDE_BEFORE)))
-            - lengthOrZero(main->getPosition(RySide(RY_SIDE_BEFORE)));
-        for (KwNode* m = main->getFirstChild(); m; m = m->getNextInSubtree(main)) {
-            auto* c = kw_cast<RelativeFloatArea>(m);
-            const Area* flow = c ? c->getParentArea() : nullptr;
-            if (!c || !kw_cast<const NormalFlowReferenceArea>(flow)
-                || lengthOrZero(c->getBPDim()) <= lengthOrZero(flow->getBPDim()) + kTouch)
-                continue;
-            FlowBox box;
-            if (!nestedBoxInFlow(*c, flow, *main, box) || box.before + box.bpd <= notesTop + kTouch)
-                continue;
-            const Area* page = main->getContainingPage();
-            const std::string pageNumber = std::to_string(page ? page->getPageNumber() : 0);
-            const auto report = std::find(messages.begin(), messages.end(), kReport + pageNumber + ").");
-            if (report != messages.end())
-                messages.erase(report);
-        }
-    }
+    forEachSideFloatOverPageNotes(tree, [&](const RelativeFloatArea& c, const FlowBox&, float,
+                                            const std::string& pageNumber) {
+        if (lengthOrZero(c.getBPDim()) <= lengthOrZero(c.getParentArea()->getBPDim()) + kTouch)
+            return;
+        const auto report = std::find(messages.begin(), messages.end(), kReport + pageNumber + ").");
+        if (report != messages.end())
+            messages.erase(report);
+    });
 }
 
 // Side floats whose own lines run past their box's after edge: a float cut
