@@ -4246,3 +4246,40 @@ TEST(FloatsRandomDocuments, ASideFloatBesideItsLinesIsShiftedUpForABalancingShar
     EXPECT_EQ(documentFault(randomFloatDocument(540), &pages, {}), "");
     EXPECT_EQ(pages, 8);
 }
+
+// Floats anchored before a replay's restart flow that a later part holds:
+// the rollback gave back only the floats of the flow's later pieces, and
+// the parts after the flow's part went with everything after the restart
+// area, floats and all. The replay never made those floats again and their
+// words were lost. Such floats wait again in the restart flow.
+// - A kept-together span block bound to the blocks around it, laid out
+//   again from ahead of the span part holding a float anchored in it.
+// - Before floats a span switch carried out of the column and an after
+//   float of the span, carried on into the column part of the next page;
+//   a side float going on with its span line lays out the span's part on
+//   the page before again.
+TEST(FloatsRandomDocuments, FloatsInAPartTheReplayThrowsAwayComeBack)
+{
+    struct Case {
+        const char* file;
+        std::vector<std::pair<const char*, const char*>> floatAndAnchor;
+    };
+    const Case cases[] = {
+        { "float-waiting-in-a-span-part-a-replay-throws-away-comes-back.fo", { { "f3w0", "p1w9" } } },
+        { "floats-carried-into-a-later-pages-part-a-replay-throws-away-come-back.fo",
+            { { "f3w0", "p2w8" }, { "f4w0", "p2w8" }, { "f5w0", "p3w11" } } },
+    };
+    for (const Case& c : cases) {
+        const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + c.file);
+        EXPECT_EQ(documentFault(doc, nullptr, {.overlaps = true, .floatsOutside = true, .spanFloats = true}), "")
+            << c.file;
+        const Formatted f = formatDocument(doc, 60);
+        ASSERT_TRUE(f.ended) << c.file;
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        // Each once, and not ahead of its anchor's line.
+        for (const auto& [word, anchor] : c.floatAndAnchor) {
+            EXPECT_EQ(tree.find(word), tree.rfind(word)) << c.file << " " << word;
+            EXPECT_GE(pageOfWord(tree, word), pageOfWord(tree, anchor)) << c.file << " " << word;
+        }
+    }
+}

@@ -219,29 +219,70 @@ RestartPoint findRestart(FlowReferenceArea* flow)
 // are laid out again, so their areas go the way of every discarded area
 // (their objects lose the mark of having one: kept, the mark made the
 // replay pass the float by as laid out, and its content was lost).
+void takeBackFloatsFrom(Area* piece, FlowReferenceArea* flow, FContext* context)
+{
+    for (Area* c = piece->getFirstChildArea(); c;) {
+        Area* next = c->getNextSiblingArea();
+        if (kw_cast<FloatReferenceArea>(c)) {
+            KwPtr<Area> hold(c);
+            KwNode* anchorNode = BreakServices::getFloatAnchor(c);
+            Area* anchor = anchorNode && anchorNode->isArea() ? static_cast<Area*>(anchorNode) : nullptr;
+            if (!anchor || !anchor->getContainingReferenceArea() || anchor->isPrecedingOf(flow)) {
+                piece->removeChild(c);
+                BreakServices::setFloatState(c, 3);
+                Area* before = flow->getFirstChildNormalArea();
+                flow->insertBefore(c, before);
+                if (!kw_cast<RelativeFloatArea>(c))
+                    flow->addFloatArea(c);
+            } else {
+                discardArea(c, context);
+            }
+        }
+        c = next;
+    }
+}
+
+// The flows of the parts after the flow's part: those that follow it on
+// its page, then every part of the later pages. The rollback discards them
+// all, and a span switch or a page's end carries closed floats waiting for
+// room into them, anchors before the flow included.
+bool isPartFlow(const Area* a)
+{
+    const Area* part = a->getParentArea();
+    return kw_cast<const NormalFlowReferenceArea>(a) && part
+        && (kw_cast<const ColumnReferenceArea>(part) || kw_cast<const SpanReferenceArea>(part));
+}
+
+std::vector<Area*> laterPartFlows(FlowReferenceArea* flow)
+{
+    std::vector<Area*> flows;
+    Area* part = flow->getParentArea();
+    if (!kw_cast<ColumnReferenceArea>(part) && !kw_cast<SpanReferenceArea>(part))
+        return flows;
+    for (Area* s = part->getNextSiblingArea(); s; s = s->getNextSiblingArea())
+        for (Area* c = s->getFirstChildArea(); c; c = c->getNextSiblingArea())
+            if (c != flow && isPartFlow(c))
+                flows.push_back(c);
+    Area* page = flow->getContainingPage();
+    for (Area* p = page ? page->getNextSiblingArea() : nullptr; p; p = p->getNextSiblingArea()) {
+        if (!kw_cast<PageViewportArea>(p))
+            continue;
+        for (KwNode* n = p->getNextInSubtree(p); n; n = n->getNextInSubtree(p))
+            if (n->isArea() && isPartFlow(static_cast<Area*>(n)))
+                flows.push_back(static_cast<Area*>(n));
+    }
+    return flows;
+}
+
 void takeBackFloats(FlowReferenceArea* flow, FContext* context)
 {
-    for (Area* piece = flow->getNextContinued(); piece; piece = piece->getNextContinued()) {
-        for (Area* c = piece->getFirstChildArea(); c;) {
-            Area* next = c->getNextSiblingArea();
-            if (kw_cast<FloatReferenceArea>(c)) {
-                KwPtr<Area> hold(c);
-                KwNode* anchorNode = BreakServices::getFloatAnchor(c);
-                Area* anchor = anchorNode && anchorNode->isArea() ? static_cast<Area*>(anchorNode) : nullptr;
-                if (!anchor || !anchor->getContainingReferenceArea() || anchor->isPrecedingOf(flow)) {
-                    piece->removeChild(c);
-                    BreakServices::setFloatState(c, 3);
-                    Area* before = flow->getFirstChildNormalArea();
-                    flow->insertBefore(c, before);
-                    if (!kw_cast<RelativeFloatArea>(c))
-                        flow->addFloatArea(c);
-                } else {
-                    discardArea(c, context);
-                }
-            }
-            c = next;
-        }
-    }
+    for (Area* piece = flow->getNextContinued(); piece; piece = piece->getNextContinued())
+        takeBackFloatsFrom(piece, flow, context);
+    // Floats anchored before the flow that a later part holds come back
+    // too: discarded with that part, they were never made again and their
+    // content was lost.
+    for (Area* later : laterPartFlows(flow))
+        takeBackFloatsFrom(later, flow, context);
 }
 
 // Step 5: the flow's floats stand before its first block. (Marking them for
