@@ -264,6 +264,10 @@ private:
     // the search's limit so that a break may send them on (see
     // citationBelowFloat and pastFootOnlyByNotes).
     bool standsOverNotesCitedBelow() const;
+    // Whether the side float `f` stands past `foot` where a break may send
+    // notes cited below it on (the shared test of citationBelowFloat and
+    // pastFootOnlyByNotes).
+    bool standsPastFootForNotesToGoOn(const Area& f, KwLength foot) const;
     // Whether the side float `f` stands past `foot` by no more than the
     // room of the notes cited in the line of `anchor` or below it.
     bool pastFootOnlyByNotes(Area& f, const KwNode& anchor, KwLength foot) const;
@@ -1248,6 +1252,19 @@ bool BreakSearch::findCutFloats(KwLength limit)
     return !cutFloatAnchors_.empty();
 }
 
+// Whether the side float `f`, not moving on, stands past `foot` in a page's
+// flow where a break sends the text after it, and the notes cited there,
+// to the next page (before a row's last column a break moves text within
+// the page).
+bool BreakSearch::standsPastFootForNotesToGoOn(const Area& f, KwLength foot) const
+{
+    const KwLength top = f.getPosition(RySide(RY_SIDE_BEFORE));
+    const bool pageBreak = isPageOfOneColumn() || inSpan_ || isLastColumn();
+    return isPageFlow_ && !balancing_ && pageBreak && !top.isAuto() && !f.getBPDim().isAuto() && !foot.isAuto()
+        && top + f.getBPDim() > foot + KwLength::fromPoints(kTolerance)
+        && BreakServices::getFloatState(&f) < Floats::kMovesOn;
+}
+
 // Notes cited in lines below a side float's anchor shorten the page's
 // flow: the float, standing as high as its line lets it (at the part's
 // top, where a break before its anchor gains nothing), ran past the foot
@@ -1257,14 +1274,10 @@ bool BreakSearch::findCutFloats(KwLength limit)
 // for no cut float: such a float makes it look.
 const Area* BreakSearch::citationBelowFloat(Area& f, const KwNode& anchor, KwLength foot) const
 {
+    if (!standsPastFootForNotesToGoOn(f, foot))
+        return nullptr;
     const KwLength top = f.getPosition(RySide(RY_SIDE_BEFORE));
     const KwLength tolerance = KwLength::fromPoints(kTolerance);
-    // Only a break that sends the text after it to the next page takes the
-    // notes along: before a row's last column it moves text within the page.
-    const bool pageBreak = isPageOfOneColumn() || inSpan_ || isLastColumn();
-    if (!isPageFlow_ || balancing_ || !pageBreak || top.isAuto() || f.getBPDim().isAuto() || foot.isAuto()
-        || !(top + f.getBPDim() > foot + tolerance) || BreakServices::getFloatState(&f) >= Floats::kMovesOn)
-        return nullptr;
     const Floats::NotesCitedBelowSideFloats::Citations notes
         = Floats::NotesCitedBelowSideFloats::citedBelowLineOf(anchor, *r_);
     if (!notes.first || top + f.getBPDim() > foot + KwLength::fromPoints(notes.room) + tolerance)
@@ -1293,12 +1306,10 @@ bool BreakSearch::standsOverNotesCitedBelow() const
 // below it, sends those notes on and may leave it room).
 bool BreakSearch::pastFootOnlyByNotes(Area& f, const KwNode& anchor, KwLength foot) const
 {
+    if (!standsPastFootForNotesToGoOn(f, foot))
+        return false;
     const KwLength top = f.getPosition(RySide(RY_SIDE_BEFORE));
     const KwLength tolerance = KwLength::fromPoints(kTolerance);
-    const bool pageBreak = isPageOfOneColumn() || inSpan_ || isLastColumn();
-    if (!isPageFlow_ || balancing_ || !pageBreak || top.isAuto() || f.getBPDim().isAuto() || foot.isAuto()
-        || !(top + f.getBPDim() > foot + tolerance) || BreakServices::getFloatState(&f) >= Floats::kMovesOn)
-        return false;
     const float notes = Floats::NotesCitedBelowSideFloats::citedBelowLineOf(anchor, *r_, true).room;
     return notes > kTolerance && !(top + f.getBPDim() > foot + KwLength::fromPoints(notes) + tolerance);
 }
