@@ -3197,6 +3197,29 @@ TEST(FloatsRandomDocuments, ANoteRisingIntoAnEarlierColumnsFloatGoesOn)
     expectEdgeFloatsInTheirParts({ "floats-note-cited-beside-an-earlier-columns-float-goes-on" }, seeds);
 }
 
+// A side float that found no room below its line in column 1 went on to
+// the top of column 2, which a note cited in column 1 had shortened below
+// the float's height (float-documents): it stood 0.8pt over the note.
+// Column 1 is laid out already and no break in column 2 sends the note on,
+// so the float goes on to page 2, which holds it; its line and the note
+// stay on page 1. Generated seed 962 showed it.
+TEST(FloatsRandomDocuments, ASideFloatCarriedIntoALastColumnAnEarlierColumnsNoteShortenedGoesOn)
+{
+    const std::string doc = fileText(OYL_TEST_DATA_DIR "/float-documents/"
+                                                       "side-float-carried-into-a-last-column-an-earlier-columns-"
+                                                       "note-shortened-goes-on.fo");
+    int pages = 0;
+    EXPECT_EQ(documentFault(doc, &pages, {.overlaps = true, .floatsOverNotes = true}), "");
+    EXPECT_EQ(pages, 2);
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    for (const char* word : { "p5w44", "n0bw0", "p15w20" })
+        EXPECT_EQ(pageOfWord(tree, word), 1) << word;
+    EXPECT_EQ(pageOfWord(tree, "f8w0"), 2);
+    EXPECT_EQ(documentFault(randomFloatDocument(962), nullptr, {.floatsOverNotes = true}), "");
+}
+
 // A block kept together below a before float that may not move on (it
 // keeps with its anchor) and leaves less room than the block's first line:
 // no break of the page fits and the keep binds them all. The whole block

@@ -9,6 +9,7 @@
 #include "BlockLayout/PendingFlowSteps.h"
 #include "FlowBreakSupport.h"
 #include "Footnotes/FootnoteQueue.h"
+#include "Floats/CarriedFloatsBelowOtherNotes.h"
 #include "Floats/SideFloatOverflow.h"
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/BlockLayout/ColumnAreas.h>
@@ -113,7 +114,9 @@ Area* sideFloatCutPastFoot(FlowReferenceArea& flow, const Area* at)
 // where its anchor lies in a part before this one: the after floats stay,
 // and the next part has room for it. So does one at the top of the last
 // column of a row below a span, taller than the row, that a fresh page
-// holds: the next page has room for it.
+// holds: the next page has room for it. So does one at the top of the
+// last column of a row whose room notes cited in its earlier columns
+// shortened, that a fresh page holds.
 // (Not one raised above its anchor that stayed here while its anchor's
 // line went on, nor the rest of a float cut before: that is cut again.)
 bool carriedFloatGoesOnPastFoot(FlowReferenceArea& flow, Area& c, KwLength limit)
@@ -126,7 +129,8 @@ bool carriedFloatGoesOnPastFoot(FlowReferenceArea& flow, Area& c, KwLength limit
          || Floats::goesOnAgainBelowFloatsThatStay(flow, c))
         && BreakServices::floatStandsCutPastLimit(flow, c, limit, room))
         return true;
-    if (Floats::goesOnFromARowBelowASpan(flow, c, limit))
+    if (Floats::goesOnFromARowBelowASpan(flow, c, limit)
+        || Floats::CarriedFloatsBelowOtherNotes::goesOnToAFreshPage(flow, c, limit))
         return true;
     const KwLength top = c.getPosition(RySide(RY_SIDE_BEFORE));
     return !top.isAuto() && top.isAlmostZero(kTolerance) && anchor->isPrecedingOf(&flow)
