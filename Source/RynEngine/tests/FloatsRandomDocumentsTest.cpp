@@ -3197,27 +3197,42 @@ TEST(FloatsRandomDocuments, ANoteRisingIntoAnEarlierColumnsFloatGoesOn)
     expectEdgeFloatsInTheirParts({ "floats-note-cited-beside-an-earlier-columns-float-goes-on" }, seeds);
 }
 
-// A side float that found no room below its line in column 1 went on to
-// the top of column 2, which a note cited in column 1 had shortened below
-// the float's height (float-documents): it stood 0.8pt over the note.
-// Column 1 is laid out already and no break in column 2 sends the note on,
-// so the float goes on to page 2, which holds it; its line and the note
-// stay on page 1. Generated seed 962 showed it.
-TEST(FloatsRandomDocuments, ASideFloatCarriedIntoALastColumnAnEarlierColumnsNoteShortenedGoesOn)
+// A side float carried to the top of a part whose room notes cited
+// elsewhere shortened below the float's height (float-documents), though a
+// fresh page holds it: it stood 0.8pt over the notes. In the first
+// document it found no room below its line in column 1 and went on to
+// column 2, shortened by the note column 1 cites; in the second it opens
+// the last block at page 4's foot and went on alone to page 5, where the
+// note cited on page 4, carried, stands. No break in the float's part
+// sends those notes on, so the float goes on to a page that holds it (in
+// the second, past page 6, which a before float takes); its line and the
+// notes stay. Generated seeds 962 and 774 showed them.
+TEST(FloatsRandomDocuments, ASideFloatCarriedIntoAPartNotesCitedElsewhereShortenedGoesOn)
 {
-    const std::string doc = fileText(OYL_TEST_DATA_DIR "/float-documents/"
-                                                       "side-float-carried-into-a-last-column-an-earlier-columns-"
-                                                       "note-shortened-goes-on.fo");
-    int pages = 0;
-    EXPECT_EQ(documentFault(doc, &pages, {.overlaps = true, .floatsOverNotes = true}), "");
-    EXPECT_EQ(pages, 2);
-    const Formatted f = formatDocument(doc, 60);
-    ASSERT_TRUE(f.ended);
-    const std::string tree = saveText(*f.formatter->getAreaTree());
-    for (const char* word : { "p5w44", "n0bw0", "p15w20" })
-        EXPECT_EQ(pageOfWord(tree, word), 1) << word;
-    EXPECT_EQ(pageOfWord(tree, "f8w0"), 2);
-    EXPECT_EQ(documentFault(randomFloatDocument(962), nullptr, {.floatsOverNotes = true}), "");
+    struct Case {
+        const char* file;
+        int pages;
+        std::initializer_list<std::pair<const char*, int>> words;
+        uint32_t seed;
+    };
+    const Case cases[] = {
+        { "side-float-carried-into-a-last-column-an-earlier-columns-note-shortened-goes-on.fo", 2,
+          { { "p5w44", 1 }, { "n0bw0", 1 }, { "p15w20", 1 }, { "f8w0", 2 } }, 962 },
+        { "side-float-carried-onto-a-page-a-carried-note-shortened-goes-on.fo", 7,
+          { { "p12w35", 4 }, { "n3bw0", 5 }, { "f7w0", 6 }, { "f8w0", 7 } }, 774 },
+    };
+    for (const Case& c : cases) {
+        const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + c.file);
+        int pages = 0;
+        EXPECT_EQ(documentFault(doc, &pages, {.overlaps = true, .floatsOverNotes = true}), "") << c.file;
+        EXPECT_EQ(pages, c.pages) << c.file;
+        const Formatted f = formatDocument(doc, 60);
+        ASSERT_TRUE(f.ended) << c.file;
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        for (const auto& [word, page] : c.words)
+            EXPECT_EQ(pageOfWord(tree, word), page) << c.file << ": " << word;
+        EXPECT_EQ(documentFault(randomFloatDocument(c.seed), nullptr, {.floatsOverNotes = true}), "") << c.seed;
+    }
 }
 
 // A block kept together below a before float that may not move on (it

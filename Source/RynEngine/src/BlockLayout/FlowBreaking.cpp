@@ -115,8 +115,9 @@ Area* sideFloatCutPastFoot(FlowReferenceArea& flow, const Area* at)
 // and the next part has room for it. So does one at the top of the last
 // column of a row below a span, taller than the row, that a fresh page
 // holds: the next page has room for it. So does one at the top of the
-// last column of a row whose room notes cited in its earlier columns
-// shortened, that a fresh page holds.
+// last column of a row (or a page's only column) whose room notes cited
+// elsewhere shortened (in the row's earlier columns, or on an earlier page
+// and carried here), that a fresh page holds.
 // (Not one raised above its anchor that stayed here while its anchor's
 // line went on, nor the rest of a float cut before: that is cut again.)
 bool carriedFloatGoesOnPastFoot(FlowReferenceArea& flow, Area& c, KwLength limit)

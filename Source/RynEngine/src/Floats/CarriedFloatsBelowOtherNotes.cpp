@@ -18,14 +18,15 @@ bool atTop(const Area& a)
     return top.isAuto() || top.isAlmostZero(kEpsilon);
 }
 
-// Whether the region holds notes at its foot, all of them cited in earlier
-// columns of its page: `flow` cites none, so a break in it sends none of
-// them on, and those columns are laid out already. False for notes set in
-// columns of their own, and for notes carried from an earlier page (a
-// later break there may yet take them back).
-bool notesCitedInEarlierColumnsOnly(const Area& region, const Area& flow)
+// Whether the region holds notes at its foot, none of them cited in `flow`
+// (a break in it sends none of them on): each is cited in an earlier
+// column of its page, laid out already, or on an earlier page finished
+// already. Notes carried from a page still being laid out are not counted:
+// a later break there may yet take them back beside their citation. False
+// for notes set in columns of their own.
+bool notesCitedBeforeFlowOnly(const Area& region, const Area& flow)
 {
-    const Area* page = flow.getContainingPage();
+    const auto* page = kw_cast<const PageViewportArea>(flow.getContainingPage());
     bool any = false;
     for (const Area* k = region.getFirstChildArea(); k; k = k->getNextSiblingArea()) {
         if (!kw_cast<const FootnoteReferenceArea>(k))
@@ -36,8 +37,16 @@ bool notesCitedInEarlierColumnsOnly(const Area& region, const Area& flow)
             const auto* note = kw_cast<const FootnoteArea>(n);
             const Area* citation
                 = note && note->getCitation() ? note->getCitation()->getLastContinued() : nullptr;
-            if (!citation || !page || citation->getContainingPage() != page
-                || citation->isDescendantOf(&flow) || !citation->isPrecedingOf(&flow))
+            const auto* cited = citation
+                ? kw_cast<const PageViewportArea>(citation->getContainingPage())
+                : nullptr;
+            if (!page || !cited)
+                return false;
+            const bool earlierColumn = cited == page && !citation->isDescendantOf(&flow)
+                && citation->isPrecedingOf(&flow);
+            const bool earlierPage
+                = cited->getAbsPageNumber() < page->getAbsPageNumber() && cited->isFinished();
+            if (!earlierColumn && !earlierPage)
                 return false;
             any = true;
         }
@@ -53,10 +62,10 @@ bool goesOnToAFreshPage(Area& flow, Area& relativeFloat, KwLength limit)
     if (!rec || rec->placement.moveKind == MoveKind::kKeep || limit.isAuto()
         || !kw_cast<NormalFlowReferenceArea>(&flow) || relativeFloat.getParentArea() != &flow)
         return false;
-    // Only the last column of a row at the main area's top: what a fresh
-    // page offers more is the notes' room alone.
+    // Only the last column of a row at the main area's top (or a page's
+    // only column): what a fresh page offers more is the notes' room alone.
     const Area* part = flow.getParentArea();
-    if (!kw_cast<const ColumnReferenceArea>(part) || !atTop(*part) || flow.getColumnCount() < 2
+    if (!kw_cast<const ColumnReferenceArea>(part) || !atTop(*part)
         || columnNumberOfPart(flow) != flow.getColumnCount())
         return false;
     if (!atTop(relativeFloat))
@@ -65,7 +74,7 @@ bool goesOnToAFreshPage(Area& flow, Area& relativeFloat, KwLength limit)
         if (kw_cast<const RelativeFloatArea>(c))
             return false;
     const Area* region = SideFloatOverflow::regionOfColumnFlow(flow);
-    if (!region || region->getBPDim().isAuto() || !notesCitedInEarlierColumnsOnly(*region, flow))
+    if (!region || region->getBPDim().isAuto() || !notesCitedBeforeFlowOnly(*region, flow))
         return false;
     return BreakServices::floatStandsCutPastLimitFromAnyOffset(
         flow, relativeFloat, limit, region->getBPDim());
