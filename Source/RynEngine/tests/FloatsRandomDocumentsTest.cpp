@@ -2839,23 +2839,37 @@ TEST(FloatsRandomDocuments, ASideFloatMovedOnForRoomGoesOnAgainFromARowsLastColu
 // next page holding it: every column of the row offers only the room the
 // span leaves it. It goes on to the next page; so does one of kind
 // auto-move raised to the top of such a column while its anchor's line
-// went on (seeds 66 and 261). The reduced document (its float on page 2,
-// its anchor's line on page 1) and the generated documents that showed it
-// end with every word once, nothing cut off, no line under a float and no
-// side float past its part's foot.
+// went on (seeds 66 and 261), and one of kind auto-move that moved on for
+// room into such a column holding lines (seeds 186, 267 and 760): it goes
+// before the lines are laid out beside it, and they take the column's
+// width. The reduced documents (the float on page 2, its anchor's line on
+// page 1) and the generated documents that showed it end with every word
+// once, nothing cut off, no line under a float and no side float past its
+// part's foot.
 TEST(FloatsRandomDocuments, ASideFloatTallerThanARowBelowASpanGoesOnToTheNextPage)
 {
-    const std::string doc = fileText(OYL_TEST_DATA_DIR
-        "/float-documents/side-float-gone-on-to-a-short-rows-last-column-goes-on-to-the-next-page.fo");
+    struct Case {
+        const char* file;
+        const char* anchorWord;
+        const char* floatWord;
+    };
+    const Case cases[] = {
+        { "side-float-gone-on-to-a-short-rows-last-column-goes-on-to-the-next-page.fo", "p4w5", "f2w0" },
+        { "side-float-moved-on-for-room-into-a-short-rows-last-column-goes-on-to-the-next-page.fo", "p6w4",
+          "f4w0" },
+    };
     const Checks checks {.overlaps = true, .edgeOverlaps = true, .sideFloatsPastFoot = true, .sideUnderEdge = true,
                          .rowFloats = true};
-    EXPECT_EQ(documentFault(doc, nullptr, checks), "");
-    const Formatted f = formatDocument(doc, 60);
-    ASSERT_TRUE(f.ended);
-    const std::string tree = saveText(*f.formatter->getAreaTree());
-    EXPECT_EQ(pageOfWord(tree, "p4w5"), 1);
-    EXPECT_EQ(pageOfWord(tree, "f2w0"), 2);
-    for (uint32_t seed : { 66u, 85u, 261u, 337u, 520u, 534u })
+    for (const Case& c : cases) {
+        const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + c.file);
+        EXPECT_EQ(documentFault(doc, nullptr, checks), "") << c.file;
+        const Formatted f = formatDocument(doc, 60);
+        ASSERT_TRUE(f.ended) << c.file;
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        EXPECT_EQ(pageOfWord(tree, c.anchorWord), 1) << c.file;
+        EXPECT_EQ(pageOfWord(tree, c.floatWord), 2) << c.file;
+    }
+    for (uint32_t seed : { 66u, 85u, 261u, 337u, 520u, 534u, 186u, 267u, 760u })
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
 }
 

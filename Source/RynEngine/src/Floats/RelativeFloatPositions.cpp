@@ -304,11 +304,16 @@ bool goesOnAgainBelowFloatsThatStay(const Area& flow, const Area& relativeFloat)
     return false;
 }
 
-bool goesOnFromARowBelowASpan(Area& flow, Area& relativeFloat, KwLength limit)
+namespace {
+
+// Whether `relativeFloat`, a side float of `flow`, stands at the top of the
+// last column of a page's row below a span, past the foot `limit` where no
+// cut keeps any of it above, and a fresh page holds it. Every column of
+// such a row has only the room the span leaves it, so no move within the
+// row gains; the next page's first row starts at the page's top.
+bool tooTallAtTopOfShortRowsLastColumn(Area& flow, Area& relativeFloat, KwLength limit)
 {
-    const RelativeFloatRecord* rec = getFloatRecord(&relativeFloat);
-    if (!rec || rec->placement.moveKind == MoveKind::kKeep || limit.isAuto()
-        || !kw_cast<NormalFlowReferenceArea>(&flow) || relativeFloat.getParentArea() != &flow)
+    if (limit.isAuto() || !kw_cast<NormalFlowReferenceArea>(&flow) || relativeFloat.getParentArea() != &flow)
         return false;
     const Area* column = flow.getParentArea();
     const int32_t count = flow.getColumnCount();
@@ -321,20 +326,32 @@ bool goesOnFromARowBelowASpan(Area& flow, Area& relativeFloat, KwLength limit)
     const KwLength top = column->getPosition(RySide(RY_SIDE_BEFORE));
     if (top.isAuto() || !(top.getValue() > kEpsilon))
         return false;
-    // One that went on from an earlier column into a column that holds
-    // text stays, as any that went on once: sent on, it would take the side
-    // floats after it, anchored here, from their page too. One alone in the
-    // column goes, and so does one raised above an anchor that went on
-    // ahead of it.
-    const auto* anchor = kw_cast<const Area>(rec->anchor.get());
-    if (!anchor || (flow.getFirstChildNormalArea() && anchor->isPrecedingOf(&flow)))
-        return false;
     // Only one at the column's top: nothing of this part pushed it down,
     // the room it lacks is what the span took.
     const KwLength at = relativeFloat.getPosition(RySide(RY_SIDE_BEFORE));
     if (at.isAuto() || !at.isAlmostZero(kEpsilon))
         return false;
     return BreakServices::floatStandsCutPastLimitFromAnyOffset(flow, relativeFloat, limit, freshPageRoom(flow));
+}
+
+} // namespace
+
+bool goesOnFromARowBelowASpan(Area& flow, Area& relativeFloat, KwLength limit)
+{
+    const RelativeFloatRecord* rec = getFloatRecord(&relativeFloat);
+    if (!rec || rec->placement.moveKind == MoveKind::kKeep)
+        return false;
+    // One that went on from an earlier column into a column that holds
+    // text stays here at the split, as any that went on once: its lines
+    // were laid out beside it, and sent on it would take the side floats
+    // after it, anchored here, from their page too. (One that moved on for
+    // room goes on when it is placed there, before those lines: see
+    // computeSideFloatIntrusion.) One alone in the column goes, and so does
+    // one raised above an anchor that went on ahead of it.
+    const auto* anchor = kw_cast<const Area>(rec->anchor.get());
+    if (!anchor || (flow.getFirstChildNormalArea() && anchor->isPrecedingOf(&flow)))
+        return false;
+    return tooTallAtTopOfShortRowsLastColumn(flow, relativeFloat, limit);
 }
 
 void computeSideFloatIntrusion(Area& flow, bool decide, const Area* undecidedFrom, bool judgeRoomHere)
@@ -520,6 +537,22 @@ void computeSideFloatIntrusion(Area& flow, bool decide, const Area* undecidedFro
         // Step 12: the state, decided once.
         if (!decide || state != kNotPlaced || footnoteCall)
             continue;
+        // One that moved on for room from an earlier part into the last
+        // column of a row below a span, too tall for the row, goes on to
+        // the next page before the column's lines are laid out beside it:
+        // kept, it stood past the page's foot; sent on at the split, it left
+        // those lines narrowed beside nothing. Every column of the row has
+        // the room the span leaves it, and the next page's first row starts
+        // at the page's top, where it stays: it moves on no further. The
+        // side floats after it go with it, in the order of their text. Only
+        // a float that may move up or on for room: one of kind next has
+        // made its move, and one that keeps with its anchor would part from
+        // its anchor's page.
+        if (judgeRoom && rec.wentOn && (shifting || deferring) && !place.inside && !place.nextPart
+            && tooTallAtTopOfShortRowsLastColumn(flow, *f, KwLength(limit))) {
+            moveOnForRoom();
+            continue;
+        }
         bool roomCheck = false;
         if (p.centredOnPage) {
             editFloatRecord(f)->state = kCentredOnPage;
