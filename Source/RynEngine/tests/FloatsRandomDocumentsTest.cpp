@@ -3995,6 +3995,11 @@ TEST(FloatsRandomDocuments, LinesAKeepBindsBelowAnAfterFloatsAnchorLineStayOutOf
 // before floats. Sent on first, it took the later float along, and both
 // stood a page from their lines. The reduced document and the generated
 // document that showed it.
+//
+// A block kept with a span below its row, cut off from its column to go
+// along with the span, left the floats anchored in it behind in the column:
+// a keep after float stood on the page before its line's. The reduced
+// document and the generated document that showed it.
 TEST(FloatsRandomDocuments, KeepFloatsStandOnTheirLinesPages)
 {
     struct Case {
@@ -4013,6 +4018,8 @@ TEST(FloatsRandomDocuments, KeepFloatsStandOnTheirLinesPages)
           { { "f6w0", 3 }, { "f7w0", 3 }, { "p13w8", 3 } }, 542 },
         { "keep-after-float-stays-with-its-line-below-a-later-keep-float-that-goes-on.fo",
           { { "f6w0", 4 }, { "p16w8", 4 }, { "f8w0", 4 } }, 153 },
+        { "keep-float-goes-on-with-its-block-cut-off-for-a-span-it-keeps-with.fo",
+          { { "f1w0", 1 }, { "p2w8", 1 }, { "p4w22", 1 } }, 178 },
     };
     const Checks checks{.overlaps = true, .edgeOverlaps = true, .floatsOutside = true, .keeps = true};
     for (const Case& c : cases) {
