@@ -1531,9 +1531,12 @@ TEST(FloatsRandomDocuments, TheFootCheckPairsEachReportWithAFloatOnItsPage)
 
 // A small document in the generator's form: a 200pt page (a body of 180),
 // paragraph p0 of twelve words, a before float f0 of the move kind and
-// height given either between p0w1 and p0w2 or opening p1; and an area
-// tree holding on each page the words listed for it.
-std::string keepCheckDocument(const char* moveKind, int height, bool opensBlock)
+// height given either between p0w1 and p0w2 or opening p1, and with
+// `ahead`, an after float f9 of that height and move kind `aheadMove`
+// between p0w0 and p0w1; and an area tree holding on each page the words
+// listed for it, a line area for each run of them between " | ".
+std::string keepCheckDocument(const char* moveKind, int height, bool opensBlock, int ahead = 0,
+                              const char* aheadMove = "")
 {
     const std::string fl = std::string("<fo:float float=\"before\"")
         + (*moveKind ? std::string(" kwr:float-move=\"") + moveKind + "\"" : std::string())
@@ -1542,6 +1545,11 @@ std::string keepCheckDocument(const char* moveKind, int height, bool opensBlock)
     std::string p0 = docWords("p0", 12);
     if (!opensBlock)
         p0.insert(p0.find("p0w2"), fl);
+    if (ahead > 0)
+        p0.insert(p0.find("p0w1"), std::string("<fo:float kwr:float-y=\"after\"")
+                                       + (*aheadMove ? std::string(" kwr:float-move=\"") + aheadMove + "\"" : std::string())
+                                       + "><fo:block-container id=\"f9\" height=\"" + std::to_string(ahead)
+                                       + "pt\"><fo:block>f9w0</fo:block></fo:block-container></fo:float>");
     return "<fo:simple-page-master master-name=\"p\" page-width=\"250pt\" page-height=\"200pt\" margin=\"10pt\">"
            "<fo:flow font-size=\"9pt\"><fo:block>"
         + p0 + "</fo:block><fo:block>" + (opensBlock ? fl : "") + "p1w0 p1w1</fo:block></fo:flow>";
@@ -1550,8 +1558,12 @@ std::string keepCheckDocument(const char* moveKind, int height, bool opensBlock)
 std::string keepCheckTree(std::initializer_list<const char*> pages)
 {
     std::string tree = "<AreaTree>";
-    for (const char* words : pages)
-        tree += std::string("<PageViewportArea><LineArea><TextArea text=\"") + words + "\"/></LineArea></PageViewportArea>";
+    for (const char* words : pages) {
+        std::string lines = words;
+        for (size_t at = lines.find(" | "); at != std::string::npos; at = lines.find(" | ", at))
+            lines.replace(at, 3, "\"/></LineArea><LineArea><TextArea text=\"");
+        tree += "<PageViewportArea><LineArea><TextArea text=\"" + lines + "\"/></LineArea></PageViewportArea>";
+    }
     return tree + "</AreaTree>";
 }
 
@@ -1596,6 +1608,39 @@ TEST(FloatsRandomDocuments, TheKeepCheckFindsAKeepFloatApartFromItsAnchor)
             keepCheckDocument(c.moveKind, c.height, c.opensBlock), keepCheckTree(c.pages));
         const std::string label = std::string("\"") + c.moveKind + "\" " + std::to_string(c.height) + "pt"
             + (c.opensBlock ? " opening p1, " : ", ") + std::to_string(c.pages.size()) + " pages";
+        if (*c.found) {
+            ASSERT_EQ(found.size(), 1u) << label;
+            EXPECT_EQ(found.front(), c.found) << label;
+        } else {
+            EXPECT_TRUE(found.empty()) << label << ": " << (found.empty() ? "" : found.front());
+        }
+    }
+    // An after float anchored ahead of the keep float in its anchor's line
+    // stands on that line's page ahead of it: where the two and the line
+    // fill more than the body, the keep float apart from its line is not
+    // reported. Nor where the float ahead is of move kind next (it goes on
+    // to the next page). It is where they fit, or the float ahead stands in
+    // another line.
+    struct Ahead {
+        int height;
+        const char* move;
+        std::initializer_list<const char*> pages;
+        const char* found; // "" for none
+    };
+    const char* const apart = "f0 on page 2, anchor by p0w1 and p0w2 on page 1";
+    const Ahead aheadCases[] = {
+        { 140, "", { "f9w0 p0w0 p0w1 p0w2 p0w3", "f0w0 p0w4 p0w5 p0w6 p0w7 p0w8 p0w9 p0w10 p0w11 p1w0 p1w1" }, "" },
+        { 120, "", { "f9w0 p0w0 p0w1 p0w2 p0w3", "f0w0 p0w4 p0w5 p0w6 p0w7 p0w8 p0w9 p0w10 p0w11 p1w0 p1w1" }, apart },
+        { 140, "", { "f9w0 p0w0 | p0w1 p0w2 p0w3", "f0w0 p0w4 p0w5 p0w6 p0w7 p0w8 p0w9 p0w10 p0w11 p1w0 p1w1" },
+          apart },
+        { 40, "next", { "p0w0 p0w1 p0w2 p0w3", "f9w0 f0w0 p0w4 p0w5 p0w6 p0w7 p0w8 p0w9 p0w10 p0w11 p1w0 p1w1" }, "" },
+        { 40, "next", { "p0w0 | p0w1 p0w2 p0w3", "f9w0 f0w0 p0w4 p0w5 p0w6 p0w7 p0w8 p0w9 p0w10 p0w11 p1w0 p1w1" },
+          apart },
+    };
+    for (const Ahead& c : aheadCases) {
+        const std::vector<std::string> found = keep_float_anchors::keepFloatsApartFromTheirAnchors(
+            keepCheckDocument("keep", 40, false, c.height, c.move), keepCheckTree(c.pages));
+        const std::string label = std::to_string(c.height) + "pt \"" + c.move + "\" ahead, " + *c.pages.begin();
         if (*c.found) {
             ASSERT_EQ(found.size(), 1u) << label;
             EXPECT_EQ(found.front(), c.found) << label;
@@ -4002,6 +4047,11 @@ TEST(FloatsRandomDocuments, LinesAKeepBindsBelowAnAfterFloatsAnchorLineStayOutOf
 // before floats. Sent on first, it took the later float along, and both
 // stood a page from their lines. The reduced document and the generated
 // document that showed it.
+//
+// A block kept with a span below its row, cut off from its column to go
+// along with the span, left the floats anchored in it behind in the column:
+// a keep after float stood on the page before its line's. The reduced
+// document and the generated document that showed it.
 TEST(FloatsRandomDocuments, KeepFloatsStandOnTheirLinesPages)
 {
     struct Case {
@@ -4020,6 +4070,8 @@ TEST(FloatsRandomDocuments, KeepFloatsStandOnTheirLinesPages)
           { { "f6w0", 3 }, { "f7w0", 3 }, { "p13w8", 3 } }, 542 },
         { "keep-after-float-stays-with-its-line-below-a-later-keep-float-that-goes-on.fo",
           { { "f6w0", 4 }, { "p16w8", 4 }, { "f8w0", 4 } }, 153 },
+        { "keep-float-goes-on-with-its-block-cut-off-for-a-span-it-keeps-with.fo",
+          { { "f1w0", 1 }, { "p2w8", 1 }, { "p4w22", 1 } }, 178 },
     };
     const Checks checks{.overlaps = true, .edgeOverlaps = true, .floatsOutside = true, .keeps = true};
     for (const Case& c : cases) {

@@ -71,6 +71,7 @@ KwPtr<Area> splitFlowBefore(FlowReferenceArea& flow, Area* cut)
     if (!partFlow)
         return part;
     partFlow->setBreakKind(KwName(KN_auto));
+    flow.relayoutFloats(0);
     flow.refinishAfterSplit();
     partFlow->begin();
     partFlow->restackContinuation();
