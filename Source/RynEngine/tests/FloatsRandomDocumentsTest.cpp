@@ -4042,12 +4042,20 @@ TEST(FloatsRandomDocuments, LinesAKeepBindsBelowAnAfterFloatsAnchorLineStayOutOf
 // before floats. Sent on first, it took the later float along, and both
 // stood a page from their lines. The reduced document and the generated
 // document that showed it.
+//
+// A side float that keeps with its anchor, moving on behind a float of
+// move kind next, did not take its line along where a before float of move
+// kind next was anchored below that line (such a float, closed, takes no
+// room that the break would give back), nor where it was anchored at its
+// block's start (the anchor is the block's, not a line's). It stood on the
+// next page, its line and the lines below it on this one. Both reduced, and
+// the generated document that showed the first.
 TEST(FloatsRandomDocuments, KeepFloatsStandOnTheirLinesPages)
 {
     struct Case {
         const char* file;
         std::vector<std::pair<const char*, int>> pages;
-        uint32_t seed;
+        uint32_t seed; // 0: none
     };
     const Case cases[] = {
         { "keep-float-stays-above-its-line-where-a-later-keep-float-above-it-goes-on.fo",
@@ -4060,6 +4068,10 @@ TEST(FloatsRandomDocuments, KeepFloatsStandOnTheirLinesPages)
           { { "f6w0", 3 }, { "f7w0", 3 }, { "p13w8", 3 } }, 542 },
         { "keep-after-float-stays-with-its-line-below-a-later-keep-float-that-goes-on.fo",
           { { "f6w0", 4 }, { "p16w8", 4 }, { "f8w0", 4 } }, 153 },
+        { "side-keep-float-behind-a-float-moving-on-takes-its-line-along-past-a-closed-before-float.fo",
+          { { "p5w0", 1 }, { "f4w0", 2 }, { "p7w4", 2 }, { "f5w0", 3 } }, 978 },
+        { "side-keep-float-opening-its-block-behind-a-float-moving-on-takes-the-block-along.fo",
+          { { "p5w6", 1 }, { "f4w0", 2 }, { "p7w34", 2 } }, 0 },
     };
     const Checks checks{.overlaps = true, .edgeOverlaps = true, .floatsOutside = true, .keeps = true};
     for (const Case& c : cases) {
@@ -4070,7 +4082,9 @@ TEST(FloatsRandomDocuments, KeepFloatsStandOnTheirLinesPages)
         const std::string tree = saveText(*f.formatter->getAreaTree());
         for (const auto& [word, page] : c.pages)
             EXPECT_EQ(pageOfWord(tree, word), page) << c.file << " " << word;
-        EXPECT_EQ(documentFault(randomFloatDocument(c.seed), nullptr, checks), "") << "seed " << c.seed;
+        if (c.seed) {
+            EXPECT_EQ(documentFault(randomFloatDocument(c.seed), nullptr, checks), "") << "seed " << c.seed;
+        }
     }
     // More generated documents whose keep floats stood behind floats
     // waiting for room.
