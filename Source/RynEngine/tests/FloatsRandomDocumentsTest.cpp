@@ -1608,21 +1608,23 @@ TEST(FloatsRandomDocuments, TheKeepCheckFindsAKeepFloatApartFromItsAnchor)
 
 // A document of paragraph p0 (twelve words) on a 200pt page (a body of
 // 180), of one column or two, with a float f0 of the edge, move kind and
-// height given before word p0wN and a keep float f1 of its edge and height
-// before word p0wM; and an area tree holding on each page the lines listed
+// height given before word p0wN and a keep float f1 of the edge (a side
+// float 30pt wide where "start" or "end") and height given before word
+// p0wM; and an area tree holding on each page the lines listed
 // for it ("|" between lines).
-std::string keepPairDocument(const char* edge, const char* moveKind, int height, int at, int keepHeight,
-                             int keepAt, bool columns)
+std::string keepPairDocument(const char* edge, const char* moveKind, int height, int at, const char* keepEdge,
+                             int keepHeight, int keepAt, bool columns)
 {
-    const auto fl = [&](const char* kind, const char* id, int h) {
-        return std::string("<fo:float ") + (std::string(edge) == "after" ? "kwr:float-y" : "float") + "=\""
-            + edge + "\"" + (*kind ? std::string(" kwr:float-move=\"") + kind + "\"" : std::string())
-            + "><fo:block-container id=\"" + id + "\" height=\"" + std::to_string(h)
-            + "pt\"><fo:block>" + id + "w0</fo:block></fo:block-container></fo:float>";
+    const auto fl = [&](const char* side, const char* kind, const char* id, int h) {
+        const std::string s = side;
+        return std::string("<fo:float ") + (s == "after" ? "kwr:float-y" : "float") + "=\"" + s + "\""
+            + (*kind ? std::string(" kwr:float-move=\"") + kind + "\"" : std::string())
+            + "><fo:block-container id=\"" + id + "\"" + (s == "before" || s == "after" ? "" : " width=\"30pt\"")
+            + " height=\"" + std::to_string(h) + "pt\"><fo:block>" + id + "w0</fo:block></fo:block-container></fo:float>";
     };
     std::string p0 = docWords("p0", 12);
-    p0.insert(p0.find("p0w" + std::to_string(keepAt) + " "), fl("keep", "f1", keepHeight));
-    p0.insert(p0.find("p0w" + std::to_string(at) + " "), fl(moveKind, "f0", height));
+    p0.insert(p0.find("p0w" + std::to_string(keepAt) + " "), fl(keepEdge, "keep", "f1", keepHeight));
+    p0.insert(p0.find("p0w" + std::to_string(at) + " "), fl(edge, moveKind, "f0", height));
     return std::string("<fo:simple-page-master master-name=\"p\" page-width=\"250pt\" page-height=\"200pt\" "
                        "margin=\"10pt\"><fo:region-body")
         + (columns ? " column-count=\"2\"" : "") + "/></fo:simple-page-master><fo:flow font-size=\"9pt\"><fo:block>"
@@ -1651,14 +1653,17 @@ std::string keepPairTree(std::initializer_list<const char*> pages)
 // floats of its edge keep their order, so it goes on behind an earlier
 // float of move kind next anchored in the same line (on a page of one
 // column), and behind earlier floats of that line that leave no room for it
-// and a line. Anchored in another line, on the other edge, or in columns
-// (the next column of the page may hold a float), it is reported.
+// and a line; a side keep float, below keep before floats of its line that
+// stand there and leave it no room. Anchored in another line, on the other
+// edge, or in columns (the next column of the page may hold a float), or
+// below a before float that might have gone on instead, it is reported.
 TEST(FloatsRandomDocuments, TheKeepCheckPassesOverAKeepFloatItsLinesEarlierFloatsSendOn)
 {
     struct Case {
         const char* edge;
         const char* moveKind;
         int height;
+        const char* keepEdge;
         int keepHeight;
         bool otherLine; // f0 before p0w1 in line "p0w0" else in the keep float's line
         bool columns;
@@ -1671,23 +1676,32 @@ TEST(FloatsRandomDocuments, TheKeepCheckPassesOverAKeepFloatItsLinesEarlierFloat
     const std::string keepOn = std::string("f1w0|") + rest;
     const Case cases[] = {
         // f0 of move kind next goes on from the line both anchor.
-        { "before", "next", 20, 40, false, false, { "p0w0 p0w1 p0w2 p0w3", split.c_str() }, false },
-        { "after", "next", 20, 40, false, false, { "p0w0 p0w1 p0w2 p0w3", split.c_str() }, false },
-        { "before", "next", 20, 40, true, false, { "p0w0|p0w1 p0w2 p0w3", split.c_str() }, true },
-        { "before", "next", 20, 40, false, true, { "p0w0 p0w1 p0w2 p0w3", split.c_str() }, true },
+        { "before", "next", 20, "before", 40, false, false, { "p0w0 p0w1 p0w2 p0w3", split.c_str() }, false },
+        { "after", "next", 20, "after", 40, false, false, { "p0w0 p0w1 p0w2 p0w3", split.c_str() }, false },
+        { "before", "next", 20, "before", 40, true, false, { "p0w0|p0w1 p0w2 p0w3", split.c_str() }, true },
+        { "before", "next", 20, "before", 40, false, true, { "p0w0 p0w1 p0w2 p0w3", split.c_str() }, true },
+        { "before", "next", 20, "after", 40, false, false, { "p0w0 p0w1 p0w2 p0w3", split.c_str() }, true },
         // f0 stays with the line: 100 + 80 + a line of 10.8 fill more than
         // the body of 180, 60 + 80 + 10.8 do not.
-        { "before", "", 100, 80, false, false, { onePage.c_str(), keepOn.c_str() }, false },
-        { "before", "", 60, 80, false, false, { onePage.c_str(), keepOn.c_str() }, true },
-        { "before", "", 100, 80, true, false, { "f0w0|p0w0|p0w1 p0w2 p0w3", keepOn.c_str() }, true },
-        { "before", "", 100, 80, false, true, { onePage.c_str(), keepOn.c_str() }, true },
+        { "before", "", 100, "before", 80, false, false, { onePage.c_str(), keepOn.c_str() }, false },
+        { "before", "", 60, "before", 80, false, false, { onePage.c_str(), keepOn.c_str() }, true },
+        { "before", "", 100, "before", 80, true, false, { "f0w0|p0w0|p0w1 p0w2 p0w3", keepOn.c_str() }, true },
+        { "before", "", 100, "before", 80, false, true, { onePage.c_str(), keepOn.c_str() }, true },
+        // A side keep float stands below a keep before float of its line
+        // there: 100 + 100 fill more than the body, 60 + 100 do not, and a
+        // before float that might have gone on instead leaves it reported.
+        { "before", "keep", 100, "end", 100, false, false, { onePage.c_str(), keepOn.c_str() }, false },
+        { "before", "keep", 60, "end", 100, false, false, { onePage.c_str(), keepOn.c_str() }, true },
+        { "before", "", 100, "end", 100, false, false, { onePage.c_str(), keepOn.c_str() }, true },
+        { "before", "keep", 100, "end", 100, true, false, { "f0w0|p0w0|p0w1 p0w2 p0w3", keepOn.c_str() }, true },
     };
     for (const Case& c : cases) {
-        const std::string doc = keepPairDocument(c.edge, c.moveKind, c.height, 1, c.keepHeight, 2, c.columns);
+        const std::string doc
+            = keepPairDocument(c.edge, c.moveKind, c.height, 1, c.keepEdge, c.keepHeight, 2, c.columns);
         const std::vector<std::string> found
             = keep_float_anchors::keepFloatsApartFromTheirAnchors(doc, keepPairTree(c.pages));
         const std::string label = std::string(c.edge) + " \"" + c.moveKind + "\" " + std::to_string(c.height)
-            + "pt, keep " + std::to_string(c.keepHeight) + "pt" + (c.otherLine ? ", other line" : "")
+            + "pt, keep " + c.keepEdge + " " + std::to_string(c.keepHeight) + "pt" + (c.otherLine ? ", other line" : "")
             + (c.columns ? ", columns" : "");
         if (c.found) {
             ASSERT_EQ(found.size(), 1u) << label;

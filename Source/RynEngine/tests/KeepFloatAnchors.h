@@ -160,17 +160,30 @@ inline bool inPageWideFlow(const std::string& doc, const std::string& tree, cons
 // (one of a column may go to the next column of the same page), and, from
 // a page-wide flow, behind such floats whose height with its own and a
 // line's fills more than the body (in columns, the floats of one line may
-// share a page in two columns).
+// share a page in two columns). A side float, likewise, below the keep
+// before floats of its line standing on the line's page.
 inline bool keptFromItsLineByEarlierFloats(const std::string& doc, const std::string& tree,
                                            const std::vector<DocFloat>& floats, size_t keep, double body,
                                            double line)
 {
     const DocFloat& k = floats[keep];
-    if (k.edge.empty())
-        return false;
     const std::string& lineWord = k.wordAfter.empty() ? k.wordBefore : k.wordAfter;
     const int linePage = pageOfWholeWord(tree, lineWord);
     const bool pageWide = inPageWideFlow(doc, tree, lineWord);
+    // A side float stands at its line or below it, so below the before
+    // floats of its line's page: below those of its own line that keep
+    // with it and stand there (where one went on instead, that one is
+    // reported).
+    if (k.edge.empty()) {
+        double below = k.height;
+        for (size_t i = 0; i < keep; ++i) {
+            const DocFloat& f = floats[i];
+            if (f.edge == "before" && f.moveKind == "keep" && anchoredInOneLine(tree, f, k)
+                && pageOfWholeWord(tree, f.id + "w0") == linePage)
+                below += f.height;
+        }
+        return pageWide && body > 0 && below > k.height && below > body;
+    }
     double height = k.height + line;
     for (size_t i = 0; i < keep; ++i) {
         const DocFloat& f = floats[i];
