@@ -4064,6 +4064,12 @@ TEST(FloatsRandomDocuments, LinesAKeepBindsBelowAnAfterFloatsAnchorLineStayOutOf
 // block's start (the anchor is the block's, not a line's). It stood on the
 // next page, its line and the lines below it on this one. Both reduced, and
 // the generated document that showed the first.
+//
+// A keep before float anchored in the line that opens a page of one column,
+// below a side float carried in from an earlier page that leaves it no room
+// beside it: the line stayed, the keep float went on alone. The line goes
+// on with it now, the page left to the carried float. The reduced document
+// and the generated document that showed it.
 TEST(FloatsRandomDocuments, KeepFloatsStandOnTheirLinesPages)
 {
     struct Case {
@@ -4086,6 +4092,8 @@ TEST(FloatsRandomDocuments, KeepFloatsStandOnTheirLinesPages)
           { { "p5w0", 1 }, { "f4w0", 2 }, { "p7w4", 2 }, { "f5w0", 3 } }, 978 },
         { "side-keep-float-opening-its-block-behind-a-float-moving-on-takes-the-block-along.fo",
           { { "p5w6", 1 }, { "f4w0", 2 }, { "p7w34", 2 } }, 0 },
+        { "keep-float-of-a-line-opening-the-page-below-a-carried-side-float-goes-on-with-its-line.fo",
+          { { "f3w0", 2 }, { "f4w0", 3 }, { "p4w10", 3 } }, 968 },
     };
     const Checks checks{.overlaps = true, .edgeOverlaps = true, .floatsOutside = true, .keeps = true};
     for (const Case& c : cases) {
