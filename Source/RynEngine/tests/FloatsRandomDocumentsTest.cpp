@@ -1532,7 +1532,7 @@ TEST(FloatsRandomDocuments, TheFootCheckPairsEachReportWithAFloatOnItsPage)
 // A small document in the generator's form: a 200pt page (a body of 180),
 // paragraph p0 of twelve words, a before float f0 of the move kind and
 // height given either between p0w1 and p0w2 or opening p1, and with
-// `ahead`, an after float f9 of that height and move kind `aheadMove`
+// `ahead`, a before float f9 of that height and move kind `aheadMove`
 // between p0w0 and p0w1; and an area tree holding on each page the words
 // listed for it, a line area for each run of them between " | ".
 std::string keepCheckDocument(const char* moveKind, int height, bool opensBlock, int ahead = 0,
@@ -1546,7 +1546,7 @@ std::string keepCheckDocument(const char* moveKind, int height, bool opensBlock,
     if (!opensBlock)
         p0.insert(p0.find("p0w2"), fl);
     if (ahead > 0)
-        p0.insert(p0.find("p0w1"), std::string("<fo:float kwr:float-y=\"after\"")
+        p0.insert(p0.find("p0w1"), std::string("<fo:float float=\"before\"")
                                        + (*aheadMove ? std::string(" kwr:float-move=\"") + aheadMove + "\"" : std::string())
                                        + "><fo:block-container id=\"f9\" height=\"" + std::to_string(ahead)
                                        + "pt\"><fo:block>f9w0</fo:block></fo:block-container></fo:float>");
@@ -1615,7 +1615,7 @@ TEST(FloatsRandomDocuments, TheKeepCheckFindsAKeepFloatApartFromItsAnchor)
             EXPECT_TRUE(found.empty()) << label << ": " << (found.empty() ? "" : found.front());
         }
     }
-    // An after float anchored ahead of the keep float in its anchor's line
+    // A before float anchored ahead of the keep float in its anchor's line
     // stands on that line's page ahead of it: where the two and the line
     // fill more than the body, the keep float apart from its line is not
     // reported. Nor where the float ahead is of move kind next (it goes on
@@ -1650,6 +1650,112 @@ TEST(FloatsRandomDocuments, TheKeepCheckFindsAKeepFloatApartFromItsAnchor)
     }
 }
 
+
+// A document of paragraph p0 (twelve words) on a 200pt page (a body of
+// 180), of one column or two, with a float f0 of the edge, move kind and
+// height given before word p0wN and a keep float f1 of the edge (a side
+// float 30pt wide where "start" or "end") and height given before word
+// p0wM; and an area tree holding on each page the lines listed
+// for it ("|" between lines).
+std::string keepPairDocument(const char* edge, const char* moveKind, int height, int at, const char* keepEdge,
+                             int keepHeight, int keepAt, bool columns)
+{
+    const auto fl = [&](const char* side, const char* kind, const char* id, int h) {
+        const std::string s = side;
+        return std::string("<fo:float ") + (s == "after" ? "kwr:float-y" : "float") + "=\"" + s + "\""
+            + (*kind ? std::string(" kwr:float-move=\"") + kind + "\"" : std::string())
+            + "><fo:block-container id=\"" + id + "\"" + (s == "before" || s == "after" ? "" : " width=\"30pt\"")
+            + " height=\"" + std::to_string(h) + "pt\"><fo:block>" + id + "w0</fo:block></fo:block-container></fo:float>";
+    };
+    std::string p0 = docWords("p0", 12);
+    p0.insert(p0.find("p0w" + std::to_string(keepAt) + " "), fl(keepEdge, "keep", "f1", keepHeight));
+    p0.insert(p0.find("p0w" + std::to_string(at) + " "), fl(edge, moveKind, "f0", height));
+    return std::string("<fo:simple-page-master master-name=\"p\" page-width=\"250pt\" page-height=\"200pt\" "
+                       "margin=\"10pt\"><fo:region-body")
+        + (columns ? " column-count=\"2\"" : "") + "/></fo:simple-page-master><fo:flow font-size=\"9pt\"><fo:block>"
+        + p0 + "</fo:block></fo:flow>";
+}
+
+std::string keepPairTree(std::initializer_list<const char*> pages)
+{
+    std::string tree = "<AreaTree>";
+    for (const char* page : pages) {
+        tree += "<PageViewportArea>";
+        std::string lines = page;
+        for (size_t from = 0;;) {
+            const size_t bar = lines.find('|', from);
+            tree += "<LineArea><TextArea text=\"" + lines.substr(from, bar - from) + "\"/></LineArea>";
+            if (bar == std::string::npos)
+                break;
+            from = bar + 1;
+        }
+        tree += "</PageViewportArea>";
+    }
+    return tree + "</AreaTree>";
+}
+
+// A keep float that may not stand with its anchor's line is not reported:
+// floats of its edge keep their order, so it goes on behind an earlier
+// float of move kind next anchored in the same line (on a page of one
+// column), and behind earlier floats of that line that leave no room for it
+// and a line; a side keep float, below keep before floats of its line that
+// stand there and leave it no room. Anchored in another line, on the other
+// edge, or in columns (the next column of the page may hold a float), or
+// below a before float that might have gone on instead, it is reported.
+TEST(FloatsRandomDocuments, TheKeepCheckPassesOverAKeepFloatItsLinesEarlierFloatsSendOn)
+{
+    struct Case {
+        const char* edge;
+        const char* moveKind;
+        int height;
+        const char* keepEdge;
+        int keepHeight;
+        bool otherLine; // f0 before p0w1 in line "p0w0" else in the keep float's line
+        bool columns;
+        std::initializer_list<const char*> pages;
+        bool found;
+    };
+    const char* const rest = "p0w4 p0w5 p0w6 p0w7 p0w8 p0w9 p0w10 p0w11";
+    const std::string onePage = std::string("f0w0|p0w0 p0w1 p0w2 p0w3|") + rest;
+    const std::string split = std::string("f0w0 f1w0|") + rest;
+    const std::string keepOn = std::string("f1w0|") + rest;
+    const Case cases[] = {
+        // f0 of move kind next goes on from the line both anchor.
+        { "before", "next", 20, "before", 40, false, false, { "p0w0 p0w1 p0w2 p0w3", split.c_str() }, false },
+        { "after", "next", 20, "after", 40, false, false, { "p0w0 p0w1 p0w2 p0w3", split.c_str() }, false },
+        { "before", "next", 20, "before", 40, true, false, { "p0w0|p0w1 p0w2 p0w3", split.c_str() }, true },
+        { "before", "next", 20, "before", 40, false, true, { "p0w0 p0w1 p0w2 p0w3", split.c_str() }, true },
+        { "before", "next", 20, "after", 40, false, false, { "p0w0 p0w1 p0w2 p0w3", split.c_str() }, true },
+        // f0 stays with the line: 100 + 80 + a line of 10.8 fill more than
+        // the body of 180, 60 + 80 + 10.8 do not.
+        { "before", "", 100, "before", 80, false, false, { onePage.c_str(), keepOn.c_str() }, false },
+        { "before", "", 60, "before", 80, false, false, { onePage.c_str(), keepOn.c_str() }, true },
+        { "before", "", 100, "before", 80, true, false, { "f0w0|p0w0|p0w1 p0w2 p0w3", keepOn.c_str() }, true },
+        { "before", "", 100, "before", 80, false, true, { onePage.c_str(), keepOn.c_str() }, true },
+        // A side keep float stands below a keep before float of its line
+        // there: 100 + 100 fill more than the body, 60 + 100 do not, and a
+        // before float that might have gone on instead leaves it reported.
+        { "before", "keep", 100, "end", 100, false, false, { onePage.c_str(), keepOn.c_str() }, false },
+        { "before", "keep", 60, "end", 100, false, false, { onePage.c_str(), keepOn.c_str() }, true },
+        { "before", "", 100, "end", 100, false, false, { onePage.c_str(), keepOn.c_str() }, true },
+        { "before", "keep", 100, "end", 100, true, false, { "f0w0|p0w0|p0w1 p0w2 p0w3", keepOn.c_str() }, true },
+    };
+    for (const Case& c : cases) {
+        const std::string doc
+            = keepPairDocument(c.edge, c.moveKind, c.height, 1, c.keepEdge, c.keepHeight, 2, c.columns);
+        const std::vector<std::string> found
+            = keep_float_anchors::keepFloatsApartFromTheirAnchors(doc, keepPairTree(c.pages));
+        const std::string label = std::string(c.edge) + " \"" + c.moveKind + "\" " + std::to_string(c.height)
+            + "pt, keep " + c.keepEdge + " " + std::to_string(c.keepHeight) + "pt" + (c.otherLine ? ", other line" : "")
+            + (c.columns ? ", columns" : "");
+        if (c.found) {
+            ASSERT_EQ(found.size(), 1u) << label;
+            EXPECT_EQ(found.front(), "f1 on page 2, anchor by p0w1 and p0w2 on page 1") << label;
+        } else {
+            EXPECT_TRUE(found.empty()) << label << ": " << (found.empty() ? "" : found.front());
+        }
+    }
+}
 
 // Side float boxes of fixed height that once stood past their flow's foot
 // though an empty flow holds them: on a page of one column whose before
@@ -4052,12 +4158,26 @@ TEST(FloatsRandomDocuments, LinesAKeepBindsBelowAnAfterFloatsAnchorLineStayOutOf
 // along with the span, left the floats anchored in it behind in the column:
 // a keep after float stood on the page before its line's. The reduced
 // document and the generated document that showed it.
+//
+// A side float that keeps with its anchor, moving on behind a float of
+// move kind next, did not take its line along where a before float of move
+// kind next was anchored below that line (such a float, closed, takes no
+// room that the break would give back), nor where it was anchored at its
+// block's start (the anchor is the block's, not a line's). It stood on the
+// next page, its line and the lines below it on this one. Both reduced, and
+// the generated document that showed the first.
+//
+// A keep before float anchored in the line that opens a page of one column,
+// below a side float carried in from an earlier page that leaves it no room
+// beside it: the line stayed, the keep float went on alone. The line goes
+// on with it now, the page left to the carried float. The reduced document
+// and the generated document that showed it.
 TEST(FloatsRandomDocuments, KeepFloatsStandOnTheirLinesPages)
 {
     struct Case {
         const char* file;
         std::vector<std::pair<const char*, int>> pages;
-        uint32_t seed;
+        uint32_t seed; // 0: none
     };
     const Case cases[] = {
         { "keep-float-stays-above-its-line-where-a-later-keep-float-above-it-goes-on.fo",
@@ -4072,6 +4192,12 @@ TEST(FloatsRandomDocuments, KeepFloatsStandOnTheirLinesPages)
           { { "f6w0", 4 }, { "p16w8", 4 }, { "f8w0", 4 } }, 153 },
         { "keep-float-goes-on-with-its-block-cut-off-for-a-span-it-keeps-with.fo",
           { { "f1w0", 1 }, { "p2w8", 1 }, { "p4w22", 1 } }, 178 },
+        { "side-keep-float-behind-a-float-moving-on-takes-its-line-along-past-a-closed-before-float.fo",
+          { { "p5w0", 1 }, { "f4w0", 2 }, { "p7w4", 2 }, { "f5w0", 3 } }, 978 },
+        { "side-keep-float-opening-its-block-behind-a-float-moving-on-takes-the-block-along.fo",
+          { { "p5w6", 1 }, { "f4w0", 2 }, { "p7w34", 2 } }, 0 },
+        { "keep-float-of-a-line-opening-the-page-below-a-carried-side-float-goes-on-with-its-line.fo",
+          { { "f3w0", 2 }, { "f4w0", 3 }, { "p4w10", 3 } }, 968 },
     };
     const Checks checks{.overlaps = true, .edgeOverlaps = true, .floatsOutside = true, .keeps = true};
     for (const Case& c : cases) {
@@ -4082,7 +4208,9 @@ TEST(FloatsRandomDocuments, KeepFloatsStandOnTheirLinesPages)
         const std::string tree = saveText(*f.formatter->getAreaTree());
         for (const auto& [word, page] : c.pages)
             EXPECT_EQ(pageOfWord(tree, word), page) << c.file << " " << word;
-        EXPECT_EQ(documentFault(randomFloatDocument(c.seed), nullptr, checks), "") << "seed " << c.seed;
+        if (c.seed) {
+            EXPECT_EQ(documentFault(randomFloatDocument(c.seed), nullptr, checks), "") << "seed " << c.seed;
+        }
     }
     // More generated documents whose keep floats stood behind floats
     // waiting for room.

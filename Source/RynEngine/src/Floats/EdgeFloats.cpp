@@ -2102,11 +2102,19 @@ Area* keptAnchorBreak(const Area& flow, const Area* found, bool* toNextPage)
             = opening && firstClosed && onlyANextPageHoldsWithLine(*f, *holder, flow);
         const bool goesOnBehindCarried
             = opening && belowCarried && !behindWaiting && holder->isLineArea() && freshPageHoldsWithLine(*f, flow);
+        // So does a line that opens a page of one column below a side float
+        // carried in from an earlier page, too tall for the keep float
+        // beside it, where a fresh page holds the keep float and its line:
+        // the page is left to the carried float.
+        const bool goesOnBelowCarriedSide = opening && firstClosed && !behindWaiting && !inRow && !inSpan
+            && holder->isLineArea() && carriedSideFloatCrowdsEdgeFloat(flow, *f) && freshPageHoldsWithLine(*f, flow);
         const bool followsWaiting = opening && behindWaiting && firstWaitingFits && holder->isLineArea() && !inSpan
             && freshPartHolds(outerExtent(*f) + lineExtentBelowAFloat(*holder))
             && !freshPartHolds(extentAhead + outerExtent(*f) + lineExtentBelowAFloat(*holder))
             && !rowGoesOnWithFloats(extentAhead + outerExtent(*f));
-        if (!holder || (opening && !goesOnBehind && !roomOnlyOnNextPage && !goesOnBehindCarried && !followsWaiting)
+        if (!holder
+            || (opening && !goesOnBehind && !roomOnlyOnNextPage && !goesOnBehindCarried && !goesOnBelowCarriedSide
+                && !followsWaiting)
             || !holder->isFinished()
             || (holder->isLineArea() && !opening && (!block || (!block->isFinished() && !breaksBelow))))
             return nullptr;

@@ -5,9 +5,11 @@
 #include "SideFloatGeometry.h"
 #include "Floats/SideFloatOverflow.h"
 
+#include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/Floats/FloatAreas.h>
+#include <RynEngine/Floats/FlowShape.h>
 
 #include <climits>
 
@@ -49,7 +51,8 @@ bool partsFromItsLine(const Area& flow, const RelativeFloatArea& kept)
 // `line`: a break before the line takes it along, and the part is laid out
 // again without it, which may bring the line back (the kept float then
 // stood apart from it all the same, and the edge float in the next column
-// over the floats there).
+// over the floats there). Not one closed to go on: it takes no room here,
+// and the part laid out again without it brings nothing back.
 bool edgeFloatAnchoredFrom(const Area& flow, const Area& line)
 {
     const auto* ref = kw_cast<const AbsoluteReferenceArea>(&flow);
@@ -57,6 +60,8 @@ bool edgeFloatAnchoredFrom(const Area& flow, const Area& line)
         return false;
     for (const KwPtr<Area>& f : ref->getPlacedFloats()) {
         const RelativeFloatRecord* rec = getFloatRecord(f.get());
+        if (rec && rec->state >= kFloatClosed)
+            continue;
         const KwNode* anchor = rec ? rec->anchor.get() : nullptr;
         if (anchor && anchor->isDescendantOf(&flow) && !anchor->isPrecedingOf(&line))
             return true;
@@ -98,8 +103,13 @@ Area* keptSideFloatLine(const Area& flow)
         // ahead are anchored above that line (one anchored in the same line
         // moves on from wherever the line goes, and takes this one along
         // again), and the line is decided: its paragraph is laid out.
+        // A float anchored at a block's start keeps with that block's
+        // anchor area, which opens the block above its first line.
         const auto* anchorArea = kw_cast<const Area>(anchor);
-        Area* line = anchorArea && anchorArea->isInlineLevel() ? anchorArea->getContainingLineArea() : nullptr;
+        Area* line = !anchorArea                    ? nullptr
+            : anchorArea->isInlineLevel()           ? anchorArea->getContainingLineArea()
+            : kw_cast<const BlockAnchorArea>(anchorArea) ? const_cast<Area*>(anchorArea)
+                                                    : nullptr;
         const Area* block = line ? line->getParentArea() : nullptr;
         if (!line || !aheadAnchor || !line->isDescendantOf(&flow) || line->isLeadingIn(&flow)
             || !aheadAnchor->isPrecedingOf(line) || !line->isFinished() || !block || !block->isFinished())

@@ -119,6 +119,12 @@ RYNENGINE_API bool reopenFloatsOfASpanMovedWhole(FlowReferenceArea& flow);
 // placing it.)
 RYNENGINE_API bool waitingFloatFillsEmptiedPart(const Area& floatArea, const Area& part);
 
+// A side float carried into `flow` from an earlier page stands there too
+// tall for the before or after float `floatArea` beside it: the edge float
+// spans the flow's width, so the side float stands below a before float
+// or above an after float, and the two do not fit the flow's height.
+RYNENGINE_API bool carriedSideFloatCrowdsEdgeFloat(const Area& flow, const Area& floatArea);
+
 // The flow's end leaves a part of the page with an open float anchored
 // before that part (or carried to it) that only the page's notes make too
 // short: nothing breaks that part again, so the float, and every float
