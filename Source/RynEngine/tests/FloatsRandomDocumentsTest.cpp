@@ -4515,3 +4515,29 @@ TEST(FloatsRandomDocuments, FloatsInAPartTheReplayThrowsAwayComeBack)
         }
     }
 }
+
+// A side float is placed level with the line its anchor came in, and its
+// anchor stands at that line's start. Narrowed beside the float, the line
+// sent the float's own text on to the next line, together with the anchor
+// of a kept after float, which took that line to the next page. The next
+// page, laid out from there, met the side float's text again: the float
+// was taken out of the first page and made anew on the second, and the
+// line it had narrowed stood beside nothing (laying the first page out
+// again ended the same way). The break now comes above the lines beside
+// the float, and they go on with it (the reduced document; seed 824).
+TEST(FloatsRandomDocuments, LinesBesideASideFloatWhoseTextABreakSendsOnGoOnWithIt)
+{
+    const Checks checks{.overlaps = true, .cutFloats = true, .spanFloats = true, .narrowLines = true};
+    const std::string doc = fileText(OYL_TEST_DATA_DIR
+        "/float-documents/lines-beside-a-side-float-whose-text-a-break-sends-on-go-on-with-it.fo");
+    int pages = 0;
+    EXPECT_EQ(documentFault(doc, &pages, checks), "");
+    EXPECT_EQ(pages, 2);
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(tree.find("f0w0"), tree.rfind("f0w0"));
+    EXPECT_EQ(pageOfWord(tree, "f0w0"), pageOfWord(tree, "p2w0"));
+    EXPECT_EQ(pageOfWord(tree, "f1w0"), pageOfWord(tree, "p2w6"));
+    EXPECT_EQ(documentFault(randomFloatDocument(824), nullptr, checks), "") << "seed 824";
+}

@@ -8,6 +8,7 @@
 #include "AreaTree/ReferenceHint.h"
 #include "BlockLayout/PendingFlowSteps.h"
 #include "FlowBreakSupport.h"
+#include "LinesBesideFloatsGoingOn.h"
 #include "Footnotes/FootnoteQueue.h"
 #include "Floats/CarriedFloatsBelowOtherNotes.h"
 #include "Floats/SideFloatOverflow.h"
@@ -574,6 +575,20 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
         kept = Floats::keptSideFloatLine(*this);
     if (kept && (!f || BreakLayout::precedes(kept, f)))
         f = kept = keptBreakAboveCutSideFloats(*this, kept);
+    // A side float laid out level with a line that it narrowed, which sent
+    // the float's own text on to a later line: a break between the two
+    // sends the text on, and the float is laid out again where it goes. The
+    // lines beside it go on too (left here they stood narrowed beside
+    // nothing), unless nothing would stay here. (Not in a balancing search:
+    // a share is a trial.)
+    if (!balancing && f) {
+        Area* line = BreakLayout::lineLeftBesideAFloatGoingOn(*this, *f);
+        if (line && !line->isLeadingIn(this)) {
+            if (f == kept)
+                kept = line;
+            f = line;
+        }
+    }
     // A side float that stays in this part, pushed past its foot by before
     // floats anchored after it, or reaching into after floats anchored after
     // it: those that may move on give way. So they do to one carried in from

@@ -1,0 +1,96 @@
+// A side float is placed level with the line its anchor came in, its anchor
+// at that line's start; narrowed beside it, the line may send the float's
+// own text on to the next line. A break between the two lines sends that
+// text on, and the float is laid out again where the text goes: the
+// narrowed line, which stays, would stand beside nothing.
+#include "LinesBesideFloatsGoingOn.h"
+
+#include "BreakServices.h"
+#include "FlowBreakSupport.h"
+#include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Floats/SideFloat.h>
+
+#include <algorithm>
+
+namespace RynEngine::BreakLayout {
+
+namespace {
+
+// The node that generated the first text of the area (null when it holds
+// no text).
+const KwNode* firstTextSource(const Area& area)
+{
+    for (const KwNode* n = &area; n; n = n->getNextInSubtree(&area)) {
+        const auto* a = kw_cast<const Area>(n);
+        if (a && a->isText())
+            return a->getGeneratedByNode();
+    }
+    return nullptr;
+}
+
+// Whether the float's anchor stays above the break `at` while its own text
+// goes on: the text `at` opens with comes before the float in the document.
+// (A float whose anchor goes on too, shifted up above its anchor's line,
+// is left to the rules for such floats.)
+bool textGoesOnWithoutAnchor(const Area& floatArea, const KwNode& anchor, const Area& at)
+{
+    if (isInside(&anchor, &at) || precedes(&at, &anchor))
+        return false;
+    const KwNode* fo = floatArea.getGeneratedByNode();
+    const KwNode* text = at.isLineArea() ? firstTextSource(at) : nullptr;
+    return fo && text && text != fo && !fo->isDescendantOf(text) && text->isPrecedingOf(fo);
+}
+
+// The line's extent in its flow, from its space before (a float ending
+// within that space narrows it).
+void lineExtent(const NormalArea& line, float& top, float& bottom)
+{
+    const KwLength stack = line.getStackPosition().getLength();
+    const float at = stack.isAuto() ? 0.0f : stack.getValue();
+    const KwLength bp = line.getBorderPlusPadding(RySide(RY_SIDE_BEFORE));
+    const KwLength space = line.getSpace(RySide(RY_SIDE_BEFORE)).getLength();
+    const KwLength dim = line.getBPDim();
+    top = at - (bp.isAuto() ? 0.0f : bp.getValue()) - (space.isAuto() ? 0.0f : space.getValue());
+    bottom = at + (dim.isAuto() ? 0.0f : dim.getValue());
+}
+
+} // namespace
+
+Area* lineLeftBesideAFloatGoingOn(FlowReferenceArea& flow, const Area& at)
+{
+    if (flow.isFloat() || !Floats::holdsRelativeFloats(flow))
+        return nullptr;
+    Area* first = nullptr;
+    for (Area* c = flow.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (!kw_cast<RelativeFloatArea>(c))
+            continue;
+        const KwNode* anchor = BreakServices::getFloatAnchor(c);
+        const KwLength pos = c->getPosition(RySide(RY_SIDE_BEFORE));
+        const KwLength dim = c->getBPDim();
+        if (!anchor || !isInside(anchor, &flow) || pos.isAuto() || dim.isAuto()
+            || !textGoesOnWithoutAnchor(*c, *anchor, at))
+            continue;
+        const float floatTop = pos.getValue();
+        const float floatFoot = floatTop + dim.getValue();
+        for (KwNode* n = flow.getFirstChild(); n; n = n->getNextInSubtree(&flow)) {
+            auto* line = n->isArea() ? kw_cast<NormalArea>(static_cast<Area*>(n)) : nullptr;
+            if (!line || !line->isLineArea() || line->getContainingReferenceArea() != &flow)
+                continue;
+            if (isInside(line, &at) || precedes(&at, line) || (first && !precedes(line, first)))
+                break;
+            if (!line->hasSideFloatIntrusion())
+                continue;
+            float top = 0;
+            float bottom = 0;
+            lineExtent(*line, top, bottom);
+            if (std::min(bottom, floatFoot) - std::max(top, floatTop) > kTolerance) {
+                first = line;
+                break;
+            }
+        }
+    }
+    return first;
+}
+
+} // namespace RynEngine::BreakLayout
