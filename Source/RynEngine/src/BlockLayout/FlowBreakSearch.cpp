@@ -297,9 +297,10 @@ private:
     // citing line go on with its note and leaves the page to those notes.
     bool opensPageCitingNoteHeldBack(const Area* h) const;
     // The same for `h` holding the anchor of a side float that stands past
-    // the foot that those carried notes leave, where the next page, without
-    // them, holds it below its line: a break at the top sends the line on
-    // with its float and leaves the page to the notes.
+    // the foot that those carried notes leave, on a page of one column,
+    // where the next page, without them, holds it below its line: a break
+    // at the top sends the line on with its float and leaves the page to
+    // the notes.
     bool opensPageAnchoringFloatPastCarriedNotes(const Area* h);
     // The content overflows a page's column whose foot holds notes carried
     // to it (notes kept by column), and no break keeps it above them: the
@@ -553,8 +554,8 @@ bool BreakSearch::opensPageCitingNoteHeldBack(const Area* h) const
 
 bool BreakSearch::opensPageAnchoringFloatPastCarriedNotes(const Area* h)
 {
-    if (!isPageFlow_ || balancing_ || best_ || !FootnoteQueue::onlyCarriedNotesStandBelow(r_)
-        || !findCutFloats(limit_))
+    if (!isPageOfOneColumn() || balancing_ || best_
+        || !FootnoteQueue::onlyCarriedNotesStandBelow(r_) || !findCutFloats(limit_))
         return false;
     for (const KwNode* anchor : cutFloatAnchors_) {
         const auto* a = anchor && anchor->isArea() ? static_cast<const Area*>(anchor) : nullptr;
@@ -1224,11 +1225,11 @@ bool BreakSearch::findCutFloats(KwLength limit)
             if (top.isAuto() || top.isAlmostZero(kTolerance))
                 room = std::max(room, region->getBPDim());
         }
-        // Notes carried from earlier pages alone shorten the page: no break
-        // here sends them on, and the next page, without them, gives a float
-        // at the top the room it lacks.
+        // Notes carried from earlier pages alone shorten a page of one
+        // column: no break here sends them on, and the next page, without
+        // them, gives a float at the top the room it lacks.
         const bool carriedNotesOnly
-            = isPageFlow_ && !balancing_ && FootnoteQueue::onlyCarriedNotesStandBelow(r_);
+            = isPageOfOneColumn() && !balancing_ && FootnoteQueue::onlyCarriedNotesStandBelow(r_);
         const auto gainsAPart = [&](const Area& c) {
             const KwLength top = c.getPosition(RySide(RY_SIDE_BEFORE));
             return !(c.getBPDim() > ownRoom + KwLength::fromPoints(kTolerance))
