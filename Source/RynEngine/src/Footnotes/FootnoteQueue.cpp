@@ -154,8 +154,8 @@ bool onlyCarriedNotesStandBelow(const Area* flow)
             room = room
                 || CarryOverFits::known(CarryOverFits::extentOf(a)).getValue() > CarryOverFits::kTolerance;
         }
-        // Only the piece standing on this page counts, not those waiting
-        // beside it for the next.
+        // Only the notes area standing on this page counts, not those
+        // waiting beside it for the next.
         return room;
     }
     return false;
