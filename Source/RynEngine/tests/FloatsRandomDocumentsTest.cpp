@@ -3400,6 +3400,31 @@ TEST(FloatsRandomDocuments, ASideFloatCarriedIntoAPartNotesCitedElsewhereShorten
     }
 }
 
+// A side float anchored in the line opening a page of one column, whose
+// foot holds only a note cited on the page before and carried there
+// (float-documents): the float, 0.9pt down and 176pt tall, fits the page
+// only without the note, and stood 1.7pt over it. No break on that page
+// sends the note on, and a float at the page's top was not taken to gain
+// from a break before its line: the page now gives way to the carried
+// note, and the line opens the next page with its float. (Page 1 holds
+// one line and might hold the carried note too; where the note is pinned
+// is left open here.) Generated seed 769 showed it.
+TEST(FloatsRandomDocuments, ASideFloatOpeningAPageACarriedNoteShortenedGoesOnWithItsLine)
+{
+    const std::string doc = fileText(OYL_TEST_DATA_DIR "/float-documents/"
+                                                       "side-float-opening-a-page-a-carried-note-shortened-goes-on-"
+                                                       "with-its-line.fo");
+    EXPECT_EQ(documentFault(doc, nullptr, {.overlaps = true, .floatsOverNotes = true}), "");
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "p9w30"), 1);
+    EXPECT_EQ(pageOfWord(tree, "n1bw0"), 1);
+    EXPECT_EQ(pageOfWord(tree, "f6w0"), pageOfWord(tree, "p10w1"));
+    EXPECT_LE(pageOfWord(tree, "n2bw0"), pageOfWord(tree, "p10w1"));
+    EXPECT_EQ(documentFault(randomFloatDocument(769), nullptr, {.floatsOverNotes = true}), "");
+}
+
 // A block kept together below a before float that may not move on (it
 // keeps with its anchor) and leaves less room than the block's first line:
 // no break of the page fits and the keep binds them all. The whole block

@@ -296,6 +296,12 @@ private:
     // earlier page stand at this one's foot: a break at the top lets the
     // citing line go on with its note and leaves the page to those notes.
     bool opensPageCitingNoteHeldBack(const Area* h) const;
+    // The same for `h` holding the anchor of a side float that stands past
+    // the foot that those carried notes leave, on a page of one column,
+    // where the next page, without them, holds it below its line: a break
+    // at the top sends the line on with its float and leaves the page to
+    // the notes.
+    bool opensPageAnchoringFloatPastCarriedNotes(const Area* h);
     // The content overflows a page's column whose foot holds notes carried
     // to it (notes kept by column), and no break keeps it above them: the
     // break at the top leaves the column to those notes and the content
@@ -544,6 +550,19 @@ bool BreakSearch::opensPageCitingNoteHeldBack(const Area* h) const
 {
     return isPageFlow_ && !balancing_ && !best_
         && FootnoteQueue::pageGivesWayToCarriedNotes(r_, h, nextAnchor_);
+}
+
+bool BreakSearch::opensPageAnchoringFloatPastCarriedNotes(const Area* h)
+{
+    if (!isPageOfOneColumn() || balancing_ || best_
+        || !FootnoteQueue::onlyCarriedNotesStandBelow(r_) || !findCutFloats(limit_))
+        return false;
+    for (const KwNode* anchor : cutFloatAnchors_) {
+        const auto* a = anchor && anchor->isArea() ? static_cast<const Area*>(anchor) : nullptr;
+        if (a && FootnoteQueue::pageGivesWayToCarriedNotes(r_, h, a))
+            return true;
+    }
+    return false;
 }
 
 bool BreakSearch::givesWayToCarriedNotes() const
@@ -1206,10 +1225,15 @@ bool BreakSearch::findCutFloats(KwLength limit)
             if (top.isAuto() || top.isAlmostZero(kTolerance))
                 room = std::max(room, region->getBPDim());
         }
+        // Notes carried from earlier pages alone shorten a page of one
+        // column: no break here sends them on, and the next page, without
+        // them, gives a float at the top the room it lacks.
+        const bool carriedNotesOnly
+            = isPageOfOneColumn() && !balancing_ && FootnoteQueue::onlyCarriedNotesStandBelow(r_);
         const auto gainsAPart = [&](const Area& c) {
             const KwLength top = c.getPosition(RySide(RY_SIDE_BEFORE));
             return !(c.getBPDim() > ownRoom + KwLength::fromPoints(kTolerance))
-                || (!top.isAuto() && top > KwLength::fromPoints(2 * kLineGain));
+                || (!top.isAuto() && top > KwLength::fromPoints(2 * kLineGain)) || carriedNotesOnly;
         };
         // A row of columns below a span has only the room the span left it
         // too. A float that keeps with its anchor may not go on alone: it is
@@ -1728,7 +1752,7 @@ bool BreakSearch::walk(Area*& result)
                 const bool leavesFloatCut = prev.stop == NormalAreaWalker::StopAfter
                     && BreakServices::blockAnchorFloatPastLimit(*r_, prev.area, limitNow);
                 if ((isPageFlow_ && floatsBefore(h) && !leavesFloatCut)
-                    || opensPageCitingNoteHeldBack(h))
+                    || opensPageCitingNoteHeldBack(h) || opensPageAnchoringFloatPastCarriedNotes(h))
                     takeBest(h, rh, INT_MIN, ih);
                 if (!w.enterChild())
                     w.next();

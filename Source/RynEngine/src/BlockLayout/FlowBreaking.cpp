@@ -183,6 +183,32 @@ Area* carriedSideFloatOnlyNotesCrowd(FlowReferenceArea& flow, KwLength& fresh)
     return nullptr;
 }
 
+// Whether `at`, the content opening the flow of a page of one column,
+// anchors a side float that stands past the foot the notes carried to the
+// page leave (only such notes stand there), where the page's region holds
+// it: the next page, without those notes, holds it below its line, so the
+// page gives way to them.
+bool anchorsFloatPastCarriedNotes(FlowReferenceArea& flow, Area* at)
+{
+    const KwLength limit = flow.getAmountLimit();
+    const Area* region = Floats::SideFloatOverflow::regionOfColumnFlow(flow);
+    if (limit.isAuto() || !region || region->getBPDim().isAuto() || flow.getColumnCount() > 1
+        || !FootnoteQueue::onlyCarriedNotesStandBelow(&flow))
+        return false;
+    const KwLength tolerance = KwLength::fromPoints(kTolerance);
+    for (Area* c = flow.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        KwNode* anchor = kw_cast<RelativeFloatArea>(c) ? BreakServices::getFloatAnchor(c) : nullptr;
+        const KwLength top = c->getPosition(RySide(RY_SIDE_BEFORE));
+        if (!anchor || !anchor->isArea() || top.isAuto() || c->getBPDim().isAuto()
+            || !(top + c->getBPDim() > limit + tolerance)
+            || top + c->getBPDim() > region->getBPDim() + tolerance)
+            continue;
+        if (FootnoteQueue::pageGivesWayToCarriedNotes(&flow, at, static_cast<Area*>(anchor)))
+            return true;
+    }
+    return false;
+}
+
 // Whether the flow holds a float that must move on or does not fit.
 bool floatsForceSplit(FlowReferenceArea* r)
 {
@@ -644,7 +670,8 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
                 && getSideFloatOverhang(at, false).isAlmostZero(kTolerance)
                 && !BreakServices::floatsIntrudeAt(this, at) && !floatsFirst
                 && !FootnoteQueue::pageGivesWayToCarriedNotes(this, at, findKeptFootnoteCitation())
-                && !FootnoteQueue::contentRunsIntoCarriedNotes(*this);
+                && !FootnoteQueue::contentRunsIntoCarriedNotes(*this)
+                && !anchorsFloatPastCarriedNotes(*this, at);
         };
         // A kept anchor's line opening a column of a row, or a span, too
         // short for its float, goes on to the next page: the row's earlier

@@ -130,6 +130,37 @@ bool contentRunsIntoCarriedNotes(FlowReferenceArea& flow)
         && limit + KwLength::fromPoints(CarryOverFits::kTolerance) < content;
 }
 
+bool onlyCarriedNotesStandBelow(const Area* flow)
+{
+    const Area* region = flow ? flow->getParentArea() : nullptr;
+    while (region && !kw_cast<RegionReferenceArea>(region))
+        region = region->getParentArea();
+    const Area* page = region ? region->getContainingPage() : nullptr;
+    if (!page)
+        return false;
+    bool room = false;
+    for (Area* k = region->getFirstChildArea(); k; k = k->getNextSiblingArea()) {
+        if (!kw_cast<FootnoteReferenceArea>(k))
+            continue;
+        if (FootnoteColumns::isColumned(k))
+            return false;
+        for (Area* a : FootnoteColumns::notesOf(k)) {
+            auto* note = kw_cast<FootnoteArea>(a);
+            const Area* citation =
+                note && note->getCitation() ? note->getCitation()->getLastContinued() : nullptr;
+            const Area* cited = citation ? citation->getContainingPage() : nullptr;
+            if (!cited || cited == page || !(cited->getAbsPageNumber() < page->getAbsPageNumber()))
+                return false;
+            room = room
+                || CarryOverFits::known(CarryOverFits::extentOf(a)).getValue() > CarryOverFits::kTolerance;
+        }
+        // Only the notes area standing on this page counts, not those
+        // waiting beside it for the next.
+        return room;
+    }
+    return false;
+}
+
 bool pageGivesWayToCarriedNotes(const Area* flow, const Area* at, const Area* held)
 {
     if (!flow || !at || !held || !held->isDescendantOf(at) || flow->getColumnNumber() > 1)

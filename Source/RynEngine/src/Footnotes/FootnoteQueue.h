@@ -26,6 +26,13 @@ Area* citationOfNoteNotStandingNext(const Area* waiting, const Area* flow, const
 // note (the carried notes shrink from page to page, so it comes to rest).
 bool pageGivesWayToCarriedNotes(const Area* flow, const Area* at, const Area* held);
 
+// Whether the notes at the foot of the page that holds `flow` (a column or
+// span of the page's flow) were all cited on earlier pages and carried
+// here, at least one of them taking room: no break on this page sends them
+// on, and the next page stands without them. False where notes are set in
+// columns of their own.
+bool onlyCarriedNotesStandBelow(const Area* flow);
+
 // Whether notes carried to a column's flow stand at its foot, where notes
 // are kept by column: the column's notes area holds a note, not empty,
 // cited on an earlier page or in an earlier column of the row. Such notes
