@@ -2990,24 +2990,28 @@ TEST(FloatsRandomDocuments, ASideFloatMovedOnForRoomGoesOnAgainFromARowsLastColu
 // next page holding it: every column of the row offers only the room the
 // span leaves it. It goes on to the next page; so does one of kind
 // auto-move raised to the top of such a column while its anchor's line
-// went on (seeds 66 and 261), and one of kind auto-move that moved on for
+// went on (seeds 66 and 261), one of kind auto-move that moved on for
 // room into such a column holding lines (seeds 186, 267 and 760): it goes
 // before the lines are laid out beside it, and they take the column's
-// width. The reduced documents (the float on page 2, its anchor's line on
-// page 1) and the generated documents that showed it end with every word
-// once, nothing cut off, no line under a float and no side float past its
-// part's foot.
+// width; and one of kind auto-move shifted up to the top of such a column
+// beside its anchor's line (seed 718). The reduced documents (the float on
+// page 2; its anchor's line on page 1, or on page 2 where the paragraph
+// goes on with it) and the generated documents that showed it end with
+// every word once, nothing cut off, no line under a float and no side
+// float past its part's foot.
 TEST(FloatsRandomDocuments, ASideFloatTallerThanARowBelowASpanGoesOnToTheNextPage)
 {
     struct Case {
         const char* file;
-        const char* anchorWord;
-        const char* floatWord;
+        std::vector<std::pair<const char*, int>> wordPages;
     };
     const Case cases[] = {
-        { "side-float-gone-on-to-a-short-rows-last-column-goes-on-to-the-next-page.fo", "p4w5", "f2w0" },
-        { "side-float-moved-on-for-room-into-a-short-rows-last-column-goes-on-to-the-next-page.fo", "p6w4",
-          "f4w0" },
+        { "side-float-gone-on-to-a-short-rows-last-column-goes-on-to-the-next-page.fo",
+          { { "p4w5", 1 }, { "f2w0", 2 } } },
+        { "side-float-moved-on-for-room-into-a-short-rows-last-column-goes-on-to-the-next-page.fo",
+          { { "p6w4", 1 }, { "f4w0", 2 } } },
+        { "side-float-shifted-to-a-short-rows-last-column-top-goes-on-to-the-next-page.fo",
+          { { "f11w0", 1 }, { "p12w34", 2 }, { "f10w0", 2 } } },
     };
     const Checks checks {.overlaps = true, .edgeOverlaps = true, .sideFloatsPastFoot = true, .sideUnderEdge = true,
                          .rowFloats = true};
@@ -3017,10 +3021,10 @@ TEST(FloatsRandomDocuments, ASideFloatTallerThanARowBelowASpanGoesOnToTheNextPag
         const Formatted f = formatDocument(doc, 60);
         ASSERT_TRUE(f.ended) << c.file;
         const std::string tree = saveText(*f.formatter->getAreaTree());
-        EXPECT_EQ(pageOfWord(tree, c.anchorWord), 1) << c.file;
-        EXPECT_EQ(pageOfWord(tree, c.floatWord), 2) << c.file;
+        for (const auto& [word, page] : c.wordPages)
+            EXPECT_EQ(pageOfWord(tree, word), page) << c.file << " " << word;
     }
-    for (uint32_t seed : { 66u, 85u, 261u, 337u, 520u, 534u, 186u, 267u, 760u })
+    for (uint32_t seed : { 66u, 85u, 261u, 337u, 520u, 534u, 186u, 267u, 760u, 718u })
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
 }
 

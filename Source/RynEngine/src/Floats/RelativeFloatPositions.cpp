@@ -537,10 +537,11 @@ void computeSideFloatIntrusion(Area& flow, bool decide, const Area* undecidedFro
         // Step 12: the state, decided once.
         if (!decide || state != kNotPlaced || footnoteCall)
             continue;
-        // One that moved on for room from an earlier part into the last
-        // column of a row below a span, too tall for the row, goes on to
-        // the next page before the column's lines are laid out beside it:
-        // kept, it stood past the page's foot; sent on at the split, it left
+        // One at the top of the last column of a row below a span, too tall
+        // for the row, goes on for room to the next page before the
+        // column's lines are laid out beside it: kept, it stood past the
+        // page's foot, whether it moved on for room from an earlier column
+        // or was shifted up in its anchor's; sent on at the split, it left
         // those lines narrowed beside nothing. Every column of the row has
         // the room the span leaves it, and the next page's first row starts
         // at the page's top, where it stays: it moves on no further. The
@@ -548,7 +549,7 @@ void computeSideFloatIntrusion(Area& flow, bool decide, const Area* undecidedFro
         // a float that may move up or on for room: one of kind next has
         // made its move, and one that keeps with its anchor would part from
         // its anchor's page.
-        if (judgeRoom && rec.wentOn && (shifting || deferring) && !place.inside && !place.nextPart
+        if (judgeRoom && (shifting || deferring) && !place.nextPart
             && tooTallAtTopOfShortRowsLastColumn(flow, *f, KwLength(limit))) {
             moveOnForRoom();
             continue;
