@@ -4309,3 +4309,23 @@ TEST(FloatsRandomDocuments, LinesBesideASideFloatWhoseTextABreakSendsOnGoOnWithI
     EXPECT_EQ(pageOfWord(tree, "f1w0"), pageOfWord(tree, "p2w6"));
     EXPECT_EQ(documentFault(randomFloatDocument(824), nullptr, checks), "") << "seed 824";
 }
+
+// A column's last line, laid out beside a side float reaching the column's
+// foot, went on into the next column at the width it was broken to beside
+// the float. The split asked for that column to be laid out again, but the
+// column was the replay under way, whose repeat was refused: the line stood
+// narrowed beside nothing at the next column's top. A part holding such a
+// line is laid out again once, also as the replay under way (the reduced
+// document; seed 930).
+TEST(FloatsRandomDocuments, ALineCarriedNarrowIntoTheNextColumnIsBrokenAnewThere)
+{
+    const Checks checks{.overlaps = true, .cutFloats = true, .spanFloats = true, .narrowLines = true};
+    const std::string doc = fileText(
+        OYL_TEST_DATA_DIR "/float-documents/line-carried-narrow-into-the-next-column-is-broken-anew-there.fo");
+    EXPECT_EQ(documentFault(doc, nullptr, checks), "");
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "p3w32"), pageOfWord(tree, "f0w0"));
+    EXPECT_EQ(documentFault(randomFloatDocument(930), nullptr, checks), "") << "seed 930";
+}

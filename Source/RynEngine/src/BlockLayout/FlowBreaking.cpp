@@ -943,6 +943,16 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
             || holdsOpenEdgeFloat(*partFlow)) {
             fc->setRestartArea(partFlow);
             partFlow->setBreakKind(KwName(KN_auto));
+            // A line carried in at the width it was broken to beside a
+            // float that stays behind stands narrowed beside nothing: laying
+            // the part out again breaks it anew, also when the part is the
+            // replay under way (refused, the line kept its width). Once a
+            // part, and only where no earlier part waits to be laid out
+            // again first.
+            if (!balancing && fc->getRestartArea() == partFlow
+                && BreakLayout::holdsLineCarriedNarrowBesideNoFloat(*partFlow)
+                && fc->restartRepeatsReplayUnderWay(partFlow) && fc->firstRelayoutForFloatGone(*partFlow))
+                fc->allowRepeatOf(partFlow);
         } else if (BreakServices::floatsCoverAfter(this)) {
             for (NormalAreaWalker w(partFlow->getFirstChildNormalArea(), NormalAreaWalker::StopBefore);
                  w.area; w.next()) {
