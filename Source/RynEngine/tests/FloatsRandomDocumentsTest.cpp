@@ -4329,3 +4329,22 @@ TEST(FloatsRandomDocuments, ALineCarriedNarrowIntoTheNextColumnIsBrokenAnewThere
     EXPECT_EQ(pageOfWord(tree, "p3w32"), pageOfWord(tree, "f0w0"));
     EXPECT_EQ(documentFault(randomFloatDocument(930), nullptr, checks), "") << "seed 930";
 }
+
+// An auto-move side float anchored in the block after a column's last
+// lines was shifted up for the room a before float of the same block took,
+// and those lines were laid out narrowed beside it. The split that sent the
+// block and the before float on left the side float here, placed anew in
+// the room the split left, at the column's foot: the lines stood narrowed
+// beside nothing, and the part was laid out again only when a float had
+// left it. It is laid out again whenever the split leaves such lines (the
+// reduced document; seed 137).
+TEST(FloatsRandomDocuments, LinesBesideAFloatTheSplitPlacesAnewAreLaidOutAgain)
+{
+    const Checks checks{.overlaps = true, .cutFloats = true, .spanFloats = true, .narrowLines = true};
+    const std::string doc = fileText(
+        OYL_TEST_DATA_DIR "/float-documents/lines-beside-a-float-the-split-places-anew-are-laid-out-again.fo");
+    int pages = 0;
+    EXPECT_EQ(documentFault(doc, &pages, checks), "");
+    EXPECT_EQ(pages, 2);
+    EXPECT_EQ(documentFault(randomFloatDocument(137), nullptr, checks), "") << "seed 137";
+}

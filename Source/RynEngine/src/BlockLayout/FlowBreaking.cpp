@@ -710,9 +710,6 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
     // A side float that had to move on goes ahead of the carried content,
     // which was laid out without it.
     bool floatMovedAhead = false;
-    // A side float left this part for the next: lines laid out beside it
-    // here may keep the narrowing it gave them.
-    bool sideFloatLeft = false;
     // Of the floats sent on whole so far: the one whose text comes first,
     // and whether any of them was not waiting for its anchor (taken over
     // by a rollback).
@@ -785,7 +782,6 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
             KwPtr<KwNode> hold(c);
             removeChild(c);
             partFlow->insertBefore(c, firstNormal);
-            sideFloatLeft = true;
             BreakServices::setFloatState(c, Floats::kNotPlaced);
         }
         if (waitsForAnchor) {
@@ -846,7 +842,6 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
                 BreakServices::noteFloatWentOn(c);
                 floatMovedAhead = true;
                 moved = true;
-                sideFloatLeft = true;
                 noteSentOn(c);
             }
             if (tail && tail.get() != c && kw_cast<RelativeFloatArea>(tail.get())) {
@@ -918,14 +913,17 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
 
     // Lines laid out here beside a side float that the split sent on keep
     // the width and the words they were broken to beside it: this part is
-    // laid out again, and the replay places the float anew. Once a part
-    // (a replay that sends a float on again asks again), and not while a
-    // row is balanced (a share is a trial). A float shifted up above an
-    // anchor that went on with the content is shifted up the same way in
-    // that replay, and the lines are narrowed again: the part notes it and
-    // is laid out once more, where it moves on for room instead (also when
+    // laid out again, and the replay places the float anew. So do lines
+    // beside a float that stays here but stands elsewhere once the split is
+    // made (shifted up for the room a before float that went on took, it
+    // is placed anew in the room the split leaves). Once a part (a replay
+    // that sends a float on again asks again), and not while a row is
+    // balanced (a share is a trial). A float shifted up above an anchor
+    // that went on with the content is shifted up the same way in that
+    // replay, and the lines are narrowed again: the part notes it and is
+    // laid out once more, where it moves on for room instead (also when
     // this part is the replay under way: what it lays out has changed).
-    if (fc && sideFloatLeft && !balancing && Floats::holdsLinesNarrowedBesideNoFloat(*this)) {
+    if (fc && !balancing && Floats::holdsLinesNarrowedBesideNoFloat(*this)) {
         const bool first = fc->firstRelayoutForFloatGone(*this);
         const bool repeats = fc->restartRepeatsReplayUnderWay(this);
         if ((!first || repeats) && fc->noteRaisedFloatsWentOnWithAnchor(*this, raisedSentOn)) {
