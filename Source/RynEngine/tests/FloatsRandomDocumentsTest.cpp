@@ -4348,3 +4348,21 @@ TEST(FloatsRandomDocuments, LinesBesideAFloatTheSplitPlacesAnewAreLaidOutAgain)
     EXPECT_EQ(pages, 2);
     EXPECT_EQ(documentFault(randomFloatDocument(137), nullptr, checks), "") << "seed 137";
 }
+
+// A before float anchored further down the column pushed its content down,
+// and an auto-move side float was shifted up above its line for the room
+// and held there, its lines narrowed beside it. The before float went on,
+// the content rose into the room it gave up, and the side float stayed
+// where it stood: the lines stood narrowed beside nothing, the float below
+// them. It rises with its lines (the reduced document; seeds 1057 and 157).
+TEST(FloatsRandomDocuments, AFloatHeldAboveItsLineRisesWithTheContentABeforeFloatLeft)
+{
+    const Checks checks{.overlaps = true, .cutFloats = true, .spanFloats = true, .narrowLines = true};
+    const std::string doc = fileText(
+        OYL_TEST_DATA_DIR "/float-documents/a-float-held-above-its-line-rises-with-the-content-a-before-float-left.fo");
+    int pages = 0;
+    EXPECT_EQ(documentFault(doc, &pages, checks), "");
+    EXPECT_EQ(pages, 1);
+    for (const int seed : { 1057, 157 })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
+}
