@@ -4570,3 +4570,60 @@ TEST(FloatsRandomDocuments, LinesBesideASideFloatWhoseTextABreakSendsOnGoOnWithI
     EXPECT_EQ(pageOfWord(tree, "f1w0"), pageOfWord(tree, "p2w6"));
     EXPECT_EQ(documentFault(randomFloatDocument(824), nullptr, checks), "") << "seed 824";
 }
+
+// A column's last line, laid out beside a side float reaching the column's
+// foot, went on into the next column at the width it was broken to beside
+// the float. The split asked for that column to be laid out again, but the
+// column was the replay under way, whose repeat was refused: the line stood
+// narrowed beside nothing at the next column's top. A part holding such a
+// line is laid out again once, also as the replay under way (the reduced
+// document; seed 930).
+TEST(FloatsRandomDocuments, ALineCarriedNarrowIntoTheNextColumnIsBrokenAnewThere)
+{
+    const Checks checks{.overlaps = true, .cutFloats = true, .spanFloats = true, .narrowLines = true};
+    const std::string doc = fileText(
+        OYL_TEST_DATA_DIR "/float-documents/line-carried-narrow-into-the-next-column-is-broken-anew-there.fo");
+    EXPECT_EQ(documentFault(doc, nullptr, checks), "");
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "p3w32"), pageOfWord(tree, "f0w0"));
+    EXPECT_EQ(documentFault(randomFloatDocument(930), nullptr, checks), "") << "seed 930";
+}
+
+// An auto-move side float anchored in the block after a column's last
+// lines was shifted up for the room a before float of the same block took,
+// and those lines were laid out narrowed beside it. The split that sent the
+// block and the before float on left the side float here, placed anew in
+// the room the split left, at the column's foot: the lines stood narrowed
+// beside nothing, and the part was laid out again only when a float had
+// left it. It is laid out again whenever the split leaves such lines (the
+// reduced document; seed 137).
+TEST(FloatsRandomDocuments, LinesBesideAFloatTheSplitPlacesAnewAreLaidOutAgain)
+{
+    const Checks checks{.overlaps = true, .cutFloats = true, .spanFloats = true, .narrowLines = true};
+    const std::string doc = fileText(
+        OYL_TEST_DATA_DIR "/float-documents/lines-beside-a-float-the-split-places-anew-are-laid-out-again.fo");
+    int pages = 0;
+    EXPECT_EQ(documentFault(doc, &pages, checks), "");
+    EXPECT_EQ(pages, 2);
+    EXPECT_EQ(documentFault(randomFloatDocument(137), nullptr, checks), "") << "seed 137";
+}
+
+// A before float anchored further down the column pushed its content down,
+// and an auto-move side float was shifted up above its line for the room
+// and held there, its lines narrowed beside it. The before float went on,
+// the content rose into the room it gave up, and the side float stayed
+// where it stood: the lines stood narrowed beside nothing, the float below
+// them. It rises with its lines (the reduced document; seeds 1057 and 157).
+TEST(FloatsRandomDocuments, AFloatHeldAboveItsLineRisesWithTheContentABeforeFloatLeft)
+{
+    const Checks checks{.overlaps = true, .cutFloats = true, .spanFloats = true, .narrowLines = true};
+    const std::string doc = fileText(
+        OYL_TEST_DATA_DIR "/float-documents/a-float-held-above-its-line-rises-with-the-content-a-before-float-left.fo");
+    int pages = 0;
+    EXPECT_EQ(documentFault(doc, &pages, checks), "");
+    EXPECT_EQ(pages, 1);
+    for (const int seed : { 1057, 157 })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
+}

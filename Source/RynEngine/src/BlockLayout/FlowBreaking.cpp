@@ -742,9 +742,6 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
     // A side float that had to move on goes ahead of the carried content,
     // which was laid out without it.
     bool floatMovedAhead = false;
-    // A side float left this part for the next: lines laid out beside it
-    // here may keep the narrowing it gave them.
-    bool sideFloatLeft = false;
     // Of the floats sent on whole so far: the one whose text comes first,
     // and whether any of them was not waiting for its anchor (taken over
     // by a rollback).
@@ -817,7 +814,6 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
             KwPtr<KwNode> hold(c);
             removeChild(c);
             partFlow->insertBefore(c, firstNormal);
-            sideFloatLeft = true;
             BreakServices::setFloatState(c, Floats::kNotPlaced);
         }
         if (waitsForAnchor) {
@@ -878,7 +874,6 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
                 BreakServices::noteFloatWentOn(c);
                 floatMovedAhead = true;
                 moved = true;
-                sideFloatLeft = true;
                 noteSentOn(c);
             }
             if (tail && tail.get() != c && kw_cast<RelativeFloatArea>(tail.get())) {
@@ -950,14 +945,17 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
 
     // Lines laid out here beside a side float that the split sent on keep
     // the width and the words they were broken to beside it: this part is
-    // laid out again, and the replay places the float anew. Once a part
-    // (a replay that sends a float on again asks again), and not while a
-    // row is balanced (a share is a trial). A float shifted up above an
-    // anchor that went on with the content is shifted up the same way in
-    // that replay, and the lines are narrowed again: the part notes it and
-    // is laid out once more, where it moves on for room instead (also when
+    // laid out again, and the replay places the float anew. So do lines
+    // beside a float that stays here but stands elsewhere once the split is
+    // made (shifted up for the room a before float that went on took, it
+    // is placed anew in the room the split leaves). Once a part (a replay
+    // that sends a float on again asks again), and not while a row is
+    // balanced (a share is a trial). A float shifted up above an anchor
+    // that went on with the content is shifted up the same way in that
+    // replay, and the lines are narrowed again: the part notes it and is
+    // laid out once more, where it moves on for room instead (also when
     // this part is the replay under way: what it lays out has changed).
-    if (fc && sideFloatLeft && !balancing && Floats::holdsLinesNarrowedBesideNoFloat(*this)) {
+    if (fc && !balancing && Floats::holdsLinesNarrowedBesideNoFloat(*this)) {
         const bool first = fc->firstRelayoutForFloatGone(*this);
         const bool repeats = fc->restartRepeatsReplayUnderWay(this);
         if ((!first || repeats) && fc->noteRaisedFloatsWentOnWithAnchor(*this, raisedSentOn)) {
@@ -975,6 +973,16 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
             || holdsOpenEdgeFloat(*partFlow)) {
             fc->setRestartArea(partFlow);
             partFlow->setBreakKind(KwName(KN_auto));
+            // A line carried in at the width it was broken to beside a
+            // float that stays behind stands narrowed beside nothing: laying
+            // the part out again breaks it anew, also when the part is the
+            // replay under way (refused, the line kept its width). Once a
+            // part, and only where no earlier part waits to be laid out
+            // again first.
+            if (!balancing && fc->getRestartArea() == partFlow
+                && BreakLayout::holdsLineCarriedNarrowBesideNoFloat(*partFlow)
+                && fc->restartRepeatsReplayUnderWay(partFlow) && fc->firstRelayoutForFloatGone(*partFlow))
+                fc->allowRepeatOf(partFlow);
         } else if (BreakServices::floatsCoverAfter(this)) {
             for (NormalAreaWalker w(partFlow->getFirstChildNormalArea(), NormalAreaWalker::StopBefore);
                  w.area; w.next()) {

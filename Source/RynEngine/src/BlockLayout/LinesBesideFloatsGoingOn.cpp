@@ -2,13 +2,16 @@
 // at that line's start; narrowed beside it, the line may send the float's
 // own text on to the next line. A break between the two lines sends that
 // text on, and the float is laid out again where the text goes: the
-// narrowed line, which stays, would stand beside nothing.
+// narrowed line, which stays, would stand beside nothing. A line carried
+// into the next part keeps the width it was broken to beside a float of
+// the part before, until that part is laid out again.
 #include "LinesBesideFloatsGoingOn.h"
 
 #include "BreakServices.h"
 #include "FlowBreakSupport.h"
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/Floats/SideFloat.h>
 
 #include <algorithm>
@@ -91,6 +94,26 @@ Area* lineLeftBesideAFloatGoingOn(FlowReferenceArea& flow, const Area& at)
         }
     }
     return first;
+}
+
+bool holdsLineCarriedNarrowBesideNoFloat(const FlowReferenceArea& flow)
+{
+    for (const KwNode* n = flow.getFirstChild(); n; n = n->getNextInSubtree(&flow)) {
+        const auto* line
+            = n->isArea() ? kw_cast<const NormalArea>(static_cast<const Area*>(n)) : nullptr;
+        if (!line || !Floats::lineNarrowerThanItsRoom(*line, flow))
+            continue;
+        float top = 0;
+        float bottom = 0;
+        lineExtent(*line, top, bottom);
+        KwLength start = KwLength::getAuto();
+        KwLength end = KwLength::getAuto();
+        if (Floats::getSideFloatSpaceStartEndPos(
+                *line, KwLength(top), KwName(KN_none), start, end, RyCompoundRect())
+            && start.isAuto() && end.isAuto())
+            return true;
+    }
+    return false;
 }
 
 } // namespace RynEngine::BreakLayout

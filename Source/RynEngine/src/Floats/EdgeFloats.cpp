@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 #include "Floats/FullFlowRect.h"
+#include "Floats/HeldSideFloatsRise.h"
 #include "Floats/ReplayTrial.h"
 #include "Floats/SideFloatOverflow.h"
 #include "BlockLayout/AnchorFloatReach.h"
@@ -319,6 +320,7 @@ void restackFlowIntoFreedRoom(FlowReferenceArea& flow, float freed)
     const NormalAreaWalker from(first, NormalAreaWalker::StopBefore);
     const RyLengthRange start = from.getStartOffsetRange();
     bool moved = false;
+    float risen = 0;
     for (NormalAreaWalker w = from; w.area && w.stop == NormalAreaWalker::StopBefore && freed > Floats::kEpsilon;) {
         auto* block = kw_cast<BlockArea>(w.area);
         if (block && w.area->hasSideFloatCleared()) {
@@ -327,6 +329,7 @@ void restackFlowIntoFreedRoom(FlowReferenceArea& flow, float freed)
             if (given > Floats::kEpsilon) {
                 block->setClearance(KwLength(clearance - given));
                 freed -= given;
+                risen += given;
                 moved = true;
             }
         }
@@ -337,6 +340,10 @@ void restackFlowIntoFreedRoom(FlowReferenceArea& flow, float freed)
         return;
     stacking::setStackingEnd(&flow, start);
     stacking::restack(from, nullptr, start, &flow);
+    // The lines laid out beside a float held above its anchor's line rose:
+    // left where it stood, the float stood below them, beside lines it did
+    // not narrow, and they stood narrowed beside nothing.
+    Floats::HeldSideFloatsRise::raiseWithContent(flow, risen);
     flow.refinish();
 }
 
