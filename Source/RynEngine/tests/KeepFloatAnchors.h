@@ -156,9 +156,10 @@ inline bool inPageWideFlow(const std::string& doc, const std::string& tree, cons
 // Whether a keep float may not stand with its anchor's line whatever the
 // layout: floats of its edge keep their order, and one anchored earlier in
 // the same line stands no earlier than that line's page. So it goes on
-// behind such a float of move kind next that went on from a page-wide flow
-// (one of a column may go to the next column of the same page), and, from
-// a page-wide flow, behind such floats whose height with its own and a
+// behind such a float of move kind next that went on from a page of one
+// column (one of a column may go to the next column of the same page, and
+// one of a span is placed as a float of the default kind), and, from a
+// page-wide flow, behind such floats whose height with its own and a
 // line's fills more than the body (in columns, the floats of one line may
 // share a page in two columns). A side float, likewise, below the keep
 // before floats of its line standing on the line's page.
@@ -189,7 +190,7 @@ inline bool keptFromItsLineByEarlierFloats(const std::string& doc, const std::st
         const DocFloat& f = floats[i];
         if (f.edge != k.edge || !anchoredInOneLine(tree, f, k))
             continue;
-        if (f.moveKind == "next" && pageWide && pageOfWholeWord(tree, f.id + "w0") > linePage)
+        if (f.moveKind == "next" && oneColumn(doc) && pageOfWholeWord(tree, f.id + "w0") > linePage)
             return true;
         height += f.height;
     }
