@@ -1699,9 +1699,10 @@ std::string keepPairTree(std::initializer_list<const char*> pages)
 // float of move kind next anchored in the same line (on a page of one
 // column), and behind earlier floats of that line that leave no room for it
 // and a line; a side keep float, below keep before floats of its line that
-// stand there and leave it no room. Anchored in another line, on the other
-// edge, or in columns (the next column of the page may hold a float), or
-// below a before float that might have gone on instead, it is reported.
+// stand there and leave it no room, or behind a side float of move kind
+// next of its line. Anchored in another line, on the other edge, or in
+// columns (the next column of the page may hold a float), or below a
+// before float that might have gone on instead, it is reported.
 TEST(FloatsRandomDocuments, TheKeepCheckPassesOverAKeepFloatItsLinesEarlierFloatsSendOn)
 {
     struct Case {
@@ -1739,6 +1740,11 @@ TEST(FloatsRandomDocuments, TheKeepCheckPassesOverAKeepFloatItsLinesEarlierFloat
         { "before", "keep", 60, "end", 100, false, false, { onePage.c_str(), keepOn.c_str() }, true },
         { "before", "", 100, "end", 100, false, false, { onePage.c_str(), keepOn.c_str() }, true },
         { "before", "keep", 100, "end", 100, true, false, { "f0w0|p0w0|p0w1 p0w2 p0w3", keepOn.c_str() }, true },
+        // A side float of move kind next ahead on either side sends a side
+        // keep float of its line on.
+        { "start", "next", 60, "end", 60, false, false, { "p0w0 p0w1 p0w2 p0w3", split.c_str() }, false },
+        { "end", "next", 60, "end", 60, true, false, { "p0w0|p0w1 p0w2 p0w3", split.c_str() }, true },
+        { "end", "next", 60, "end", 60, false, true, { "p0w0 p0w1 p0w2 p0w3", split.c_str() }, true },
     };
     for (const Case& c : cases) {
         const std::string doc

@@ -161,8 +161,10 @@ inline bool inPageWideFlow(const std::string& doc, const std::string& tree, cons
 // one of a span is placed as a float of the default kind), and, from a
 // page-wide flow, behind such floats whose height with its own and a
 // line's fills more than the body (in columns, the floats of one line may
-// share a page in two columns). A side float, likewise, below the keep
-// before floats of its line standing on the line's page.
+// share a page in two columns). A side float, likewise, behind a side
+// float of move kind next of its line that went on from a page of one
+// column, and below the keep before floats of its line standing on the
+// line's page.
 inline bool keptFromItsLineByEarlierFloats(const std::string& doc, const std::string& tree,
                                            const std::vector<DocFloat>& floats, size_t keep, double body,
                                            double line)
@@ -179,6 +181,11 @@ inline bool keptFromItsLineByEarlierFloats(const std::string& doc, const std::st
         double below = k.height;
         for (size_t i = 0; i < keep; ++i) {
             const DocFloat& f = floats[i];
+            // Once a side float moves on, every later side float of its
+            // flow moves on too, on either side.
+            if (f.edge.empty() && f.moveKind == "next" && oneColumn(doc) && anchoredInOneLine(tree, f, k)
+                && pageOfWholeWord(tree, f.id + "w0") > linePage)
+                return true;
             if (f.edge == "before" && f.moveKind == "keep" && anchoredInOneLine(tree, f, k)
                 && pageOfWholeWord(tree, f.id + "w0") == linePage)
                 below += f.height;
