@@ -3206,7 +3206,11 @@ TEST(FloatsRandomDocuments, ANoteRisingIntoAnEarlierColumnsFloatGoesOn)
 // note cited on page 4, carried, stands. No break in the float's part
 // sends those notes on, so the float goes on to a page that holds it (in
 // the second, past page 6, which a before float takes); its line and the
-// notes stay. Generated seeds 962 and 774 showed them.
+// notes stay. Generated seeds 962 and 774 showed them. In the third, the
+// float is anchored in the line opening page 2, below which only a note
+// carried from the full page 1 stands: no break on page 2 sends that note
+// on, so the page gives way to it and the line opens page 3 with its float
+// (seed 769 showed it before its note found room beside its citation).
 TEST(FloatsRandomDocuments, ASideFloatCarriedIntoAPartNotesCitedElsewhereShortenedGoesOn)
 {
     struct Case {
@@ -3220,6 +3224,8 @@ TEST(FloatsRandomDocuments, ASideFloatCarriedIntoAPartNotesCitedElsewhereShorten
           { { "p5w44", 1 }, { "n0bw0", 1 }, { "p15w20", 1 }, { "f8w0", 2 } }, 962 },
         { "side-float-carried-onto-a-page-a-carried-note-shortened-goes-on.fo", 7,
           { { "p12w35", 4 }, { "n3bw0", 5 }, { "f7w0", 6 }, { "f8w0", 7 } }, 774 },
+        { "side-float-opening-the-page-after-a-full-page-whose-note-is-carried-goes-on-with-its-line.fo", 3,
+          { { "p9w30", 1 }, { "n1bw0", 1 }, { "n2bw0", 2 }, { "p10w1", 3 }, { "f6w0", 3 } }, 769 },
     };
     for (const Case& c : cases) {
         const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + c.file);
@@ -3244,7 +3250,8 @@ TEST(FloatsRandomDocuments, ASideFloatCarriedIntoAPartNotesCitedElsewhereShorten
 // note, and the line opens the next page with its float. (The reduced
 // document's page 1 and seed 769's page now keep that note beside its
 // citation, see below: neither carries it any more, and the test keeps
-// only what holds either way.) Generated seed 769 showed it.
+// only what holds either way; the document whose full page 1 carries the
+// note is a case of the table above.) Generated seed 769 showed it.
 TEST(FloatsRandomDocuments, ASideFloatOpeningAPageACarriedNoteShortenedGoesOnWithItsLine)
 {
     const std::string doc = fileText(OYL_TEST_DATA_DIR "/float-documents/"
