@@ -3381,7 +3381,11 @@ TEST(FloatsRandomDocuments, ANoteRisingIntoAnEarlierColumnsFloatGoesOn)
 // note cited on page 4, carried, stands. No break in the float's part
 // sends those notes on, so the float goes on to a page that holds it (in
 // the second, past page 6, which a before float takes); its line and the
-// notes stay. Generated seeds 962 and 774 showed them.
+// notes stay. Generated seeds 962 and 774 showed them. In the third, the
+// float is anchored in the line opening page 2, below which only a note
+// carried from the full page 1 stands: no break on page 2 sends that note
+// on, so the page gives way to it and the line opens page 3 with its float
+// (seed 769 showed it before its note found room beside its citation).
 TEST(FloatsRandomDocuments, ASideFloatCarriedIntoAPartNotesCitedElsewhereShortenedGoesOn)
 {
     struct Case {
@@ -3395,6 +3399,8 @@ TEST(FloatsRandomDocuments, ASideFloatCarriedIntoAPartNotesCitedElsewhereShorten
           { { "p5w44", 1 }, { "n0bw0", 1 }, { "p15w20", 1 }, { "f8w0", 2 } }, 962 },
         { "side-float-carried-onto-a-page-a-carried-note-shortened-goes-on.fo", 7,
           { { "p12w35", 4 }, { "n3bw0", 5 }, { "f7w0", 6 }, { "f8w0", 7 } }, 774 },
+        { "side-float-opening-the-page-after-a-full-page-whose-note-is-carried-goes-on-with-its-line.fo", 3,
+          { { "p9w30", 1 }, { "n1bw0", 1 }, { "n2bw0", 2 }, { "p10w1", 3 }, { "f6w0", 3 } }, 769 },
     };
     for (const Case& c : cases) {
         const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + c.file);
@@ -3416,9 +3422,11 @@ TEST(FloatsRandomDocuments, ASideFloatCarriedIntoAPartNotesCitedElsewhereShorten
 // only without the note, and stood 1.7pt over it. No break on that page
 // sends the note on, and a float at the page's top was not taken to gain
 // from a break before its line: the page now gives way to the carried
-// note, and the line opens the next page with its float. (Page 1 holds
-// one line and might hold the carried note too; where the note is pinned
-// is left open here.) Generated seed 769 showed it.
+// note, and the line opens the next page with its float. (The reduced
+// document's page 1 and seed 769's page now keep that note beside its
+// citation, see below: neither carries it any more, and the test keeps
+// only what holds either way; the document whose full page 1 carries the
+// note is a case of the table above.) Generated seed 769 showed it.
 TEST(FloatsRandomDocuments, ASideFloatOpeningAPageACarriedNoteShortenedGoesOnWithItsLine)
 {
     const std::string doc = fileText(OYL_TEST_DATA_DIR "/float-documents/"
@@ -3433,6 +3441,31 @@ TEST(FloatsRandomDocuments, ASideFloatOpeningAPageACarriedNoteShortenedGoesOnWit
     EXPECT_EQ(pageOfWord(tree, "f6w0"), pageOfWord(tree, "p10w1"));
     EXPECT_LE(pageOfWord(tree, "n2bw0"), pageOfWord(tree, "p10w1"));
     EXPECT_EQ(documentFault(randomFloatDocument(769), nullptr, {.floatsOverNotes = true}), "");
+}
+
+// A page closed at a break before a line whose side float goes on with it
+// still holds that float while its notes are settled (float-documents, the
+// document above): the float, 176pt from the top, left no room for the
+// second note cited in the page's only line, and that note went on to the
+// next page though the page held one line. A float the notes ahead leave
+// no room for goes on and takes no room from the notes: both notes stand
+// beside their citation, the line and its float open page 2, and nothing
+// stands over the notes.
+TEST(FloatsRandomDocuments, ANoteStaysBesideItsCitationPastAFloatGoingOnWithItsLine)
+{
+    const std::string doc = fileText(OYL_TEST_DATA_DIR "/float-documents/"
+                                                       "side-float-opening-a-page-a-carried-note-shortened-goes-on-"
+                                                       "with-its-line.fo");
+    int pages = 0;
+    EXPECT_EQ(documentFault(doc, &pages, {.overlaps = true, .floatsOverNotes = true}), "");
+    EXPECT_EQ(pages, 2);
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    for (const char* word : { "p9w30", "n1bw0", "n2bw0" })
+        EXPECT_EQ(pageOfWord(tree, word), 1) << word;
+    for (const char* word : { "p10w1", "f6w0" })
+        EXPECT_EQ(pageOfWord(tree, word), 2) << word;
 }
 
 // A block kept together below a before float that may not move on (it

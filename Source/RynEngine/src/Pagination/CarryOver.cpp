@@ -193,7 +193,7 @@ bool breakAllowedBeforeCitation(Area* citation)
 } // namespace
 
 bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area* breakArea,
-    bool regionShrank, bool balance)
+    bool regionShrank, bool balance, const Area* movingOn)
 {
     const Frame frame = frameOf(flowArea);
     if (!frame.column || !frame.main || !frame.region)
@@ -344,6 +344,23 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
     bool footnotesMoved = false;
     const int32_t columnCount = std::max<int32_t>(1, frame.column->getColumnCount());
     const KwLength mainBefore = known(frame.main->getPosition(RySide(KN_before)));
+    // At a page break the side floats of the line going on still stand in
+    // the flow while the page is closed. A float that the notes ahead of a
+    // note already leave no room for goes on with its line: its reach takes
+    // no room from that note (counted, a note cited in the page's only line
+    // went on to the next page as if the float stayed).
+    const auto fitsBesideFloatsGoingOn = [&](bool columnStage, const Area* stage, const Area* piece, const Area* note,
+                                             KwLength notesAhead) {
+        if (!movingOn)
+            return false;
+        const KwLength outset = FootnoteRegionBox::blockOutset(piece);
+        const KwLength before = columnStage ? KwLength(0) : mainBefore;
+        const KwLength notesBefore = notesAhead - CarryOverFits::extentOf(note) - (columnStage ? KwLength(0) : outset);
+        const KwLength limit = stage->getAmountLimit() - before - outset;
+        const std::optional<KwLength> kept
+            = CarryOverFits::amountWithoutFloatsGoingOn(flowArea, movingOn, limit - notesBefore);
+        return kept && limit - *kept - CarryOverFits::extentOf(note) >= KwLength::fromPoints(-kTolerance);
+    };
 
     // A note held back for a later page shows only once footnotes are
     // numbered up to the page of its citation.
@@ -475,7 +492,8 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
                 }
                 notesAhead += CarryOverFits::extentOf(note);
                 if (!breakArea && !regionShrank && walked > 1 && (columnStage || lastColumn)
-                    && room - CarryOverFits::extentOf(note) < KwLength::fromPoints(-kTolerance))
+                    && room - CarryOverFits::extentOf(note) < KwLength::fromPoints(-kTolerance)
+                    && !(firstPiece && fitsBesideFloatsGoingOn(columnStage, stage, piece, note, notesAhead)))
                     splitAt = note;
             }
             if (!splitAt) {

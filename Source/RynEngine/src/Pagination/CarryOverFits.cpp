@@ -3,6 +3,8 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 
+#include "Floats/SideFloatGeometry.h"
+
 #include <cmath>
 
 namespace RynEngine {
@@ -66,6 +68,24 @@ bool inContinuingTable(const Area* area)
         if ((kw_cast<TableArea>(a) || kw_cast<TableViewportArea>(a)) && a->getNextContinued())
             return true;
     return false;
+}
+
+std::optional<KwLength> amountWithoutFloatsGoingOn(const Area* flow, const Area* breakArea, KwLength foot)
+{
+    const auto* own = kw_cast<const FlowReferenceArea>(flow);
+    if (!own || !breakArea)
+        return std::nullopt;
+    bool any = false;
+    for (const RelativeFloatArea* f = Floats::firstRelativeFloat(*flow); f; f = Floats::nextRelativeFloat(*f)) {
+        const KwNode* anchor = Floats::recordOf(*f).anchor.get();
+        const KwLength bottom = known(f->getPosition(RySide(KN_before))) + known(f->getBPDim());
+        if (!anchor || !anchor->isDescendantOf(breakArea) || bottom - foot < KwLength::fromPoints(kTolerance))
+            return std::nullopt;
+        any = true;
+    }
+    if (!any)
+        return std::nullopt;
+    return known(own->measureContentAmount(false, true).getLength());
 }
 
 } // namespace CarryOverFits

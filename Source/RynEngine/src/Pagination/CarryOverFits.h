@@ -4,6 +4,8 @@
 
 #include <RynEngine/AreaTree/Area.h>
 
+#include <optional>
+
 namespace RynEngine {
 
 class MainReferenceArea;
@@ -38,6 +40,13 @@ bool reachableInColumns(KwLength offset, KwLength perColumn, int32_t columnCount
 // Whether an extent fits the room left by what is taken; a difference
 // within the tolerance counts as fitting.
 bool fitsIn(KwLength room, KwLength taken, KwLength extent);
+
+// What the flow of a page being closed at a break keeps: its content's
+// extent without the reach of its side floats when every one of them is
+// anchored in the area the page breaks at and reaches past the foot left
+// to it (it cannot stay and goes on with its line); null when there is no
+// such float.
+std::optional<KwLength> amountWithoutFloatsGoingOn(const Area* flow, const Area* breakArea, KwLength foot);
 
 // The number of the column holding the area (0 when it stands in none).
 int32_t columnNumberOf(const Area* area);

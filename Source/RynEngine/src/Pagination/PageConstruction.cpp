@@ -164,7 +164,7 @@ PageViewportArea* FOPageSequence::makePage(Area* breakArea, bool blank, bool las
     // The previous page is closed when it is still open.
     if (PageViewportArea* previous = context->getCurrentPage()) {
         if (previous->getFlag(AreaFlag::UNFINISHED)) {
-            moveFloatsAndFootnotes(previousFlowArea, last);
+            moveFloatsAndFootnotes(previousFlowArea, last, nullptr, false, false, breakArea);
             if (breakArea)
                 moveFixedViewports(previous, page, breakArea);
             // The content that moves on still stands on the previous page:

@@ -71,10 +71,11 @@ public:
     // Carries the before-floats and footnotes of the flow's page that no
     // longer belong or fit there into continuations for the column or page
     // where the flow goes on (breakArea: where the flow breaks, if known;
-    // regionShrank: the main area has just become shorter). True when
-    // anything moved.
+    // regionShrank: the main area has just become shorter; movingOn: the
+    // area a page being closed breaks at, its content still standing in the
+    // flow). True when anything moved.
     bool moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area* breakArea = nullptr,
-        bool regionShrank = false, bool balance = false);
+        bool regionShrank = false, bool balance = false, const Area* movingOn = nullptr);
     bool hasFloatToCarry(const Area* flowArea) const;
     // Sizes the footnote areas of the flow's region and columns and carries
     // on what no longer fits when the main area became shorter.
