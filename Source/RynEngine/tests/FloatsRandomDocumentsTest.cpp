@@ -3616,6 +3616,47 @@ TEST(FloatsRandomDocuments, ACitationBelowACarriedSideFloatGoesOnWithItsNote)
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
 }
 
+// The same shape where the carried float stands in a span (a break there
+// sends the rest of the page on), or where the text beside it fits the
+// page: the first was not looked at in a span, and a search whose text fit
+// looked for floats over the notes only where anchored in its flow. The
+// float stood over the notes cited beside it (by 0.8pt in a span filling
+// the page, by 11.6pt over two notes beside fitting text; generated seeds
+// 405 and 1135 in spans, 614 830 918 923 1162 1166 in a page's one column,
+// in the notes check). The break comes before the first citation, and the
+// notes go on with it, the float keeping its page. Every word once, nothing
+// cut off, no line under a float and no float over the notes.
+TEST(FloatsRandomDocuments, ACitationBesideACarriedSideFloatGoesOnWithItsNoteInASpanOrBesideFittingText)
+{
+    const Checks checks{.overlaps = true, .floatsOverNotes = true};
+    struct Case {
+        const char* file;
+        int pages;
+        const char* floatWord;
+        int floatPage;
+        const char* noteWord;
+        int notePage;
+    };
+    for (const Case& c : {
+             Case{ "citation-in-a-span-below-a-carried-side-float-goes-on-with-its-note.fo", 3, "f4w0", 2,
+                   "n2bw0", 3 },
+             Case{ "citation-below-a-carried-side-float-beside-fitting-text-goes-on-with-its-note.fo", 5, "f1w0", 3,
+                   "n2bw0", 4 },
+         }) {
+        const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + c.file);
+        int pages = 0;
+        EXPECT_EQ(documentFault(doc, &pages, checks), "") << c.file;
+        EXPECT_EQ(pages, c.pages) << c.file;
+        const Formatted f = formatDocument(doc, 60);
+        ASSERT_TRUE(f.ended) << c.file;
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        EXPECT_EQ(pageOfWord(tree, c.floatWord), c.floatPage) << c.file;
+        EXPECT_EQ(pageOfWord(tree, c.noteWord), c.notePage) << c.file;
+    }
+    for (uint32_t seed : { 405u, 1135u, 830u, 1162u })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
+}
+
 // The citing line that goes on with its note anchors a float kept with it,
 // and the next line anchors a float of move kind next. The next page is
 // laid out again from the citing line, and the old area of the later float,

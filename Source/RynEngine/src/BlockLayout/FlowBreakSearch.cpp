@@ -262,7 +262,10 @@ private:
     const Area* citationBelowFloat(Area& f, const KwNode& anchor, KwLength foot) const;
     // Whether a side float anchored in the flow stands over the notes at
     // the search's limit so that a break may send them on (see
-    // citationBelowFloat and pastFootOnlyByNotes).
+    // citationBelowFloat and pastFootOnlyByNotes), or one carried in
+    // without its anchor over the notes the flow cites (see
+    // citationUnderCarriedFloat): where the text fits beside such a float,
+    // no cut float was looked for, and it stayed over them.
     bool standsOverNotesCitedBelow() const;
     // Whether the side float `f` stands past `foot` where a break may send
     // notes cited below it on (the shared test of citationBelowFloat and
@@ -1164,17 +1167,18 @@ bool BreakSearch::sideFloatDisplaced(const NormalAreaWalker& w, Area* h,
         && getRelativeFloatFarEdge(r_, w) > w.getOffsetRange().getLength();
 }
 
-// A side float that went on into a page's column without its anchor stays
-// there, fit or not. Where the notes cited in the column take the room it
-// lacks, it stood over them, past the foot they leave: the break before
-// the first of their citations sends them on, and the float is measured
-// as one anchored there, a fresh page holding it.
+// A side float that went on into a page's column or span without its
+// anchor stays there, fit or not. Where the notes cited in that part take
+// the room it lacks, it stood over them, past the foot they leave: the
+// break before the first of their citations sends them on, and the float
+// is measured as one anchored there, a fresh page holding it. (A break in
+// a span sends the rest of the page on as well.)
 const Area* BreakSearch::citationUnderCarriedFloat(const Area& f, KwLength foot) const
 {
     const Floats::RelativeFloatRecord* rec = Floats::getFloatRecord(&f);
     const KwLength top = f.getPosition(RySide(RY_SIDE_BEFORE));
     const KwLength tolerance = KwLength::fromPoints(kTolerance);
-    if (!rec || !rec->wentOn || !isPageFlow_ || inSpan_ || balancing_ || top.isAuto() || f.getBPDim().isAuto()
+    if (!rec || !rec->wentOn || !isPageFlow_ || balancing_ || top.isAuto() || f.getBPDim().isAuto()
         || !(top + f.getBPDim() > foot + tolerance))
         return nullptr;
     const Floats::PageNotesBelowCarriedFloats::CitedNotes notes
@@ -1318,6 +1322,9 @@ bool BreakSearch::standsOverNotesCitedBelow() const
         const KwNode* anchor = kw_cast<RelativeFloatArea>(c) ? BreakServices::getFloatAnchor(c) : nullptr;
         if (anchor && BreakLayout::isInside(anchor, r_)
             && (citationBelowFloat(*c, *anchor, foot) || pastFootOnlyByNotes(*c, *anchor, foot)))
+            return true;
+        if (kw_cast<RelativeFloatArea>(c) && !(anchor && BreakLayout::isInside(anchor, r_))
+            && citationUnderCarriedFloat(*c, foot))
             return true;
     }
     return false;

@@ -6,10 +6,7 @@
 
 namespace RynEngine::Floats::NotesCitedBelowSideFloats {
 
-namespace {
-
-// The region whose main area holds `flow`, a column or span of a page.
-const Area* regionOf(const Area& flow)
+const Area* regionOfPageFlow(const Area& flow)
 {
     const Area* part = flow.getParentArea();
     if (!part || !(kw_cast<const ColumnReferenceArea>(part) || kw_cast<const SpanReferenceArea>(part)))
@@ -18,15 +15,13 @@ const Area* regionOf(const Area& flow)
     return main && kw_cast<const MainReferenceArea>(main) ? main->getParentArea() : nullptr;
 }
 
-} // namespace
-
 Citations citedBelowLineOf(const KwNode& anchor, const Area& flow, bool inLineToo)
 {
     Citations cited;
     const auto* a = kw_cast<const Area>(&anchor);
     // An anchor outside a line (one opening a block) stands for itself.
     const Area* line = a && a->isInlineLevel() ? a->getContainingLineArea() : a;
-    const Area* region = regionOf(flow);
+    const Area* region = regionOfPageFlow(flow);
     if (!line || !region || !line->isDescendantOf(&flow))
         return cited;
     for (const Area* k = region->getFirstChildArea(); k; k = k->getNextSiblingArea()) {

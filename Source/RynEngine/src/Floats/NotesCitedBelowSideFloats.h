@@ -23,6 +23,10 @@ struct Citations {
     float room = 0;
 };
 
+// The region whose main area holds `flow`, a column or span of a page;
+// null for any other flow.
+const Area* regionOfPageFlow(const Area& flow);
+
 // The notes of the page that holds `flow` (a column or span of the page's
 // main area) cited in `flow` in lines after the line of `anchor` (after
 // `anchor` itself where it stands outside a line), and with `inLineToo` in

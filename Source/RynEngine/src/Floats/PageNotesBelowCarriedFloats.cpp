@@ -1,5 +1,5 @@
 #include "Floats/PageNotesBelowCarriedFloats.h"
-#include "Floats/SideFloatOverflow.h"
+#include "Floats/NotesCitedBelowSideFloats.h"
 #include "Footnotes/FootnoteColumns.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
@@ -10,8 +10,10 @@ namespace RynEngine::Floats::PageNotesBelowCarriedFloats {
 CitedNotes citedIn(const Area& flow)
 {
     CitedNotes cited;
-    const Area* region = SideFloatOverflow::regionOfColumnFlow(flow);
-    if (!region)
+    // A span of the page's flow as well as a column: a float carried into
+    // a span stands over the notes its lines cite all the same.
+    const Area* region = NotesCitedBelowSideFloats::regionOfPageFlow(flow);
+    if (!region || region->getBPDim().isAuto())
         return cited;
     for (const Area* k = region->getFirstChildArea(); k; k = k->getNextSiblingArea()) {
         if (!kw_cast<const FootnoteReferenceArea>(k))
