@@ -3657,6 +3657,28 @@ TEST(FloatsRandomDocuments, ACitationBesideACarriedSideFloatGoesOnWithItsNoteInA
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
 }
 
+// A side float carried alone into the top of a page's last column, where
+// the page's notes are all cited in the row's earlier columns: no break in
+// its column sends them on, and it stood over them (0.8pt past the foot
+// they leave; generated seed 534 in the notes check), though a fresh page
+// holds it. It goes on to the next page. Every word once, nothing cut off
+// and no float over the notes.
+TEST(FloatsRandomDocuments, ACarriedSideFloatAloneInTheLastColumnOverNotesCitedBeforeItGoesOn)
+{
+    const Checks checks{.overlaps = true, .floatsOverNotes = true};
+    const std::string doc = fileText(OYL_TEST_DATA_DIR
+        "/float-documents/carried-side-float-alone-in-the-last-column-over-notes-cited-before-it-goes-on.fo");
+    int pages = 0;
+    EXPECT_EQ(documentFault(doc, &pages, checks), "");
+    EXPECT_EQ(pages, 2);
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "n0bw0"), 1);
+    EXPECT_EQ(pageOfWord(tree, "f3w0"), 2);
+    EXPECT_EQ(documentFault(randomFloatDocument(534), nullptr, checks), "");
+}
+
 // The citing line that goes on with its note anchors a float kept with it,
 // and the next line anchors a float of move kind next. The next page is
 // laid out again from the citing line, and the old area of the later float,

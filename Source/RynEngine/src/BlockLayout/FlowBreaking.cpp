@@ -11,6 +11,7 @@
 #include "LinesBesideFloatsGoingOn.h"
 #include "Footnotes/FootnoteQueue.h"
 #include "Floats/CarriedFloatsBelowOtherNotes.h"
+#include "Floats/PageNotesBelowCarriedFloats.h"
 #include "Floats/SideFloatOverflow.h"
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/BlockLayout/ColumnAreas.h>
@@ -134,6 +135,20 @@ bool carriedFloatGoesOnPastFoot(FlowReferenceArea& flow, Area& c, KwLength limit
     if (Floats::goesOnFromARowBelowASpan(flow, c, limit)
         || Floats::CarriedFloatsBelowOtherNotes::goesOnToAFreshPage(flow, c, limit))
         return true;
+    // One alone at the top of the page's last column, where the page's
+    // notes (cited in an earlier column or page: no break here sends them
+    // on) leave too little room for its box, goes on: it stood over them
+    // (its content may end above the foot, so no cut moves it), and a
+    // fresh page's column holds it.
+    if (!flow.getFirstChildNormalArea() && Floats::onlyEarlierBeforeFloatsAbove(flow, c) && !limit.isAuto()
+        && !c.getBPDim().isAuto()) {
+        const float fresh = Floats::PageNotesBelowCarriedFloats::freshRoomOfNotesShortenedLastColumn(flow);
+        const KwLength at = c.getPosition(RySide(RY_SIDE_BEFORE));
+        const float height = c.getBPDim().getValue();
+        if (fresh > kTolerance && (at.isAuto() || at.isAlmostZero(kTolerance))
+            && height > limit.getValue() + kTolerance && !(height > fresh + kTolerance))
+            return true;
+    }
     const KwLength top = c.getPosition(RySide(RY_SIDE_BEFORE));
     return !top.isAuto() && top.isAlmostZero(kTolerance) && anchor->isPrecedingOf(&flow)
         && Floats::openAfterFloatsExtent(flow) > kTolerance
