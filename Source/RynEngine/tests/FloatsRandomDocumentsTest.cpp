@@ -3657,26 +3657,46 @@ TEST(FloatsRandomDocuments, ACitationBesideACarriedSideFloatGoesOnWithItsNoteInA
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
 }
 
-// A side float carried alone into the top of a page's last column, where
-// the page's notes are all cited in the row's earlier columns: no break in
-// its column sends them on, and it stood over them (0.8pt past the foot
-// they leave; generated seed 534 in the notes check), though a fresh page
-// holds it. It goes on to the next page. Every word once, nothing cut off
-// and no float over the notes.
-TEST(FloatsRandomDocuments, ACarriedSideFloatAloneInTheLastColumnOverNotesCitedBeforeItGoesOn)
+// A side float carried into the top of a page's last column, alone or
+// beside the last lines of its block (no side float after it there), where
+// the page's notes are all cited before that column (in the row's earlier
+// columns, or on an earlier page and carried to this one): no break in its
+// column sends them on, and it stood over them (0.8pt past the foot they
+// leave; generated seeds 534, 962 and 774 in the notes check), though a
+// fresh page holds it. It goes on to the next page, and the lines it
+// leaves take the column's width. Every word once, nothing cut off, no
+// line narrowed beside no float and no float over the notes.
+TEST(FloatsRandomDocuments, ACarriedSideFloatInTheLastColumnOverNotesCitedBeforeItGoesOn)
 {
-    const Checks checks{.overlaps = true, .floatsOverNotes = true};
-    const std::string doc = fileText(OYL_TEST_DATA_DIR
-        "/float-documents/carried-side-float-alone-in-the-last-column-over-notes-cited-before-it-goes-on.fo");
-    int pages = 0;
-    EXPECT_EQ(documentFault(doc, &pages, checks), "");
-    EXPECT_EQ(pages, 2);
-    const Formatted f = formatDocument(doc, 60);
-    ASSERT_TRUE(f.ended);
-    const std::string tree = saveText(*f.formatter->getAreaTree());
-    EXPECT_EQ(pageOfWord(tree, "n0bw0"), 1);
-    EXPECT_EQ(pageOfWord(tree, "f3w0"), 2);
-    EXPECT_EQ(documentFault(randomFloatDocument(534), nullptr, checks), "");
+    const Checks checks{.overlaps = true, .narrowLines = true, .floatsOverNotes = true};
+    struct Case {
+        const char* file;
+        int pages;
+        const char* noteWord;
+        int notePage;
+        const char* floatWord;
+        int floatPage;
+        uint32_t seed;
+    };
+    for (const Case& c : {
+             Case{ "carried-side-float-alone-in-the-last-column-over-notes-cited-before-it-goes-on.fo", 2, "n0bw0",
+                   1, "f3w0", 2, 534 },
+             Case{ "carried-side-float-beside-text-in-the-last-column-over-notes-cited-before-it-goes-on.fo", 2,
+                   "n1bw0", 1, "f8w0", 2, 962 },
+             Case{ "carried-side-float-over-a-note-carried-from-the-page-before-goes-on.fo", 5, "n3bw0", 3, "f8w0",
+                   5, 774 },
+         }) {
+        const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + c.file);
+        int pages = 0;
+        EXPECT_EQ(documentFault(doc, &pages, checks), "") << c.file;
+        EXPECT_EQ(pages, c.pages) << c.file;
+        const Formatted f = formatDocument(doc, 60);
+        ASSERT_TRUE(f.ended) << c.file;
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        EXPECT_EQ(pageOfWord(tree, c.noteWord), c.notePage) << c.file;
+        EXPECT_EQ(pageOfWord(tree, c.floatWord), c.floatPage) << c.file;
+        EXPECT_EQ(documentFault(randomFloatDocument(c.seed), nullptr, checks), "") << "seed " << c.seed;
+    }
 }
 
 // The citing line that goes on with its note anchors a float kept with it,

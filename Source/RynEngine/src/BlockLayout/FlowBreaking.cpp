@@ -11,7 +11,6 @@
 #include "LinesBesideFloatsGoingOn.h"
 #include "Footnotes/FootnoteQueue.h"
 #include "Floats/CarriedFloatsBelowOtherNotes.h"
-#include "Floats/PageNotesBelowCarriedFloats.h"
 #include "Floats/SideFloatOverflow.h"
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/BlockLayout/ColumnAreas.h>
@@ -117,9 +116,8 @@ Area* sideFloatCutPastFoot(FlowReferenceArea& flow, const Area* at)
 // and the next part has room for it. So does one at the top of the last
 // column of a row below a span, taller than the row, that a fresh page
 // holds: the next page has room for it. So does one at the top of the
-// last column of a row (or a page's only column) whose room notes cited
-// elsewhere shortened (in the row's earlier columns, or on an earlier page
-// and carried here), that a fresh page holds.
+// last column of a row at the page's top whose room notes cited in its
+// earlier columns shortened, that a fresh page holds.
 // (Not one raised above its anchor that stayed here while its anchor's
 // line went on, nor the rest of a float cut before: that is cut again.)
 bool carriedFloatGoesOnPastFoot(FlowReferenceArea& flow, Area& c, KwLength limit)
@@ -135,20 +133,6 @@ bool carriedFloatGoesOnPastFoot(FlowReferenceArea& flow, Area& c, KwLength limit
     if (Floats::goesOnFromARowBelowASpan(flow, c, limit)
         || Floats::CarriedFloatsBelowOtherNotes::goesOnToAFreshPage(flow, c, limit))
         return true;
-    // One alone at the top of the page's last column, where the page's
-    // notes (cited in an earlier column or page: no break here sends them
-    // on) leave too little room for its box, goes on: it stood over them
-    // (its content may end above the foot, so no cut moves it), and a
-    // fresh page's column holds it.
-    if (!flow.getFirstChildNormalArea() && Floats::onlyEarlierBeforeFloatsAbove(flow, c) && !limit.isAuto()
-        && !c.getBPDim().isAuto()) {
-        const float fresh = Floats::PageNotesBelowCarriedFloats::freshRoomOfNotesShortenedLastColumn(flow);
-        const KwLength at = c.getPosition(RySide(RY_SIDE_BEFORE));
-        const float height = c.getBPDim().getValue();
-        if (fresh > kTolerance && (at.isAuto() || at.isAlmostZero(kTolerance))
-            && height > limit.getValue() + kTolerance && !(height > fresh + kTolerance))
-            return true;
-    }
     const KwLength top = c.getPosition(RySide(RY_SIDE_BEFORE));
     return !top.isAuto() && top.isAlmostZero(kTolerance) && anchor->isPrecedingOf(&flow)
         && Floats::openAfterFloatsExtent(flow) > kTolerance

@@ -24,14 +24,6 @@ struct CitedNotes {
 // the page's flow), when every one of them is cited in `flow`.
 CitedNotes citedIn(const Area& flow);
 
-// The room of a fresh page's column for `flow`, the page's last column
-// (the last of a row of columns at the page's top that nothing on the
-// page follows), when the page's notes, all cited in the row's earlier
-// columns, leave it less: a side float carried in there that only those
-// notes crowd goes on to a page that holds it. Zero for any other flow,
-// or a page without such notes.
-float freshRoomOfNotesShortenedLastColumn(const Area& flow);
-
 } // namespace Floats::PageNotesBelowCarriedFloats
 
 } // namespace RynEngine
