@@ -3657,6 +3657,27 @@ TEST(FloatsRandomDocuments, ACitationBesideACarriedSideFloatGoesOnWithItsNoteInA
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
 }
 
+// The same carried float where the first citation opens the page (the
+// break before it keeps nothing of the flow there; the float stands alone
+// on its page either way): taken as a cut float in a search whose text fit,
+// it set the later pages apart, and a keep float anchored two blocks on went
+// to a page of its own after its anchor's (generated seed 972 in the keeps
+// check). The keep float stays on its anchor's page, every word once.
+TEST(FloatsRandomDocuments, AKeepFloatAfterACarriedSideFloatAloneOverItsNoteStaysWithItsLine)
+{
+    const Checks checks{.overlaps = true, .keeps = true};
+    const std::string doc = fileText(OYL_TEST_DATA_DIR "/float-documents/"
+                                                       "keep-float-anchored-after-a-carried-side-float-alone-over-"
+                                                       "its-note-stays-with-its-line.fo");
+    EXPECT_EQ(documentFault(doc, nullptr, checks), "");
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "f3w0"), pageOfWord(tree, "p4w5"));
+    EXPECT_EQ(pageOfWord(tree, "f1w0"), 3);
+    EXPECT_EQ(documentFault(randomFloatDocument(972), nullptr, checks), "") << "seed 972";
+}
+
 // A side float carried into the top of a page's last column, alone or
 // beside the last lines of its block (no side float after it there), where
 // the page's notes are all cited before that column (in the row's earlier

@@ -265,8 +265,16 @@ private:
     // citationBelowFloat and pastFootOnlyByNotes), or one carried in
     // without its anchor over the notes the flow cites (see
     // citationUnderCarriedFloat): where the text fits beside such a float,
-    // no cut float was looked for, and it stayed over them.
+    // no cut float was looked for, and it stayed over them. Not where the
+    // first citation opens the part: the break before it keeps nothing of
+    // the flow there, the float standing alone as the page comes out
+    // anyway, and taken as a cut float there it set the later pages apart
+    // (a keep float went on to the page after its anchor's).
     bool standsOverNotesCitedBelow() const;
+    // Whether the line of `citation` (the area itself outside a line) is
+    // the first in the flow: nothing of the flow stays above a break
+    // before it.
+    bool opensThePart(const Area& citation) const;
     // Whether the side float `f` stands past `foot` where a break may send
     // notes cited below it on (the shared test of citationBelowFloat and
     // pastFootOnlyByNotes).
@@ -1313,6 +1321,13 @@ const Area* BreakSearch::citationBelowFloat(Area& f, const KwNode& anchor, KwLen
     return notes.first;
 }
 
+bool BreakSearch::opensThePart(const Area& citation) const
+{
+    const Area* line = citation.isInlineLevel() ? citation.getContainingLineArea() : &citation;
+    const KwLength top = line ? line->getPosition(RySide(RY_SIDE_BEFORE)) : KwLength::getAuto();
+    return !top.isAuto() && top < line->getBPDim();
+}
+
 bool BreakSearch::standsOverNotesCitedBelow() const
 {
     if (!hasRelFloat_ || limit_.isAuto())
@@ -1323,9 +1338,9 @@ bool BreakSearch::standsOverNotesCitedBelow() const
         if (anchor && BreakLayout::isInside(anchor, r_)
             && (citationBelowFloat(*c, *anchor, foot) || pastFootOnlyByNotes(*c, *anchor, foot)))
             return true;
-        if (kw_cast<RelativeFloatArea>(c) && !(anchor && BreakLayout::isInside(anchor, r_))
-            && citationUnderCarriedFloat(*c, foot))
-            return true;
+        if (kw_cast<RelativeFloatArea>(c) && !(anchor && BreakLayout::isInside(anchor, r_)))
+            if (const Area* citation = citationUnderCarriedFloat(*c, foot); citation && !opensThePart(*citation))
+                return true;
     }
     return false;
 }
