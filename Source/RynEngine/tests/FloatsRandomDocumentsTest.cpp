@@ -3653,16 +3653,17 @@ TEST(FloatsRandomDocuments, ACitationBesideACarriedSideFloatGoesOnWithItsNoteInA
         EXPECT_EQ(pageOfWord(tree, c.floatWord), c.floatPage) << c.file;
         EXPECT_EQ(pageOfWord(tree, c.noteWord), c.notePage) << c.file;
     }
-    for (uint32_t seed : { 405u, 1135u, 830u, 1162u })
+    for (uint32_t seed : { 405u, 1135u, 830u, 1162u, 1166u })
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
 }
 
-// The same carried float where the first citation opens the page (the
-// break before it keeps nothing of the flow there; the float stands alone
-// on its page either way): taken as a cut float in a search whose text fit,
-// it set the later pages apart, and a keep float anchored two blocks on went
-// to a page of its own after its anchor's (generated seed 972 in the keeps
-// check). The keep float stays on its anchor's page, every word once.
+// The same carried float, of move kind next, where the first citation
+// opens the page (the break before it keeps nothing of the flow there; the
+// float stands alone on its page either way): taken as a cut float in a
+// search whose text fit, it set the later pages apart, and a keep float
+// anchored two blocks on went to a page of its own after its anchor's
+// (generated seed 972 in the keeps check). The keep float stays on its
+// anchor's page, every word once.
 TEST(FloatsRandomDocuments, AKeepFloatAfterACarriedSideFloatAloneOverItsNoteStaysWithItsLine)
 {
     const Checks checks{.overlaps = true, .keeps = true};

@@ -265,16 +265,20 @@ private:
     // citationBelowFloat and pastFootOnlyByNotes), or one carried in
     // without its anchor over the notes the flow cites (see
     // citationUnderCarriedFloat): where the text fits beside such a float,
-    // no cut float was looked for, and it stayed over them. Not where the
-    // first citation opens the part: the break before it keeps nothing of
-    // the flow there, the float standing alone as the page comes out
-    // anyway, and taken as a cut float there it set the later pages apart
-    // (a keep float went on to the page after its anchor's).
+    // no cut float was looked for, and it stayed over them. Not for a float
+    // of move kind next where the first citation opens the part: the break
+    // before it keeps nothing of the flow there, the float standing alone
+    // as the page comes out anyway, and taken as a cut float there it set
+    // the later pages apart (a keep float went on to the page after its
+    // anchor's). A float of another kind needs that break: its note stood
+    // under it.
     bool standsOverNotesCitedBelow() const;
     // Whether the line of `citation` (the area itself outside a line) is
     // the first in the flow: nothing of the flow stays above a break
     // before it.
     bool opensThePart(const Area& citation) const;
+    // Whether the float `f` is of move kind next.
+    static bool movesToTheNextPage(const Area& f);
     // Whether the side float `f` stands past `foot` where a break may send
     // notes cited below it on (the shared test of citationBelowFloat and
     // pastFootOnlyByNotes).
@@ -1328,6 +1332,12 @@ bool BreakSearch::opensThePart(const Area& citation) const
     return !top.isAuto() && top < line->getBPDim();
 }
 
+bool BreakSearch::movesToTheNextPage(const Area& f)
+{
+    const Floats::RelativeFloatRecord* rec = Floats::getFloatRecord(&f);
+    return rec && rec->placement.moveKind == Floats::MoveKind::kNext;
+}
+
 bool BreakSearch::standsOverNotesCitedBelow() const
 {
     if (!hasRelFloat_ || limit_.isAuto())
@@ -1339,7 +1349,8 @@ bool BreakSearch::standsOverNotesCitedBelow() const
             && (citationBelowFloat(*c, *anchor, foot) || pastFootOnlyByNotes(*c, *anchor, foot)))
             return true;
         if (kw_cast<RelativeFloatArea>(c) && !(anchor && BreakLayout::isInside(anchor, r_)))
-            if (const Area* citation = citationUnderCarriedFloat(*c, foot); citation && !opensThePart(*citation))
+            if (const Area* citation = citationUnderCarriedFloat(*c, foot);
+                citation && !(opensThePart(*citation) && movesToTheNextPage(*c)))
                 return true;
     }
     return false;
