@@ -4771,3 +4771,25 @@ TEST(FloatsRandomDocuments, AFloatHeldAboveItsLineRisesWithTheContentABeforeFloa
     for (const int seed : { 1057, 157 })
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
 }
+
+// A before float filling a flow once the note cited in its anchor's line
+// shortens it leaves no free shape there. The lines found no room beside
+// the floats and were stacked at the shortened flow's end (111.3pt under a
+// 122pt float), so the overflow was measured short and the break could not
+// come after the line; the note then waited for the next page, the flow
+// grew back, and the lines stood under the float. They are stacked below
+// the floats' reach: the citing line stays on the float's page, the rest
+// goes on with the note (the reduced document; generated seed 614).
+TEST(FloatsRandomDocuments, LinesBelowABeforeFloatFillingAFlowItsNoteShortenedStandBelowTheFloat)
+{
+    const Checks checks{.overlaps = true, .edgeOverlaps = true, .floatsOutside = true};
+    const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/")
+        + "line-below-a-before-float-filling-a-flow-its-note-shortened-stands-below-the-float.fo");
+    EXPECT_EQ(documentFault(doc, nullptr, checks), "");
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "p9w53"), pageOfWord(tree, "f3w0"));
+    EXPECT_EQ(pageOfWord(tree, "p9w59"), pageOfWord(tree, "n1bw0"));
+    EXPECT_EQ(documentFault(randomFloatDocument(614), nullptr, checks), "") << "seed 614";
+}

@@ -249,6 +249,19 @@ BlockArea* movedShortOfBand(BlockArea& first)
     return clearedOnTheWayDown(first.getFirstChildNormalArea());
 }
 
+// Whether the line's content runs past the line's own extent: laid out at
+// the full width of another part, it was only narrowed beside the side
+// floats when it was stacked here, never broken again for that width.
+bool contentOverrunsLine(const Area& line)
+{
+    const KwLength width = line.getIPDim();
+    if (width.isAuto())
+        return false;
+    return lineContentWidth(line) > width.getValue() + kOverrunTolerance;
+}
+
+} // namespace
+
 // How far the open before floats push the flow's content down. A part
 // shorter than those floats (the continuation of a balancing split keeps
 // the share of the column it was cut from until it gets a column of its
@@ -262,19 +275,6 @@ float beforeBand(const FlowReferenceArea& flow)
         return band;
     return openBeforeFloatsReach(flow);
 }
-
-// Whether the line's content runs past the line's own extent: laid out at
-// the full width of another part, it was only narrowed beside the side
-// floats when it was stacked here, never broken again for that width.
-bool contentOverrunsLine(const Area& line)
-{
-    const KwLength width = line.getIPDim();
-    if (width.isAuto())
-        return false;
-    return lineContentWidth(line) > width.getValue() + kOverrunTolerance;
-}
-
-} // namespace
 
 bool stackCarriedContentBelowBeforeFloats(FlowReferenceArea& flow, KwLength room)
 {

@@ -3,6 +3,9 @@
 // or where the free shape of absolutely placed floats begins.
 #include "SideFloatGeometry.h"
 
+#include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/Floats/FloatAreas.h>
+
 #include <KwCommon/KwNameEnum.h>
 
 #include <algorithm>
@@ -49,6 +52,21 @@ RyCompoundRect normalisedShape(
     return n;
 }
 
+// How far the page's notes shorten the flow: the main area gives up that
+// much of its region to the notes cited on the page (0 where none is).
+float notesShortening(const Area& flow)
+{
+    for (const Area* up = flow.getParentArea(); up; up = up->getParentArea()) {
+        if (!kw_cast<const MainReferenceArea>(up))
+            continue;
+        const Area* region = up->getParentArea();
+        if (!region || up->getBPDim().isAuto() || region->getBPDim().isAuto())
+            return 0;
+        return std::max(0.0f, region->getBPDim().getValue() - up->getBPDim().getValue());
+    }
+    return 0;
+}
+
 // Step 3: the position the free shape gives; returns true with the answer
 // in `answer` when the shape alone decides.
 bool shapePosition(const Area& a, const FlowGeometry& g, const RyCompoundRect& shape, float pos,
@@ -56,7 +74,15 @@ bool shapePosition(const Area& a, const FlowGeometry& g, const RyCompoundRect& s
 {
     const Rect outer = shape.getOuterRect();
     if (outer.isEmpty() && g.blockLength > pos) {
+        // No free shape: the area goes past the flow's end, and past the
+        // before floats where the notes shortened the flow below them while
+        // the page without the notes holds them. Left at the shortened end,
+        // the area would stand under the floats once the notes go elsewhere,
+        // and its overflow would be measured short.
         answer = g.blockLength;
+        const float band = beforeBand(*g.flow);
+        if (band > answer && band <= answer + notesShortening(*g.flow) + kEpsilon)
+            answer = band;
         return true;
     }
     const float begins = g.blockStart(outer);

@@ -298,6 +298,11 @@ RYNENGINE_API void edgeFloatsGiveWayToCarriedSideFloat(FlowReferenceArea& flow, 
 // or goes to the next part only, may not).
 RYNENGINE_API bool openBeforeFloatMayGiveWay(const FlowReferenceArea& flow);
 
+// How far the open before floats push a flow's content down: the distance
+// the free shape stands back from the before edge, or, where the floats
+// leave no free shape (a part shorter than they are), their own reach.
+RYNENGINE_API float beforeBand(const FlowReferenceArea& flow);
+
 // The content carried into a flow's next part was stacked from its top:
 // when before floats stand in that part, its first block is cleared below
 // them and the part stacked again, provided the content then ends within
