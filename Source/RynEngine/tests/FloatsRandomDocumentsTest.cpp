@@ -4327,6 +4327,13 @@ TEST(FloatsRandomDocuments, LinesAKeepBindsBelowAnAfterFloatsAnchorLineStayOutOf
 // stood a page from their lines. The reduced document and the generated
 // document that showed it.
 //
+// A keep float whose line opens the last column of a short row behind
+// floats waiting for room that no column of the row holds: the next part
+// is the next page's column, which holds the first waiting float, so the
+// line goes on to it with the keep float. Measured by the row's own short
+// column, it stayed, and the keep float went on two pages past it. The
+// reduced document and the generated document that showed it.
+//
 // A block kept with a span below its row, cut off from its column to go
 // along with the span, left the floats anchored in it behind in the column:
 // a keep after float stood on the page before its line's. The reduced
@@ -4371,6 +4378,8 @@ TEST(FloatsRandomDocuments, KeepFloatsStandOnTheirLinesPages)
           { { "p5w6", 1 }, { "f4w0", 2 }, { "p7w34", 2 } }, 0 },
         { "keep-float-of-a-line-opening-the-page-below-a-carried-side-float-goes-on-with-its-line.fo",
           { { "f3w0", 2 }, { "f4w0", 3 }, { "p4w10", 3 } }, 968 },
+        { "keep-float-line-opening-a-rows-last-column-behind-waiting-floats-goes-on-with-it.fo",
+          { { "f5w0", 4 }, { "p10w23", 4 }, { "f7w0", 4 } }, 246 },
     };
     const Checks checks{.overlaps = true, .edgeOverlaps = true, .floatsOutside = true, .keeps = true};
     for (const Case& c : cases) {

@@ -2045,9 +2045,12 @@ Area* keptAnchorBreak(const Area& flow, const Area* found, bool* toNextPage)
     bool belowOpen = false;
     bool belowCarried = false;
     // A fresh part of the flow holds `extent`: the page's main area, or in
-    // a row a column as tall as this one.
+    // a row a column as tall as this one. From a row's last column the next
+    // part is the next page's first column: measured by a short row's own
+    // column, the floats waiting there fit nowhere, and the line stayed
+    // while the keep float went on pages past it.
     auto freshPartHolds = [&](float extent) {
-        if (!inRow)
+        if (!inRow || flow.isLastColumn())
             return mainAreaHolds(extent, flow, true);
         const KwLength room = column->getBPDim();
         return !room.isAuto() && extent <= room.getValue() + kEpsilon;
