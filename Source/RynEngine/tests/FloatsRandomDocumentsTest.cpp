@@ -4327,6 +4327,13 @@ TEST(FloatsRandomDocuments, LinesAKeepBindsBelowAnAfterFloatsAnchorLineStayOutOf
 // stood a page from their lines. The reduced document and the generated
 // document that showed it.
 //
+// A keep before float whose line opens the last column of a row that a
+// side float carried in heads: the column holds the float and the line,
+// but the float would stand over the side float, and is closed. The line
+// goes on with it to the next page (it stayed, and the float stood alone
+// on the next page). The reduced document and the generated document that
+// showed it.
+//
 // A keep float whose line opens the last column of a short row behind
 // floats waiting for room that no column of the row holds: the next part
 // is the next page's column, which holds the first waiting float, so the
@@ -4380,6 +4387,8 @@ TEST(FloatsRandomDocuments, KeepFloatsStandOnTheirLinesPages)
           { { "f3w0", 2 }, { "f4w0", 3 }, { "p4w10", 3 } }, 968 },
         { "keep-float-line-opening-a-rows-last-column-behind-waiting-floats-goes-on-with-it.fo",
           { { "f5w0", 4 }, { "p10w23", 4 }, { "f7w0", 4 } }, 246 },
+        { "keep-float-line-opening-a-column-a-carried-side-float-heads-goes-on-with-it.fo",
+          { { "f5w0", 1 }, { "p8w8", 2 }, { "f6w0", 2 } }, 564 },
     };
     const Checks checks{.overlaps = true, .edgeOverlaps = true, .floatsOutside = true, .keeps = true};
     for (const Case& c : cases) {

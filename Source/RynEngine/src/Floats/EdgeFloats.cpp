@@ -1116,10 +1116,12 @@ bool standsBelowContent(const Area& column)
 // line opens it: a column after the row's first (the earlier column sent
 // the line here by a kept break, yet this column is as short), the first
 // column of a row below a span (its columns are all as short), or a span
-// below a row. It holds the line but not float and line; a fresh page's
-// main area holds both: the line goes on to it with the float, the row or
-// span giving up the rest of the flow. Left here, the line stayed on this
-// page and the float stood alone on the next.
+// below a row. It holds the line but not float and line, or, the row's
+// last column, a side float carried in stands at its top, where the float
+// would go; a fresh page's main area holds both: the line goes on to it
+// with the float, the row or span giving up the rest of the flow. Left
+// here, the line stayed on this page and the float stood alone on the
+// next.
 bool onlyANextPageHoldsWithLine(const Area& floatArea, const Area& line, const Area& flow)
 {
     const auto* column = kw_cast<const ColumnReferenceArea>(flow.getParentArea());
@@ -1137,9 +1139,14 @@ bool onlyANextPageHoldsWithLine(const Area& floatArea, const Area& line, const A
     // half-leading too.
     const KwLength room = column->getBPDim();
     const float lineExtent = edgeLength(line.getBPDim());
-    return !room.isAuto() && lineExtent <= room.getValue() + Floats::kEpsilon
-        && outerExtent(floatArea) + lineExtent > room.getValue() + Floats::kEpsilon
-        && fitsOnlyAFullerMainArea(outerExtent(floatArea) + lineExtentBelowAFloat(line), room, *column, true);
+    if (room.isAuto() || lineExtent > room.getValue() + Floats::kEpsilon)
+        return false;
+    // Tall enough for the two in the row's last column, which a side float
+    // carried in heads: a before float was closed there all the same.
+    if (outerExtent(floatArea) + lineExtent <= room.getValue() + Floats::kEpsilon)
+        return flow.isLastColumn() && edgePlacementOf(floatArea, flow).getBlockSide() == KwName(KN_before)
+            && Floats::carriedSideFloatAtTop(flow) && mainAreaHolds(outerExtent(floatArea) + lineExtentBelowAFloat(line), flow, true);
+    return fitsOnlyAFullerMainArea(outerExtent(floatArea) + lineExtentBelowAFloat(line), room, *column, true);
 }
 
 // Whether a side float of `ref` anchored before the after float `fl`, a box

@@ -119,6 +119,11 @@ RYNENGINE_API bool reopenFloatsOfASpanMovedWhole(FlowReferenceArea& flow);
 // placing it.)
 RYNENGINE_API bool waitingFloatFillsEmptiedPart(const Area& floatArea, const Area& part);
 
+// A side float anchored before `flow` (of move kind next, or carried on with
+// the content) stands at the flow's top: a before float placed there stands
+// over it, and is closed.
+RYNENGINE_API bool carriedSideFloatAtTop(const Area& flow);
+
 // A side float carried into `flow` from an earlier page stands there too
 // tall for the before or after float `floatArea` beside it: the edge float
 // spans the flow's width, so the side float stands below a before float
