@@ -4407,6 +4407,11 @@ TEST(FloatsRandomDocuments, KeepFloatsStandOnTheirLinesPages)
     // waiting for room.
     for (uint32_t seed : { 46u, 167u, 624u })
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
+    // A keep float's line in a row's last column whose notes alone kept the
+    // first waiting float from the column: counted as room for a fresh
+    // page, they sent the line on behind floats each filling a page, and
+    // the lines pushed ahead of it were cut off at a page's foot (52 words).
+    EXPECT_EQ(documentFault(randomFloatDocument(1186), nullptr), "") << "seed 1186";
     // Where the keep float's line opens a span, the line stays: sent on, the
     // span's part was made again page after page, the waiting floats carried
     // into each, and a replay threw one away with a float anchored on an

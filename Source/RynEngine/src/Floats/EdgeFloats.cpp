@@ -2055,9 +2055,15 @@ Area* keptAnchorBreak(const Area& flow, const Area* found, bool* toNextPage)
     // a row a column as tall as this one. From a row's last column the next
     // part is the next page's first column: measured by a short row's own
     // column, the floats waiting there fit nowhere, and the line stayed
-    // while the keep float went on pages past it.
+    // while the keep float went on pages past it. That measure leaves out
+    // the room of the notes on this page: counted as room, a float only
+    // they kept from this column looked as if it fitted a fresh page, the
+    // line went on part by part behind floats each filling a page, and
+    // the lines it pushed ahead were cut off at a page's foot.
     auto freshPartHolds = [&](float extent) {
-        if (!inRow || flow.isLastColumn())
+        if (inRow && flow.isLastColumn())
+            return mainAreaHolds(extent, flow, false);
+        if (!inRow)
             return mainAreaHolds(extent, flow, true);
         const KwLength room = column->getBPDim();
         return !room.isAuto() && extent <= room.getValue() + kEpsilon;
