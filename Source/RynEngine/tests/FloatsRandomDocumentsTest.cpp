@@ -555,30 +555,52 @@ TEST(FloatsRandomDocuments, ASideFloatLeftBehindIsLaidOutOnItsAnchorsPage)
     EXPECT_EQ(pageOfWord(tree, "f7w0"), f.pages);
 }
 
-// In the document of a side float a little taller than a column its note
-// shortens (float-documents), the search took the float for one no part
-// holds and sought no break: it stood 141pt past column 1's foot, and the
-// note went to page 2 while the line citing it stayed on page 1. The
+// Side floats a little taller than a column their page's note shortens
+// (float-documents). In the first, the search took the float for one no
+// part holds and sought no break: it stood 141pt past column 1's foot, and
+// the note went to page 2 while the line citing it stayed on page 1. The
 // float's line opens column 2, the float 0.8pt past its foot there, and
-// the note stands on its citation's page. Generated seed 531 showed it.
+// the note stands on its citation's page. Generated seed 531 showed it. In
+// the second, a keep float far down a row's last column, the break before
+// its line was refused as the float seemed taller than any part: the next
+// page, which the note does not shorten, leaves it 0.8pt past the foot
+// below its line rather than 44pt past the column's, over the note.
+// Generated seed 928 showed it.
 TEST(FloatsRandomDocuments, ASideFloatALittleTallerThanAColumnItsNoteShortensGoesOnWithItsLine)
 {
-    const std::string doc = fileText(OYL_TEST_DATA_DIR "/float-documents/"
-                                                       "side-float-a-little-taller-than-a-column-its-note-shortens-"
-                                                       "goes-on-with-its-line.fo");
-    EXPECT_EQ(documentFault(doc, nullptr, {.overlaps = true, .floatsOverNotes = true, .reportedPastFoot = true}),
-              "");
-    const Formatted f = formatDocument(doc, 60);
-    ASSERT_TRUE(f.ended);
-    const std::string tree = saveText(*f.formatter->getAreaTree());
-    const auto columnOf = [&tree](const char* word) {
-        return keep_float_anchors::areaOfWholeWord(tree, word, "<ColumnReferenceArea");
+    const struct {
+        const char* file;
+        const char* floatWord;
+        const char* lineWord; // the first word of the float's line
+        const char* wordBefore; // the word before it
+        const char* noteWord;
+        const char* citingWord;
+        uint32_t seed;
+    } cases[] = {
+        { "side-float-a-little-taller-than-a-column-its-note-shortens-goes-on-with-its-line.fo", "f3w0", "p7w8",
+          "p7w4", "n1bw0", "p7w16", 531 },
+        { "keep-float-a-little-taller-than-a-last-column-its-note-shortens-goes-on-with-its-line.fo", "f4w0", "p8w7",
+          "p8w6", "n2bw0", "p7w49", 928 },
     };
-    EXPECT_EQ(columnOf("f3w0"), columnOf("p7w8"));
-    EXPECT_EQ(columnOf("p7w8"), columnOf("p7w4") + 1);
-    EXPECT_EQ(pageOfWord(tree, "n1bw0"), pageOfWord(tree, "p7w16"));
-    EXPECT_EQ(documentFault(randomFloatDocument(531), nullptr, {.floatsOverNotes = true, .reportedPastFoot = true}),
-              "");
+    for (const auto& c : cases) {
+        const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + c.file);
+        EXPECT_EQ(documentFault(doc, nullptr, {.overlaps = true, .floatsOverNotes = true, .reportedPastFoot = true}),
+                  "")
+            << c.file;
+        const Formatted f = formatDocument(doc, 60);
+        ASSERT_TRUE(f.ended) << c.file;
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        const auto columnOf = [&tree](const char* word) {
+            return keep_float_anchors::areaOfWholeWord(tree, word, "<ColumnReferenceArea");
+        };
+        EXPECT_EQ(columnOf(c.floatWord), columnOf(c.lineWord)) << c.file;
+        EXPECT_EQ(columnOf(c.lineWord), columnOf(c.wordBefore) + 1) << c.file;
+        EXPECT_EQ(pageOfWord(tree, c.noteWord), pageOfWord(tree, c.citingWord)) << c.file;
+        EXPECT_EQ(
+            documentFault(randomFloatDocument(c.seed), nullptr, {.floatsOverNotes = true, .reportedPastFoot = true}),
+            "")
+            << c.seed;
+    }
 }
 
 // A side float opening a block kept together at the top of a span, or of a

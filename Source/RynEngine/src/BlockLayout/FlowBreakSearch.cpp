@@ -188,7 +188,8 @@ private:
     // content and take their room at that column's top and foot, but for
     // those that give way to such a float there.
     bool nextColumnHoldsCutFloats(const Area* from) const;
-    // Whether the cut float `f`, no taller than an empty part but standing
+    // Whether the cut float `f`, no taller than an empty part (a fresh
+    // page's, where the break sends the text to the next page) but standing
     // `pastThere` past the next column's foot below the content moved there
     // (no part holds it whole with its line), stands there past the foot by
     // more than a line less than it does here: the break gains what a
@@ -1625,11 +1626,25 @@ bool BreakSearch::nextColumnHoldsCutFloats(const Area* from) const
 
 bool BreakSearch::standsLessPastThere(const Area& f, KwLength pastThere) const
 {
-    const KwLength room = r_->AbsoluteReferenceArea::getAmountLimit();
+    KwLength room = r_->AbsoluteReferenceArea::getAmountLimit();
     const KwLength top = f.getPosition(RySide(RY_SIDE_BEFORE));
     const KwLength extent = f.getBPDim();
-    if (room.isAuto() || limit_.isAuto() || top.isAuto() || extent.isAuto()
-        || extent > room + KwLength::fromPoints(kTolerance))
+    if (room.isAuto() || limit_.isAuto() || top.isAuto() || extent.isAuto())
+        return false;
+    // The notes cited on the page shorten a column that opens at the
+    // page's top. Where the break sends the text to the next page (a page
+    // of one column, or a row's last column), a float taller than what
+    // they leave but no taller than the page's region still stands less
+    // past the foot there than far down this one. (The next column of the
+    // row is shortened by the same notes.)
+    if (const Area* region = (isPageOfOneColumn() || (isPageFlow_ && !inSpan_ && isLastColumn())) && !balancing_
+            ? Floats::SideFloatOverflow::regionOfColumnFlow(*r_)
+            : nullptr) {
+        const KwLength columnTop = r_->getParentArea()->getPosition(RySide(RY_SIDE_BEFORE));
+        if (columnTop.isAuto() || columnTop.isAlmostZero(kTolerance))
+            room = std::max(room, region->getBPDim());
+    }
+    if (extent > room + KwLength::fromPoints(kTolerance))
         return false;
     const KwLength pastHere = top + extent - limit_;
     return pastThere + KwLength::fromPoints(kLineGain) < pastHere;
