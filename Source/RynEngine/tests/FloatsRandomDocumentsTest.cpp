@@ -2274,6 +2274,26 @@ TEST(FloatsRandomDocuments, SideFloatsAndAfterFloatsStandClearOfEachOther)
     }
 }
 
+// A side float of move kind next carried to the top of a page, and an after
+// float anchored after it (of move kind next too) carried to that page's
+// foot, stood into each other (float-documents): the side float was sent
+// on again for the after float, which stayed, and took the page's text
+// along; the page held the two floats alone. The after float gives way
+// and the side float stays beside the text. Generated seed 1003 showed it.
+TEST(FloatsRandomDocuments, AnAfterFloatAnchoredAfterACarriedSideFloatGivesWayToIt)
+{
+    const std::string doc = fileText(OYL_TEST_DATA_DIR "/float-documents/"
+                                                       "after-float-anchored-after-a-side-float-carried-to-a-page-top-"
+                                                       "gives-way-to-it.fo");
+    EXPECT_EQ(documentFault(doc, nullptr, {.overlaps = true, .edgeOverlaps = true, .sideUnderEdge = true}), "");
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "f12w0"), pageOfWord(tree, "p11w25"));
+    EXPECT_EQ(pageOfWord(tree, "f13w0"), pageOfWord(tree, "f12w0") + 1);
+    EXPECT_EQ(documentFault(randomFloatDocument(1003), nullptr, {.cutOffs = false, .sideUnderEdge = true}), "");
+}
+
 // An auto-move side float raised to a page's top after it moved on for room
 // stayed there when a keep after float placed on that page sent its
 // anchor's line a page further: it stood under the after float (the first

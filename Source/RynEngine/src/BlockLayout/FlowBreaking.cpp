@@ -113,7 +113,10 @@ Area* sideFloatCutPastFoot(FlowReferenceArea& flow, const Area* at)
 // once already, any float placed above it. So does one standing at the
 // part's top, past the foot that the after floats placed here leave it,
 // where its anchor lies in a part before this one: the after floats stay,
-// and the next part has room for it. So does one at the top of the last
+// and the next part has room for it. (Not where the after floats that
+// reach into it are all anchored after it and may move on: they give way
+// to it instead. Sent on, it took the part's text along, and the part was
+// left to those after floats alone.) So does one at the top of the last
 // column of a row below a span, taller than the row, that a fresh page
 // holds: the next page has room for it. So does one at the top of the
 // last column of a row at the page's top whose room notes cited in its
@@ -135,7 +138,7 @@ bool carriedFloatGoesOnPastFoot(FlowReferenceArea& flow, Area& c, KwLength limit
         return true;
     const KwLength top = c.getPosition(RySide(RY_SIDE_BEFORE));
     return !top.isAuto() && top.isAlmostZero(kTolerance) && anchor->isPrecedingOf(&flow)
-        && Floats::openAfterFloatsExtent(flow) > kTolerance
+        && Floats::openAfterFloatsExtent(flow) > kTolerance && !Floats::afterFloatsGiveWayToCarriedFloat(flow, c)
         && BreakServices::floatStandsCutPastLimitFromAnyOffset(flow, c, limit, room);
 }
 

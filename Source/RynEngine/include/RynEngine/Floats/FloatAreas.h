@@ -193,6 +193,12 @@ RYNENGINE_API bool isBoxOfFixedHeight(const Area& sideFloat);
 // boxes and before margins included (0 when none stands there).
 RYNENGINE_API float openAfterFloatsExtent(const Area& ref);
 
+// Whether the open after floats of `flow` that reach into the room of
+// `sideFloat` (carried into the flow from an earlier part) are all
+// anchored after it and may move on, and at least one does: they give way
+// to it where it stays (see edgeFloatsGiveWayToCarriedSideFloat).
+RYNENGINE_API bool afterFloatsGiveWayToCarriedFloat(const FlowReferenceArea& flow, const Area& sideFloat);
+
 // An open before float of the reference area is anchored in it.
 RYNENGINE_API bool holdsOpenBeforeFloatAnchoredIn(const Area& ref);
 
