@@ -2274,24 +2274,45 @@ TEST(FloatsRandomDocuments, SideFloatsAndAfterFloatsStandClearOfEachOther)
     }
 }
 
-// A side float of move kind next carried to the top of a page, and an after
-// float anchored after it (of move kind next too) carried to that page's
-// foot, stood into each other (float-documents): the side float was sent
-// on again for the after float, which stayed, and took the page's text
-// along; the page held the two floats alone. The after float gives way
-// and the side float stays beside the text. Generated seed 1003 showed it.
-TEST(FloatsRandomDocuments, AnAfterFloatAnchoredAfterACarriedSideFloatGivesWayToIt)
+// A side float and an after float carried onto a page of their own stood
+// into each other (float-documents). In the first, a side float of move
+// kind next carried to the top of the page, and an after float anchored
+// after it (of move kind next too) carried to its foot: the side float was
+// sent on again for the after float, which stayed, and took the page's text
+// along. The after float gives way and the side float stays beside the
+// text. In the second, a side float anchored at a block's start, on a page
+// whose foot an after float anchored before it takes: the break behind its
+// anchor was measured without the after float, and the float stayed behind
+// while its block went on. It goes on with its block, the after float
+// staying on the page before. Generated seeds 1003 and 945 showed them.
+TEST(FloatsRandomDocuments, ASideFloatAndAnAfterFloatCarriedOntoAPageStandApart)
 {
-    const std::string doc = fileText(OYL_TEST_DATA_DIR "/float-documents/"
-                                                       "after-float-anchored-after-a-side-float-carried-to-a-page-top-"
-                                                       "gives-way-to-it.fo");
-    EXPECT_EQ(documentFault(doc, nullptr, {.overlaps = true, .edgeOverlaps = true, .sideUnderEdge = true}), "");
-    const Formatted f = formatDocument(doc, 60);
-    ASSERT_TRUE(f.ended);
-    const std::string tree = saveText(*f.formatter->getAreaTree());
-    EXPECT_EQ(pageOfWord(tree, "f12w0"), pageOfWord(tree, "p11w25"));
-    EXPECT_EQ(pageOfWord(tree, "f13w0"), pageOfWord(tree, "f12w0") + 1);
-    EXPECT_EQ(documentFault(randomFloatDocument(1003), nullptr, {.cutOffs = false, .sideUnderEdge = true}), "");
+    const struct {
+        const char* file;
+        const char* sideFloatWord;
+        const char* textWord; // a word of the text beside the side float
+        const char* afterFloatWord;
+        int afterFloatsPage; // counted from the side float's page
+        uint32_t seed;
+    } cases[] = {
+        { "after-float-anchored-after-a-side-float-carried-to-a-page-top-gives-way-to-it.fo", "f12w0", "p11w25",
+          "f13w0", 1, 1003 },
+        { "side-float-opening-a-block-over-a-carried-after-float-goes-on-with-its-block.fo", "f2w0", "p5w1", "f1w0",
+          -1, 945 },
+    };
+    for (const auto& c : cases) {
+        const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + c.file);
+        EXPECT_EQ(documentFault(doc, nullptr, {.overlaps = true, .edgeOverlaps = true, .sideUnderEdge = true}), "")
+            << c.file;
+        const Formatted f = formatDocument(doc, 60);
+        ASSERT_TRUE(f.ended) << c.file;
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        EXPECT_EQ(pageOfWord(tree, c.sideFloatWord), pageOfWord(tree, c.textWord)) << c.file;
+        EXPECT_EQ(pageOfWord(tree, c.afterFloatWord), pageOfWord(tree, c.sideFloatWord) + c.afterFloatsPage)
+            << c.file;
+        EXPECT_EQ(documentFault(randomFloatDocument(c.seed), nullptr, {.cutOffs = false, .sideUnderEdge = true}), "")
+            << c.seed;
+    }
 }
 
 // An auto-move side float raised to a page's top after it moved on for room

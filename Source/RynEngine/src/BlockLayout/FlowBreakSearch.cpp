@@ -776,6 +776,15 @@ void BreakSearch::resetForRestart()
     columnPosition();
 }
 
+// The room that the open after floats of `flow` anchored before `at` take at
+// its foot: they stay where a break at `at` sends the rest on.
+float roomOfAfterFloatsStaying(const Area& flow, const Area& at)
+{
+    const float going
+        = Floats::openEdgeFloatsGoingOnExtent(flow, at) - Floats::openBeforeFloatsGoingOnExtent(flow, at);
+    return std::max(0.0f, Floats::openAfterFloatsExtent(flow) - going);
+}
+
 // Whether the area is a multi-column container that the page's flow
 // carries (right in it, or in blocks and containers of automatic height),
 // or holds one, whose content is still being laid out: it cuts itself into
@@ -1797,8 +1806,13 @@ bool BreakSearch::walk(Area*& result)
                     || h == firstNormal)) {
                 // Not right behind a block anchor whose float finds no room
                 // below it: the break before the anchor takes the float on.
+                // The open after floats that stay take the foot (measured
+                // without them, a side float opening the block stood into
+                // one carried in, alone on its page, while its block's text
+                // went on); those anchored from the anchor on go on with it.
                 const bool leavesFloatCut = prev.stop == NormalAreaWalker::StopAfter
-                    && BreakServices::blockAnchorFloatPastLimit(*r_, prev.area, limitNow);
+                    && BreakServices::blockAnchorFloatPastLimit(
+                        *r_, prev.area, limitNow - KwLength::fromPoints(roomOfAfterFloatsStaying(*r_, *prev.area)));
                 if ((isPageFlow_ && floatsBefore(h) && !leavesFloatCut)
                     || opensPageCitingNoteHeldBack(h) || opensPageAnchoringFloatPastCarriedNotes(h))
                     takeBest(h, rh, INT_MIN, ih);
