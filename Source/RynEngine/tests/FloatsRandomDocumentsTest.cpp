@@ -603,6 +603,51 @@ TEST(FloatsRandomDocuments, ASideFloatALittleTallerThanAColumnItsNoteShortensGoe
     }
 }
 
+// Side floats taller than the columns their page's note shortens, but no
+// taller than the page's region, anchored in a row's earlier column
+// (float-documents). In the first, the search took the float for one no
+// part holds and sought no break: it stood 99pt past column 1's foot, over
+// the note. Its line goes on to the next page (through column 2, which the
+// note shortens alike), and the float with it. In the second, the float
+// went on to column 2 with its line, level with that column's first line:
+// narrowed beside it, that line kept one word and sent the float's own text
+// on, and the break before the float's line left the word standing at the
+// float's width beside nothing. The break comes above column 2's first
+// line, and the column is left to the next page. Generated seeds 917 and
+// 608 showed them.
+TEST(FloatsRandomDocuments, AFloatTallerThanTheColumnsItsNoteShortensGoesOnWithItsLine)
+{
+    const Checks notesChecks{.overlaps = true, .floatsOverNotes = true, .reportedPastFoot = true};
+    const Checks linesChecks{.overlaps = true, .cutFloats = true, .spanFloats = true, .narrowLines = true};
+    const struct {
+        const char* file;
+        const char* floatWord;
+        const char* lineWord; // the first word of the float's line
+        const char* noteWord; // the note that shortens the columns
+        const char* citingWord;
+    } cases[] = {
+        { "float-taller-than-an-earlier-column-its-note-shortens-goes-on-with-its-line.fo", "f3w0", "p5w1", "n2bw0",
+          "p4w10" },
+    };
+    for (const auto& c : cases) {
+        const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + c.file);
+        EXPECT_EQ(documentFault(doc, nullptr, notesChecks), "") << c.file;
+        EXPECT_EQ(documentFault(doc, nullptr, linesChecks), "") << c.file;
+        const Formatted f = formatDocument(doc, 60);
+        ASSERT_TRUE(f.ended) << c.file;
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        EXPECT_EQ(pageOfWord(tree, c.floatWord), pageOfWord(tree, c.lineWord)) << c.file;
+        EXPECT_EQ(pageOfWord(tree, c.lineWord), pageOfWord(tree, c.citingWord) + 1) << c.file;
+        EXPECT_EQ(pageOfWord(tree, c.noteWord), pageOfWord(tree, c.citingWord)) << c.file;
+    }
+    for (const uint32_t seed : { 917u, 608u }) {
+        const std::string generated = randomFloatDocument(seed);
+        EXPECT_EQ(documentFault(generated, nullptr, {.floatsOverNotes = true, .reportedPastFoot = true}), "")
+            << "seed " << seed;
+        EXPECT_EQ(documentFault(generated, nullptr, linesChecks), "") << "seed " << seed;
+    }
+}
+
 // A side float opening a block kept together at the top of a span, or of a
 // page of one column (float-documents), fits the page only without the note
 // that the next block cites: it stood 0.8pt over the note. The break before

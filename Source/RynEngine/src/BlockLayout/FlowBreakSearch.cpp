@@ -189,7 +189,7 @@ private:
     // those that give way to such a float there.
     bool nextColumnHoldsCutFloats(const Area* from) const;
     // Whether the cut float `f`, no taller than an empty part (a fresh
-    // page's, where the break sends the text to the next page) but standing
+    // page's, where the text goes on to the next page) but standing
     // `pastThere` past the next column's foot below the content moved there
     // (no part holds it whole with its line), stands there past the foot by
     // more than a line less than it does here: the break gains what a
@@ -1641,12 +1641,13 @@ bool BreakSearch::standsLessPastThere(const Area& f, KwLength pastThere) const
     if (room.isAuto() || limit_.isAuto() || top.isAuto() || extent.isAuto())
         return false;
     // The notes cited on the page shorten a column that opens at the
-    // page's top. Where the break sends the text to the next page (a page
-    // of one column, or a row's last column), a float taller than what
-    // they leave but no taller than the page's region still stands less
-    // past the foot there than far down this one. (The next column of the
-    // row is shortened by the same notes.)
-    if (const Area* region = (isPageOfOneColumn() || (isPageFlow_ && !inSpan_ && isLastColumn())) && !balancing_
+    // page's top. A float taller than what they leave but no taller than
+    // the page's region still stands less past the foot on the next page
+    // than far down this column, and the break sends the text there:
+    // directly (a page of one column, a row's last column), or through the
+    // row's next columns, which the same notes shorten and whose own break
+    // takes the float's line on.
+    if (const Area* region = isPageFlow_ && !inSpan_ && !balancing_
             ? Floats::SideFloatOverflow::regionOfColumnFlow(*r_)
             : nullptr) {
         const KwLength columnTop = r_->getParentArea()->getPosition(RySide(RY_SIDE_BEFORE));

@@ -607,14 +607,21 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
     // the float's own text on to a later line: a break between the two
     // sends the text on, and the float is laid out again where it goes. The
     // lines beside it go on too (left here they stood narrowed beside
-    // nothing), unless nothing would stay here. (Not in a balancing search:
-    // a share is a trial.)
+    // nothing), unless nothing would stay here. In a row's later column
+    // the row's earlier columns stay, and the break may come above the
+    // column's first line: the column is left empty. (Not in a balancing
+    // search: a share is a trial.)
+    bool columnLeftEmpty = false;
     if (!balancing && f) {
         Area* line = BreakLayout::lineLeftBesideAFloatGoingOn(*this, *f);
-        if (line && !line->isLeadingIn(this)) {
+        const Area* column = getParentArea();
+        const bool afterAColumn = column && kw_cast<ColumnReferenceArea>(column)
+            && column->getPreviousSiblingArea() && kw_cast<ColumnReferenceArea>(column->getPreviousSiblingArea());
+        if (line && (!line->isLeadingIn(this) || afterAColumn)) {
             if (f == kept)
                 kept = line;
             f = line;
+            columnLeftEmpty = line->isLeadingIn(this);
         }
     }
     // A side float that stays in this part, pushed past its foot by before
@@ -678,7 +685,7 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
         // A kept anchor's line opening a column of a row, or a span, too
         // short for its float, goes on to the next page: the row's earlier
         // columns, or what stands above, stay on this one.
-        if (!(f == kept && keptToNextPage) && nothingWouldStay(f)) {
+        if (!(f == kept && keptToNextPage) && !columnLeftEmpty && nothingWouldStay(f)) {
             // A kept anchor's line that opens the page's flow would open
             // the next page alike, leaving this one nothing: the break
             // found below it stands (dropped with it, nothing was split
