@@ -624,10 +624,11 @@ TEST(FloatsRandomDocuments, AFloatTallerThanTheColumnsItsNoteShortensGoesOnWithI
         const char* floatWord;
         const char* lineWord; // the first word of the float's line
         const char* noteWord; // the note that shortens the columns
-        const char* citingWord;
+        const char* stayingWord; // a word that stays on the note's page
     } cases[] = {
         { "float-taller-than-an-earlier-column-its-note-shortens-goes-on-with-its-line.fo", "f3w0", "p5w1", "n2bw0",
           "p4w10" },
+        { "float-going-on-leaves-a-later-column-to-the-next-page.fo", "f7w0", "p17w1", "n5bw0", "p14w47" },
     };
     for (const auto& c : cases) {
         const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + c.file);
@@ -637,8 +638,8 @@ TEST(FloatsRandomDocuments, AFloatTallerThanTheColumnsItsNoteShortensGoesOnWithI
         ASSERT_TRUE(f.ended) << c.file;
         const std::string tree = saveText(*f.formatter->getAreaTree());
         EXPECT_EQ(pageOfWord(tree, c.floatWord), pageOfWord(tree, c.lineWord)) << c.file;
-        EXPECT_EQ(pageOfWord(tree, c.lineWord), pageOfWord(tree, c.citingWord) + 1) << c.file;
-        EXPECT_EQ(pageOfWord(tree, c.noteWord), pageOfWord(tree, c.citingWord)) << c.file;
+        EXPECT_EQ(pageOfWord(tree, c.lineWord), pageOfWord(tree, c.stayingWord) + 1) << c.file;
+        EXPECT_EQ(pageOfWord(tree, c.noteWord), pageOfWord(tree, c.stayingWord)) << c.file;
     }
     for (const uint32_t seed : { 917u, 608u }) {
         const std::string generated = randomFloatDocument(seed);
