@@ -2331,6 +2331,9 @@ TEST(FloatsRandomDocuments, SideFloatsAndAfterFloatsStandClearOfEachOther)
 // anchor was measured without the after float, and the float stayed behind
 // while its block went on. It goes on with its block, the after float
 // staying on the page before. Generated seeds 1003 and 945 showed them.
+// The after float gives way only where the page holds text beside the side
+// float: asked on a page holding none yet (generated seed 1050), it stayed,
+// and the side float stayed in its room while the text went on.
 TEST(FloatsRandomDocuments, ASideFloatAndAnAfterFloatCarriedOntoAPageStandApart)
 {
     const struct {
@@ -2359,6 +2362,7 @@ TEST(FloatsRandomDocuments, ASideFloatAndAnAfterFloatCarriedOntoAPageStandApart)
         EXPECT_EQ(documentFault(randomFloatDocument(c.seed), nullptr, {.cutOffs = false, .sideUnderEdge = true}), "")
             << c.seed;
     }
+    EXPECT_EQ(documentFault(randomFloatDocument(1050), nullptr, {.cutOffs = false, .sideUnderEdge = true}), "");
 }
 
 // An auto-move side float raised to a page's top after it moved on for room

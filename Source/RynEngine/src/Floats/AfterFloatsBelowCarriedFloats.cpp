@@ -44,7 +44,10 @@ bool afterFloatsGiveWayToCarriedFloat(const FlowReferenceArea& flow, const Area&
 {
     const RelativeFloatRecord* side = getFloatRecord(&sideFloat);
     const KwNode* sideAnchor = side ? side->anchor.get() : nullptr;
-    if (!sideAnchor)
+    // Only where the part holds text to stand beside the side float: asked
+    // before any is laid out, the after floats stayed, and so did the side
+    // float in their room while the text went on past them.
+    if (!sideAnchor || !flow.getFirstChildNormalArea())
         return false;
     const BlockReach reach = blockReachIn(sideFloat, flow);
     bool any = false;
