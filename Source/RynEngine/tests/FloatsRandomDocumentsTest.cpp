@@ -2332,8 +2332,9 @@ TEST(FloatsRandomDocuments, SideFloatsAndAfterFloatsStandClearOfEachOther)
 // while its block went on. It goes on with its block, the after float
 // staying on the page before. Generated seeds 1003 and 945 showed them.
 // The after float gives way only where the page holds text beside the side
-// float: asked on a page holding none yet (generated seed 1050), it stayed,
-// and the side float stayed in its room while the text went on.
+// float: asked on a page holding none yet (the third, generated seed 1050),
+// it stayed, and the side float stayed in its room while the text went on;
+// the side float goes on with the text, the after float staying behind.
 TEST(FloatsRandomDocuments, ASideFloatAndAnAfterFloatCarriedOntoAPageStandApart)
 {
     const struct {
@@ -2348,6 +2349,7 @@ TEST(FloatsRandomDocuments, ASideFloatAndAnAfterFloatCarriedOntoAPageStandApart)
           "f13w0", 1, 1003 },
         { "side-float-opening-a-block-over-a-carried-after-float-goes-on-with-its-block.fo", "f2w0", "p5w1", "f1w0",
           -1, 945 },
+        { "carried-side-float-goes-on-with-the-text-where-an-after-float-stays.fo", "f3w0", "p8w40", "f4w0", -1, 1050 },
     };
     for (const auto& c : cases) {
         const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + c.file);
@@ -2362,7 +2364,6 @@ TEST(FloatsRandomDocuments, ASideFloatAndAnAfterFloatCarriedOntoAPageStandApart)
         EXPECT_EQ(documentFault(randomFloatDocument(c.seed), nullptr, {.cutOffs = false, .sideUnderEdge = true}), "")
             << c.seed;
     }
-    EXPECT_EQ(documentFault(randomFloatDocument(1050), nullptr, {.cutOffs = false, .sideUnderEdge = true}), "");
 }
 
 // An auto-move side float raised to a page's top after it moved on for room
