@@ -4872,6 +4872,9 @@ TEST(FloatsRandomDocuments, ALineCarriedNarrowIntoTheNextColumnIsBrokenAnewThere
     EXPECT_EQ(documentFault(randomFloatDocument(930), nullptr, checks), "") << "seed 930";
 }
 
+// Lines narrowed beside a side float that then moved stood narrowed beside
+// nothing; the part is laid out again, or the float moves with them.
+//
 // An auto-move side float anchored in the block after a column's last
 // lines was shifted up for the room a before float of the same block took,
 // and those lines were laid out narrowed beside it. The split that sent the
@@ -4880,33 +4883,33 @@ TEST(FloatsRandomDocuments, ALineCarriedNarrowIntoTheNextColumnIsBrokenAnewThere
 // beside nothing, and the part was laid out again only when a float had
 // left it. It is laid out again whenever the split leaves such lines (the
 // reduced document; seed 137).
-TEST(FloatsRandomDocuments, LinesBesideAFloatTheSplitPlacesAnewAreLaidOutAgain)
-{
-    const Checks checks{.overlaps = true, .cutFloats = true, .spanFloats = true, .narrowLines = true};
-    const std::string doc = fileText(
-        OYL_TEST_DATA_DIR "/float-documents/lines-beside-a-float-the-split-places-anew-are-laid-out-again.fo");
-    int pages = 0;
-    EXPECT_EQ(documentFault(doc, &pages, checks), "");
-    EXPECT_EQ(pages, 2);
-    EXPECT_EQ(documentFault(randomFloatDocument(137), nullptr, checks), "") << "seed 137";
-}
-
+//
 // A before float anchored further down the column pushed its content down,
 // and an auto-move side float was shifted up above its line for the room
 // and held there, its lines narrowed beside it. The before float went on,
 // the content rose into the room it gave up, and the side float stayed
 // where it stood: the lines stood narrowed beside nothing, the float below
 // them. It rises with its lines (the reduced document; seeds 1057 and 157).
-TEST(FloatsRandomDocuments, AFloatHeldAboveItsLineRisesWithTheContentABeforeFloatLeft)
+TEST(FloatsRandomDocuments, LinesNarrowedBesideAFloatThatMovedAreLaidOutWithIt)
 {
+    struct Case {
+        const char* file;
+        int pages;
+        std::initializer_list<int> seeds;
+    };
+    const Case cases[] = {
+        { "lines-beside-a-float-the-split-places-anew-are-laid-out-again.fo", 2, { 137 } },
+        { "a-float-held-above-its-line-rises-with-the-content-a-before-float-left.fo", 1, { 1057, 157 } },
+    };
     const Checks checks{.overlaps = true, .cutFloats = true, .spanFloats = true, .narrowLines = true};
-    const std::string doc = fileText(
-        OYL_TEST_DATA_DIR "/float-documents/a-float-held-above-its-line-rises-with-the-content-a-before-float-left.fo");
-    int pages = 0;
-    EXPECT_EQ(documentFault(doc, &pages, checks), "");
-    EXPECT_EQ(pages, 1);
-    for (const int seed : { 1057, 157 })
-        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
+    for (const Case& c : cases) {
+        const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + c.file);
+        int pages = 0;
+        EXPECT_EQ(documentFault(doc, &pages, checks), "") << c.file;
+        EXPECT_EQ(pages, c.pages) << c.file;
+        for (const int seed : c.seeds)
+            EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
+    }
 }
 
 // A before float filling a flow once the note cited in its anchor's line
