@@ -4912,6 +4912,30 @@ TEST(FloatsRandomDocuments, LinesNarrowedBesideAFloatThatMovedAreLaidOutWithIt)
     }
 }
 
+// A block opening with a note citation, its side float placed level with
+// the first line and the float's anchor put at that line's front, ahead
+// of the citation. Laid out again from the citation's text, the line kept
+// that anchor (only the restart text's own neighbours were looked at, not
+// the line's children ahead of the citation): the line ended after the
+// citation, narrowed beside the float's earlier place, and the text and
+// the float came again on the next line. The anchor goes with the rest,
+// and the citation, the text and the float share one line (the reduced
+// document; seed 399).
+TEST(FloatsRandomDocuments, AReplayRestartingAtANoteCitationLaysItsLineOutWhole)
+{
+    const Checks checks{.overlaps = true, .cutFloats = true, .spanFloats = true, .narrowLines = true};
+    const std::string doc = fileText(OYL_TEST_DATA_DIR
+        "/float-documents/a-replay-restarting-at-a-note-citation-drops-the-anchor-ahead-of-it.fo");
+    EXPECT_EQ(documentFault(doc, nullptr, checks), "");
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(keep_float_anchors::areaOfWholeWord(tree, "[n1]", "<LineArea"),
+        keep_float_anchors::areaOfWholeWord(tree, "p7w0", "<LineArea"));
+    EXPECT_EQ(tree.find("<InlineAnchorArea"), tree.rfind("<InlineAnchorArea"));
+    EXPECT_EQ(documentFault(randomFloatDocument(399), nullptr, checks), "") << "seed 399";
+}
+
 // A before float filling a flow once the note cited in its anchor's line
 // shortens it leaves no free shape there. The lines found no room beside
 // the floats and were stacked at the shortened flow's end (111.3pt under a

@@ -636,8 +636,15 @@ bool Reflower::rollBack()
 
     // Float anchors put at the front of the restart line, ahead of the
     // restart area, belong to floats that are laid out again: they go too.
-    if (Area* line = restart->getParentArea(); line && line->isLineArea()) {
-        for (Area* a = restart->getPreviousSiblingArea(); a;) {
+    // A restart inside an inline object (a note's citation) looks at the
+    // line's children ahead of that object: kept, the anchor of a float
+    // laid out again stood in the line, which ended after the citation.
+    Area* inLine = restart;
+    while (inLine->getParentArea() && !inLine->getParentArea()->isLineArea()
+        && kw_cast<InlineArea>(inLine->getParentArea()))
+        inLine = inLine->getParentArea();
+    if (Area* line = inLine->getParentArea(); line && line->isLineArea()) {
+        for (Area* a = inLine->getPreviousSiblingArea(); a;) {
             Area* previous = a->getPreviousSiblingArea();
             const FObject* anchorFO = a->getGeneratedBy();
             if (kw_cast<InlineAnchorArea>(a) && anchorFO && node && !anchorFO->isPrecedingOf(node))
