@@ -196,6 +196,11 @@ private:
     // fresh part can give it (a float left far down a column lost its box,
     // or its words, below the page's edge).
     bool standsLessPastThere(const Area& f, KwLength pastThere) const;
+    // The room a float may take in a column opening at the page's top,
+    // which the page's notes shorten: the page region's whole height, where
+    // that is more than `room` (a page flow's column only, not while
+    // balancing); `room` elsewhere.
+    KwLength roomUpToTheRegion(KwLength room) const;
     // The break `result` (a break that leaves a float that findCutFloats
     // found cut), or the one before that float's anchor line as
     // keptAnchorLineOpeningAPartThatHoldsIt finds it, where no break before
@@ -1244,13 +1249,7 @@ bool BreakSearch::findCutFloats(KwLength limit)
         // column: one a line below its top gains less than a line there,
         // for a page more.
         const KwLength ownRoom = room;
-        if (const Area* region = isPageFlow_ && !inSpan_ && !balancing_
-                ? Floats::SideFloatOverflow::regionOfColumnFlow(*r_)
-                : nullptr) {
-            const KwLength top = r_->getParentArea()->getPosition(RySide(RY_SIDE_BEFORE));
-            if (top.isAuto() || top.isAlmostZero(kTolerance))
-                room = std::max(room, region->getBPDim());
-        }
+        room = roomUpToTheRegion(room);
         // Notes carried from earlier pages alone shorten a page of one
         // column: no break here sends them on, and the next page, without
         // them, gives a float at the top the room it lacks.
@@ -1647,17 +1646,21 @@ bool BreakSearch::standsLessPastThere(const Area& f, KwLength pastThere) const
     // directly (a page of one column, a row's last column), or through the
     // row's next columns, which the same notes shorten and whose own break
     // takes the float's line on.
-    if (const Area* region = isPageFlow_ && !inSpan_ && !balancing_
-            ? Floats::SideFloatOverflow::regionOfColumnFlow(*r_)
-            : nullptr) {
-        const KwLength columnTop = r_->getParentArea()->getPosition(RySide(RY_SIDE_BEFORE));
-        if (columnTop.isAuto() || columnTop.isAlmostZero(kTolerance))
-            room = std::max(room, region->getBPDim());
-    }
+    room = roomUpToTheRegion(room);
     if (extent > room + KwLength::fromPoints(kTolerance))
         return false;
     const KwLength pastHere = top + extent - limit_;
     return pastThere + KwLength::fromPoints(kLineGain) < pastHere;
+}
+
+KwLength BreakSearch::roomUpToTheRegion(KwLength room) const
+{
+    const Area* region
+        = isPageFlow_ && !inSpan_ && !balancing_ ? Floats::SideFloatOverflow::regionOfColumnFlow(*r_) : nullptr;
+    if (!region)
+        return room;
+    const KwLength top = r_->getParentArea()->getPosition(RySide(RY_SIDE_BEFORE));
+    return top.isAuto() || top.isAlmostZero(kTolerance) ? std::max(room, region->getBPDim()) : room;
 }
 
 Area* BreakSearch::keptAnchorLineOpeningAPartThatHoldsIt(const Area* result) const
