@@ -23,10 +23,13 @@
 // a span that ends the page, past the page's edge; OYL_FLOAT_DOC_NARROW=1 lines narrower than their flow with no side float
 // beside them (lines carried on at the width they had beside a float);
 // OYL_FLOAT_DOC_CROSS_PARTS=1 lines of one column or span under a side
-// float of another part of the page (a span's float over the row below).
+// float of another part of the page (a span's float over the row below);
+// OYL_FLOAT_DOC_ANCHORS=1 floats standing on a page before their anchor's,
+// and lines that lost the anchor of a float anchored inside them.
 // Of the seeds run by default, all but the first three showed a fault once.
 #include "AreaTreeText.h"
 #include "ColumnBlockExtents.h"
+#include "FloatsBeforeTheirAnchors.h"
 #include "KeepFloatAnchors.h"
 #include "LineFloatOverlaps.h"
 #include "LinesUnderEdgeFloats.h"
@@ -300,6 +303,11 @@ bool crossPartsAsked()
     return optInAsked("OYL_FLOAT_DOC_CROSS_PARTS");
 }
 
+bool anchorsAsked()
+{
+    return optInAsked("OYL_FLOAT_DOC_ANCHORS");
+}
+
 // What went wrong with the document; empty when nothing did. With
 // cutOffs, content reported past a page's edge counts too; with overlaps,
 // a line running under a side float of its flow; with edgeOverlaps, a line
@@ -317,7 +325,8 @@ bool crossPartsAsked()
 // spanFloats finds a span's); with reportedPastFoot, a side float reported
 // as held by no part standing further past its flow's foot than a part its
 // line opens would leave it; with crossParts, a line of one column or span
-// standing under a side float of another part of its page.
+// standing under a side float of another part of its page; with anchors, a
+// float on a page before its anchor's, or a line that lost an anchor.
 // The checks documentFault runs beyond lost and repeated words.
 struct Checks {
     bool cutOffs = true;
@@ -336,6 +345,7 @@ struct Checks {
     bool floatsOverNotes = false;
     bool reportedPastFoot = false;
     bool crossParts = false;
+    bool anchors = false;
 };
 
 std::string documentFault(const std::string& doc, int* pagesOut = nullptr, const Checks& checks = {})
@@ -389,6 +399,10 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, const
         if (!found.empty())
             fault += std::to_string(found.size()) + " " + what + ", first " + found.front() + "; ";
     };
+    // A float's anchor is never lost, and no float goes ahead of it.
+    check(
+        checks.anchors, [&](AreaTree&) { return float_anchors_in_tree::floatsLostOrAheadOfTheirAnchors(doc, tree); },
+        "floats lost or ahead of their anchors", true);
     check(checks.overlaps, line_float_overlaps::linesUnderSideFloats, "lines under side floats", true);
     check(checks.edgeOverlaps, line_float_overlaps::linesUnderEdgeFloats, "lines under before/after floats", true);
     check(checks.floatsOutside, line_float_overlaps::edgeFloatsOutsideTheirParts,
@@ -469,7 +483,8 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
                                                      .rowFloats = rowFloatsAsked(),
                                                      .floatsOverNotes = floatsOverNotesAsked(),
                                                      .reportedPastFoot = reportedPastFootAsked(),
-                                                     .crossParts = crossPartsAsked()});
+                                                     .crossParts = crossPartsAsked(),
+                                                     .anchors = anchorsAsked()});
         std::printf("%s: %d pages %s\n", path, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "");
         return;
@@ -501,7 +516,8 @@ TEST(FloatsRandomDocuments, EndWithEveryWordOnce)
                                                               .floatsOverNotes = exploring && floatsOverNotesAsked(),
                                                               .reportedPastFoot
                                                               = exploring && reportedPastFootAsked(),
-                                                              .crossParts = exploring && crossPartsAsked()});
+                                                              .crossParts = exploring && crossPartsAsked(),
+                                                              .anchors = exploring && anchorsAsked()});
         if (exploring)
             std::printf("seed %u: %d pages %s\n", seed, pages, fault.empty() ? "ok" : fault.c_str());
         EXPECT_EQ(fault, "") << "seed " << seed;
@@ -1828,6 +1844,63 @@ TEST(FloatsRandomDocuments, TheKeepCheckPassesOverAKeepFloatItsLinesEarlierFloat
         } else {
             EXPECT_TRUE(found.empty()) << label << ": " << (found.empty() ? "" : found.front());
         }
+    }
+}
+
+// An area tree as keepPairTree builds it, where an "@" among a line's words
+// is an anchor area.
+std::string anchorTree(std::initializer_list<std::vector<std::string>> pages)
+{
+    std::string tree = "<AreaTree>";
+    for (const std::vector<std::string>& page : pages) {
+        tree += "<PageViewportArea>";
+        for (const std::string& line : page) {
+            tree += "<LineArea>";
+            std::istringstream words(line);
+            for (std::string w; words >> w;)
+                tree += w == "@" ? std::string("<InlineAnchorArea/>") : "<TextArea text=\"" + w + "\"/>";
+            tree += "</LineArea>";
+        }
+        tree += "</PageViewportArea>";
+    }
+    return tree + "</AreaTree>";
+}
+
+// Each float's anchor stands in the tree, in the line holding the words
+// around it, and no float stands on a page before its anchor's: a line that
+// lost one of its two anchors, a float ahead of its anchor's page (one
+// opening the block anchors at its first word) are found; a float after its
+// anchor's page, or ahead of only the later of two pages its words stand
+// on (the anchor may end the earlier page's line), is not.
+TEST(FloatsRandomDocuments, FindFloatsLostOrAheadOfTheirAnchors)
+{
+    const std::string rest = "p0w4 p0w5 p0w6 p0w7 p0w8 p0w9 p0w10 p0w11";
+    struct Case {
+        const char* what;
+        int at; // f0 before word p0wN, the keep float f1 before p0w2
+        std::initializer_list<std::vector<std::string>> pages;
+        std::vector<std::string> found;
+    };
+    const Case cases[] = {
+        { "both anchors with their floats", 1, { { "f0w0 f1w0", "p0w0 @ p0w1 @ p0w2 p0w3", rest } }, {} },
+        { "floats after their anchors' page", 1, { { "p0w0 @ p0w1 @ p0w2 p0w3" }, { "f0w0 f1w0", rest } }, {} },
+        { "a line lost an anchor",
+          1,
+          { { "f0w0 f1w0", "p0w0 @ p0w1 p0w2 p0w3", rest } },
+          { "line of p0w0 on page 1 holds 1 anchors of f0 f1" } },
+        { "f1 ahead of its anchor, f0 beside a page's end",
+          1,
+          { { "f0w0 f1w0", "p0w0" }, { "@ p0w1 @ p0w2 p0w3", rest } },
+          { "f1 on page 1, anchor by p0w1 and p0w2 on page 2" } },
+        { "floats ahead, f0 opening the block",
+          0,
+          { { "f0w0 f1w0" }, { "@ p0w0 p0w1 @ p0w2 p0w3", rest } },
+          { "f0 on page 1, anchor by p0w0 on page 2", "f1 on page 1, anchor by p0w1 and p0w2 on page 2" } },
+    };
+    for (const Case& c : cases) {
+        const std::string doc = keepPairDocument("before", "next", 20, c.at, "end", 40, 2, false);
+        EXPECT_EQ(float_anchors_in_tree::floatsLostOrAheadOfTheirAnchors(doc, anchorTree(c.pages)), c.found)
+            << c.what;
     }
 }
 
