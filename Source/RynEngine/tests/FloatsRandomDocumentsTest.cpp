@@ -399,10 +399,16 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, const
         if (!found.empty())
             fault += std::to_string(found.size()) + " " + what + ", first " + found.front() + "; ";
     };
-    // A float's anchor is never lost, and no float goes ahead of it.
-    check(
-        checks.anchors, [&](AreaTree&) { return float_anchors_in_tree::floatsLostOrAheadOfTheirAnchors(doc, tree); },
-        "floats lost or ahead of their anchors", true);
+    // A float's anchor is never lost, and no float goes ahead of it: the
+    // two faults are told apart, a float ahead of its anchor's page being
+    // the one a reader sees.
+    if (checks.anchors) {
+        std::vector<std::string> ahead, lost;
+        for (std::string& found : float_anchors_in_tree::floatsLostOrAheadOfTheirAnchors(doc, tree))
+            (found.starts_with("line of ") ? lost : ahead).push_back(std::move(found));
+        check(true, [&](AreaTree&) { return ahead; }, "floats ahead of their anchors' page", true);
+        check(true, [&](AreaTree&) { return lost; }, "lines that lost an anchor", true);
+    }
     check(checks.overlaps, line_float_overlaps::linesUnderSideFloats, "lines under side floats", true);
     check(checks.edgeOverlaps, line_float_overlaps::linesUnderEdgeFloats, "lines under before/after floats", true);
     check(checks.floatsOutside, line_float_overlaps::edgeFloatsOutsideTheirParts,
