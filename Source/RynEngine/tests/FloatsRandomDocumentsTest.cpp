@@ -3578,7 +3578,10 @@ TEST(FloatsRandomDocuments, ANoteRisingIntoAnEarlierColumnsFloatGoesOn)
 // float is anchored in the line opening page 2, below which only a note
 // carried from the full page 1 stands: no break on page 2 sends that note
 // on, so the page gives way to it and the line opens page 3 with its float
-// (seed 769 showed it before its note found room beside its citation).
+// (seed 769 showed it before its note found room beside its citation). The
+// fourth is the third on a page of columns whose blocks span them: a break
+// at the top of a span opening the page sends the line to the next page
+// all the same (seed 715).
 TEST(FloatsRandomDocuments, ASideFloatCarriedIntoAPartNotesCitedElsewhereShortenedGoesOn)
 {
     struct Case {
@@ -3594,6 +3597,8 @@ TEST(FloatsRandomDocuments, ASideFloatCarriedIntoAPartNotesCitedElsewhereShorten
           { { "p12w35", 4 }, { "n3bw0", 5 }, { "f7w0", 6 }, { "f8w0", 7 } }, 774 },
         { "side-float-opening-the-page-after-a-full-page-whose-note-is-carried-goes-on-with-its-line.fo", 3,
           { { "p9w30", 1 }, { "n1bw0", 1 }, { "n2bw0", 2 }, { "p10w1", 3 }, { "f6w0", 3 } }, 769 },
+        { "side-float-opening-a-span-on-the-page-after-a-full-page-whose-note-is-carried-goes-on-with-its-line.fo",
+          3, { { "p9w30", 1 }, { "n1bw0", 1 }, { "n2bw0", 2 }, { "p10w1", 3 }, { "f6w0", 3 } }, 715 },
     };
     for (const Case& c : cases) {
         const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + c.file);

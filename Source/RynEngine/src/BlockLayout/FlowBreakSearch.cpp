@@ -162,6 +162,13 @@ private:
     // The flow of a page of one column: the text after a break goes on to
     // the next page.
     bool isPageOfOneColumn() const { return isPageFlow_ && !inSpan_ && colCount_ <= 1; }
+    // The flow of a page of one column, or of a span opening a page of
+    // columns (not balanced): a break sends what follows to the next page's
+    // top, past this page's foot.
+    bool opensPageAcrossItsWidth() const
+    {
+        return isPageFlow_ && !balancing_ && Floats::SideFloatOverflow::regionOfPageWideFlow(*r_);
+    }
     // (Numbers past the row's count are taken modulo it: 0 is last.)
     bool isLastColumn() const { return colCount_ > 1 && colNum_ % colCount_ == 0; }
     // A column of the page's own row below a span that stands below the
@@ -318,10 +325,10 @@ private:
     // citing line go on with its note and leaves the page to those notes.
     bool opensPageCitingNoteHeldBack(const Area* h) const;
     // The same for `h` holding the anchor of a side float that stands past
-    // the foot that those carried notes leave, on a page of one column,
-    // where the next page, without them, holds it below its line: a break
-    // at the top sends the line on with its float and leaves the page to
-    // the notes.
+    // the foot that those carried notes leave, on a page of one column (or
+    // in a span opening the page), where the next page, without them,
+    // holds it below its line: a break at the top sends the line on with
+    // its float and leaves the page to the notes.
     bool opensPageAnchoringFloatPastCarriedNotes(const Area* h);
     // The content overflows a page's column whose foot holds notes carried
     // to it (notes kept by column), and no break keeps it above them: the
@@ -575,8 +582,8 @@ bool BreakSearch::opensPageCitingNoteHeldBack(const Area* h) const
 
 bool BreakSearch::opensPageAnchoringFloatPastCarriedNotes(const Area* h)
 {
-    if (!isPageOfOneColumn() || balancing_ || best_
-        || !FootnoteQueue::onlyCarriedNotesStandBelow(r_) || !findCutFloats(limit_))
+    if (!opensPageAcrossItsWidth() || best_ || !FootnoteQueue::onlyCarriedNotesStandBelow(r_)
+        || !findCutFloats(limit_))
         return false;
     for (const KwNode* anchor : cutFloatAnchors_) {
         const auto* a = anchor && anchor->isArea() ? static_cast<const Area*>(anchor) : nullptr;
@@ -1251,10 +1258,14 @@ bool BreakSearch::findCutFloats(KwLength limit)
         const KwLength ownRoom = room;
         room = roomUpToTheRegion(room);
         // Notes carried from earlier pages alone shorten a page of one
-        // column: no break here sends them on, and the next page, without
-        // them, gives a float at the top the room it lacks.
+        // column (or a span opening the page): no break here sends them on,
+        // and the next page, without them, gives a float at the top the
+        // room it lacks. (A span's room above is only the main area's, the
+        // notes taken off: measured so, the float fit no part.)
         const bool carriedNotesOnly
-            = isPageOfOneColumn() && !balancing_ && FootnoteQueue::onlyCarriedNotesStandBelow(r_);
+            = opensPageAcrossItsWidth() && FootnoteQueue::onlyCarriedNotesStandBelow(r_);
+        if (carriedNotesOnly)
+            room = std::max(room, Floats::SideFloatOverflow::regionOfPageWideFlow(*r_)->getBPDim());
         const auto gainsAPart = [&](const Area& c) {
             const KwLength top = c.getPosition(RySide(RY_SIDE_BEFORE));
             return !(c.getBPDim() > ownRoom + KwLength::fromPoints(kTolerance))

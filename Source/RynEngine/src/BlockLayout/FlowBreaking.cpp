@@ -185,17 +185,16 @@ Area* carriedSideFloatOnlyNotesCrowd(FlowReferenceArea& flow, KwLength& fresh)
     return nullptr;
 }
 
-// Whether `at`, the content opening the flow of a page of one column,
-// anchors a side float that stands past the foot the notes carried to the
+// Whether `at`, the content opening the flow of a page of one column (or
+// of a span opening a page of columns), anchors a side float that stands past the foot the notes carried to the
 // page leave (only such notes stand there), where the page's region holds
 // it: the next page, without those notes, holds it below its line, so the
 // page gives way to them.
 bool anchorsFloatPastCarriedNotes(FlowReferenceArea& flow, Area* at)
 {
     const KwLength limit = flow.getAmountLimit();
-    const Area* region = Floats::SideFloatOverflow::regionOfColumnFlow(flow);
-    if (limit.isAuto() || !region || region->getBPDim().isAuto() || flow.getColumnCount() > 1
-        || !FootnoteQueue::onlyCarriedNotesStandBelow(&flow))
+    const Area* region = Floats::SideFloatOverflow::regionOfPageWideFlow(flow);
+    if (limit.isAuto() || !region || !FootnoteQueue::onlyCarriedNotesStandBelow(&flow))
         return false;
     const KwLength tolerance = KwLength::fromPoints(kTolerance);
     for (Area* c = flow.getFirstChildArea(); c; c = c->getNextSiblingArea()) {

@@ -213,6 +213,20 @@ const Area* regionOfColumnFlow(const Area& flow)
     return region && !region->getBPDim().isAuto() ? region : nullptr;
 }
 
+const Area* regionOfPageWideFlow(const Area& flow)
+{
+    const Area* part = flow.getParentArea();
+    if (kw_cast<const ColumnReferenceArea>(part))
+        return flow.getColumnCount() <= 1 ? regionOfColumnFlow(flow) : nullptr;
+    // A span below a row of columns leaves the row on the page: only one
+    // opening the page stands in for the page's one column.
+    if (!kw_cast<const SpanReferenceArea>(part) || part->getPreviousSiblingArea())
+        return nullptr;
+    const Area* main = part->getParentArea();
+    const Area* region = main && kw_cast<const MainReferenceArea>(main) ? main->getParentArea() : nullptr;
+    return region && !region->getBPDim().isAuto() ? region : nullptr;
+}
+
 bool standsPastAnyPartBelowOpeningLine(const RelativeFloatArea& f, const Area& flow, float limit)
 {
     const Area* region = regionOfColumnFlow(flow);

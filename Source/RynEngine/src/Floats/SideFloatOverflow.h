@@ -20,6 +20,14 @@ namespace Floats::SideFloatOverflow {
 // main area (a block container's columns), or a region of no height.
 const Area* regionOfColumnFlow(const Area& flow);
 
+// The region of the page whose flow `flow` takes the page's whole width
+// from the main area's top: the flow of a page of one column, or of a span
+// opening a page of columns. A break in it sends what follows to the next
+// page (not to a later column of this page, as short), so the page's foot
+// is what the next page offers more. Null for any other flow, or a region
+// of no height.
+const Area* regionOfPageWideFlow(const Area& flow);
+
 // Whether the side float `f` of `flow` (a column or span of a page, with
 // room for `limit`) stands as high as its anchor's line lets it, that line
 // opens the flow at its top (or below nothing but before floats that keep
