@@ -3581,7 +3581,9 @@ TEST(FloatsRandomDocuments, ANoteRisingIntoAnEarlierColumnsFloatGoesOn)
 // (seed 769 showed it before its note found room beside its citation). The
 // fourth is the third on a page of columns whose blocks span them: a break
 // at the top of a span opening the page sends the line to the next page
-// all the same (seed 715).
+// all the same (seed 715). In the fifth the float carried onto the page
+// keeps with its anchor, whose page, finished, it has left already: it
+// goes on as the second's does (seed 1100).
 TEST(FloatsRandomDocuments, ASideFloatCarriedIntoAPartNotesCitedElsewhereShortenedGoesOn)
 {
     struct Case {
@@ -3599,6 +3601,8 @@ TEST(FloatsRandomDocuments, ASideFloatCarriedIntoAPartNotesCitedElsewhereShorten
           { { "p9w30", 1 }, { "n1bw0", 1 }, { "n2bw0", 2 }, { "p10w1", 3 }, { "f6w0", 3 } }, 769 },
         { "side-float-opening-a-span-on-the-page-after-a-full-page-whose-note-is-carried-goes-on-with-its-line.fo",
           3, { { "p9w30", 1 }, { "n1bw0", 1 }, { "n2bw0", 2 }, { "p10w1", 3 }, { "f6w0", 3 } }, 715 },
+        { "keep-side-float-carried-onto-a-page-a-carried-note-shortened-goes-on.fo", 3,
+          { { "p2w25", 1 }, { "n1bw0", 2 }, { "p3w37", 2 }, { "f1w0", 3 } }, 1100 },
     };
     for (const Case& c : cases) {
         const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + c.file);

@@ -54,13 +54,27 @@ bool notesCitedBeforeFlowOnly(const Area& region, const Area& flow)
     return any;
 }
 
+// Whether the anchor of the float of `rec` stands on a page before the one
+// of `flow`, finished already: a float that keeps with its anchor has
+// parted from its anchor's page for good, and going on does not part it.
+bool partedFromAnchorsPage(const Area& flow, const RelativeFloatRecord& rec)
+{
+    const KwNode* anchor = rec.anchor.get();
+    const Area* anchorArea = anchor && anchor->isArea() ? static_cast<const Area*>(anchor) : nullptr;
+    const auto* page = kw_cast<const PageViewportArea>(flow.getContainingPage());
+    const auto* anchorPage
+        = anchorArea ? kw_cast<const PageViewportArea>(anchorArea->getContainingPage()) : nullptr;
+    return page && anchorPage && anchorPage->getAbsPageNumber() < page->getAbsPageNumber()
+        && anchorPage->isFinished();
+}
+
 } // namespace
 
 bool goesOnToAFreshPage(Area& flow, Area& relativeFloat, KwLength limit)
 {
     const RelativeFloatRecord* rec = getFloatRecord(&relativeFloat);
-    if (!rec || rec->placement.moveKind == MoveKind::kKeep || limit.isAuto()
-        || !kw_cast<NormalFlowReferenceArea>(&flow) || relativeFloat.getParentArea() != &flow)
+    if (!rec || (rec->placement.moveKind == MoveKind::kKeep && !partedFromAnchorsPage(flow, *rec))
+        || limit.isAuto() || !kw_cast<NormalFlowReferenceArea>(&flow) || relativeFloat.getParentArea() != &flow)
         return false;
     // Only the last column of a row at the main area's top (or a page's
     // only column): what a fresh page offers more is the notes' room alone.

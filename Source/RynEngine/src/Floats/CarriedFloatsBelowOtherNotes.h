@@ -24,9 +24,10 @@ using namespace KwCommonNS;
 // holds it, and each note standing at this page's foot is cited in an
 // earlier column of the page or on an earlier page finished already. Not
 // one that keeps with its anchor (it would part from its anchor's page),
-// nor one with other side floats after it in `flow` (they would go along,
-// away from their anchors). The caller makes sure that the anchor lies
-// outside `flow`.
+// unless its anchor stands on an earlier page finished already, nor one
+// with other side floats after it in `flow` (they would go along, away
+// from their anchors). The caller makes sure that the anchor lies outside
+// `flow`.
 bool goesOnToAFreshPage(Area& flow, Area& relativeFloat, KwLength limit);
 
 } // namespace Floats::CarriedFloatsBelowOtherNotes
