@@ -3583,7 +3583,11 @@ TEST(FloatsRandomDocuments, ANoteRisingIntoAnEarlierColumnsFloatGoesOn)
 // at the top of a span opening the page sends the line to the next page
 // all the same (seed 715). In the fifth the float carried onto the page
 // keeps with its anchor, whose page, finished, it has left already: it
-// goes on as the second's does (seed 1100).
+// goes on as the second's does (seed 1100). In the sixth it went on into
+// the last column below a before float that stays there, too low for any
+// column of the page, and was measured against the page's room above the
+// carried note, which it was taller than: it goes on to a fresh page,
+// which holds it (seed 568).
 TEST(FloatsRandomDocuments, ASideFloatCarriedIntoAPartNotesCitedElsewhereShortenedGoesOn)
 {
     struct Case {
@@ -3603,6 +3607,8 @@ TEST(FloatsRandomDocuments, ASideFloatCarriedIntoAPartNotesCitedElsewhereShorten
           3, { { "p9w30", 1 }, { "n1bw0", 1 }, { "n2bw0", 2 }, { "p10w1", 3 }, { "f6w0", 3 } }, 715 },
         { "keep-side-float-carried-onto-a-page-a-carried-note-shortened-goes-on.fo", 3,
           { { "p2w25", 1 }, { "n1bw0", 2 }, { "p3w37", 2 }, { "f1w0", 3 } }, 1100 },
+        { "side-float-going-on-below-a-before-float-over-a-carried-note-goes-on-to-a-fresh-page.fo", 4,
+          { { "p5w34", 3 }, { "n2bw0", 3 }, { "f4w0", 3 }, { "f5w0", 4 } }, 568 },
     };
     for (const Case& c : cases) {
         const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + c.file);

@@ -129,9 +129,13 @@ bool carriedFloatGoesOnPastFoot(FlowReferenceArea& flow, Area& c, KwLength limit
     if (!anchor || c.getPreviousContinued() || BreakLayout::isInside(anchor, &flow))
         return false;
     const KwLength room = flow.AbsoluteReferenceArea::getAmountLimit();
+    // The part it goes on to is empty, as tall as the page's region where
+    // notes cited before this part shorten only this page.
+    const KwLength fresh = Floats::CarriedFloatsBelowOtherNotes::freshPageRoom(flow);
+    const KwLength emptyRoom = !fresh.isAuto() && !room.isAuto() && fresh > room ? fresh : room;
     if (((!flow.getFirstChildNormalArea() && Floats::onlyEarlierBeforeFloatsAbove(flow, c))
          || Floats::goesOnAgainBelowFloatsThatStay(flow, c))
-        && BreakServices::floatStandsCutPastLimit(flow, c, limit, room))
+        && BreakServices::floatStandsCutPastLimit(flow, c, limit, emptyRoom))
         return true;
     if (Floats::goesOnFromARowBelowASpan(flow, c, limit)
         || Floats::CarriedFloatsBelowOtherNotes::goesOnToAFreshPage(flow, c, limit))

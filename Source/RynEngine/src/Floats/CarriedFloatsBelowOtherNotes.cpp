@@ -70,28 +70,31 @@ bool partedFromAnchorsPage(const Area& flow, const RelativeFloatRecord& rec)
 
 } // namespace
 
+KwLength freshPageRoom(const Area& flow)
+{
+    // Only the last column of a row at the main area's top (or a page's
+    // only column): what a fresh page offers more is the notes' room alone.
+    const Area* part = flow.getParentArea();
+    if (!kw_cast<const NormalFlowReferenceArea>(&flow) || !kw_cast<const ColumnReferenceArea>(part)
+        || !atTop(*part) || columnNumberOfPart(flow) != flow.getColumnCount())
+        return KwLength::getAuto();
+    const Area* region = SideFloatOverflow::regionOfColumnFlow(flow);
+    if (!region || region->getBPDim().isAuto() || !notesCitedBeforeFlowOnly(*region, flow))
+        return KwLength::getAuto();
+    return region->getBPDim();
+}
+
 bool goesOnToAFreshPage(Area& flow, Area& relativeFloat, KwLength limit)
 {
     const RelativeFloatRecord* rec = getFloatRecord(&relativeFloat);
     if (!rec || (rec->placement.moveKind == MoveKind::kKeep && !partedFromAnchorsPage(flow, *rec))
-        || limit.isAuto() || !kw_cast<NormalFlowReferenceArea>(&flow) || relativeFloat.getParentArea() != &flow)
-        return false;
-    // Only the last column of a row at the main area's top (or a page's
-    // only column): what a fresh page offers more is the notes' room alone.
-    const Area* part = flow.getParentArea();
-    if (!kw_cast<const ColumnReferenceArea>(part) || !atTop(*part)
-        || columnNumberOfPart(flow) != flow.getColumnCount())
-        return false;
-    if (!atTop(relativeFloat))
+        || limit.isAuto() || relativeFloat.getParentArea() != &flow || !atTop(relativeFloat))
         return false;
     for (const Area* c = relativeFloat.getNextSiblingArea(); c; c = c->getNextSiblingArea())
         if (kw_cast<const RelativeFloatArea>(c))
             return false;
-    const Area* region = SideFloatOverflow::regionOfColumnFlow(flow);
-    if (!region || region->getBPDim().isAuto() || !notesCitedBeforeFlowOnly(*region, flow))
-        return false;
-    return BreakServices::floatStandsCutPastLimitFromAnyOffset(
-        flow, relativeFloat, limit, region->getBPDim());
+    const KwLength fresh = freshPageRoom(flow);
+    return !fresh.isAuto() && BreakServices::floatStandsCutPastLimitFromAnyOffset(flow, relativeFloat, limit, fresh);
 }
 
 } // namespace RynEngine::Floats::CarriedFloatsBelowOtherNotes

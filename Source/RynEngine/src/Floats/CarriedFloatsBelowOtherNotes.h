@@ -30,6 +30,14 @@ using namespace KwCommonNS;
 // `flow`.
 bool goesOnToAFreshPage(Area& flow, Area& relativeFloat, KwLength limit);
 
+// The room of an empty part that the content after `flow` goes to, where
+// that is a fresh page: `flow` is the last column of a row at the main
+// area's top (or a page's only column) and each note standing at this
+// page's foot is cited in an earlier column of the page or on an earlier
+// page finished already, so the next page stands without them. Auto
+// otherwise.
+KwLength freshPageRoom(const Area& flow);
+
 } // namespace Floats::CarriedFloatsBelowOtherNotes
 
 } // namespace RynEngine
