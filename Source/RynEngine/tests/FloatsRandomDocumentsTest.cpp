@@ -4652,13 +4652,20 @@ TEST(FloatsRandomDocuments, KeepFloatsStandOnTheirLinesPages)
 // document and in generated float document 1019 (whose pages 9 to 11 held
 // a line a column), the paragraph's lines after the page of its note stand
 // on one page. (The note's page keeps a line a column: a page holding
-// notes is not laid out again without the float.)
+// notes is not laid out again without the float.) A float of move kind
+// next stays open where it goes: the column it left kept only the line
+// below it (the second reduced document, a 165pt float anchored in its
+// fourth block). That column is now laid out again without the float, up
+// to its foot.
 TEST(FloatsRandomDocuments, ABeforeFloatWhoseAnchorIsLaidOutAgainLeavesEachColumnItsLines)
 {
     const std::string reduced = fileText(OYL_TEST_DATA_DIR
         "/float-documents/before-float-anchored-past-the-break-leaves-each-column-its-lines.fo");
+    const std::string reducedNext = fileText(OYL_TEST_DATA_DIR
+        "/float-documents/next-before-float-anchored-past-the-break-leaves-its-column-the-lines.fo");
     for (const auto& [what, doc, first, last] :
         { std::tuple{ "reduced", reduced, "p12w36", "p13w1" },
+            std::tuple{ "reduced, move kind next", reducedNext, "p12w44", "p13w0" },
             std::tuple{ "seed 1019", randomFloatDocument(1019), "p12w32", "p13w0" } }) {
         EXPECT_EQ(documentFault(doc, nullptr, {.overlaps = true, .edgeOverlaps = true, .floatsOutside = true}), "")
             << what;

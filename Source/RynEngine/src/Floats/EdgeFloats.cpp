@@ -34,6 +34,7 @@
 #include "Floats/SideFloatOverflow.h"
 #include "BlockLayout/AnchorFloatReach.h"
 #include "BlockLayout/BreakServices.h"
+#include "BlockLayout/FlowBreakSupport.h"
 #include "FOTree/FONodeTests.h"
 
 namespace RynEngine {
@@ -1672,10 +1673,21 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
             // An anchor dropped from a container's columns lies in the
             // content those columns passed on: carried open, the float
             // took the room of every page that content went to before its
-            // anchor's, each page keeping a line a column.
+            // anchor's, each page keeping a line a column. So does a
+            // dropped anchor of a before float of move kind next, which
+            // stays open where it goes, where the float left this part room
+            // for no more than a line: it stood at the part's head while the
+            // break was sought, and the part kept the one line below it.
+            // Laid out again without it, the part takes the content up to
+            // its foot. (Where the float left room for more lines, the part
+            // keeps them as they were laid out.)
+            const bool droppedNextBeforeFloat = edgeAnchorDropped(*anchor, *this)
+                && edgePlacementOf(*f, *this).getBlockSide() == KwName(KN_before) && kind == Floats::MoveKind::kNext
+                && outerExtent(*f) + BreakLayout::kLineGain > edgeLength(getBPDim());
             if (!wentOnWithAnchor && !deferredMet
                 && (anchor->isDescendantOf(to)
-                    || (edgeAnchorDropped(*anchor, *this) && anchoredInContainerColumns(*f))))
+                    || (edgeAnchorDropped(*anchor, *this)
+                        && (anchoredInContainerColumns(*f) || droppedNextBeforeFloat))))
                 wentOnWithAnchor = f.get();
         } else if (state == Floats::kFloatHeld && anchorMoved && anchor->isDescendantOf(to)
                    && staysCutPastFoot(*this, *to)) {
