@@ -3565,6 +3565,28 @@ TEST(FloatsRandomDocuments, ANoteRisingIntoAnEarlierColumnsFloatGoesOn)
     expectEdgeFloatsInTheirParts({ "floats-note-cited-beside-an-earlier-columns-float-goes-on" }, seeds);
 }
 
+// The same for a side float: carried alone to the top of a page's first
+// column (165pt in a region of 175pt), it stayed there, and the note cited
+// at the head of the second column shortened the first one too: the float
+// stood 0.8pt over the note. The second column breaks before the citing
+// block, which goes on to the next page with its note. The reduced
+// document (float-documents) and generated float document 1019 end with
+// no side float over the page's notes.
+TEST(FloatsRandomDocuments, ANoteRisingIntoAnEarlierColumnsSideFloatGoesOn)
+{
+    const std::string reduced = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/")
+        + "note-rising-into-a-side-float-carried-to-an-earlier-column-goes-on.fo");
+    const Checks checks{.overlaps = true, .floatsOverNotes = true};
+    EXPECT_EQ(documentFault(reduced, nullptr, checks), "") << "reduced";
+    const Formatted f = formatDocument(reduced, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "f0w0"), 2);
+    EXPECT_EQ(pageOfWord(tree, "p4w9"), 3);
+    EXPECT_EQ(pageOfWord(tree, "n0bw0"), 3);
+    EXPECT_EQ(documentFault(randomFloatDocument(1019), nullptr, checks), "") << "seed 1019";
+}
+
 // A side float carried to the top of a part whose room notes cited
 // elsewhere shortened below the float's height (float-documents), though a
 // fresh page holds it: it stood 0.8pt over the notes. In the first

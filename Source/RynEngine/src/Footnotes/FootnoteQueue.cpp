@@ -23,8 +23,10 @@ float lineRoom(const Area* line)
         + CarryOverFits::known(line->getSpace(RySide(KN_after)).getLength()).getValue();
 }
 
-// Whether a before or after float of an earlier column of the row that
-// holds `column` runs past its flow's foot by no more than `notes`.
+// Whether a float of an earlier column of the row that holds `column` runs
+// past its flow's foot by no more than `notes`: a before or after float, or
+// a side float (one carried to the column's top stays there, fit or not,
+// and one that no part holds stands further past than the notes' room).
 bool earlierColumnFloatPastFoot(const Area* column, float notes)
 {
     const float tolerance = CarryOverFits::kTolerance;
@@ -36,7 +38,7 @@ bool earlierColumnFloatPastFoot(const Area* column, float notes)
                 continue;
             const float height = CarryOverFits::known(flow->getBPDim()).getValue();
             for (Area* f = flow->getFirstChildArea(); f; f = f->getNextSiblingArea()) {
-                if (!kw_cast<AbsoluteFloatArea>(f))
+                if (!kw_cast<AbsoluteFloatArea>(f) && !kw_cast<RelativeFloatArea>(f))
                     continue;
                 const float end = CarryOverFits::known(f->getPosition(RySide(RY_SIDE_BEFORE))).getValue()
                     + CarryOverFits::known(f->getBPDim()).getValue();

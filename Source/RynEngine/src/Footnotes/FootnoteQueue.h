@@ -49,11 +49,12 @@ bool contentRunsIntoCarriedNotes(FlowReferenceArea& flow);
 
 // The citation, in a flow of a page's later column, of the first note at
 // the page's foot that the flow cites, where the notes area has risen into
-// a before or after float standing in an earlier column of the page: that
-// float ran past its column's foot only since the notes came (it fits the
-// column with the notes area's room given back). The earlier column is
-// laid out already and cannot make room, so the flow must break before
-// that citation: the citing line goes on with its note. Null otherwise.
+// a float (before, after or side) standing in an earlier column of the
+// page: that float ran past its column's foot only since the notes came
+// (it fits the column with the notes area's room given back). The earlier
+// column is laid out already and cannot make room, so the flow must break
+// before that citation: the citing line goes on with its note. Null
+// otherwise.
 Area* citationRaisingNotesIntoEarlierFloat(const Area* flow);
 
 } // namespace FootnoteQueue
