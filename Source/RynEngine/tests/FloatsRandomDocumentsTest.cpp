@@ -3277,6 +3277,30 @@ TEST(FloatsRandomDocuments, AKeepFloatTallerThanARowBelowASpanGoesOnWithItsLine)
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
 }
 
+// The same float below a span that cites a note: a fresh page was measured
+// by the main area the note shortened (191.2pt), and the float (192pt),
+// taller than that, counted as one no page holds; it stayed past the foot
+// over the note. A fresh page has its region's room (202pt): the span's
+// note stays on its page, and the float's line goes on with the float. The
+// reduced document and the generated float documents 168 and 689 (a keep
+// float of 192pt and 199pt below a span citing a note) end with no side
+// float over the page's notes.
+TEST(FloatsRandomDocuments, AKeepFloatTallerThanARowBelowASpanCitingANoteGoesOnWithItsLine)
+{
+    const std::string reduced = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/")
+        + "keep-float-below-a-span-citing-a-note-goes-on-with-its-line-to-a-fresh-page.fo");
+    const Checks checks{.overlaps = true, .keeps = true, .rowFloats = true, .floatsOverNotes = true};
+    EXPECT_EQ(documentFault(reduced, nullptr, checks), "") << "reduced";
+    const Formatted f = formatDocument(reduced, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "n0bw0"), 1);
+    EXPECT_EQ(pageOfWord(tree, "p3w11"), 2);
+    EXPECT_EQ(pageOfWord(tree, "f3w0"), 2);
+    for (uint32_t seed : { 168u, 689u })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
+}
+
 // An after float that keeps with its anchor, in a row of columns below a
 // span, taller than the row: anchored in the line opening the row's first
 // column, where no page holds float and line together, it was let go into

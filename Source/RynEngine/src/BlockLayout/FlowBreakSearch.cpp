@@ -1274,8 +1274,13 @@ bool BreakSearch::findCutFloats(KwLength limit)
         // A row of columns below a span has only the room the span left it
         // too. A float that keeps with its anchor may not go on alone: it is
         // measured against a fresh page, its line going there with it
-        // (breakForAFreshPage).
-        const Area* page = !main && inRowBelowASpan() ? mainAreaOf(*r_) : nullptr;
+        // (breakForAFreshPage). A fresh page has its region's room: the
+        // notes cited on this page (in the span above, say) do not go there.
+        // Measured against the main area those notes shortened, a float a
+        // little taller than it counted as one no page holds, and stood past
+        // the foot over the notes.
+        const Area* page
+            = !main && inRowBelowASpan() ? Floats::SideFloatOverflow::regionOfColumnFlow(*r_) : nullptr;
         const KwLength pageRoom
             = page && !page->getBPDim().isAuto() ? std::max(room, page->getBPDim()) : room;
         // The open after floats take the foot of the part: a side float
