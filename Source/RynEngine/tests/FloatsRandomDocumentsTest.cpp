@@ -4643,6 +4643,8 @@ TEST(FloatsRandomDocuments, KeepFloatsStandOnTheirLinesPages)
           { { "f5w0", 4 }, { "p10w23", 4 }, { "f7w0", 4 } }, 246 },
         { "keep-float-line-opening-a-column-a-carried-side-float-heads-goes-on-with-it.fo",
           { { "f5w0", 1 }, { "p8w8", 2 }, { "f6w0", 2 } }, 564 },
+        { "side-keep-float-behind-a-float-too-tall-for-the-next-column-takes-its-line-along.fo",
+          { { "p4w10", 1 }, { "f1w0", 2 }, { "f3w0", 2 }, { "p4w11", 2 } }, 1094 },
     };
     const Checks checks{.overlaps = true, .edgeOverlaps = true, .floatsOutside = true, .keeps = true};
     for (const Case& c : cases) {

@@ -30,11 +30,29 @@ float topInNextColumn(const Area& flow, const RelativeFloatArea& kept)
     return top;
 }
 
-// Whether `kept`, sent on without its line, parts from it for good: the
+// The room the next column of the row leaves the floats that move on: the
+// before and after floats closed in `flow` and anchored above `line` go on
+// there first, ahead of the lines below them.
+float roomInNextColumn(const Area& flow, const Area& line, float limit)
+{
+    float room = limit;
+    if (const auto* ref = kw_cast<const AbsoluteReferenceArea>(&flow))
+        for (const KwPtr<Area>& f : ref->getPlacedFloats()) {
+            const RelativeFloatRecord* rec = getFloatRecord(f.get());
+            const KwNode* anchor = rec ? rec->anchor.get() : nullptr;
+            if (rec && rec->state >= kFloatClosed && anchor && anchor->isDescendantOf(&flow)
+                && anchor->isPrecedingOf(&line))
+                room -= orZero(f->getBPDim());
+        }
+    return room;
+}
+
+// Whether `kept`, sent on without its `line`, parts from it for good: the
 // next part is on the next page (the row's last column, or a page of one
 // column), or the next column of the row holds it only past its foot,
-// below the floats that move on ahead of it.
-bool partsFromItsLine(const Area& flow, const RelativeFloatArea& kept)
+// below the floats that move on ahead of it, or holds not even one of
+// those: that one goes on past it, and `kept` behind it.
+bool partsFromItsLine(const Area& flow, const RelativeFloatArea& kept, const Area& line)
 {
     const Area* column = flow.getParentArea();
     if (!kw_cast<const NormalFlowReferenceArea>(&flow) || !kw_cast<const ColumnReferenceArea>(column)
@@ -43,8 +61,15 @@ bool partsFromItsLine(const Area& flow, const RelativeFloatArea& kept)
     if (columnNumberOfPart(flow) >= flow.getColumnCount())
         return true;
     const KwLength limit = flow.getAmountLimit();
-    return !limit.isAuto()
-        && topInNextColumn(flow, kept) + orZero(kept.getBPDim()) > limit.getValue() + kRoomTolerance;
+    if (limit.isAuto())
+        return false;
+    if (topInNextColumn(flow, kept) + orZero(kept.getBPDim()) > limit.getValue() + kRoomTolerance)
+        return true;
+    const float room = roomInNextColumn(flow, line, limit.getValue());
+    for (const RelativeFloatArea* f = firstRelativeFloat(flow); f && f != &kept; f = nextRelativeFloat(*f))
+        if (recordOf(*f).state >= kMovesOn && orZero(f->getBPDim()) > room + kRoomTolerance)
+            return true;
+    return false;
 }
 
 // Whether a before or after float of `flow` is anchored at or after
@@ -127,7 +152,7 @@ Area* keptSideFloatLine(const Area& flow)
         if (evaluateKeepsBetween(NormalAreaWalker::at(breakBefore, NormalAreaWalker::StopBefore, false)) == INT_MAX
             || edgeFloatAnchoredFrom(flow, *line))
             return nullptr;
-        return partsFromItsLine(flow, *f) ? line : nullptr;
+        return partsFromItsLine(flow, *f, *line) ? line : nullptr;
     }
     return nullptr;
 }
