@@ -4645,6 +4645,8 @@ TEST(FloatsRandomDocuments, KeepFloatsStandOnTheirLinesPages)
           { { "f5w0", 1 }, { "p8w8", 2 }, { "f6w0", 2 } }, 564 },
         { "side-keep-float-behind-a-float-too-tall-for-the-next-column-takes-its-line-along.fo",
           { { "p4w10", 1 }, { "f1w0", 2 }, { "f3w0", 2 }, { "p4w11", 2 } }, 1094 },
+        { "keep-float-left-open-behind-a-float-a-replay-closed-goes-on-with-its-line.fo",
+          { { "p10w6", 1 }, { "f5w0", 2 }, { "f6w0", 2 }, { "p10w7", 2 } }, 885 },
     };
     const Checks checks{.overlaps = true, .edgeOverlaps = true, .floatsOutside = true, .keeps = true};
     for (const Case& c : cases) {

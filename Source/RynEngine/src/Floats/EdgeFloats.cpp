@@ -2091,7 +2091,13 @@ Area* keptAnchorBreak(const Area& flow, const Area* found, bool* toNextPage)
     float waitingAhead = 0;
     bool firstWaitingFits = false;
     for (const KwPtr<Area>& f : ref->getPlacedFloats()) {
-        if (!isClosedOrDeferred(f.get())) {
+        // An open keep float behind a closed one goes on behind it all the
+        // same (a replay that closed the float ahead leaves it open): its
+        // line goes on with it, or the page laid out again without the
+        // floats brought the line back here.
+        const bool openBehindClosed = behindClosed && !isClosedOrDeferred(f.get())
+            && edgePlacementOf(*f, *ref).getMoveKind() == MoveKind::kKeep;
+        if (!isClosedOrDeferred(f.get()) && !openBehindClosed) {
             const Area* anchor = anchorAreaOf(*f);
             belowOpen = belowOpen || inRow;
             belowCarried
