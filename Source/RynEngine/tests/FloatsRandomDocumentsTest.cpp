@@ -4647,6 +4647,10 @@ TEST(FloatsRandomDocuments, KeepFloatsStandOnTheirLinesPages)
           { { "p4w10", 1 }, { "f1w0", 2 }, { "f3w0", 2 }, { "p4w11", 2 } }, 1094 },
         { "keep-float-left-open-behind-a-float-a-replay-closed-goes-on-with-its-line.fo",
           { { "p10w6", 1 }, { "f5w0", 2 }, { "f6w0", 2 }, { "p10w7", 2 } }, 885 },
+        { "keep-float-closed-in-a-replay-goes-with-its-line-into-the-rows-next-column-before-a-span.fo",
+          { { "p7w0", 1 }, { "f7w0", 1 }, { "p8w0", 2 } }, 0 },
+        { "keep-float-closed-over-a-balanced-rows-last-column-takes-its-line-to-the-next-page.fo",
+          { { "p7w14", 1 }, { "p7w15", 2 }, { "f7w0", 2 }, { "p8w0", 2 } }, 1135 },
     };
     const Checks checks{.overlaps = true, .edgeOverlaps = true, .floatsOutside = true, .keeps = true};
     for (const Case& c : cases) {

@@ -422,8 +422,15 @@ int32_t reflowFlowReferenceArea(Area* c0, bool withFloats, bool balancing, bool 
                 if (!pageFlow && kw_cast<BlockViewportArea>(grand))
                     room = rowRoomInViewport(grand, col);
                 // A container's column that holds a page break is cut there
-                // even when its content fits.
-                if (!(col->getContentAmount().getLength() > room) && !Columns::hasPageBreakInColumn(flow))
+                // even when its content fits. So is one holding a closed
+                // float that keeps with its anchor, anchored in it (the
+                // share sent the anchor's line here and the float, reopened
+                // at the column's top, closed again over the carried lines):
+                // the float goes on to the next page, and the search sends
+                // its line there too. (Left uncut, the float went on alone,
+                // pages past its line.)
+                if (!(col->getContentAmount().getLength() > room) && !Columns::hasPageBreakInColumn(flow)
+                    && !Floats::closedKeepFloatAnchoredIn(*flow))
                     break;
                 b = false;
                 setAutoBPDim(col);

@@ -193,6 +193,15 @@ void Columns::switchSpan(FOPageSequence& sequence, bool spans, bool generatedCur
         if (balance)
             flow = gatherRow(context, flow);
         keep = KwPtr<Area>(flow);
+        // A replay whose restart was refused leaves the flow's searches
+        // skipped; a float that keeps with its anchor, closed at once in
+        // that replay, was then met by no search, and the row's end carried
+        // it out into the next part without its line. The flow is searched
+        // here: its break goes before that line, into the row's next
+        // column.
+        if (auto* f = kw_cast<FlowReferenceArea>(flow);
+            f && !f->getReflowMark() && Floats::closedKeepFloatAnchoredIn(*f))
+            f->setReflowMark(true);
         sequence.finishPage(false, balance, true, nullptr);
         Area* now = mainNormalFlow(context);
         if (now && now->getContentAmount().getLength().getValue() > now->getAmountLimit().getValue())

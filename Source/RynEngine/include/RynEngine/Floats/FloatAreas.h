@@ -130,6 +130,11 @@ RYNENGINE_API bool carriedSideFloatAtTop(const Area& flow);
 // or above an after float, and the two do not fit the flow's height.
 RYNENGINE_API bool carriedSideFloatCrowdsEdgeFloat(const Area& flow, const Area& floatArea);
 
+// The flow holds a closed float that keeps with its anchor, anchored in the
+// flow: wherever the float goes, the flow's break sends the anchor's line
+// along.
+RYNENGINE_API bool closedKeepFloatAnchoredIn(const Area& flow);
+
 // The flow's end leaves a part of the page with an open float anchored
 // before that part (or carried to it) that only the page's notes make too
 // short: nothing breaks that part again, so the float, and every float
