@@ -4651,6 +4651,8 @@ TEST(FloatsRandomDocuments, KeepFloatsStandOnTheirLinesPages)
           { { "p7w0", 1 }, { "f7w0", 1 }, { "p8w0", 2 } }, 0 },
         { "keep-float-closed-over-a-balanced-rows-last-column-takes-its-line-to-the-next-page.fo",
           { { "p7w14", 1 }, { "p7w15", 2 }, { "f7w0", 2 }, { "p8w0", 2 } }, 1135 },
+        { "keep-float-opening-its-block-below-a-carried-side-float-goes-on-with-the-block.fo",
+          { { "f0w0", 2 }, { "p3w0", 3 }, { "f2w0", 3 }, { "f3w0", 4 } }, 1166 },
     };
     const Checks checks{.overlaps = true, .edgeOverlaps = true, .floatsOutside = true, .keeps = true};
     for (const Case& c : cases) {

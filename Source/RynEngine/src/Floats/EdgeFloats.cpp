@@ -2138,7 +2138,10 @@ Area* keptAnchorBreak(const Area& flow, const Area* found, bool* toNextPage)
         const bool breaksBelow = found && holder && (found == holder || holder->isPrecedingOf(found))
             && freshPageHoldsWithLine(*f, flow);
         const Area* block = holder ? holder->getParentArea() : nullptr;
-        const bool opening = holder && holder->isLeadingIn(&flow);
+        // A line below nothing but the anchors of floats of its block's
+        // start opens the flow too: a break before it left the part only
+        // those anchors, an empty page.
+        const bool opening = holder && (holder->isLeadingIn(&flow) || leadsPastBlockAnchors(*holder, flow));
         const bool roomOnlyOnNextPage
             = opening && firstClosed && onlyANextPageHoldsWithLine(*f, *holder, flow);
         const bool goesOnBehindCarried
@@ -2146,9 +2149,11 @@ Area* keptAnchorBreak(const Area& flow, const Area* found, bool* toNextPage)
         // So does a line that opens a page of one column below a side float
         // carried in from an earlier page, too tall for the keep float
         // beside it, where a fresh page holds the keep float and its line:
-        // the page is left to the carried float.
+        // the page is left to the carried float. So does the start of a
+        // block there, where the float is anchored at that start.
         const bool goesOnBelowCarriedSide = opening && firstClosed && !behindWaiting && !inRow && !inSpan
-            && holder->isLineArea() && carriedSideFloatCrowdsEdgeFloat(flow, *f) && freshPageHoldsWithLine(*f, flow);
+            && (holder->isLineArea() || kw_cast<const BlockAnchorArea>(holder))
+            && carriedSideFloatCrowdsEdgeFloat(flow, *f) && freshPageHoldsWithLine(*f, flow);
         const bool followsWaiting = opening && behindWaiting && firstWaitingFits && holder->isLineArea() && !inSpan
             && freshPartHolds(outerExtent(*f) + lineExtentBelowAFloat(*holder))
             && !freshPartHolds(extentAhead + outerExtent(*f) + lineExtentBelowAFloat(*holder))

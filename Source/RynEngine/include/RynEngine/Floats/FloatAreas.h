@@ -135,6 +135,10 @@ RYNENGINE_API bool carriedSideFloatCrowdsEdgeFloat(const Area& flow, const Area&
 // along.
 RYNENGINE_API bool closedKeepFloatAnchoredIn(const Area& flow);
 
+// Nothing but the anchors of block-level floats stands ahead of the area in
+// the flow: a break before it leaves the flow no content.
+RYNENGINE_API bool leadsPastBlockAnchors(const Area& area, const Area& flow);
+
 // The flow's end leaves a part of the page with an open float anchored
 // before that part (or carried to it) that only the page's notes make too
 // short: nothing breaks that part again, so the float, and every float

@@ -1,0 +1,23 @@
+// Whether content opens a flow once the anchors of its blocks' floats are
+// left aside.
+#include <RynEngine/Floats/FloatAreas.h>
+
+#include <RynEngine/AreaTree/AreaClasses.h>
+
+namespace RynEngine::Floats {
+
+bool leadsPastBlockAnchors(const Area& area, const Area& flow)
+{
+    const Area* a = &area;
+    while (const Area* parent = a->getParentArea()) {
+        for (const Area* s = a->getPreviousSiblingArea(); s; s = s->getPreviousSiblingArea())
+            if (s->isNormalArea() && !kw_cast<const BlockAnchorArea>(s))
+                return false;
+        if (parent == &flow)
+            return true;
+        a = parent;
+    }
+    return false;
+}
+
+} // namespace RynEngine::Floats
