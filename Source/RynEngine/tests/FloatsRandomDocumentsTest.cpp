@@ -5047,6 +5047,14 @@ TEST(FloatsRandomDocuments, ALineCarriedNarrowIntoTheNextColumnIsBrokenAnewThere
 // the content rose into the room it gave up, and the side float stayed
 // where it stood: the lines stood narrowed beside nothing, the float below
 // them. It rises with its lines (the reduced document; seeds 1057 and 157).
+//
+// The mirror: such a float, risen with its lines, kept its old area while a
+// replay placed the before float again and laid the content out below it
+// once more. The lines laid out there stood clear of the float, left high
+// in the before float's room; laid out again, the float was moved only out
+// of that room, to the content's top, its lines below it narrowed for its
+// place there, and when the content rose once more it stood still. It goes
+// down with the content (the reduced document; seed 705).
 TEST(FloatsRandomDocuments, LinesNarrowedBesideAFloatThatMovedAreLaidOutWithIt)
 {
     struct Case {
@@ -5057,6 +5065,7 @@ TEST(FloatsRandomDocuments, LinesNarrowedBesideAFloatThatMovedAreLaidOutWithIt)
     const Case cases[] = {
         { "lines-beside-a-float-the-split-places-anew-are-laid-out-again.fo", 2, { 137 } },
         { "a-float-held-above-its-line-rises-with-the-content-a-before-float-left.fo", 1, { 1057, 157 } },
+        { "a-float-held-above-its-line-goes-down-with-the-content-a-before-float-pushes.fo", 3, { 705 } },
     };
     const Checks checks{.overlaps = true, .cutFloats = true, .spanFloats = true, .narrowLines = true};
     for (const Case& c : cases) {

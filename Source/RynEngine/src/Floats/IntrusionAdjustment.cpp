@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include "Floats/FullFlowRect.h"
+#include "Floats/HeldSideFloatsRise.h"
 
 namespace RynEngine {
 
@@ -147,6 +148,16 @@ float minimumWidth(const Area& a, const Context& c, bool blockLike)
     return halfFont;
 }
 
+// Whether the area opens its flow's content: the first normal area of the
+// flow, or the first of one that does.
+bool leadsFlow(const Area& a, const Area& flow)
+{
+    const Area* lead = flow.getFirstChildNormalArea();
+    while (lead && lead != &a)
+        lead = lead->getFirstChildNormalArea();
+    return lead == &a;
+}
+
 // Moves the area down by delta: its position, its clearance and the flow's
 // stacking end follow.
 void moveDown(Area& a, const Context& c, float pos, float delta)
@@ -170,6 +181,10 @@ void moveDown(Area& a, const Context& c, float pos, float delta)
     end.toLargerEachValue(position);
     c.flow->setStackingEnd(end);
     a.setSideFloatClearedFlag(true);
+    // The flow's leading content moved down below its before floats: the
+    // side floats held above their lines move with it.
+    if (leadsFlow(a, *c.flow) && c.flow->hasAbsoluteFloatArea(nullptr))
+        Floats::HeldSideFloatsRise::lowerWithContent(*c.flow, pos - delta, pos);
 }
 
 bool insideListLabel(const Area& a)
