@@ -5123,3 +5123,23 @@ TEST(FloatsRandomDocuments, LinesBelowABeforeFloatFillingAFlowItsNoteShortenedSt
     EXPECT_EQ(pageOfWord(tree, "p9w59"), pageOfWord(tree, "n1bw0"));
     EXPECT_EQ(documentFault(randomFloatDocument(614), nullptr, checks), "") << "seed 614";
 }
+
+// A side float that may move up, raised in a column whose text a replay
+// later sent on, kept its area where it stood while the replay laid out
+// its anchor a page on (the anchor was dropped from the line), and again
+// two pages on, where its old area was not looked for at all: the float
+// stood two pages ahead of its text, which ran at the whole width. An area
+// left two pages or more before its anchor's is laid out anew beside the
+// anchor (the reduced document; generated seed 189).
+TEST(FloatsRandomDocuments, ASideFloatLeftTwoPagesBeforeItsTextIsLaidOutAgainBesideIt)
+{
+    const Checks anchors{.anchors = true};
+    const std::string doc = fileText(OYL_TEST_DATA_DIR
+        "/float-documents/side-float-raised-two-pages-before-its-text-is-laid-out-again-beside-it.fo");
+    EXPECT_EQ(documentFault(doc, nullptr, anchors), "");
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "f5w0"), pageOfWord(tree, "p6w9"));
+    EXPECT_EQ(documentFault(randomFloatDocument(189), nullptr, anchors), "") << "seed 189";
+}

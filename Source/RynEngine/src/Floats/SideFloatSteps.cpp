@@ -126,15 +126,12 @@ float sideFloatReferenceInset(const Area& flow, KwName reference, RySideEnum sid
 }
 
 // The whole area (not a rest) of the float in an earlier part of the flow,
-// looked for on the flow's page and the page before; null when its page
-// was handed out already (a renderer may be reading it: it stays as it is).
+// looked for on every earlier page; null when its page was handed out
+// already (a renderer may be reading it: it stays as it is).
 Area* areaInEarlierPart(const FObject& fo, const Area& flow)
 {
-    const Area* page = flow.getContainingPage();
-    const int32_t number = page ? page->getPageNumber(Area::PNT_ABS_PAGE) : 0;
     for (Area* piece = flow.getPreviousContinued(); piece; piece = piece->getPreviousContinued()) {
-        const Area* piecePage = piece->getContainingPage();
-        if (!piecePage || piecePage->getPageNumber(Area::PNT_ABS_PAGE) < number - 1)
+        if (!piece->getContainingPage())
             break;
         if (Area* found = Steps::floatAreaOf(fo, *piece, true))
             return found->isFirst() && !found->getNextContinued() && AreaDiscard::onPageNotHandedOut(found)
@@ -161,6 +158,15 @@ bool standsBelowItsFlowsFoot(const Area& floatArea)
     return flow && !top.isAuto() && !standsAboveFoot(floatArea, *flow);
 }
 
+// Whether the area stands on a page before the one before the flow's.
+bool standsTwoPagesBefore(const Area& area, const Area& flow)
+{
+    const Area* page = area.getContainingPage();
+    const Area* flowPage = flow.getContainingPage();
+    return page && flowPage
+        && page->getPageNumber(Area::PNT_ABS_PAGE) < flowPage->getPageNumber(Area::PNT_ABS_PAGE) - 1;
+}
+
 // The whole area of the float left in an earlier part that is to be laid
 // out anew beside its anchor here: one left behind when its text went on
 // stood there away from its anchor (past that part's foot when the part
@@ -168,12 +174,15 @@ bool standsBelowItsFlowsFoot(const Area& floatArea)
 // on purpose, but for one left at or below that part's foot, which no
 // reader would see, and one reaching past the room that part leaves it:
 // raised to a part's top, it stayed there under the after float that sent
-// its line on.
+// its line on. Nor does one stay that was left two pages or more before
+// its anchor's: moving up, a float goes no further than the page before
+// its anchor's, and left there its anchor was dropped from the line while
+// the float stood pages ahead of it.
 Area* areaLeftBehind(const FObject& fo, const Area& flow, MoveKind kind)
 {
     Area* stale = hasFloatArea(fo) ? areaInEarlierPart(fo, flow) : nullptr;
     if (stale && kind == MoveKind::kShift && !standsBelowItsFlowsFoot(*stale)
-        && !reachesPastItsFlowsRoom(*stale))
+        && !reachesPastItsFlowsRoom(*stale) && !standsTwoPagesBefore(*stale, flow))
         return nullptr;
     return stale;
 }
