@@ -9,7 +9,8 @@
 // stand in that word's line). Where both words stand in one line, that line
 // holds the anchor: a line holding fewer anchor areas than floats anchored
 // so inside it lost one. A float never goes ahead of its anchor: it stands
-// on the anchor's page or a later one.
+// on the anchor's page or a later one, but for an auto-move float, which
+// may stay on the page just before its anchor's.
 
 #include "KeepFloatAnchors.h"
 
@@ -70,7 +71,11 @@ inline std::vector<std::string> floatsLostOrAheadOfTheirAnchors(const std::strin
             continue;
         const int anchorPage = *std::min_element(pages.begin(), pages.end());
         const int floatPage = pageOfWholeWord(tree, f.id + "w0");
-        if (floatPage >= 0 && floatPage < anchorPage) {
+        // An auto-move float whose anchor's line goes on just past the
+        // page's end stays on that page, held, rather than follow it: one
+        // page ahead of its anchor is where it belongs.
+        const bool heldAbove = f.moveKind == "auto-move" && floatPage == anchorPage - 1;
+        if (floatPage >= 0 && floatPage < anchorPage && !heldAbove) {
             std::string between;
             for (const std::string& w : around)
                 between += (between.empty() ? "" : " and ") + w;

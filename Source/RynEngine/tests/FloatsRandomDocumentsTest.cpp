@@ -1877,7 +1877,8 @@ std::string anchorTree(std::initializer_list<std::vector<std::string>> pages)
 // lost one of its two anchors, a float ahead of its anchor's page (one
 // opening the block anchors at its first word) are found; a float after its
 // anchor's page, or ahead of only the later of two pages its words stand
-// on (the anchor may end the earlier page's line), is not.
+// on (the anchor may end the earlier page's line), is not, nor an auto-move
+// float held on the page just before its anchor's (two pages ahead it is).
 TEST(FloatsRandomDocuments, FindFloatsLostOrAheadOfTheirAnchors)
 {
     const std::string rest = "p0w4 p0w5 p0w6 p0w7 p0w8 p0w9 p0w10 p0w11";
@@ -1886,6 +1887,7 @@ TEST(FloatsRandomDocuments, FindFloatsLostOrAheadOfTheirAnchors)
         int at; // f0 before word p0wN, the keep float f1 before p0w2
         std::initializer_list<std::vector<std::string>> pages;
         std::vector<std::string> found;
+        const char* moveKind = "next"; // f0's
     };
     const Case cases[] = {
         { "both anchors with their floats", 1, { { "f0w0 f1w0", "p0w0 @ p0w1 @ p0w2 p0w3", rest } }, {} },
@@ -1902,9 +1904,19 @@ TEST(FloatsRandomDocuments, FindFloatsLostOrAheadOfTheirAnchors)
           0,
           { { "f0w0 f1w0" }, { "@ p0w0 p0w1 @ p0w2 p0w3", rest } },
           { "f0 on page 1, anchor by p0w0 on page 2", "f1 on page 1, anchor by p0w1 and p0w2 on page 2" } },
+        { "auto-move f0 held a page ahead, f1 ahead",
+          1,
+          { { "f0w0 f1w0" }, { "p0w0 @ p0w1 @ p0w2 p0w3", rest } },
+          { "f1 on page 1, anchor by p0w1 and p0w2 on page 2" },
+          "auto-move" },
+        { "auto-move f0 two pages ahead",
+          1,
+          { { "f0w0" }, { "f1w0" }, { "p0w0 @ p0w1 @ p0w2 p0w3", rest } },
+          { "f0 on page 1, anchor by p0w0 and p0w1 on page 3", "f1 on page 2, anchor by p0w1 and p0w2 on page 3" },
+          "auto-move" },
     };
     for (const Case& c : cases) {
-        const std::string doc = keepPairDocument("before", "next", 20, c.at, "end", 40, 2, false);
+        const std::string doc = keepPairDocument("before", c.moveKind, 20, c.at, "end", 40, 2, false);
         EXPECT_EQ(float_anchors_in_tree::floatsLostOrAheadOfTheirAnchors(doc, anchorTree(c.pages)), c.found)
             << c.what;
     }
