@@ -5155,3 +5155,22 @@ TEST(FloatsRandomDocuments, ASideFloatLeftTwoPagesBeforeItsTextIsLaidOutAgainBes
     EXPECT_EQ(pageOfWord(tree, "f5w0"), pageOfWord(tree, "p6w9"));
     EXPECT_EQ(documentFault(randomFloatDocument(189), nullptr, anchors), "") << "seed 189";
 }
+
+// A block whose opening float of move kind next goes on to the next page
+// keeps its first line with its anchor where the keeps around it cannot
+// all hold: the break right behind the anchor counted that float as
+// staying on the page, and the page held the anchor alone while the lines
+// went on past the float's page (the reduced document; generated seed 88).
+TEST(FloatsRandomDocuments, ABlockAnchorOfANextFloatKeepsItsFirstLine)
+{
+    const Checks anchors{.anchors = true};
+    const std::string doc = fileText(OYL_TEST_DATA_DIR
+        "/float-documents/block-anchor-of-a-next-float-keeps-its-first-line.fo");
+    EXPECT_EQ(documentFault(doc, nullptr, anchors), "");
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "p3w0"), 1);
+    EXPECT_EQ(pageOfWord(tree, "f1w0"), 2);
+    EXPECT_EQ(documentFault(randomFloatDocument(88), nullptr, anchors), "") << "seed 88";
+}

@@ -915,6 +915,16 @@ bool BreakSearch::fitsAboveAfterFloats(const RyLengthRange& range, KwLength intr
     return !(limit < least) && !(bottom < least);
 }
 
+// A float of move kind next, closed, goes on to the next part whatever the
+// break, and the text after its anchor does not follow it there: it holds
+// nothing in this part. (Counted, the break right behind its block anchor
+// left that anchor alone on the page, the block's lines going on.)
+static bool movesOnWithoutItsText(const Area& f)
+{
+    const Floats::RelativeFloatRecord* rec = Floats::getFloatRecord(&f);
+    return rec && rec->state >= Floats::kMovesOn && rec->placement.moveKind == Floats::MoveKind::kNext;
+}
+
 bool BreakSearch::floatsBefore(const Area* h) const
 {
     // Open before and after floats that all go on with h at the split
@@ -926,7 +936,7 @@ bool BreakSearch::floatsBefore(const Area* h) const
     if (BreakServices::floatsIntrudeAt(r_, h) && !(offersAFreshPartsRoom() && openEdgeFloatsGoOnWith(h)))
         return true;
     for (Area* c = r_->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
-        if (!kw_cast<RelativeFloatArea>(c))
+        if (!kw_cast<RelativeFloatArea>(c) || movesOnWithoutItsText(*c))
             continue;
         // A float held above an anchor at or after h goes on whole with
         // it at the split. Where a part with less room than a fresh one
