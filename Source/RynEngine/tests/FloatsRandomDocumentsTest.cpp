@@ -4665,6 +4665,8 @@ TEST(FloatsRandomDocuments, KeepFloatsStandOnTheirLinesPages)
           { { "p7w14", 1 }, { "p7w15", 2 }, { "f7w0", 2 }, { "p8w0", 2 } }, 1135 },
         { "keep-float-opening-its-block-below-a-carried-side-float-goes-on-with-the-block.fo",
           { { "f0w0", 2 }, { "p3w0", 3 }, { "f2w0", 3 }, { "f3w0", 4 } }, 1166 },
+        { "side-keep-float-opening-its-block-below-a-before-float-goes-on-with-the-blocks-lines.fo",
+          { { "f3w0", 2 }, { "f4w0", 3 }, { "p6w0", 3 }, { "p6w33", 3 } }, 207 },
     };
     const Checks checks{.overlaps = true, .edgeOverlaps = true, .floatsOutside = true, .keeps = true};
     for (const Case& c : cases) {

@@ -440,16 +440,21 @@ bool restackFlowContinuation(FlowReferenceArea& flow, bool judgeRoom)
             if (leading && kw_cast<ListItemLabelArea>(a))
                 inLabel = true;
             // Clearance past floats of the page left behind no longer
-            // applies.
-            if (a->hasSideFloatCleared())
+            // applies. A line keeps no mark of it either: marked, it would
+            // be cleared below every float beside it here, though its words
+            // may fit beside them.
+            const bool cleared = a->hasSideFloatCleared();
+            if (cleared)
                 if (auto* block = kw_cast<BlockArea>(a))
                     block->setClearance(KwLength(0));
+            if (cleared && a->isLineArea())
+                a->setSideFloatClearedFlag(false);
             {
                 const ReferenceHint hint(a->getParentArea(), &flow);
                 flow.stackArea(a);
             }
             const Area* prevPart = a->getPreviousContinued();
-            const bool sideFloat = a->hasSideFloatCleared() || a->hasSideFloatIntrusion()
+            const bool sideFloat = cleared || a->hasSideFloatIntrusion()
                 || (prevPart && prevPart->hasSideFloatIntrusion())
                 || ((a->isReferenceArea() || a->isSpecialNonReferenceNormalArea())
                     && !a->getFlag(AreaFlag::BPDIM_SPECIFIED));
