@@ -909,6 +909,23 @@ TEST(FloatsRandomDocuments, ARowWhoseFirstPieceFitsOnlyWithoutItsKeepFloatGoesOn
     EXPECT_EQ(documentFault(randomFloatDocument(1176), nullptr), "");
 }
 
+// A side float of fixed height whose line opens a row below a span, too
+// short for it, with a later line of its block anchoring a keep float
+// (float-documents): the break before the kept line sent that line on with
+// its float and left the side float standing past the row's foot, over the
+// page's edge. Its line goes on too, the block with it. Generated seed 949
+// showed it, over a row a page's note shortened.
+TEST(FloatsRandomDocuments, ASideFloatOpeningAShortRowGoesOnWithItsLineBehindAKeptLine)
+{
+    const char* file = "side-float-opening-a-short-row-goes-on-with-its-line-behind-a-kept-line.fo";
+    const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + file);
+    EXPECT_EQ(documentFault(doc, nullptr, {.keeps = true, .spanFloats = true, .rowFloats = true}), "");
+    expectWordsOnPages(file, 2, { { "p0w0", 1 }, { "p6w0", 2 }, { "f2w0", 2 }, { "p6w6", 2 }, { "f3w0", 2 } });
+    EXPECT_EQ(documentFault(randomFloatDocument(949), nullptr,
+                            {.spanFloats = true, .rowFloats = true, .floatsOverNotes = true}),
+              "");
+}
+
 // A before float that keeps with its anchor, opening a block, which no page
 // holds with the block's first line (float-documents): the break at the top
 // of each part, below the block's anchor, sent the float on with its block

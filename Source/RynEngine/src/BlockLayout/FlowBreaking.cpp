@@ -344,25 +344,48 @@ bool openingKeptBlockRunsToBreak(const Area& flow, const Area& breakArea)
     return keep.withinPage != INT_MIN || keep.withinColumn != INT_MIN;
 }
 
+// Whether a span stands above `column` on its page.
+bool belowASpan(const Area& column)
+{
+    for (const Area* a = column.getPreviousSiblingArea(); a; a = a->getPreviousSiblingArea())
+        if (kw_cast<const SpanReferenceArea>(a))
+            return true;
+    return false;
+}
+
 // The break before a kept float's anchor line leaves the side floats
 // anchored above that line in this part. One of them that stands cut past
 // the foot where an empty part would hold it (a box of fixed height) moves
 // the break up to its own anchor's line: that line takes it on whole, and
 // the kept float's line goes on too. The earliest such line decides; none
-// that opens the flow (nothing would stay). `kept` itself where no side
-// float needs it.
+// that opens the flow (nothing would stay), unless the flow is a column of
+// a row below a span, too short for the float below its line, where a
+// fresh page's region holds it: what stands above the row stays, and the
+// line goes on with the float (left here, the float stood past the row's
+// foot, over the page's notes, while the kept float's line went on
+// without it).
+// `kept` itself where no side float needs it.
 Area* keptBreakAboveCutSideFloats(FlowReferenceArea& flow, Area* kept)
 {
     const KwLength limit = flow.getAmountLimit();
     const KwLength room = flow.AbsoluteReferenceArea::getAmountLimit();
+    const Area* column = kw_cast<ColumnReferenceArea>(flow.getParentArea());
+    const KwLength columnTop = column ? column->getPosition(RySide(RY_SIDE_BEFORE)) : KwLength::getAuto();
+    const Area* region = Floats::SideFloatOverflow::regionOfColumnFlow(flow);
+    const bool opensLow = column && flow.getColumnCount() > 1 && region && !region->getBPDim().isAuto()
+        && !columnTop.isAuto() && columnTop.getValue() > Floats::kEpsilon
+        && belowASpan(*column);
     Area* at = kept;
     for (Area* c = flow.getFirstChildArea(); c && !limit.isAuto(); c = c->getNextSiblingArea()) {
         KwNode* anchor = kw_cast<RelativeFloatArea>(c) ? BreakServices::getFloatAnchor(c) : nullptr;
         Area* line = anchor && anchor->isArea() ? static_cast<Area*>(anchor)->getContainingLineArea() : nullptr;
-        if (!line || !BreakLayout::isInside(line, &flow) || !BreakLayout::precedes(line, at)
-            || line->isLeadingIn(&flow) || !BreakServices::floatStandsCutPastLimit(flow, *c, limit, room))
+        if (!line || !BreakLayout::isInside(line, &flow) || !BreakLayout::precedes(line, at))
             continue;
-        at = line;
+        const bool cut = line->isLeadingIn(&flow)
+            ? opensLow && BreakServices::floatStandsCutPastLimitFromAnyOffset(flow, *c, limit, region->getBPDim())
+            : BreakServices::floatStandsCutPastLimit(flow, *c, limit, room);
+        if (cut)
+            at = line;
     }
     return at;
 }
