@@ -14,8 +14,10 @@
 #include <KwCommon/KwNode.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -175,6 +177,32 @@ inline std::vector<std::string> pageTexts(AreaTree& tree)
         }
     }
     return pages;
+}
+
+// The pages (from 1) whose every word is a note's ("n3bw0"): pages that
+// hold notes and nothing else.
+inline std::vector<int> pagesHoldingOnlyNotes(AreaTree& tree)
+{
+    const auto noteWord = [](const std::string& w) {
+        const size_t body = w.find("bw");
+        return w.size() > 1 && w[0] == 'n' && body != std::string::npos && body > 1
+            && std::all_of(w.begin() + 1, w.begin() + long(body), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    };
+    std::vector<int> found;
+    const std::vector<std::string> pages = pageTexts(tree);
+    for (size_t p = 0; p < pages.size(); ++p) {
+        std::istringstream words(pages[p]);
+        std::string w;
+        bool any = false;
+        bool onlyNotes = true;
+        while (words >> w) {
+            any = true;
+            onlyNotes = onlyNotes && noteWord(w);
+        }
+        if (any && onlyNotes)
+            found.push_back(int(p) + 1);
+    }
+    return found;
 }
 
 // One line per note whose body does not begin on its citation's page or

@@ -8,7 +8,9 @@
 // checked the same way); OYL_FOOTNOTE_DOC_DIR="dir" writes each document
 // there first (seed<n>.fo); OYL_FOOTNOTE_DOC_FILE="file.fo" checks that
 // document alone (its notes counted from its "[nK]" citations), to reduce
-// one that went wrong. Tables and containers standing in a flow count as
+// one that went wrong; OYL_FOOTNOTE_DOC_LONE=1 also names the pages that
+// hold notes and nothing else (not always a fault: a note with no room
+// beside its citation goes on, and may go on alone). Tables and containers standing in a flow count as
 // its text. A second test runs float documents with notes that once went
 // wrong; OYL_FOOTNOTE_DOC_FLOATS=1 with OYL_FOOTNOTE_DOC_SEEDS
 // explores others.
@@ -166,6 +168,9 @@ std::string documentFault(const std::string& doc, int notes, int* pagesOut = nul
     }
     for (const std::string& s : textUnderNotes(tree, true))
         fault += s + "; ";
+    if (std::getenv("OYL_FOOTNOTE_DOC_LONE"))
+        for (int page : pagesHoldingOnlyNotes(tree))
+            fault += "page " + std::to_string(page) + " holds notes alone; ";
     return fault;
 }
 

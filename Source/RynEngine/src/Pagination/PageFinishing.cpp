@@ -498,6 +498,7 @@ bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complet
         if (!current)
             current = flow->getLastContinued();
         moveFloatsAndFootnotes(current, true);
+        takeBackNotesOfLaterColumns(current);
         // No further content comes to break the parts of the last page:
         // a float anchored before one that only the page's notes make too
         // short is closed, and the carrying below starts from that part.

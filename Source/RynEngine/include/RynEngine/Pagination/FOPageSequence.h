@@ -103,6 +103,11 @@ public:
     // flow; without a target, the column notes go to the next column of the
     // page, made when it does not stand yet. True when anything moved.
     bool moveNotesToNextColumn(Area* from, Area* to);
+    // At the sequence's end: the region's notes that waited for the next
+    // page, cited in a later column of the flow's last page, come back
+    // below the columns where the tallest leaves them room. True when any
+    // came back.
+    bool takeBackNotesOfLaterColumns(Area* flowArea);
     // Column notes that a span change left without room on their page: a
     // piece held until the next page's first column takes it, ahead of the
     // notes that column gets.
