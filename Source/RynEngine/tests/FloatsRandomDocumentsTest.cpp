@@ -4642,6 +4642,11 @@ TEST(FloatsRandomDocuments, LinesAKeepBindsBelowAnAfterFloatsAnchorLineStayOutOf
 // beside it: the line stayed, the keep float went on alone. The line goes
 // on with it now, the page left to the carried float. The reduced document
 // and the generated document that showed it.
+//
+// A keep float anchored at its block's start, in a row below a span whose
+// columns hold the float or a line but not the two: the block went on into
+// the row's last column and stayed there, the float alone on the next page.
+// The block goes on with it. The reduced document.
 TEST(FloatsRandomDocuments, KeepFloatsStandOnTheirLinesPages)
 {
     struct Case {
@@ -4684,6 +4689,8 @@ TEST(FloatsRandomDocuments, KeepFloatsStandOnTheirLinesPages)
           { { "f0w0", 2 }, { "p3w0", 3 }, { "f2w0", 3 }, { "f3w0", 4 } }, 1166 },
         { "side-keep-float-opening-its-block-below-a-before-float-goes-on-with-the-blocks-lines.fo",
           { { "f3w0", 2 }, { "f4w0", 3 }, { "p6w0", 3 }, { "p6w33", 3 } }, 207 },
+        { "keep-float-at-a-blocks-start-no-row-below-a-span-holds-goes-on-with-the-block.fo",
+          { { "p3w7", 1 }, { "p6w0", 2 }, { "f3w0", 2 } }, 0 },
     };
     const Checks checks{.overlaps = true, .edgeOverlaps = true, .floatsOutside = true, .keeps = true};
     for (const Case& c : cases) {

@@ -1123,11 +1123,17 @@ bool standsBelowContent(const Area& column)
 // with the float, the row or span giving up the rest of the flow. Left
 // here, the line stayed on this page and the float stood alone on the
 // next.
-bool onlyANextPageHoldsWithLine(const Area& floatArea, const Area& line, const Area& flow)
+bool onlyANextPageHoldsWithLine(const Area& floatArea, const Area& holder, const Area& flow)
 {
     const auto* column = kw_cast<const ColumnReferenceArea>(flow.getParentArea());
-    if (!line.isLineArea() || !column)
+    // A float anchored at its block's start goes on with the block's first
+    // line: left behind, the block stayed and the float stood a page on.
+    const Area* opening = holder.isLineArea()   ? &holder
+        : kw_cast<const BlockAnchorArea>(&holder) ? Floats::firstLineBelowBlockAnchor(holder)
+                                                  : nullptr;
+    if (!opening || !column)
         return false;
+    const Area& line = *opening;
     const bool span = kw_cast<const SpanReferenceArea>(column) != nullptr;
     if (!span && column->getColumnCount() <= 1)
         return false;

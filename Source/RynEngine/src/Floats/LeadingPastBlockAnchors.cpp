@@ -20,4 +20,17 @@ bool leadsPastBlockAnchors(const Area& area, const Area& flow)
     return false;
 }
 
+const Area* firstLineBelowBlockAnchor(const Area& anchor)
+{
+    for (const Area* s = anchor.getNextSiblingArea(); s; s = s->getNextSiblingArea()) {
+        if (kw_cast<const BlockAnchorArea>(s) || !s->isNormalArea())
+            continue;
+        const Area* a = s;
+        while (a && !a->isLineArea())
+            a = a->getFirstChildArea();
+        return a;
+    }
+    return nullptr;
+}
+
 } // namespace RynEngine::Floats

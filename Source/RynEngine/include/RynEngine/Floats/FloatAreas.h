@@ -139,6 +139,12 @@ RYNENGINE_API bool closedKeepFloatAnchoredIn(const Area& flow);
 // the flow: a break before it leaves the flow no content.
 RYNENGINE_API bool leadsPastBlockAnchors(const Area& area, const Area& flow);
 
+// The first line laid out below a block-level float's anchor (past the
+// anchors of its block's other floats, into the first nested block), the
+// line a break before the anchor takes along; nullptr when none is laid
+// out yet.
+RYNENGINE_API const Area* firstLineBelowBlockAnchor(const Area& anchor);
+
 // The flow's end leaves a part of the page with an open float anchored
 // before that part (or carried to it) that only the page's notes make too
 // short: nothing breaks that part again, so the float, and every float
