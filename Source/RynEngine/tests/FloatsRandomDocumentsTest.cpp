@@ -2553,6 +2553,20 @@ TEST(FloatsRandomDocuments, AFloatCrowdingItsAnchorAtAColumnTopGoesOnPastTheNote
     }
 }
 
+// A side float a line below a column's top, taller than the column that a
+// note cited below its anchor shortens but no taller than the column
+// without it: the break before its anchor sends the note on too, so the
+// next column holds the float at its top. Measured against the shortened
+// column it seemed to gain nothing there, its anchor stayed, and with the
+// note gone on all the same it stood past the foot of a column that holds
+// it (generated seed 926 showed it).
+TEST(FloatsRandomDocuments, ASideFloatPastAColumnANoteBelowItShortensGoesOnWithItsAnchor)
+{
+    expectWordsOnPages("side-float-near-a-column-top-that-a-note-cited-below-it-shortens-goes-on-with-its-anchor.fo", 3,
+                       { { "p0w15", 2 }, { "f0w0", 2 }, { "n0bw0", 3 } });
+    EXPECT_EQ(documentFault(randomFloatDocument(926), nullptr, {.overlaps = true, .sideFloatsPastFoot = true}), "");
+}
+
 namespace {
 
 // The layout cases (named without their extension) and the generated

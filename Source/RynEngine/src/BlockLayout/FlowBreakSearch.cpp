@@ -1276,9 +1276,19 @@ bool BreakSearch::findCutFloats(KwLength limit)
             = opensPageAcrossItsWidth() && FootnoteQueue::onlyCarriedNotesStandBelow(r_);
         if (carriedNotesOnly)
             room = std::max(room, Floats::SideFloatOverflow::regionOfPageWideFlow(*r_)->getBPDim());
-        const auto gainsAPart = [&](const Area& c) {
+        // The notes cited below the float's anchor's line go on with a break
+        // before that line, and need not stand below the part it opens (a
+        // break before their citations sends them on again): the float may
+        // have the room they took here. Measured against the column they
+        // shortened, a float near the top that the column holds without
+        // them counted as gaining nothing, and its line stayed: the notes
+        // went on all the same, and the float stood past the foot of a
+        // column that would have held it. (Notes cited in the anchor's line
+        // go along with it, and shorten the part it opens as much.)
+        const auto gainsAPart = [&](const Area& c, const KwNode& anchor) {
             const KwLength top = c.getPosition(RySide(RY_SIDE_BEFORE));
-            return !(c.getBPDim() > ownRoom + KwLength::fromPoints(kTolerance))
+            const float notesGoingOn = Floats::NotesCitedBelowSideFloats::citedBelowLineOf(anchor, *r_).room;
+            return !(c.getBPDim() > ownRoom + KwLength::fromPoints(notesGoingOn + kTolerance))
                 || (!top.isAuto() && top > KwLength::fromPoints(2 * kLineGain)) || carriedNotesOnly;
         };
         // A row of columns below a span has only the room the span left it
@@ -1312,7 +1322,7 @@ bool BreakSearch::findCutFloats(KwLength limit)
                     : BreakServices::floatStandsCutPastLimit(*r_, *c, foot, partRoom);
             };
             const Floats::RelativeFloatRecord* rec = Floats::getFloatRecord(c);
-            if (standsCut(room) && (!main || noShareHolds(*c, limit, room)) && gainsAPart(*c)) {
+            if (standsCut(room) && (!main || noShareHolds(*c, limit, room)) && gainsAPart(*c, *anchor)) {
                 cutFloatAnchors_.push_back(anchor);
             } else if (pageRoom > room && rec && rec->placement.moveKind == Floats::MoveKind::kKeep
                        && standsCut(pageRoom)) {
