@@ -15,6 +15,7 @@
 
 #include "BlockLayout/BreakServices.h"
 #include "Pagination/CarryOverFits.h"
+#include "Pagination/PageAreaWalk.h"
 #include "Footnotes/FootnoteColumns.h"
 #include "Footnotes/FootnoteRegionBox.h"
 #include "Footnotes/FootnoteSplit.h"
@@ -31,24 +32,8 @@ namespace RynEngine {
 namespace {
 
 using namespace CarryOverFits;
-
-template <class T>
-T* firstChildOf(const Area* parent)
-{
-    for (Area* a = parent ? parent->getFirstChildArea() : nullptr; a; a = a->getNextSiblingArea())
-        if (auto* t = kw_cast<T>(a))
-            return t;
-    return nullptr;
-}
-
-template <class T>
-T* ancestorOf(const Area* area)
-{
-    for (Area* a = area ? area->getParentArea() : nullptr; a; a = a->getParentArea())
-        if (auto* t = kw_cast<T>(a))
-            return t;
-    return nullptr;
-}
+using PageAreaWalk::enclosingAreaOf;
+using PageAreaWalk::firstChildAreaOf;
 
 // Where footnotes beside columns go on a page: in its first or its last
 // column (Any: beside the column that cites them).
@@ -74,8 +59,8 @@ Frame frameOf(const Area* flow)
 {
     Frame f;
     f.column = flow ? kw_cast<ColumnReferenceArea>(flow->getParentArea()) : nullptr;
-    f.main = ancestorOf<MainReferenceArea>(f.column);
-    f.region = ancestorOf<RegionReferenceArea>(f.main);
+    f.main = enclosingAreaOf<MainReferenceArea>(f.column);
+    f.region = enclosingAreaOf<RegionReferenceArea>(f.main);
     return f;
 }
 
@@ -83,7 +68,7 @@ Frame frameOf(const Area* flow)
 // its chain of continuations (the anchor moved on with the content).
 bool anchorMovedOn(const Area* anchor, const Area* flow)
 {
-    const auto* anchorFlow = ancestorOf<NormalFlowReferenceArea>(anchor);
+    const auto* anchorFlow = enclosingAreaOf<NormalFlowReferenceArea>(anchor);
     if (!anchorFlow || anchorFlow == flow)
         return false;
     const Area* next = flow->getNextContinued();
@@ -108,7 +93,7 @@ bool anchorMovedOn(const Area* anchor, const Area* flow)
 // leading it: a note beside columns belongs to the column of its citation.
 bool inLaterContinuation(const Area* anchor, const Area* flow)
 {
-    const auto* anchorFlow = ancestorOf<NormalFlowReferenceArea>(anchor);
+    const auto* anchorFlow = enclosingAreaOf<NormalFlowReferenceArea>(anchor);
     for (const Area* a = flow->getNextContinued(); a && anchorFlow; a = a->getNextContinued())
         if (a == anchorFlow)
             return true;
@@ -223,9 +208,9 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
         // An anchor on an earlier page: the item was carried here after it.
         // One on a later page went there with content moved on whole (a
         // column bound to what follows it): the item follows it.
-        if (const Area* anchorMain = ancestorOf<MainReferenceArea>(anchor); anchorMain != frame.main)
+        if (const Area* anchorMain = enclosingAreaOf<MainReferenceArea>(anchor); anchorMain != frame.main)
             return !anchorMain || anchorMain->getAbsPageNumber() <= frame.main->getAbsPageNumber();
-        const bool inFlow = ancestorOf<NormalFlowReferenceArea>(anchor) == flowArea;
+        const bool inFlow = enclosingAreaOf<NormalFlowReferenceArea>(anchor) == flowArea;
         const KwLength extent = CarryOverFits::extentOf(item);
         // The columns the content before the anchor fills, each as tall as
         // the flow's limit, must all stand on this page (for a footnote, all
@@ -275,7 +260,7 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
     };
 
     // Before-floats.
-    if (auto* floats = firstChildOf<BeforeFloatReferenceArea>(frame.region)) {
+    if (auto* floats = firstChildAreaOf<BeforeFloatReferenceArea>(frame.region)) {
         bool firstPiece = true;
         for (Area* piece = floats; piece; piece = piece->getNextContinued(), firstPiece = false) {
             // Pieces held out of the tree for the next page (and those
@@ -308,7 +293,7 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
                     splitAt = fl;
             }
             if (!splitAt) {
-                Area* first = firstChildOf<BeforeFloatArea>(piece);
+                Area* first = firstChildAreaOf<BeforeFloatArea>(piece);
                 if (first && piece->getPreviousContinued() && !first->getNextSiblingArea()
                     && regionLimit - CarryOverFits::extentOf(first) < KwLength::fromPoints(-kTolerance))
                     reportOverflow(first);
@@ -376,7 +361,7 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
     // beside it; footnotes gathered in the first or last column count the
     // columns still to come (balanced columns keep them).
     const auto citationFitsColumns = [&](const Area* note, Area* citation, NotePlacement placement) {
-        if (ancestorOf<NormalFlowReferenceArea>(citation) != flowArea)
+        if (enclosingAreaOf<NormalFlowReferenceArea>(citation) != flowArea)
             return true;
         KwLength available = known(flowArea->getAmountLimit()) + known(note->getPosition(RySide(KN_after)));
         const bool gathered = placement != NotePlacement::Any;
@@ -404,9 +389,9 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
         if (!holder || holder == frame.column || holder == frame.region)
             return;
         Area* column = holder;
-        if (auto* main = firstChildOf<MainReferenceArea>(holder))
-            column = firstChildOf<ColumnReferenceArea>(main);
-        if (Area* flow = firstChildOf<NormalFlowReferenceArea>(column); flow && frameOf(flow).region != frame.region)
+        if (auto* main = firstChildAreaOf<MainReferenceArea>(holder))
+            column = firstChildAreaOf<ColumnReferenceArea>(main);
+        if (Area* flow = firstChildAreaOf<NormalFlowReferenceArea>(column); flow && frameOf(flow).region != frame.region)
             fitFootnoteAreas(flow);
     };
     for (Area* stage : { static_cast<Area*>(frame.column), static_cast<Area*>(frame.region) }) {
@@ -418,7 +403,7 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
             const UnicodeString asked = footnotePlacement_.toString();
             alternate = asked == u"inside-column" || asked == u"outside-column";
         }
-        auto* notes = firstChildOf<FootnoteReferenceArea>(stage);
+        auto* notes = firstChildAreaOf<FootnoteReferenceArea>(stage);
         bool firstPiece = true;
         int32_t index = 0;
         for (Area* piece = notes; piece; piece = piece->getNextContinued(), firstPiece = false) {
@@ -481,7 +466,7 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
                         && (columnStage
                                 ? !inLaterContinuation(citation, flowArea)
                                     && (!breakArea || regionShrank
-                                        || ancestorOf<MainReferenceArea>(citation) != frame.main
+                                        || enclosingAreaOf<MainReferenceArea>(citation) != frame.main
                                         || citationFitsColumns(note, citation, placement))
                                 : !inLaterContinuation(citation, flowArea)
                                     && anchoredStays(note, citation, mainBefore + notesAhead));
@@ -599,19 +584,19 @@ bool FOPageSequence::hasCarriedNotes(const Area* flowArea) const
         return piece && piece->getNextContinued()
             && piece->getNextContinued()->getParentArea() == piece->getParentArea();
     };
-    return !notesForNextPage_.empty() || waiting(firstChildOf<BeforeFloatReferenceArea>(frame.region))
-        || waiting(firstChildOf<FootnoteReferenceArea>(frame.region))
-        || waiting(firstChildOf<FootnoteReferenceArea>(frame.column));
+    return !notesForNextPage_.empty() || waiting(firstChildAreaOf<BeforeFloatReferenceArea>(frame.region))
+        || waiting(firstChildAreaOf<FootnoteReferenceArea>(frame.region))
+        || waiting(firstChildAreaOf<FootnoteReferenceArea>(frame.column));
 }
 
 bool FOPageSequence::hasFloatToCarry(const Area* flowArea) const
 {
     // The last float placed in the columns around the flow, else in its
     // region, is closed: it must move on to a later column or page.
-    if (const auto* columns = ancestorOf<MultiColumnReferenceArea>(flowArea))
+    if (const auto* columns = enclosingAreaOf<MultiColumnReferenceArea>(flowArea))
         if (BreakServices::hasClosedTrailingFloat(columns))
             return true;
-    const auto* region = ancestorOf<RegionReferenceArea>(flowArea);
+    const auto* region = enclosingAreaOf<RegionReferenceArea>(flowArea);
     if (region && BreakServices::hasClosedTrailingFloat(region))
         return true;
     // A before or after float of the flow itself that did not fit.
@@ -647,7 +632,7 @@ bool FOPageSequence::moveNotesToNextColumn(Area* from, Area* to)
             }
         }
     };
-    Area* columnNotes = firstChildOf<FootnoteReferenceArea>(source.column);
+    Area* columnNotes = firstChildAreaOf<FootnoteReferenceArea>(source.column);
     if (!to && columnNotes && columnNotes->getNextContinued()
         && columnNotes->getNextContinued()->getParentArea() == source.column
         && !source.column->isLastColumn()) {
@@ -662,17 +647,17 @@ bool FOPageSequence::moveNotesToNextColumn(Area* from, Area* to)
     }
     carry(columnNotes, target.column);
     if (target.region && target.region != source.region) {
-        carry(firstChildOf<BeforeFloatReferenceArea>(source.region), target.region);
-        carry(firstChildOf<FootnoteReferenceArea>(source.region), target.region);
+        carry(firstChildAreaOf<BeforeFloatReferenceArea>(source.region), target.region);
+        carry(firstChildAreaOf<FootnoteReferenceArea>(source.region), target.region);
     }
     if (moved) {
-        Area* flow = to ? to : firstChildOf<NormalFlowReferenceArea>(target.column);
+        Area* flow = to ? to : firstChildAreaOf<NormalFlowReferenceArea>(target.column);
         if (flow) {
             fitFootnoteAreas(flow);
             // A note going on from the page before that is still taller
             // than this page goes on again.
             for (Area* stage : { static_cast<Area*>(target.column), static_cast<Area*>(target.region) }) {
-                Area* notes = firstChildOf<FootnoteReferenceArea>(stage);
+                Area* notes = firstChildAreaOf<FootnoteReferenceArea>(stage);
                 if (FootnoteSplit::splitOverfullNote(notes))
                     fitFootnoteAreas(flow);
             }
@@ -703,7 +688,7 @@ void FOPageSequence::placeNotesHeldForNextPage(Area* column, Area* flowArea)
         }
         // The column's first footnote reference area takes the notes,
         // ahead of its own: one area of notes stands at its foot.
-        Area* first = firstChildOf<FootnoteReferenceArea>(column);
+        Area* first = firstChildAreaOf<FootnoteReferenceArea>(column);
         if (first != piece.get()) {
             Area* at = FootnoteColumns::firstCitedNote(first);
             for (Area* n : FootnoteColumns::notesOf(piece.get())) {
@@ -724,7 +709,7 @@ void FOPageSequence::placeNotesHeldForNextPage(Area* column, Area* flowArea)
         }
     }
     fitFootnoteAreas(flowArea);
-    Area* notes = firstChildOf<FootnoteReferenceArea>(column);
+    Area* notes = firstChildAreaOf<FootnoteReferenceArea>(column);
     if (FootnoteSplit::splitOverfullNote(notes))
         fitFootnoteAreas(flowArea);
 }
@@ -756,7 +741,7 @@ void FOPageSequence::fitFootnoteAreas(Area* flowArea)
         return;
     const KwLength before = frame.main->getBPDimRange().getLength();
     KwLength regionNotes(0);
-    if (auto* notes = firstChildOf<FootnoteReferenceArea>(frame.region)) {
+    if (auto* notes = firstChildAreaOf<FootnoteReferenceArea>(frame.region)) {
         const KwLength content = known(notes->getContentAmount().getLength());
         notes->setBPDim(content);
         // The text also gives up the room of the box around the notes.
@@ -766,11 +751,11 @@ void FOPageSequence::fitFootnoteAreas(Area* flowArea)
     for (Area* c = frame.column; c; c = c->getNextSiblingArea()) {
         if (!kw_cast<ColumnReferenceArea>(c))
             continue;
-        Area* flow = firstChildOf<NormalFlowReferenceArea>(c);
+        Area* flow = firstChildAreaOf<NormalFlowReferenceArea>(c);
         if (!flow)
             continue;
         KwLength columnNotes(0);
-        if (auto* notes = firstChildOf<FootnoteReferenceArea>(c)) {
+        if (auto* notes = firstChildAreaOf<FootnoteReferenceArea>(c)) {
             columnNotes = known(notes->getContentAmount().getLength());
             notes->setBPDim(columnNotes);
         }

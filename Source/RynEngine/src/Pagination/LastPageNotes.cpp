@@ -13,30 +13,15 @@
 #include "Footnotes/FootnoteColumns.h"
 #include "Footnotes/FootnoteRegionBox.h"
 #include "Pagination/CarryOverFits.h"
+#include "Pagination/PageAreaWalk.h"
 
 #include <vector>
 
 namespace RynEngine {
 
 namespace LastPageNotes {
-
-template <class T>
-T* childOfKind(const Area* parent)
-{
-    for (Area* a = parent ? parent->getFirstChildArea() : nullptr; a; a = a->getNextSiblingArea())
-        if (auto* t = kw_cast<T>(a))
-            return t;
-    return nullptr;
-}
-
-template <class T>
-T* enclosingOfKind(const Area* area)
-{
-    for (Area* a = area ? area->getParentArea() : nullptr; a; a = a->getParentArea())
-        if (auto* t = kw_cast<T>(a))
-            return t;
-    return nullptr;
-}
+using PageAreaWalk::enclosingAreaOf;
+using PageAreaWalk::firstChildAreaOf;
 
 // Whether the note was cited in a column of the page's main area, is whole
 // (no part of it stands in an earlier piece) and waits for no later page.
@@ -45,7 +30,7 @@ bool citedOnThisPage(const FootnoteArea& note, const MainReferenceArea& main)
     if (!note.getCitation() || note.getPreviousContinued() || note.getFlag2(AreaFlag2::NOTE_HELD_BACK))
         return false;
     const Area* citation = note.getCitation()->getLastContinued();
-    return enclosingOfKind<MainReferenceArea>(citation) == &main
+    return enclosingAreaOf<MainReferenceArea>(citation) == &main
         && citation->getContainingPage() == main.getContainingPage();
 }
 
@@ -67,11 +52,11 @@ bool FOPageSequence::takeBackNotesOfLaterColumns(Area* flowArea)
     using namespace CarryOverFits;
     using namespace LastPageNotes;
     auto* column = flowArea ? kw_cast<ColumnReferenceArea>(flowArea->getParentArea()) : nullptr;
-    auto* main = enclosingOfKind<MainReferenceArea>(column);
-    auto* region = enclosingOfKind<RegionReferenceArea>(main);
+    auto* main = enclosingAreaOf<MainReferenceArea>(column);
+    auto* region = enclosingAreaOf<RegionReferenceArea>(main);
     if (!column || !main || !region || !notesForNextPage_.empty() || column->getColumnCount() < 2)
         return false;
-    Area* piece = childOfKind<FootnoteReferenceArea>(region);
+    Area* piece = firstChildAreaOf<FootnoteReferenceArea>(region);
     Area* waiting = piece ? piece->getNextContinued() : nullptr;
     if (!waiting || waiting->getParentArea() != piece->getParentArea() || waiting->getNextContinued()
         || FootnoteColumns::isColumned(piece) || FootnoteColumns::isColumned(waiting) || holdsFloat(*main))

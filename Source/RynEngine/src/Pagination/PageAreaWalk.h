@@ -18,4 +18,13 @@ template <class T> T* firstChildAreaOf(const Area* parent)
     return nullptr;
 }
 
+// The nearest enclosing area of the class, or null.
+template <class T> T* enclosingAreaOf(const Area* area)
+{
+    for (Area* a = area ? area->getParentArea() : nullptr; a; a = a->getParentArea())
+        if (auto* t = KwCommonNS::kw_cast<T>(a))
+            return t;
+    return nullptr;
+}
+
 } // namespace RynEngine::PageAreaWalk
