@@ -5214,3 +5214,23 @@ TEST(FloatsRandomDocuments, ABlockAnchorOfANextFloatKeepsItsFirstLine)
     EXPECT_EQ(pageOfWord(tree, "f1w0"), 2);
     EXPECT_EQ(documentFault(randomFloatDocument(88), nullptr, anchors), "") << "seed 88";
 }
+
+// A line whose auto-move float is held in the part before it (the float
+// stays at that part's foot while the line goes on) keeps the float's
+// anchor: laid out again in the next part, it found the float's area in
+// the earlier one and dropped the anchor (the reduced document; generated
+// seeds 18 and 601).
+TEST(FloatsRandomDocuments, ALineGoingOnPastItsHeldFloatKeepsTheAnchor)
+{
+    const Checks anchors{.anchors = true};
+    const std::string doc = fileText(OYL_TEST_DATA_DIR
+        "/float-documents/line-going-on-past-its-held-float-keeps-the-anchor.fo");
+    EXPECT_EQ(documentFault(doc, nullptr, anchors), "");
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "f3w0"), 1);
+    EXPECT_EQ(pageOfWord(tree, "p6w49"), 2);
+    for (uint32_t seed : { 18u, 601u })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, anchors), "") << "seed " << seed;
+}

@@ -298,9 +298,8 @@ bool layout(FObject& fo, FContext& ctx, std::unique_ptr<FContextSaver>& pass)
         if (left && holdsLinesNarrowedForAFloatGone(*left) && ctx.firstRelayoutForFloatGone(*left))
             ctx.setRestartArea(left);
     } else if (hasFloatArea(fo)) {
-        // Its area stands in another part of the flow.
-        if (Area* parent = anchor->getParentArea())
-            parent->removeChild(anchor);
+        // Its area stands in another part of the flow (held there while
+        // its anchor's line went on): the line keeps the anchor.
         ctx.setCurrentNode(&fo, true);
         return true;
     }
