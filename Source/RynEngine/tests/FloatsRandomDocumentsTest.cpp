@@ -3676,7 +3676,11 @@ TEST(FloatsRandomDocuments, ANoteRisingIntoAnEarlierColumnsSideFloatGoesOn)
 // the last column below a before float that stays there, too low for any
 // column of the page, and was measured against the page's room above the
 // carried note, which it was taller than: it goes on to a fresh page,
-// which holds it (seed 568).
+// which holds it (seed 568). In the seventh a float of move kind next went
+// into the last column of a row closed above a span, taller than any
+// column of the row above the note: it goes on past the row before that
+// column's lines are laid out beside it, and the row keeps its lines
+// (seed 600).
 TEST(FloatsRandomDocuments, ASideFloatCarriedIntoAPartNotesCitedElsewhereShortenedGoesOn)
 {
     struct Case {
@@ -3698,6 +3702,8 @@ TEST(FloatsRandomDocuments, ASideFloatCarriedIntoAPartNotesCitedElsewhereShorten
           { { "p2w25", 1 }, { "n1bw0", 2 }, { "p3w37", 2 }, { "f1w0", 3 } }, 1100 },
         { "side-float-going-on-below-a-before-float-over-a-carried-note-goes-on-to-a-fresh-page.fo", 4,
           { { "p5w34", 3 }, { "n2bw0", 3 }, { "f4w0", 3 }, { "f5w0", 4 } }, 568 },
+        { "next-side-float-carried-into-a-last-column-an-earlier-columns-note-shortened-goes-on-before-a-span.fo", 3,
+          { { "p3w8", 1 }, { "p3w24", 1 }, { "n0bw0", 1 }, { "f0w0", 2 }, { "p4w0", 2 } }, 600 },
     };
     for (const Case& c : cases) {
         const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + c.file);

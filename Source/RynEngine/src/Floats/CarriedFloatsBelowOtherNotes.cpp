@@ -70,18 +70,31 @@ bool partedFromAnchorsPage(const Area& flow, const RelativeFloatRecord& rec)
 
 } // namespace
 
-KwLength freshPageRoom(const Area& flow)
+namespace {
+
+// The page's region room where `flow` is a column of a row at the main
+// area's top (any column with `anyColumn`, else only the last one, or a
+// page's only column) and each note at the page's foot is cited before
+// `flow`: a fresh page stands without those notes. Auto otherwise.
+KwLength regionRoomPastEarlierNotes(const Area& flow, bool anyColumn)
 {
-    // Only the last column of a row at the main area's top (or a page's
-    // only column): what a fresh page offers more is the notes' room alone.
     const Area* part = flow.getParentArea();
     if (!kw_cast<const NormalFlowReferenceArea>(&flow) || !kw_cast<const ColumnReferenceArea>(part)
-        || !atTop(*part) || columnNumberOfPart(flow) != flow.getColumnCount())
+        || !atTop(*part) || (!anyColumn && columnNumberOfPart(flow) != flow.getColumnCount()))
         return KwLength::getAuto();
     const Area* region = SideFloatOverflow::regionOfColumnFlow(flow);
     if (!region || region->getBPDim().isAuto() || !notesCitedBeforeFlowOnly(*region, flow))
         return KwLength::getAuto();
     return region->getBPDim();
+}
+
+} // namespace
+
+KwLength freshPageRoom(const Area& flow)
+{
+    // Only the last column of a row at the main area's top (or a page's
+    // only column): what a fresh page offers more is the notes' room alone.
+    return regionRoomPastEarlierNotes(flow, false);
 }
 
 bool goesOnToAFreshPage(Area& flow, Area& relativeFloat, KwLength limit)
@@ -95,6 +108,40 @@ bool goesOnToAFreshPage(Area& flow, Area& relativeFloat, KwLength limit)
             return false;
     const KwLength fresh = freshPageRoom(flow);
     return !fresh.isAuto() && BreakServices::floatStandsCutPastLimitFromAnyOffset(flow, relativeFloat, limit, fresh);
+}
+
+namespace {
+
+int32_t pageNumberOf(const Area& flow)
+{
+    const auto* page = kw_cast<const PageViewportArea>(flow.getContainingPage());
+    return page ? page->getAbsPageNumber() : 0;
+}
+
+} // namespace
+
+void markLeftPage(Area& flow, Area& relativeFloat)
+{
+    editFloatRecord(&relativeFloat)->leftPageAboveCarriedNotes = pageNumberOf(flow);
+}
+
+bool tooTallForARowAboveCarriedNotes(Area& flow, Area& relativeFloat)
+{
+    const RelativeFloatRecord* rec = getFloatRecord(&relativeFloat);
+    if (!rec || (rec->placement.moveKind == MoveKind::kKeep && !partedFromAnchorsPage(flow, *rec))
+        || (rec->leftPageAboveCarriedNotes != 0 && rec->leftPageAboveCarriedNotes != pageNumberOf(flow))
+        || relativeFloat.getParentArea() != &flow || !atTop(relativeFloat) || flow.getColumnCount() < 2
+        || columnNumberOfPart(flow) > flow.getColumnCount())
+        return false;
+    // The column's whole room, the main area's above the notes (not a
+    // balancing share, which a float may pass: the share grows).
+    const Area* column = flow.getParentArea();
+    const Area* main = column ? column->getParentArea() : nullptr;
+    const KwLength own = main && kw_cast<const MainReferenceArea>(main) ? main->getBPDim() : KwLength::getAuto();
+    const KwLength region = regionRoomPastEarlierNotes(flow, true);
+    if (own.isAuto() || region.isAuto() || !(region > own))
+        return false;
+    return BreakServices::floatStandsCutPastLimitFromAnyOffset(flow, relativeFloat, own, region);
 }
 
 } // namespace RynEngine::Floats::CarriedFloatsBelowOtherNotes

@@ -38,6 +38,22 @@ bool goesOnToAFreshPage(Area& flow, Area& relativeFloat, KwLength limit);
 // otherwise.
 KwLength freshPageRoom(const Area& flow);
 
+// Whether `relativeFloat`, a side float at the top of `flow` (a column of
+// the page's own row of two columns or more, starting at the main area's
+// top; a page of one column sends such a float on at the break), stands past the
+// column's own foot where no cut keeps any of it above, while a fresh page
+// holds it, and each note at this page's foot is cited in an earlier column
+// of the page or on an earlier page finished already. Every column of the
+// row stands above those notes, no taller: no column holds it, and it goes
+// on to the next page. Not one that keeps with its anchor, unless its
+// anchor stands on an earlier page finished already. Sent on so from one
+// page, it is not sent on so from another.
+bool tooTallForARowAboveCarriedNotes(Area& flow, Area& relativeFloat);
+
+// Records the page of `flow` as the one `relativeFloat` was sent on from
+// by the rule above.
+void markLeftPage(Area& flow, Area& relativeFloat);
+
 } // namespace Floats::CarriedFloatsBelowOtherNotes
 
 } // namespace RynEngine

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include "BlockLayout/AnchorFloatReach.h"
+#include "Floats/CarriedFloatsBelowOtherNotes.h"
 #include "Floats/FullFlowRect.h"
 #include "Floats/SideFloatOverflow.h"
 
@@ -552,6 +553,18 @@ void computeSideFloatIntrusion(Area& flow, bool decide, const Area* undecidedFro
         if (judgeRoom && (shifting || deferring) && !place.nextPart
             && tooTallAtTopOfShortRowsLastColumn(flow, *f, KwLength(limit))) {
             moveOnForRoom();
+            continue;
+        }
+        // So does one carried in from an earlier part at the top of a
+        // column of a row at the page's top that only notes cited before
+        // shorten, taller than the column, that a fresh page holds: no
+        // column of the row holds it. It goes on before the column's lines
+        // are laid out beside it, and those lines keep the column. It does
+        // so once: the next page may carry notes again.
+        if (judgeRoom && !place.inside && !place.nextPart
+            && CarriedFloatsBelowOtherNotes::tooTallForARowAboveCarriedNotes(flow, *f)) {
+            moveOnForRoom();
+            CarriedFloatsBelowOtherNotes::markLeftPage(flow, *f);
             continue;
         }
         bool roomCheck = false;

@@ -85,6 +85,7 @@ public:
         , anchorOffset(o.anchorOffset)
         , wentOn(o.wentOn)
         , movesAlone(o.movesAlone)
+        , leftPageAboveCarriedNotes(o.leftPageAboveCarriedNotes)
         , gaveWayToSideFloat(o.gaveWayToSideFloat)
         , waitsClosedForAnchor(o.waitsClosedForAnchor)
     {
@@ -118,6 +119,12 @@ public:
     // Carried into a part where the before floats above it leave it less
     // room than an empty part has, it goes on again.
     bool movesAlone = false;
+    // The page (absolute number, 0 for none) it was sent on from, at the
+    // top of a column of a row above notes carried in from earlier, too
+    // tall for the room they leave. It is sent on so from that page alone
+    // (a replay of it may again): a later page that carried notes again
+    // sent it on without end.
+    int32_t leftPageAboveCarriedNotes = 0;
     // A before float closed to give its room to a side float anchored
     // ahead of it in the same part, which stood past that part's foot
     // below it: carried on together with its anchor into the next part,
