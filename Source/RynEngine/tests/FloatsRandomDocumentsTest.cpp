@@ -1127,7 +1127,9 @@ TEST(FloatsRandomDocuments, AnAfterFloatANoteLeavesTooShortAtTheFlowsEndGoesOn)
 // came to, and each kept a single line below it, page after page. It goes
 // on closed until its anchor is laid out again. The reduced document and
 // the generated documents that showed it keep their pages few (seed 628
-// once the after float ahead of its keep float went on past a note).
+// once the after float ahead of its keep float went on past a note; 341
+// one fewer once a keep float going on with its line from a column of a
+// page holding notes left that column to be laid out again without it).
 TEST(FloatsRandomDocuments, AKeepFloatAheadOfItsDroppedAnchorGoesOnClosed)
 {
     const Checks checks{.edgeOverlaps = true, .floatsOutside = true, .keeps = true};
@@ -1140,7 +1142,7 @@ TEST(FloatsRandomDocuments, AKeepFloatAheadOfItsDroppedAnchorGoesOnClosed)
         uint32_t seed;
         int pages;
     };
-    for (const Case c : { Case { 341, 15 }, Case { 628, 15 } }) {
+    for (const Case c : { Case { 341, 14 }, Case { 628, 15 } }) {
         EXPECT_EQ(documentFault(randomFloatDocument(c.seed), &pages, checks), "") << "seed " << c.seed;
         EXPECT_EQ(pages, c.pages) << "seed " << c.seed;
     }
@@ -4965,7 +4967,9 @@ TEST(FloatsRandomDocuments, AKeepFloatPushingASideFloatPastTheFootGivesWay)
 // float documents 1174 (the same) and 629 (content cut off at a page's
 // foot) end with no line inside a before or after float, none outside its
 // part and nothing cut off; the reduced document's line stays on the
-// note's page, its float on the next.
+// note's page, its float on the next (the first page: laid out again
+// without the float that went on with its line, its columns no longer keep
+// a line each but take the text up to the note).
 TEST(FloatsRandomDocuments, AKeepFloatOverItsLinePastAColumnItsNoteShortenedGoesOn)
 {
     const std::string reduced = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/")
@@ -4975,8 +4979,8 @@ TEST(FloatsRandomDocuments, AKeepFloatOverItsLinePastAColumnItsNoteShortenedGoes
     const Formatted f = formatDocument(reduced, 60);
     ASSERT_TRUE(f.ended);
     const std::string tree = saveText(*f.formatter->getAreaTree());
-    EXPECT_EQ(pageOfWord(tree, "p4w0"), 2);
-    EXPECT_EQ(pageOfWord(tree, "f3w0"), 3);
+    EXPECT_EQ(pageOfWord(tree, "p4w0"), 1);
+    EXPECT_EQ(pageOfWord(tree, "f3w0"), 2);
     for (uint32_t seed : { 1174u, 629u })
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
 }

@@ -479,8 +479,14 @@ void restartWithoutFloat(AbsoluteReferenceArea& ref, Area& floatArea, const Area
     // there the content laid out again shifted the pages after it onto
     // faults of their own, lines under a before float at a balanced
     // column's top and a before float on a page that a carried note
-    // shortened.)
-    const Area* goneOn = ref.getColumnCount() > 1 ? nullptr : &to;
+    // shortened.) A keep float's do not count there either: its line went
+    // on with it, and restacked, the part kept only the lines its break
+    // had left below the float (a line, where the notes of the content
+    // that went on made the float too tall for it), while the float,
+    // closed too late for its line's part, went on past it to a page of
+    // its own.
+    const bool keep = edgePlacementOf(floatArea, ref).getMoveKind() == Floats::MoveKind::kKeep;
+    const Area* goneOn = ref.getColumnCount() > 1 && !keep ? nullptr : &to;
     if (Area* page = restart->getContainingPage(); page && holdsNotesStayingOn(*page, goneOn))
         return;
     fo->closeWhenLaidOutAgain();
