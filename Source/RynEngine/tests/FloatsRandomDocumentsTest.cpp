@@ -563,6 +563,23 @@ TEST(FloatsRandomDocuments, ASideFloatHeldAboveItsAnchorLeavesNoColumnEmpty)
     EXPECT_EQ(pageOfWord(tree, "p4w14"), 2);
 }
 
+// In the document of a block anchor and its before float (float-documents),
+// a taller before float whose anchor had gone on stood at the top of the
+// second column of page 3; the break right behind the next block's anchor
+// was taken for that column's top, and the anchor's 20pt float stayed on
+// page 3 while all the block's lines went on. The float stands on the page
+// of its block's first line.
+TEST(FloatsRandomDocuments, ABlockAnchorAndItsFloatGoOnWithTheBlocksLines)
+{
+    const Formatted f = formatDocument(
+        fileText(OYL_TEST_DATA_DIR "/float-documents/block-anchor-and-its-before-float-go-on-with-the-blocks-lines.fo"),
+        60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "f7w0"), pageOfWord(tree, "p6w0"));
+    EXPECT_EQ(pageOfWord(tree, "f8w0"), pageOfWord(tree, "p7w4"));
+}
+
 // In the document of a side float without room (float-documents), the start
 // float of the last paragraph was left behind in a column of the first
 // page, past its foot, while its anchor went on to the last page: it stands

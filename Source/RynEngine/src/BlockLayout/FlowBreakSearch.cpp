@@ -1853,7 +1853,14 @@ bool BreakSearch::walk(Area*& result)
                 const bool leavesFloatCut = prev.stop == NormalAreaWalker::StopAfter
                     && BreakServices::blockAnchorFloatPastLimit(
                         *r_, prev.area, limitNow - KwLength::fromPoints(roomOfAfterFloatsStaying(*r_, *prev.area)));
-                if ((isPageFlow_ && floatsBefore(h) && !leavesFloatCut)
+                // Nor right behind a block anchor where a before float whose
+                // anchor already went on takes the part's top: measured under
+                // it, the part seemed full, and the block's anchor and its own
+                // float stayed ahead of the block's lines, on the page before
+                // them where the part ended a page.
+                const bool leavesBlockAnchor = prev.stop == NormalAreaWalker::StopAfter
+                    && kw_cast<BlockAnchorArea>(prev.area) && Floats::holdsOpenBeforeFloatOfAnchorGoneOn(*r_);
+                if ((isPageFlow_ && floatsBefore(h) && !leavesFloatCut && !leavesBlockAnchor)
                     || opensPageCitingNoteHeldBack(h) || opensPageAnchoringFloatPastCarriedNotes(h))
                     takeBest(h, rh, INT_MIN, ih);
                 if (!w.enterChild())

@@ -2770,6 +2770,21 @@ float openBeforeFloatsGoingOnExtent(const Area& ref, const Area& breakAt)
     return extent;
 }
 
+bool holdsOpenBeforeFloatOfAnchorGoneOn(const Area& ref)
+{
+    const auto* area = kw_cast<const AbsoluteReferenceArea>(&ref);
+    if (!area)
+        return false;
+    for (const KwPtr<Area>& f : area->getPlacedFloats()) {
+        const Area* anchor = kw_cast<AbsoluteFloatArea>(f.get()) && !isClosedOrDeferred(f.get())
+            ? anchorAreaOf(*f) : nullptr;
+        if (anchor && !anchor->isDescendantOf(&ref)
+            && edgePlacementOf(*f, ref).getBlockSide() == KwName(KN_before))
+            return true;
+    }
+    return false;
+}
+
 float openEdgeFloatsGivingWayAhead(const Area& ref, const Area& breakAt, const Area& sideAnchor, float from,
                                    float room)
 {

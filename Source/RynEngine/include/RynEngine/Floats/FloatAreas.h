@@ -190,6 +190,10 @@ RYNENGINE_API float openEdgeFloatsGoingOnExtent(const Area& ref, const Area& bre
 // by as much once the break sends them on.
 RYNENGINE_API float openBeforeFloatsGoingOnExtent(const Area& ref, const Area& breakAt);
 
+// Whether an open before float stands in `ref` while its anchor already
+// went on past it.
+RYNENGINE_API bool holdsOpenBeforeFloatOfAnchorGoneOn(const Area& ref);
+
 // Of that room, what the floats take that give way in the part they go on
 // to, to a side float anchored at `sideAnchor` that the break sends on with
 // them (see beforeFloatsGiveWayToSideFloat, afterFloatsGiveWayToSideFloat):
