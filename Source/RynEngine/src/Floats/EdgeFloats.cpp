@@ -565,6 +565,33 @@ bool anchoredInContainerColumns(const Area& floatArea)
     return false;
 }
 
+// The content that went on into `to` holds the anchor of a float that
+// stands, open or held, in a piece of the same flow on the page before
+// this area's: a float kept above its anchor's line just past that page's
+// end, which that line reaches now only if this area keeps it.
+bool carriesAnchorOfFloatHeldAbove(const AbsoluteReferenceArea& ref, const Area& to)
+{
+    const int32_t page = ref.getAbsPageNumber();
+    if (page <= 1)
+        return false;
+    for (const Area* p = ref.getPreviousContinued(); p; p = p->getPreviousContinued()) {
+        const int32_t at = p->getAbsPageNumber();
+        if (at >= page)
+            continue;
+        if (at < page - 1)
+            break;
+        const auto* earlier = kw_cast<const AbsoluteReferenceArea>(p);
+        if (!earlier)
+            continue;
+        for (const KwPtr<Area>& f : earlier->getPlacedFloats()) {
+            const Area* anchor = anchorAreaOf(*f);
+            if (!isClosedOrDeferred(f.get()) && anchor && anchor->isDescendantOf(&to))
+                return true;
+        }
+    }
+    return false;
+}
+
 // A float of move kind next whose anchor goes into the part to, a flow of
 // one column: the float does not stand in its anchor's part. (In a span a
 // float of kind next is placed as one of the default kind. In a row of
@@ -1708,6 +1735,16 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
             // of that content stood past the foot, where nothing cuts it;
             // the anchor went on all the same. It goes on with its anchor,
             // and the content here is laid out again without it.
+            move = true;
+            if (!wentOnWithAnchor && !deferredMet)
+                wentOnWithAnchor = f.get();
+        } else if (state == Floats::kFloatHeld && anchorMoved && anchor->isDescendantOf(to)
+                   && carriesAnchorOfFloatHeldAbove(*this, *to)) {
+            // Held here above its anchor's line, it took the room of the
+            // line of an earlier anchor whose float stands on the page
+            // before: that line went on too, two pages past its float. It
+            // goes on with its own anchor, and the content here is laid out
+            // again without it.
             move = true;
             if (!wentOnWithAnchor && !deferredMet)
                 wentOnWithAnchor = f.get();
