@@ -5025,6 +5025,38 @@ TEST(FloatsRandomDocuments, ASideFloatBesideItsLinesIsShiftedUpForABalancingShar
     EXPECT_EQ(pages, 8);
 }
 
+// A row above a span whose paragraph's tall auto-move float is shifted up
+// to end at the foot of the first column's room, past it by a rounding,
+// with a single line above it: the row's first share held no line of its
+// own, the first column was left empty and the second ran past the page
+// (the reduced documents, with and without a note cited beside the
+// float). The first column keeps the paragraph's first line and the
+// float, the whole row stays on page 1 and the spanning block goes on.
+TEST(FloatsRandomDocuments, ASideFloatShiftedToTheColumnsFootHoldsTheRowsFirstShare)
+{
+    const Checks checks{.overlaps = true, .cutFloats = true, .spanFloats = true, .narrowLines = true,
+                        .rowFloats = true, .floatsOverNotes = true};
+    for (const char* file : { "side-float-shifted-to-a-columns-foot-holds-the-balanced-rows-first-share.fo",
+                              "side-float-shifted-to-a-pages-foot-holds-the-balanced-rows-first-share.fo" }) {
+        const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + file);
+        int pages = 0;
+        EXPECT_EQ(documentFault(doc, &pages, checks), "") << file;
+        EXPECT_EQ(pages, 2) << file;
+        const Formatted f = formatDocument(doc, 60);
+        ASSERT_TRUE(f.ended) << file;
+        const std::string tree = saveText(*f.formatter->getAreaTree());
+        const size_t first = tree.find("<ColumnReferenceArea");
+        const size_t second = tree.find("<ColumnReferenceArea", first + 1);
+        ASSERT_NE(second, std::string::npos) << file;
+        for (const char* word : { "p5w0", "f1w0" }) {
+            const size_t at = tree.find(word);
+            EXPECT_TRUE(at > first && at < second) << file << ": " << word << " not in the first column";
+        }
+        EXPECT_EQ(pageOfWord(tree, "p6w7"), 1) << file;
+        EXPECT_EQ(pageOfWord(tree, "p7w0"), 2) << file;
+    }
+}
+
 // Floats anchored before a replay's restart flow that a later part holds:
 // the rollback gave back only the floats of the flow's later pieces, and
 // the parts after the flow's part went with everything after the restart

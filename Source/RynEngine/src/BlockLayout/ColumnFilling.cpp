@@ -210,17 +210,23 @@ KwLength sideFloatReachPastAmount(const Area* column, const FlowReferenceArea* f
     return reach;
 }
 
-// The foot of the lowest side float of a page column's flow that moves on
-// for want of room (shift or defer) and is taller than the share `share`
-// of its row: no column of the balanced row holds it, so a share below its
-// foot only moves it on, and the share-out then carries it, alone, into the
-// part below the row. So is one that went on into this column whole and
-// has made its move: it stays, the row is as tall as it anyway, and a share
+// The lowest side float of a page column's flow that moves on for want of
+// room (shift or defer) and is taller than the share `share` of its row:
+// no column of the balanced row holds it, so a share below its foot only
+// moves it on, and the share-out then carries it, alone, into the part
+// below the row. So is one that went on into this column whole and has
+// made its move: it stays, the row is as tall as it anyway, and a share
 // below its foot only sent the lines laid out beside it on to the next
-// column, where they stood narrowed beside no float.
-KwLength footOfSideFloatTallerThanShare(const FlowReferenceArea* flow, KwLength share)
+// column, where they stood narrowed beside no float. Its top and foot;
+// both zero for none.
+struct FloatBand {
+    KwLength top { 0 };
+    KwLength foot { 0 };
+};
+
+FloatBand sideFloatTallerThanShare(const FlowReferenceArea* flow, KwLength share)
 {
-    KwLength foot(0);
+    FloatBand band;
     for (Area* c = flow->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
         const Floats::RelativeFloatRecord* rec = Floats::getFloatRecord(c);
         if (!kw_cast<RelativeFloatArea>(c) || !rec || rec->state >= Floats::kMovesOn
@@ -231,10 +237,37 @@ KwLength footOfSideFloatTallerThanShare(const FlowReferenceArea* flow, KwLength 
         const KwLength extent = c->getBPDim();
         if (top.isAuto() || extent.isAuto() || !(extent > share))
             continue;
-        if (top + extent > foot)
-            foot = top + extent;
+        if (top + extent > band.foot)
+            band = {top, top + extent};
     }
-    return foot;
+    return band;
+}
+
+// Whether fewer than two lines of the flow end at or above `top`: a
+// break above the lines beside a float standing there leaves the part no
+// line of its own (a single line is sent on with them as an orphan).
+bool noLinesStayAbove(const Area& area, KwLength top)
+{
+    int32_t lines = 0;
+    const KwLength tolerance = KwLength::fromPoints(kTolerance);
+    auto count = [&](auto&& self, const Area& a) -> bool {
+        for (const Area* c = a.getFirstChildNormalArea(); c; c = c->getNextSiblingNormalArea()) {
+            if (!c->isLineArea()) {
+                if (!self(self, *c))
+                    return false;
+                continue;
+            }
+            const auto* line = kw_cast<const NormalArea>(c);
+            const KwLength at = line ? line->getStackPosition().getLength() : KwLength::getAuto();
+            if (at.isAuto() || c->getBPDim().isAuto() || at + c->getBPDim() > top + tolerance)
+                return false;
+            if (++lines > 1)
+                return false;
+        }
+        return true;
+    };
+    count(count, area);
+    return lines < 2;
 }
 
 // How much more than its even share the next column may get: the column
@@ -455,10 +488,18 @@ int32_t reflowFlowReferenceArea(Area* c0, bool withFloats, bool balancing, bool 
                 if (pageFlow && k == 1 && !col->getBPDim().isAuto()) {
                     // Only where the column's room, below its before floats
                     // and above its after floats, holds the float's foot.
-                    const KwLength foot = footOfSideFloatTallerThanShare(flow, t - f) + f;
+                    const FloatBand tall = sideFloatTallerThanShare(flow, t - f);
+                    const KwLength foot = tall.foot + f;
                     const KwLength room = col->getBPDim() - flow->getAfterFloatIntrusion(nullptr, false);
-                    if (foot > t && !(foot > room))
-                        t = foot;
+                    // A float shifted up to end at the room's foot passes
+                    // it by a rounding. Where no line stays above it, it
+                    // is held at the room's foot: a share below it sent
+                    // every line on with it and left the column empty.
+                    const KwLength slack = KwLength::fromPoints(Floats::kRoomTolerance);
+                    const bool fits = !(foot > room)
+                        || (!(foot > room + slack) && noLinesStayAbove(*flow, tall.top));
+                    if (foot > t && fits)
+                        t = foot > room ? room : foot;
                 }
                 if (!pageFlow) {
                     if (t < minimum)
