@@ -85,12 +85,14 @@ namespace {
 // below a before float rose into the room it left, beside the rest of a
 // side float cut at the page before. In 569 the join left a float that
 // had moved on into column 2 between the two pieces of a block, and the
-// balancing broke the block higher, under the float.
+// balancing broke the block higher, under the float. In 1051 a float was
+// raised onto its own line, laid out at the whole width, when the column
+// was shortened for a note as a later float was placed.
 constexpr uint32_t kSeedsClearOfSideFloats[] = { 1, 2, 8, 11, 15, 18, 22, 23, 34, 39, 41, 42, 45, 46,
     48, 51, 52, 53, 56, 60, 61, 62, 64, 67, 70, 72, 76, 81, 82, 85, 86, 90, 94, 95, 96, 97, 99, 101,
     103, 111, 113, 115, 118, 119, 135, 137, 138, 143, 144, 145, 147, 153, 157, 160, 164, 168, 169,
     170, 173, 179, 181, 183, 185, 186, 187, 188, 190, 193, 223, 227, 244, 261, 273, 276, 362, 472, 473,
-    486, 540, 569 };
+    486, 540, 569, 1051 };
 
 // Generated documents whose before or after floats, closed in a part that a
 // span change closed, stood outside it, or (178) stood at the foot of a
@@ -2354,7 +2356,8 @@ TEST(FloatsRandomDocuments, LinesStandBesideSideFloats)
              "floats-side-float-laid-out-again-goes-before-a-later-float-held-above-its-anchor.fo",
              "floats-lines-rising-into-a-before-floats-room-stay-below-a-cut-side-floats-rest.fo",
              "floats-side-float-held-above-its-anchor-keeps-its-column-when-a-span-balances-the-row.fo",
-             "floats-side-next-float-inside-a-block-split-in-a-joined-row-leaves-a-break-there.fo" }) {
+             "floats-side-next-float-inside-a-block-split-in-a-joined-row-leaves-a-break-there.fo",
+             "floats-side-float-raised-onto-its-line-for-a-later-note-lays-its-column-out-again.fo" }) {
         const std::vector<std::string> under = layoutCaseOverlaps(name, line_float_overlaps::linesUnderSideFloats);
         EXPECT_TRUE(under.empty()) << name << ": " << under.front();
     }

@@ -211,6 +211,18 @@ Area* heldLaterFloat(const FObject& fo, const Area& flow)
     return nullptr;
 }
 
+// The side floats of the flow held above their anchors or centred.
+int32_t heldFloatCount(const Area& flow)
+{
+    int32_t held = 0;
+    for (const Area* c = flow.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        const RelativeFloatRecord* rec = kw_cast<const RelativeFloatArea>(c) ? getFloatRecord(c) : nullptr;
+        if (rec && (rec->state == kAboveAnchor || rec->state == kCentredOnPage))
+            ++held;
+    }
+    return held;
+}
+
 } // namespace
 
 bool tallerThanItsFlow(const Area& floatArea, const Area& flow)
@@ -405,6 +417,7 @@ void finish(FObject& fo, FContext& ctx, Area& floatArea)
     if (RelativeFloatRecord* edit = editFloatRecord(&floatArea))
         edit->placement = sideFloatPlacementOf(fo, *flow, floatArea);
     position(fo, floatArea, *flow);
+    const int32_t heldBefore = heldFloatCount(*flow);
     computeSideFloatIntrusion(*flow, true);
     const RelativeFloatRecord* after = getFloatRecord(&floatArea);
     const Area* anchor = after ? kw_cast<const Area>(after->anchor.get()) : nullptr;
@@ -416,7 +429,11 @@ void finish(FObject& fo, FContext& ctx, Area& floatArea)
     // A float that its flow holds above its anchor, or centres, changes the
     // room of what was laid out before it: the flow is laid out again.
     const int32_t stateAfter = after ? after->state : kNotPlaced;
-    if (stateBefore == kNotPlaced && (stateAfter == kAboveAnchor || stateAfter == kCentredOnPage)) {
+    // So does an earlier float of the flow that this one's placement held
+    // above its anchor (the room of the flow shrank since it was placed):
+    // the lines beside its new place were laid out at the width they had.
+    const bool heldNow = stateBefore == kNotPlaced && (stateAfter == kAboveAnchor || stateAfter == kCentredOnPage);
+    if (heldNow || heldFloatCount(*flow) > heldBefore) {
         if (auto* f = kw_cast<FlowReferenceArea>(flow))
             f->setReflowMark(false);
         ctx.checkReflow(flow);
