@@ -5105,7 +5105,11 @@ TEST(FloatsRandomDocuments, FloatsInAPartTheReplayThrowsAwayComeBack)
 // was taken out of the first page and made anew on the second, and the
 // line it had narrowed stood beside nothing (laying the first page out
 // again ended the same way). The break now comes above the lines beside
-// the float, and they go on with it (the reduced document; seed 824).
+// the float, and they go on with it (seed 824). In the reduced document
+// the words before the float no longer fit beside it: its anchor stays
+// behind them, and the float stands below their line, beside the next
+// block's lines; the line keeps the after float's anchor, and the page
+// holds it all.
 TEST(FloatsRandomDocuments, LinesBesideASideFloatWhoseTextABreakSendsOnGoOnWithIt)
 {
     const Checks checks{.overlaps = true, .cutFloats = true, .spanFloats = true, .narrowLines = true};
@@ -5113,7 +5117,7 @@ TEST(FloatsRandomDocuments, LinesBesideASideFloatWhoseTextABreakSendsOnGoOnWithI
         "/float-documents/lines-beside-a-side-float-whose-text-a-break-sends-on-go-on-with-it.fo");
     int pages = 0;
     EXPECT_EQ(documentFault(doc, &pages, checks), "");
-    EXPECT_EQ(pages, 2);
+    EXPECT_EQ(pages, 1);
     const Formatted f = formatDocument(doc, 60);
     ASSERT_TRUE(f.ended);
     const std::string tree = saveText(*f.formatter->getAreaTree());
@@ -5294,5 +5298,20 @@ TEST(FloatsRandomDocuments, ALineGoingOnPastItsHeldFloatKeepsTheAnchor)
     EXPECT_EQ(pageOfWord(tree, "f3w0"), 1);
     EXPECT_EQ(pageOfWord(tree, "p6w49"), 2);
     for (uint32_t seed : { 18u, 601u })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, anchors), "") << "seed " << seed;
+}
+
+// A side float whose words before it fill their line at the whole width,
+// but not the room the float leaves beside it: its anchor, put at the
+// line's front, stayed there while those words went on to the next line,
+// which lost the anchor (about one generated document in ten). The anchor
+// now stays behind those words and the float stands below their line
+// (the layout case floats-side-float-its-words-before-overfill-goes-below-
+// their-line). Generated documents with start and end floats of each move
+// kind, in a block's first line and in later ones.
+TEST(FloatsRandomDocuments, AFloatBesideWhichTheWordsBeforeItNoLongerFitGoesBelowTheirLine)
+{
+    const Checks anchors{.anchors = true};
+    for (const uint32_t seed : { 19u, 30u, 42u, 156u, 1012u, 1026u, 1054u, 1073u })
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, anchors), "") << "seed " << seed;
 }

@@ -1,5 +1,6 @@
 #include "Floats/SideFloatSteps.h"
 #include "Floats/FloatSteps.h"
+#include "Floats/SideFloatOverflow.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaDiscard.h>
@@ -223,6 +224,57 @@ int32_t heldFloatCount(const Area& flow)
     return held;
 }
 
+// Whether the text of the line up to the float (the line holds it all yet)
+// no longer fits the room the float leaves beside it: its anchor, standing
+// at the front of the line, would stay there while the words before the
+// float went on to the next line, away from it and from the float.
+bool fitsNoLongerBesideItsFloat(const Area& anchor, const Area& line, const SideFloatPlacement& placement)
+{
+    const auto* lineArea = kw_cast<const LineArea>(&line);
+    return lineArea && placement.side != KwName(KN_center) && anchor.isLeadingInListItem(&line)
+        && lineArea->overflowsAtFullWidth();
+}
+
+// Moves the anchor before `at` (behind its parent's last child when null).
+void moveAnchor(Area& anchor, Area* at)
+{
+    Area* parent = anchor.getParentArea();
+    if (!parent || anchor.getNextSiblingArea() == at || &anchor == at)
+        return;
+    KwPtr<Area> hold(&anchor);
+    parent->removeChild(&anchor);
+    if (at)
+        parent->insertBefore(&anchor, at);
+    else
+        parent->appendChild(&anchor);
+}
+
+void placeFloatAgain(const FObject& fo, Area& floatArea, Area& flow, Area& line)
+{
+    position(fo, floatArea, flow);
+    computeSideFloatIntrusion(flow, true);
+    line.setIntrusionAdjustment(0);
+}
+
+// The anchor goes behind the text before the float: the float no longer
+// stands beside the whole line but below it, and the line keeps its whole
+// width and its words. Where no part of the page holds the float below the
+// line (a box about as tall as an empty part) it stays level with the
+// line, the only place it fits.
+void placeBelowItsLine(const FObject& fo, Area& floatArea, Area& flow, Area& anchor, Area& line)
+{
+    const auto* relativeFloat = kw_cast<const RelativeFloatArea>(&floatArea);
+    Area* front = anchor.getNextSiblingArea();
+    if (!relativeFloat || !front)
+        return;
+    moveAnchor(anchor, nullptr);
+    placeFloatAgain(fo, floatArea, flow, line);
+    if (!SideFloatOverflow::reachesPastAnyPartBelowItsLine(*relativeFloat, flow))
+        return;
+    moveAnchor(anchor, front);
+    placeFloatAgain(fo, floatArea, flow, line);
+}
+
 } // namespace
 
 bool tallerThanItsFlow(const Area& floatArea, const Area& flow)
@@ -423,8 +475,11 @@ void finish(FObject& fo, FContext& ctx, Area& floatArea)
     const Area* anchor = after ? kw_cast<const Area>(after->anchor.get()) : nullptr;
     // The line holding the anchor makes room beside the float at once.
     if (anchor && anchor->isInline()) {
-        if (Area* line = anchor->getContainingLineArea())
+        if (Area* line = anchor->getContainingLineArea()) {
             line->setIntrusionAdjustment(0);
+            if (fitsNoLongerBesideItsFloat(*anchor, *line, after->placement))
+                placeBelowItsLine(fo, floatArea, *flow, *const_cast<Area*>(anchor), *line);
+        }
     }
     // A float that its flow holds above its anchor, or centres, changes the
     // room of what was laid out before it: the flow is laid out again.
