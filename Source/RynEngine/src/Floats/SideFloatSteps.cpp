@@ -256,11 +256,26 @@ void placeFloatAgain(const FObject& fo, Area& floatArea, Area& flow, Area& line)
     line.setIntrusionAdjustment(0);
 }
 
+// Whether the float, placed and staying in this part, reaches past the
+// part's foot (by more than a hundredth of a point: one touching the foot
+// fits).
+bool standsPastTheFoot(const Area& floatArea, const Area& flow)
+{
+    const RelativeFloatRecord* rec = getFloatRecord(&floatArea);
+    const KwLength limit = flow.getAmountLimit().isAuto() ? flow.getBPDim() : flow.getAmountLimit();
+    const KwLength top = floatArea.getPosition(RySide(RY_SIDE_BEFORE));
+    const KwLength dim = floatArea.getBPDim();
+    return rec && rec->state < kMovesOn && !limit.isAuto() && !top.isAuto() && !dim.isAuto()
+        && top + dim > limit + KwLength::fromPoints(0.01f);
+}
+
 // The anchor goes behind the text before the float: the float no longer
 // stands beside the whole line but below it, and the line keeps its whole
 // width and its words. Where no part of the page holds the float below the
-// line (a box about as tall as an empty part) it stays level with the
-// line, the only place it fits.
+// line (a box about as tall as an empty part), or this part has no room
+// for it there, it stays level with the line, as before: the break search
+// sends such a float on with its line, level with it at the next part's
+// top (measured below a block's first line, it stood past the foot).
 void placeBelowItsLine(const FObject& fo, Area& floatArea, Area& flow, Area& anchor, Area& line)
 {
     const auto* relativeFloat = kw_cast<const RelativeFloatArea>(&floatArea);
@@ -269,7 +284,8 @@ void placeBelowItsLine(const FObject& fo, Area& floatArea, Area& flow, Area& anc
         return;
     moveAnchor(anchor, nullptr);
     placeFloatAgain(fo, floatArea, flow, line);
-    if (!SideFloatOverflow::reachesPastAnyPartBelowItsLine(*relativeFloat, flow))
+    if (!SideFloatOverflow::reachesPastAnyPartBelowItsLine(*relativeFloat, flow)
+        && !standsPastTheFoot(floatArea, flow))
         return;
     moveAnchor(anchor, front);
     placeFloatAgain(fo, floatArea, flow, line);
