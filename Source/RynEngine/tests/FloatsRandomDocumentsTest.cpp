@@ -5060,6 +5060,29 @@ TEST(FloatsRandomDocuments, ASideFloatShiftedToTheColumnsFootHoldsTheRowsFirstSh
     }
 }
 
+// A side float raised to the top of a row's last column, whose block opens
+// that column, taller than the room the page's notes leave it (notes of the
+// row's earlier column among them) but held by a fresh page: it stood over
+// the notes (the reduced document; seed 1181). The block goes on to the
+// next page with its float. In seed 1181 that page's row, laid out again
+// in a replay whose searches were skipped, then kept all its content in
+// its first column past the page's foot at the span change below it.
+TEST(FloatsRandomDocuments, ASideFloatRaisedOverALaterColumnsNotesGoesOnWithItsBlock)
+{
+    const Checks checks{.cutFloats = true, .spanFloats = true, .narrowLines = true, .rowFloats = true,
+                        .floatsOverNotes = true, .reportedPastFoot = true, .crossParts = true};
+    const std::string doc = fileText(OYL_TEST_DATA_DIR
+        "/float-documents/side-float-raised-over-a-later-columns-notes-goes-on-with-its-block.fo");
+    EXPECT_EQ(documentFault(doc, nullptr, checks), "");
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "p4w24"), 2);
+    EXPECT_EQ(pageOfWord(tree, "p5w0"), 3);
+    EXPECT_EQ(pageOfWord(tree, "f1w0"), 3);
+    EXPECT_EQ(documentFault(randomFloatDocument(1181), nullptr, checks), "") << "seed 1181";
+}
+
 // Floats anchored before a replay's restart flow that a later part holds:
 // the rollback gave back only the floats of the flow's later pieces, and
 // the parts after the flow's part went with everything after the restart

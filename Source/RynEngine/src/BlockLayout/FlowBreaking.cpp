@@ -11,6 +11,7 @@
 #include "LinesBesideFloatsGoingOn.h"
 #include "Footnotes/FootnoteQueue.h"
 #include "Floats/CarriedFloatsBelowOtherNotes.h"
+#include "Floats/RaisedFloatOverNotes.h"
 #include "Floats/SideFloatOverflow.h"
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/BlockLayout/ColumnAreas.h>
@@ -655,6 +656,17 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
             columnLeftEmpty = line->isLeadingIn(this);
         }
     }
+    // A side float raised to the top of a row's last column, taller than
+    // the room the page's notes leave it there, goes on with its block when
+    // that block opens the column and a fresh page holds the float: the
+    // column is left empty rather than the float standing over the notes.
+    if (!balancing && !columnLeftEmpty)
+        if (Area* line = Floats::RaisedFloatOverNotes::openingLineToSendOn(*this)) {
+            if (f == kept)
+                kept = line;
+            f = line;
+            columnLeftEmpty = true;
+        }
     // A side float that stays in this part, pushed past its foot by before
     // floats anchored after it, or reaching into after floats anchored after
     // it: those that may move on give way. So they do to one carried in from

@@ -198,10 +198,18 @@ void Columns::switchSpan(FOPageSequence& sequence, bool spans, bool generatedCur
         // that replay, was then met by no search, and the row's end carried
         // it out into the next part without its line. The flow is searched
         // here: its break goes before that line, into the row's next
-        // column.
-        if (auto* f = kw_cast<FlowReferenceArea>(flow);
-            f && !f->getReflowMark() && Floats::closedKeepFloatAnchoredIn(*f))
-            f->setReflowMark(true);
+        // column. So is a flow whose content runs past its room (a line
+        // sent on with its float from the page before, laid out again in
+        // that replay): unsearched, the row's first column kept it all and
+        // ran past the page's foot.
+        if (auto* f = kw_cast<FlowReferenceArea>(flow); f && !f->getReflowMark()) {
+            const KwLength amount = f->getContentAmount().getLength();
+            const KwLength limit = f->getAmountLimit();
+            const bool pastRoom = !amount.isAuto() && !limit.isAuto()
+                && amount > limit + KwLength::fromPoints(Floats::kRoomTolerance);
+            if (pastRoom || Floats::closedKeepFloatAnchoredIn(*f))
+                f->setReflowMark(true);
+        }
         sequence.finishPage(false, balance, true, nullptr);
         Area* now = mainNormalFlow(context);
         if (now && now->getContentAmount().getLength().getValue() > now->getAmountLimit().getValue())

@@ -1,0 +1,94 @@
+#include "Floats/RaisedFloatOverNotes.h"
+#include "BlockLayout/BreakServices.h"
+#include "Floats/SideFloatOverflow.h"
+#include "Footnotes/FootnoteColumns.h"
+#include "SideFloatGeometry.h"
+
+#include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/Floats/FloatAreas.h>
+
+namespace RynEngine::Floats::RaisedFloatOverNotes {
+
+namespace {
+
+constexpr float kEpsilon = 0.01f;
+
+bool atTop(const Area& a)
+{
+    const KwLength top = a.getPosition(RySide(RY_SIDE_BEFORE));
+    return top.isAuto() || top.isAlmostZero(kEpsilon);
+}
+
+// The room a fresh page offers the content of `flow`: its own room and
+// that of the notes at the region's foot cited outside `flow`, which stay
+// on this page. Auto where a note is set in columns of its own or has no
+// extent.
+KwLength roomWithoutOtherNotes(const Area& region, const Area& flow, KwLength room)
+{
+    for (const Area* k = region.getFirstChildArea(); k; k = k->getNextSiblingArea()) {
+        if (!kw_cast<const FootnoteReferenceArea>(k))
+            continue;
+        if (FootnoteColumns::isColumned(k))
+            return KwLength::getAuto();
+        for (const Area* n : FootnoteColumns::notesOf(k)) {
+            const auto* note = kw_cast<const FootnoteArea>(n);
+            const Area* citation = note && note->getCitation() ? note->getCitation()->getLastContinued() : nullptr;
+            if (citation && citation->isDescendantOf(&flow))
+                continue;
+            if (n->getBPDim().isAuto())
+                return KwLength::getAuto();
+            room += n->getBPDim();
+        }
+    }
+    return room;
+}
+
+Area* firstLine(FlowReferenceArea& flow)
+{
+    Area* a = flow.getFirstChildNormalArea();
+    while (a && !a->isLineArea())
+        a = a->getFirstChildNormalArea();
+    return a;
+}
+
+} // namespace
+
+Area* openingLineToSendOn(FlowReferenceArea& flow)
+{
+    const Area* column = flow.getParentArea();
+    if (!kw_cast<const NormalFlowReferenceArea>(&flow) || !kw_cast<const ColumnReferenceArea>(column)
+        || !atTop(*column) || !column->getPreviousSiblingArea()
+        || !kw_cast<const ColumnReferenceArea>(column->getPreviousSiblingArea())
+        || columnNumberOfPart(flow) != flow.getColumnCount())
+        return nullptr;
+    const Area* region = SideFloatOverflow::regionOfColumnFlow(flow);
+    const KwLength room = flow.AbsoluteReferenceArea::getAmountLimit();
+    if (!region || region->getBPDim().isAuto() || room.isAuto())
+        return nullptr;
+    Area* line = firstLine(flow);
+    const Area* block = line ? line->getParentArea() : nullptr;
+    if (!block)
+        return nullptr;
+    const KwLength tolerance = KwLength::fromPoints(kEpsilon);
+    KwLength fresh = KwLength::getAuto();
+    bool found = false;
+    for (Area* c = flow.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (!kw_cast<RelativeFloatArea>(c) || c->getPreviousContinued())
+            continue;
+        const KwNode* anchor = BreakServices::getFloatAnchor(c);
+        const Area* anchorArea = anchor && anchor->isArea() ? static_cast<const Area*>(anchor) : nullptr;
+        const Area* anchorLine = anchorArea ? anchorArea->getContainingLineArea() : nullptr;
+        const KwLength extent = c->getBPDim();
+        if (!anchorLine || anchorLine->getParentArea() != block || !atTop(*c) || extent.isAuto()
+            || extent <= room + tolerance)
+            continue;
+        if (fresh.isAuto())
+            fresh = roomWithoutOtherNotes(*region, flow, room);
+        if (fresh.isAuto() || extent > fresh + tolerance || extent > region->getBPDim() + tolerance)
+            return nullptr;
+        found = true;
+    }
+    return found ? line : nullptr;
+}
+
+} // namespace RynEngine::Floats::RaisedFloatOverNotes
