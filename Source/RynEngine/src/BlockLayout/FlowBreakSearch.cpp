@@ -1111,6 +1111,11 @@ void BreakSearch::nestedRoom()
         }
         if (auto* n = kw_cast<NormalArea>(holder))
             offset += n->getStackPosition().getLength();
+        // A row below spans or rows above it on the page has only the room
+        // left below them.
+        const KwLength rowTop = from->getPosition(RySide(RY_SIDE_BEFORE));
+        if (!rowTop.isAuto() && rowTop.getValue() > 0)
+            offset += rowTop;
         if (offset.isZero())
             roomAtTop_ = true;
         else if (!roomAtTop_)
