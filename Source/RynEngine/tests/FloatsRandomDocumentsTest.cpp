@@ -5338,3 +5338,22 @@ TEST(FloatsRandomDocuments, AFloatBesideWhichTheWordsBeforeItNoLongerFitGoesBelo
     for (const uint32_t seed : { 19u, 30u, 42u, 156u, 1012u, 1026u, 1054u, 1073u })
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, anchors), "") << "seed " << seed;
 }
+
+// Lines laid out beside an auto-move float, then moved whole to the next
+// page by a keep while the float is held at the foot of the page before,
+// kept the width they were broken to beside it: the moved column holds no
+// float, so nothing asked for it to be laid out again. The column is laid
+// out again where it lands, and the lines take its width (the reduced
+// document: six lines 80pt wide at the top of page 2; generated seed 882).
+TEST(FloatsRandomDocuments, LinesMovedToAPageWithoutTheirHeldFloatAreBrokenAnew)
+{
+    const Checks checks{.overlaps = true, .narrowLines = true};
+    const std::string doc = fileText(OYL_TEST_DATA_DIR
+        "/float-documents/lines-moved-to-a-page-without-their-held-float-are-broken-anew.fo");
+    EXPECT_EQ(documentFault(doc, nullptr, checks), "");
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "p4w14"), 2);
+    EXPECT_EQ(documentFault(randomFloatDocument(882), nullptr, checks), "") << "seed 882";
+}

@@ -10,6 +10,7 @@
 #include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/Formatter/FContext.h>
 
+#include "BlockLayout/LinesBesideFloatsGoingOn.h"
 #include "Columns/SpanLookups.h"
 #include "Floats/AxisSpan.h"
 #include "Pagination/PageAreaWalk.h"
@@ -321,6 +322,11 @@ bool FOPageSequence::needsRelayoutAfterMove(const Area* flowArea) const
     // but the content they pushed down stands inside one of them.
     if (const BlockArea* cleared = answer ? nullptr : leadingClearedArea(flow))
         answer = placeFloatsAgainMovesOne(*flow) || clearedAreaStandsInAFloat(*flow, *cleared);
+    // Lines moved here at the width they were broken to beside a side float
+    // of the page left behind (one held there while its anchor's line went
+    // on) stand narrowed beside nothing: they are broken again.
+    if (!answer)
+        answer = BreakLayout::holdsLineCarriedNarrowBesideNoFloat(*flow);
     for (Area* stop = flow->getFirstChildArea(); stop && !answer; stop = nextNormalInOrder(stop, flow)) {
         Area* reference = stop->getFirstChildArea();
         if (!kw_cast<BlockViewportArea>(stop) || !reference || !reference->isReferenceArea())
