@@ -1167,6 +1167,23 @@ TEST(FloatsRandomDocuments, AKeepFloatAheadOfItsDroppedAnchorGoesOnClosed)
     }
 }
 
+// A keep float that the column of its anchor's line cannot hold goes on
+// into the page's next column, beside its line: made for it where the flow
+// ends in an earlier column (the reduced document), and with the line
+// opening a later column, the line goes on with it to the next page (the
+// column is left empty). A fresh page took the float, a page away from its
+// line (generated seed 1010, both ways).
+TEST(FloatsRandomDocuments, AKeepFloatAColumnCannotHoldStaysOnItsLinesPage)
+{
+    const Checks checks{.edgeOverlaps = true, .floatsOutside = true, .keeps = true};
+    const char* file = "keep-float-at-the-flows-end-goes-on-into-the-pages-next-column.fo";
+    expectWordsOnPages(file, 1, { { "f5w0", 1 }, { "p5w0", 1 } });
+    EXPECT_EQ(documentFault(fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + file), nullptr, checks), "");
+    int pages = 0;
+    EXPECT_EQ(documentFault(randomFloatDocument(1010), &pages, checks), "");
+    EXPECT_EQ(pages, 4);
+}
+
 namespace {
 
 // Two columns of 284pt: a paragraph of `lead` words fills part of column 1;

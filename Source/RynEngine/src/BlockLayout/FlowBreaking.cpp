@@ -644,11 +644,11 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
     // column's first line: the column is left empty. (Not in a balancing
     // search: a share is a trial.)
     bool columnLeftEmpty = false;
+    const Area* column = getParentArea();
+    const bool afterAColumn = column && kw_cast<ColumnReferenceArea>(column) && column->getPreviousSiblingArea()
+        && kw_cast<ColumnReferenceArea>(column->getPreviousSiblingArea());
     if (!balancing && f) {
         Area* line = BreakLayout::lineLeftBesideAFloatGoingOn(*this, *f);
-        const Area* column = getParentArea();
-        const bool afterAColumn = column && kw_cast<ColumnReferenceArea>(column)
-            && column->getPreviousSiblingArea() && kw_cast<ColumnReferenceArea>(column->getPreviousSiblingArea());
         if (line && (!line->isLeadingIn(this) || afterAColumn)) {
             if (f == kept)
                 kept = line;
@@ -727,8 +727,12 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
         };
         // A kept anchor's line opening a column of a row, or a span, too
         // short for its float, goes on to the next page: the row's earlier
-        // columns, or what stands above, stay on this one.
-        if (!(f == kept && keptToNextPage) && !columnLeftEmpty && nothingWouldStay(f)) {
+        // columns, or what stands above, stay on this one. So does one
+        // opening a later column of the row whose keep float goes on behind
+        // another float: the earlier columns stay, and this one is left
+        // empty (kept here, the line stood a page from its float).
+        if (!(f == kept && (keptToNextPage || (afterAColumn && !balancing))) && !columnLeftEmpty
+            && nothingWouldStay(f)) {
             // A kept anchor's line that opens the page's flow would open
             // the next page alike, leaving this one nothing: the break
             // found below it stands (dropped with it, nothing was split

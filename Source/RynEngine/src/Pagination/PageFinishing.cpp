@@ -118,6 +118,18 @@ float lengthOf(const FObject* fo, KwNameEnum property)
     return std::isnan(v) ? 0.0f : v;
 }
 
+// A column made beside `column` on its page for floats only takes that
+// column's room: its flow stands where `flow` stands, as tall and as wide
+// (the floats are placed against that rectangle).
+void takeRoomOfColumnBeside(Area& made, Area& madeFlow, const Area& column, const Area& flow)
+{
+    made.setBPDim(column.getBPDim());
+    madeFlow.setBPDim(flow.getBPDim());
+    madeFlow.setIPDim(flow.getIPDim());
+    for (const RySideEnum side : { RY_SIDE_BEFORE, RY_SIDE_START })
+        madeFlow.setPosition(RySide(side), flow.getPosition(RySide(side)));
+}
+
 // The normal flow the context stands in. When the flow's object has ended,
 // the loop stands on the column that held its flow area.
 Area* currentNormalFlow(const FContext* context)
@@ -525,6 +537,20 @@ bool FOPageSequence::finishPage(bool endOfSequence, bool finalPass, bool complet
                 if (moveNotesToNextColumn(current, followingFlow) && !followingFlow) {
                     following = getNextColumnReferenceArea(currentColumn);
                     followingFlow = getFirstFlowReferenceArea(following);
+                }
+                // Floats left waiting in a column of a page's row go on
+                // into the row's next column, made for them: a fresh page
+                // took them a column too early, and a keep float behind
+                // them a page away from its line.
+                if (!followingFlow && mainOf(currentColumn) && hasFloatToCarry(current)) {
+                    following = kw_cast<ColumnReferenceArea>(makeNextColumn(currentColumn));
+                    followingFlow = getFirstFlowReferenceArea(following);
+                    if (followingFlow)
+                        takeRoomOfColumnBeside(*following, *followingFlow, *currentColumn, *current);
+                    if (followingFlow && !Floats::carryClosedFloats(*current, *followingFlow)) {
+                        following->getParentArea()->removeChild(following);
+                        followingFlow = nullptr;
+                    }
                 }
                 if (followingFlow) {
                     context->setCurrentArea(following->getFirstChildArea());
