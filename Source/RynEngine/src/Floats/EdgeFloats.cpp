@@ -348,6 +348,28 @@ void restackFlowIntoFreedRoom(FlowReferenceArea& flow, float freed)
     flow.refinish();
 }
 
+// Every float that held the flow's content clear of it has gone on: each
+// area of the content, leading or not, gives up its clearance, and the
+// flow is stacked again.
+void restackFlowGivingUpEveryClearance(FlowReferenceArea& flow)
+{
+    Area* first = flow.getFirstChildNormalArea();
+    if (!first)
+        return;
+    const NormalAreaWalker from(first, NormalAreaWalker::StopBefore);
+    const RyLengthRange start = from.getStartOffsetRange();
+    for (NormalAreaWalker w = from; !w.atEnd(); w.next()) {
+        if (w.stop != NormalAreaWalker::StopBefore && w.stop != NormalAreaWalker::StopLine)
+            continue;
+        auto* block = kw_cast<BlockArea>(w.area);
+        if (block && w.area->hasSideFloatCleared())
+            block->setClearance(KwLength(0));
+    }
+    stacking::setStackingEnd(&flow, start);
+    stacking::restack(from, nullptr, start, &flow);
+    flow.refinish();
+}
+
 // How far of `freed` the content of the flow may rise and stay clear of the
 // side floats standing above it (the rest of a float cut in an earlier
 // part, at the part's top): its lines were made below them at the width
@@ -1646,6 +1668,7 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
     bool reopened = false;
     bool deferredMet = false;
     bool roomFreed = false;
+    bool afterFloatWentOn = false;
     const bool keptLineWentOn = std::any_of(saved.begin(), saved.end(), [&](const KwPtr<Area>& f) {
         const Area* holder = anchorHolderOf(*f);
         return edgeFloatState(f.get()) == Floats::kFloatClosed && holder && holder->isLineArea()
@@ -1813,12 +1836,15 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
             // the page, and the line stood under the float. The float goes
             // on alone, open, to a part that holds it.
             const bool overItsLine = keepFloatOverItsLinePastANotesFoot(*f, *this);
-            if (closedHere || overItsLine || afterFloatStandsOverLinesLeft(*f, *this)) {
+            const bool standsOverLines = afterFloatStandsOverLinesLeft(*f, *this);
+            if (closedHere || overItsLine || standsOverLines) {
                 if (closedHere)
                     setEdgeFloatState(f.get(), state);
                 // Its line, left here, rises into the room it took.
                 if (overItsLine)
                     roomFreed = true;
+                if (standsOverLines)
+                    afterFloatWentOn = true;
                 // Taken back: the floats placed before it stand as they did.
                 placed.pop_back();
                 placeFloatsAgain(placed);
@@ -1846,6 +1872,12 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
         if (freed > Floats::kEpsilon)
             restackIntoFreedRoom(*this, freed);
     }
+    // An after float that stood over the lines left here went on: the
+    // lines it pushed below it (one taller than the part stands from the
+    // part's before edge) rise back where no float remains to hold them.
+    if (afterFloatWentOn && holdsNoFloats(*this))
+        if (auto* flow = kw_cast<FlowReferenceArea>(this))
+            restackFlowGivingUpEveryClearance(*flow);
     if (!moving.empty())
         notifyChildrenOfFloats();
     if (wentOnWithAnchor)
