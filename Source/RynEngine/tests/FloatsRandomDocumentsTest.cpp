@@ -5374,3 +5374,14 @@ TEST(FloatsRandomDocuments, LinesMovedToAPageWithoutTheirHeldFloatAreBrokenAnew)
     EXPECT_EQ(pageOfWord(tree, "p4w14"), 2);
     EXPECT_EQ(documentFault(randomFloatDocument(882), nullptr, checks), "") << "seed 882";
 }
+
+// An auto-move float held at the top of a page counts on its anchor's line
+// opening the next page. A later auto-move float, held at that page's top
+// as well, took the line's room and sent it on: the anchor stood two pages
+// past its float. The later float goes on with its own anchor instead, and
+// the page is laid out again without it (generated seed 1003).
+TEST(FloatsRandomDocuments, AHeldFloatsAnchorIsNotSentOnByALaterHeldFloat)
+{
+    const Checks anchors{.anchors = true};
+    EXPECT_EQ(documentFault(randomFloatDocument(1003), nullptr, anchors), "") << "seed 1003";
+}
