@@ -5100,6 +5100,25 @@ TEST(FloatsRandomDocuments, ASideFloatRaisedOverALaterColumnsNotesGoesOnWithItsB
     EXPECT_EQ(documentFault(randomFloatDocument(1181), nullptr, checks), "") << "seed 1181";
 }
 
+// On a page of one column, a side float raised above its block, which a
+// paragraph opens the page before, taller than the room the page's notes
+// leave it, where a page without the note cited above its block holds it:
+// it stood over the notes (the reduced document; seed 624). It goes on.
+TEST(FloatsRandomDocuments, ASideFloatRaisedAboveItsBlockOverAPagesNotesGoesOn)
+{
+    const Checks checks{.cutFloats = true, .spanFloats = true, .narrowLines = true, .rowFloats = true,
+                        .floatsOverNotes = true, .reportedPastFoot = true, .crossParts = true};
+    const std::string doc = fileText(OYL_TEST_DATA_DIR
+        "/float-documents/side-float-raised-above-its-block-over-a-pages-notes-goes-on.fo");
+    EXPECT_EQ(documentFault(doc, nullptr, checks), "");
+    const Formatted f = formatDocument(doc, 60);
+    ASSERT_TRUE(f.ended);
+    const std::string tree = saveText(*f.formatter->getAreaTree());
+    EXPECT_EQ(pageOfWord(tree, "n1bw0"), 2);
+    EXPECT_EQ(pageOfWord(tree, "f7w0"), 3);
+    EXPECT_EQ(documentFault(randomFloatDocument(624), nullptr, checks), "") << "seed 624";
+}
+
 // Floats anchored before a replay's restart flow that a later part holds:
 // the rollback gave back only the floats of the flow's later pieces, and
 // the parts after the flow's part went with everything after the restart

@@ -667,6 +667,16 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
             f = line;
             columnLeftEmpty = true;
         }
+    // So does one raised above its block on a page of one column, which
+    // the notes cited above that block shorten: the break comes before the
+    // block, and the content above it stays.
+    if (!balancing && !columnLeftEmpty)
+        if (Area* line = Floats::RaisedFloatOverNotes::anchorBlockLineToSendOn(*this);
+            line && (!f || BreakLayout::precedes(line, f))) {
+            if (f == kept)
+                kept = line;
+            f = line;
+        }
     // A side float that stays in this part, pushed past its foot by before
     // floats anchored after it, or reaching into after floats anchored after
     // it: those that may move on give way. So they do to one carried in from

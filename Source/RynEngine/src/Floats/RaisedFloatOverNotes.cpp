@@ -1,5 +1,6 @@
 #include "Floats/RaisedFloatOverNotes.h"
 #include "BlockLayout/BreakServices.h"
+#include "BlockLayout/FlowBreakSupport.h"
 #include "Floats/SideFloatOverflow.h"
 #include "Footnotes/FootnoteColumns.h"
 #include "SideFloatGeometry.h"
@@ -34,6 +35,30 @@ KwLength roomWithoutOtherNotes(const Area& region, const Area& flow, KwLength ro
             const auto* note = kw_cast<const FootnoteArea>(n);
             const Area* citation = note && note->getCitation() ? note->getCitation()->getLastContinued() : nullptr;
             if (citation && citation->isDescendantOf(&flow))
+                continue;
+            if (n->getBPDim().isAuto())
+                return KwLength::getAuto();
+            room += n->getBPDim();
+        }
+    }
+    return room;
+}
+
+// The room a fresh page offers the content of `flow` from `from` on: its
+// own room and that of the notes at the region's foot cited above `from`,
+// which stay on this page. Auto where a note is set in columns of its own
+// or has no extent.
+KwLength roomWithoutNotesAbove(const Area& region, const Area& from, KwLength room)
+{
+    for (const Area* k = region.getFirstChildArea(); k; k = k->getNextSiblingArea()) {
+        if (!kw_cast<const FootnoteReferenceArea>(k))
+            continue;
+        if (FootnoteColumns::isColumned(k))
+            return KwLength::getAuto();
+        for (const Area* n : FootnoteColumns::notesOf(k)) {
+            const auto* note = kw_cast<const FootnoteArea>(n);
+            const Area* citation = note && note->getCitation() ? note->getCitation()->getLastContinued() : nullptr;
+            if (!citation || citation->isDescendantOf(&from) || !BreakLayout::precedes(citation, &from))
                 continue;
             if (n->getBPDim().isAuto())
                 return KwLength::getAuto();
@@ -89,6 +114,45 @@ Area* openingLineToSendOn(FlowReferenceArea& flow)
         found = true;
     }
     return found ? line : nullptr;
+}
+
+Area* anchorBlockLineToSendOn(FlowReferenceArea& flow)
+{
+    if (!kw_cast<const NormalFlowReferenceArea>(&flow))
+        return nullptr;
+    const Area* region = SideFloatOverflow::regionOfPageWideFlow(flow);
+    const KwLength room = flow.AbsoluteReferenceArea::getAmountLimit();
+    if (!region || region->getBPDim().isAuto() || room.isAuto())
+        return nullptr;
+    const KwLength tolerance = KwLength::fromPoints(kEpsilon);
+    for (Area* c = flow.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (!kw_cast<RelativeFloatArea>(c) || c->getPreviousContinued())
+            continue;
+        const KwNode* anchor = BreakServices::getFloatAnchor(c);
+        const Area* anchorArea = anchor && anchor->isArea() ? static_cast<const Area*>(anchor) : nullptr;
+        const Area* anchorLine = anchorArea ? anchorArea->getContainingLineArea() : nullptr;
+        Area* block = anchorLine ? anchorLine->getParentArea() : nullptr;
+        const KwLength top = c->getPosition(RySide(RY_SIDE_BEFORE));
+        const KwLength extent = c->getBPDim();
+        if (!block || block->getParentArea() != &flow || !block->getPreviousSiblingNormalArea()
+            || block->getPreviousContinued() || top.isAuto() || extent.isAuto() || !(top + extent > room + tolerance))
+            continue;
+        // Only a float raised above its block: one standing at its line
+        // goes on for room by the usual rules.
+        const auto* normal = kw_cast<const NormalArea>(block);
+        const KwLength blockTop = normal ? normal->getStackPosition().getLength() : KwLength::getAuto();
+        if (blockTop.isAuto() || !(top + tolerance < blockTop))
+            continue;
+        const KwLength fresh = roomWithoutNotesAbove(*region, *block, room);
+        if (fresh.isAuto() || extent > fresh + tolerance || extent > region->getBPDim() + tolerance)
+            continue;
+        Area* line = block->getFirstChildNormalArea();
+        while (line && !line->isLineArea())
+            line = line->getFirstChildNormalArea();
+        if (line)
+            return line;
+    }
+    return nullptr;
 }
 
 } // namespace RynEngine::Floats::RaisedFloatOverNotes

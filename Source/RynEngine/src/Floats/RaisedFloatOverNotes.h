@@ -19,6 +19,14 @@ namespace Floats::RaisedFloatOverNotes {
 // side float as above; null otherwise.
 Area* openingLineToSendOn(FlowReferenceArea& flow);
 
+// The first line of the block of a side float raised above that block,
+// which does not open `flow`, a page-wide flow (a page of one column, or a
+// span opening the page), where the float stands past the foot the page's
+// notes leave it and a fresh page, without the notes cited above the
+// block, holds it: the break before that line sends the block on with its
+// float. Null otherwise.
+Area* anchorBlockLineToSendOn(FlowReferenceArea& flow);
+
 } // namespace Floats::RaisedFloatOverNotes
 
 } // namespace RynEngine
