@@ -3275,9 +3275,11 @@ TEST(FloatsRandomDocuments, ASideFloatMovedOnForRoomGoesOnAgainFromARowsLastColu
 // room into such a column holding lines (seeds 186, 267 and 760): it goes
 // before the lines are laid out beside it, and they take the column's
 // width; and one of kind auto-move shifted up to the top of such a column
-// beside its anchor's line (seed 718). The reduced documents (the float on
-// page 2; its anchor's line on page 1, or on page 2 where the paragraph
-// goes on with it) and the generated documents that showed it end with
+// beside its anchor's line (seed 718); and one of kind auto-move that
+// moved on for room into such a column below an earlier before float and
+// no line (seed 522). The reduced documents (the float on the page after
+// its anchor's line's, or on the same page where the paragraph goes on
+// with it) and the generated documents that showed it end with
 // every word once, nothing cut off, no line under a float and no side
 // float past its part's foot.
 TEST(FloatsRandomDocuments, ASideFloatTallerThanARowBelowASpanGoesOnToTheNextPage)
@@ -3293,6 +3295,8 @@ TEST(FloatsRandomDocuments, ASideFloatTallerThanARowBelowASpanGoesOnToTheNextPag
           { { "p6w4", 1 }, { "f4w0", 2 } } },
         { "side-float-shifted-to-a-short-rows-last-column-top-goes-on-to-the-next-page.fo",
           { { "f11w0", 1 }, { "p12w34", 2 }, { "f10w0", 2 } } },
+        { "side-float-moved-on-below-a-before-float-in-a-short-rows-last-column-goes-on-to-the-next-page.fo",
+          { { "p7w6", 2 }, { "f6w0", 2 }, { "f7w0", 3 } } },
     };
     const Checks checks {.overlaps = true, .edgeOverlaps = true, .sideFloatsPastFoot = true, .sideUnderEdge = true,
                          .rowFloats = true};
@@ -3305,7 +3309,7 @@ TEST(FloatsRandomDocuments, ASideFloatTallerThanARowBelowASpanGoesOnToTheNextPag
         for (const auto& [word, page] : c.wordPages)
             EXPECT_EQ(pageOfWord(tree, word), page) << c.file << " " << word;
     }
-    for (uint32_t seed : { 66u, 85u, 261u, 337u, 520u, 534u, 186u, 267u, 760u, 718u })
+    for (uint32_t seed : { 66u, 85u, 261u, 337u, 520u, 534u, 186u, 267u, 760u, 718u, 522u })
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, checks), "") << "seed " << seed;
 }
 

@@ -308,7 +308,8 @@ bool goesOnAgainBelowFloatsThatStay(const Area& flow, const Area& relativeFloat)
 namespace {
 
 // Whether `relativeFloat`, a side float of `flow`, stands at the top of the
-// last column of a page's row below a span, past the foot `limit` where no
+// last column of a page's row below a span (or below only earlier before
+// floats there, above every line), past the foot `limit` where no
 // cut keeps any of it above, and a fresh page holds it. Every column of
 // such a row has only the room the span leaves it, so no move within the
 // row gains; the next page's first row starts at the page's top.
@@ -327,11 +328,20 @@ bool tooTallAtTopOfShortRowsLastColumn(Area& flow, Area& relativeFloat, KwLength
     const KwLength top = column->getPosition(RySide(RY_SIDE_BEFORE));
     if (top.isAuto() || !(top.getValue() > kEpsilon))
         return false;
-    // Only one at the column's top: nothing of this part pushed it down,
-    // the room it lacks is what the span took.
+    // Only one at the column's top, or below none but before floats that
+    // came before it and no line: nothing of this part's text pushed it
+    // down, the room it lacks is what the span took (and those floats,
+    // which stay on this page).
     const KwLength at = relativeFloat.getPosition(RySide(RY_SIDE_BEFORE));
-    if (at.isAuto() || !at.isAlmostZero(kEpsilon))
+    if (at.isAuto())
         return false;
+    if (!at.isAlmostZero(kEpsilon)) {
+        const Area* line = flow.getFirstChildNormalArea();
+        const KwLength lineTop = line ? line->getPosition(RySide(RY_SIDE_BEFORE)) : KwLength::getAuto();
+        if ((line && (lineTop.isAuto() || lineTop.getValue() < at.getValue() + kEpsilon))
+            || !onlyEarlierBeforeFloatsAbove(flow, relativeFloat))
+            return false;
+    }
     return BreakServices::floatStandsCutPastLimitFromAnyOffset(flow, relativeFloat, limit, freshPageRoom(flow));
 }
 
