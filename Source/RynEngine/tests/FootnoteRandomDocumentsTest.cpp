@@ -112,9 +112,10 @@ constexpr uint32_t kFloatSeedsOnceAheadOfTheirCitations[] = { 3, 13, 44, 78, 84,
 // foot: an after float taller than a column the notes had shortened stood
 // from the column's before edge and pushed the lines below it to the foot,
 // then went on with its anchor (or was placed again where it left room
-// above it, or went on alone from the lines it stood over: 1028), and the
-// lines kept their place.
-constexpr uint32_t kFloatSeedsOnceRunningIntoNotes[] = { 46, 50, 57, 93, 108, 113, 116, 183, 311, 593, 1028 };
+// above it, or went on alone from the lines it stood over: 1028, or closed
+// there beside a side float laid out ahead of its anchor on a later page:
+// 874), and the lines kept their place.
+constexpr uint32_t kFloatSeedsOnceRunningIntoNotes[] = { 46, 50, 57, 93, 108, 113, 116, 183, 311, 593, 874, 1028 };
 
 // Generated documents that once set a note two pages after its citation:
 // carried onto the next page with other notes, it found the text laid out

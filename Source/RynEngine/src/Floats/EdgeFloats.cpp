@@ -439,6 +439,37 @@ bool holdsNoFloats(const AbsoluteReferenceArea& ref)
     return true;
 }
 
+// No float stays in the area to hold its content clear of it: as
+// holdsNoFloats, but a side float laid out ahead, whose anchor went on with
+// the content that goes on (or was taken out of the tree to be made again
+// there), goes on too and holds nothing here.
+bool holdsNoFloatsStaying(const AbsoluteReferenceArea& ref, const Area& to)
+{
+    auto goesOn = [&](const Area& c) {
+        const KwNode* anchor = BreakServices::getFloatAnchor(&c);
+        return BreakServices::getFloatState(&c) >= Floats::kMovesOn && anchor
+            && (anchor->isDescendantOf(&to) || !anchor->getParentNodeFast());
+    };
+    auto staysIn = [&](const AbsoluteReferenceArea& flow) {
+        if (flow.hasAbsoluteFloatArea(nullptr) || Floats::hasRegisteredFloats(flow))
+            return true;
+        if (!Floats::holdsRelativeFloats(flow))
+            return false;
+        for (const Area* c = flow.getFirstChildArea(); c; c = c->getNextSiblingArea())
+            if (kw_cast<const RelativeFloatArea>(c) && !goesOn(*c))
+                return true;
+        return false;
+    };
+    if (staysIn(ref))
+        return false;
+    for (const Area* c = ref.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        const auto* flow = kw_cast<const FlowReferenceArea>(c);
+        if (flow && !c->isFloat() && staysIn(*flow))
+            return false;
+    }
+    return true;
+}
+
 // Where the content of an area is laid out again from when its floats
 // change: the area itself, or for a column its first own flow (not a
 // float's).
@@ -1843,7 +1874,10 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
                 // Its line, left here, rises into the room it took.
                 if (overItsLine)
                     roomFreed = true;
-                if (standsOverLines)
+                // An after float that stood over the lines left here, or
+                // closed here, goes on from the lines it pushed below it.
+                const bool afterFloat = edgePlacementOf(*f, *this).getBlockSide() == KwName(KN_after);
+                if (standsOverLines || (closedHere && afterFloat))
                     afterFloatWentOn = true;
                 // Taken back: the floats placed before it stand as they did.
                 placed.pop_back();
@@ -1874,8 +1908,10 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
     }
     // An after float that stood over the lines left here went on: the
     // lines it pushed below it (one taller than the part stands from the
-    // part's before edge) rise back where no float remains to hold them.
-    if (afterFloatWentOn && holdsNoFloats(*this))
+    // part's before edge) rise back where no float remains to hold them
+    // (a side float laid out ahead of its anchor, on a later page, holds
+    // none: it goes on too).
+    if (afterFloatWentOn && holdsNoFloatsStaying(*this, *to))
         if (auto* flow = kw_cast<FlowReferenceArea>(this))
             restackFlowGivingUpEveryClearance(*flow);
     if (!moving.empty())
