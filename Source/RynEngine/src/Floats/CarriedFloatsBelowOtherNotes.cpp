@@ -10,14 +10,6 @@ namespace RynEngine::Floats::CarriedFloatsBelowOtherNotes {
 
 namespace {
 
-constexpr float kEpsilon = 0.01f;
-
-bool atTop(const Area& a)
-{
-    const KwLength top = a.getPosition(RySide(RY_SIDE_BEFORE));
-    return top.isAuto() || top.isAlmostZero(kEpsilon);
-}
-
 // Whether the region holds notes at its foot, none of them cited in `flow`
 // (a break in it sends none of them on): each is cited in an earlier
 // column of its page, laid out already, or on an earlier page finished
@@ -80,7 +72,7 @@ KwLength regionRoomPastEarlierNotes(const Area& flow, bool anyColumn)
 {
     const Area* part = flow.getParentArea();
     if (!kw_cast<const NormalFlowReferenceArea>(&flow) || !kw_cast<const ColumnReferenceArea>(part)
-        || !atTop(*part) || (!anyColumn && columnNumberOfPart(flow) != flow.getColumnCount()))
+        || !standsAtTop(*part) || (!anyColumn && columnNumberOfPart(flow) != flow.getColumnCount()))
         return KwLength::getAuto();
     const Area* region = SideFloatOverflow::regionOfColumnFlow(flow);
     if (!region || region->getBPDim().isAuto() || !notesCitedBeforeFlowOnly(*region, flow))
@@ -101,7 +93,7 @@ bool goesOnToAFreshPage(Area& flow, Area& relativeFloat, KwLength limit)
 {
     const RelativeFloatRecord* rec = getFloatRecord(&relativeFloat);
     if (!rec || (rec->placement.moveKind == MoveKind::kKeep && !partedFromAnchorsPage(flow, *rec))
-        || limit.isAuto() || relativeFloat.getParentArea() != &flow || !atTop(relativeFloat))
+        || limit.isAuto() || relativeFloat.getParentArea() != &flow || !standsAtTop(relativeFloat))
         return false;
     for (const Area* c = relativeFloat.getNextSiblingArea(); c; c = c->getNextSiblingArea())
         if (kw_cast<const RelativeFloatArea>(c))
@@ -130,7 +122,7 @@ bool tooTallForARowAboveCarriedNotes(Area& flow, Area& relativeFloat)
     const RelativeFloatRecord* rec = getFloatRecord(&relativeFloat);
     if (!rec || (rec->placement.moveKind == MoveKind::kKeep && !partedFromAnchorsPage(flow, *rec))
         || (rec->leftPageAboveCarriedNotes != 0 && rec->leftPageAboveCarriedNotes != pageNumberOf(flow))
-        || relativeFloat.getParentArea() != &flow || !atTop(relativeFloat) || flow.getColumnCount() < 2
+        || relativeFloat.getParentArea() != &flow || !standsAtTop(relativeFloat) || flow.getColumnCount() < 2
         || columnNumberOfPart(flow) > flow.getColumnCount())
         return false;
     // The column's whole room, the main area's above the notes (not a

@@ -14,58 +14,45 @@ namespace {
 
 constexpr float kEpsilon = 0.01f;
 
-bool atTop(const Area& a)
+// The room a fresh page offers: `room` and that of the notes at the
+// region's foot whose citation `staysHere` holds, which stay on this page.
+// Auto where a note is set in columns of its own or has no extent.
+template <class StaysHere>
+KwLength roomWithNotesThatStay(const Area& region, KwLength room, StaysHere staysHere)
 {
-    const KwLength top = a.getPosition(RySide(RY_SIDE_BEFORE));
-    return top.isAuto() || top.isAlmostZero(kEpsilon);
+    for (const Area* k = region.getFirstChildArea(); k; k = k->getNextSiblingArea()) {
+        if (!kw_cast<const FootnoteReferenceArea>(k))
+            continue;
+        if (FootnoteColumns::isColumned(k))
+            return KwLength::getAuto();
+        for (const Area* n : FootnoteColumns::notesOf(k)) {
+            const auto* note = kw_cast<const FootnoteArea>(n);
+            const Area* citation = note && note->getCitation() ? note->getCitation()->getLastContinued() : nullptr;
+            if (!staysHere(citation))
+                continue;
+            if (n->getBPDim().isAuto())
+                return KwLength::getAuto();
+            room += n->getBPDim();
+        }
+    }
+    return room;
 }
 
 // The room a fresh page offers the content of `flow`: its own room and
-// that of the notes at the region's foot cited outside `flow`, which stay
-// on this page. Auto where a note is set in columns of its own or has no
-// extent.
+// that of the notes cited outside `flow`.
 KwLength roomWithoutOtherNotes(const Area& region, const Area& flow, KwLength room)
 {
-    for (const Area* k = region.getFirstChildArea(); k; k = k->getNextSiblingArea()) {
-        if (!kw_cast<const FootnoteReferenceArea>(k))
-            continue;
-        if (FootnoteColumns::isColumned(k))
-            return KwLength::getAuto();
-        for (const Area* n : FootnoteColumns::notesOf(k)) {
-            const auto* note = kw_cast<const FootnoteArea>(n);
-            const Area* citation = note && note->getCitation() ? note->getCitation()->getLastContinued() : nullptr;
-            if (citation && citation->isDescendantOf(&flow))
-                continue;
-            if (n->getBPDim().isAuto())
-                return KwLength::getAuto();
-            room += n->getBPDim();
-        }
-    }
-    return room;
+    return roomWithNotesThatStay(region, room,
+        [&](const Area* citation) { return !citation || !citation->isDescendantOf(&flow); });
 }
 
 // The room a fresh page offers the content of `flow` from `from` on: its
-// own room and that of the notes at the region's foot cited above `from`,
-// which stay on this page. Auto where a note is set in columns of its own
-// or has no extent.
+// own room and that of the notes cited above `from`.
 KwLength roomWithoutNotesAbove(const Area& region, const Area& from, KwLength room)
 {
-    for (const Area* k = region.getFirstChildArea(); k; k = k->getNextSiblingArea()) {
-        if (!kw_cast<const FootnoteReferenceArea>(k))
-            continue;
-        if (FootnoteColumns::isColumned(k))
-            return KwLength::getAuto();
-        for (const Area* n : FootnoteColumns::notesOf(k)) {
-            const auto* note = kw_cast<const FootnoteArea>(n);
-            const Area* citation = note && note->getCitation() ? note->getCitation()->getLastContinued() : nullptr;
-            if (!citation || citation->isDescendantOf(&from) || !BreakLayout::precedes(citation, &from))
-                continue;
-            if (n->getBPDim().isAuto())
-                return KwLength::getAuto();
-            room += n->getBPDim();
-        }
-    }
-    return room;
+    return roomWithNotesThatStay(region, room, [&](const Area* citation) {
+        return citation && !citation->isDescendantOf(&from) && BreakLayout::precedes(citation, &from);
+    });
 }
 
 Area* firstLine(FlowReferenceArea& flow)
@@ -82,7 +69,7 @@ Area* openingLineToSendOn(FlowReferenceArea& flow)
 {
     const Area* column = flow.getParentArea();
     if (!kw_cast<const NormalFlowReferenceArea>(&flow) || !kw_cast<const ColumnReferenceArea>(column)
-        || !atTop(*column) || !column->getPreviousSiblingArea()
+        || !standsAtTop(*column) || !column->getPreviousSiblingArea()
         || !kw_cast<const ColumnReferenceArea>(column->getPreviousSiblingArea())
         || columnNumberOfPart(flow) != flow.getColumnCount())
         return nullptr;
@@ -104,7 +91,7 @@ Area* openingLineToSendOn(FlowReferenceArea& flow)
         const Area* anchorArea = anchor && anchor->isArea() ? static_cast<const Area*>(anchor) : nullptr;
         const Area* anchorLine = anchorArea ? anchorArea->getContainingLineArea() : nullptr;
         const KwLength extent = c->getBPDim();
-        if (!anchorLine || anchorLine->getParentArea() != block || !atTop(*c) || extent.isAuto()
+        if (!anchorLine || anchorLine->getParentArea() != block || !standsAtTop(*c) || extent.isAuto()
             || extent <= room + tolerance)
             continue;
         if (fresh.isAuto())

@@ -199,6 +199,14 @@ struct Margins {
     float end = 0;
 };
 
+// Whether the area stands at the top of its parent (no offset, or none
+// beyond a rounding).
+inline bool standsAtTop(const Area& a)
+{
+    const KwLength top = a.getPosition(RySide(RY_SIDE_BEFORE));
+    return top.isAuto() || top.isAlmostZero(0.01f);
+}
+
 inline float orZero(KwLength l)
 {
     return l.isAuto() ? 0 : l.getValue();
