@@ -673,7 +673,13 @@ BreakSearch::Next BreakSearch::forcedBreakAtNext(Area*& result)
 
     if (w.stop == NormalAreaWalker::StopAfter) {
         if (!holdBreaks_) {
+            // The content's amount counts the room the after floats take
+            // at the foot already, as the whole-content test reads it (less
+            // them once more, a forced break below a tall after float
+            // counted as overflow, and the block above it went on alone);
+            // a CSS flow's offset leaves them out.
             KwLength len = content_.getLength();
+            KwLength room = limit_ + iNext_;
             if (r_->isCSS()) {
                 len = w.getStartOffsetRange().getLength();
                 if (kw_cast<BlockAnchorArea>(w.area)) {
@@ -681,8 +687,9 @@ BreakSearch::Next BreakSearch::forcedBreakAtNext(Area*& result)
                     if (far > len)
                         len = far;
                 }
+                room = limit_ - iAll_;
             }
-            if (limit_ - iAll_ < len) {
+            if (room < len) {
                 forcedOverflow_ = true;
                 forcedKind_ = fb;
             } else {
