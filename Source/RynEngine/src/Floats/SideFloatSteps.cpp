@@ -102,6 +102,9 @@ SideFloatPlacement sideFloatPlacementOf(const FObject& fo, const Area& flow, con
 // region, the column or the multi-column area. A column's place in its
 // set is not counted: a float in a later column is measured from its own
 // column and stays in it. Areas turned against the flow count nothing.
+// A position places an area's content within its parent's content, the
+// area's own border and padding included, so the positions add up as
+// they are.
 float sideFloatReferenceInset(const Area& flow, KwName reference, RySideEnum side)
 {
     static const KwName multicol("multicol");
@@ -121,7 +124,6 @@ float sideFloatReferenceInset(const Area& flow, KwName reference, RySideEnum sid
             return 0;
         if (!kw_cast<const ColumnReferenceArea>(a))
             inset += sideFloatLength(a->getPosition(RySide(side)));
-        inset += sideFloatLength(parent->getBorderPlusPadding(RySide(side)));
     }
     return 0;
 }
