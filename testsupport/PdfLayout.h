@@ -17,6 +17,21 @@ struct PdfWord {
     std::string text;
 };
 
+// The text of a word as pdftotext -bbox writes it, its markup characters
+// escaped, in plain characters.
+inline std::string unescapedWord(std::string text)
+{
+    static const std::pair<const char*, char> kEntities[] = { { "&amp;", '&' }, { "&lt;", '<' },
+        { "&gt;", '>' }, { "&quot;", '"' }, { "&apos;", '\'' } };
+    for (size_t at = text.find('&'); at != std::string::npos; at = text.find('&', at + 1))
+        for (const auto& [entity, c] : kEntities)
+            if (text.compare(at, std::strlen(entity), entity) == 0) {
+                text.replace(at, std::strlen(entity), 1, c);
+                break;
+            }
+    return text;
+}
+
 // The words of each page.
 inline std::vector<std::vector<PdfWord>> pdfWordBoxes(const std::string& path)
 {
@@ -37,7 +52,7 @@ inline std::vector<std::vector<PdfWord>> pdfWordBoxes(const std::string& path)
         const size_t from = line.find('>', open) + 1;
         pages.back().push_back({ number(line, "xMin=\""), number(line, "yMin=\""),
             number(line, "xMax=\""), number(line, "yMax=\""),
-            line.substr(from, line.find("</word>") - from) });
+            unescapedWord(line.substr(from, line.find("</word>") - from)) });
     }
     return pages;
 }

@@ -1,10 +1,12 @@
-// Floats in the written PDF, measured from outside: a report with side
-// figure boxes (float start), pull quotes (float end), a figure list at the
-// top of a page (float before) and a paragraph that clears the start side.
+// Floats in the written PDF, measured from outside: reports with side
+// figure boxes (float start), pull quotes (float end), tables at the top of
+// a page (float before), headings and paragraphs that clear the start side,
+// side notes in columns and notes at the foot of a page.
 #include "ProgramRunner.h"
 
 #include <FopConfig.h>
 #include <PdfLayout.h>
+#include <PpmImage.h>
 #include <QpdfCheck.h>
 #include <ToolRun.h>
 
@@ -15,7 +17,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace RynCommand {
@@ -32,14 +36,10 @@ protected:
     ScratchDir dir;
 };
 
-// The A4 pages of the report have 72pt margins: the body runs from 72 to
+// The A4 pages of the reports have 72pt margins: the body runs from 72 to
 // 523 across and from 72 down.
 constexpr double kBodyStart = 72;
 constexpr double kBodyEnd = 523;
-// Side figures: 120pt wide with 4pt padding and a 1pt border; pull quotes
-// 100pt wide with 3pt padding and a 1pt border.
-constexpr double kFigureEdge = kBodyStart + 120 + 2 * 4 + 2 * 1;
-constexpr double kQuoteEdge = kBodyEnd - (100 + 2 * 3 + 2 * 1);
 
 // The word stands (partly) at the height of the other one.
 bool onLineOf(const PdfWord& w, const PdfWord& of)
@@ -47,25 +47,147 @@ bool onLineOf(const PdfWord& w, const PdfWord& of)
     return w.yMax > of.yMin + 1 && w.yMin < of.yMax - 1;
 }
 
-// The words of the pages and how often each stands there; the fi and fl
-// ligatures FOP sets count as their letters.
+// The word with its ligatures (FOP sets ff, fi, fl, ffi and ffl) written
+// as their letters.
+std::string withoutLigatures(std::string text)
+{
+    static const std::pair<const char*, const char*> kLigatures[]
+        = { { "\xEF\xAC\x80", "ff" }, { "\xEF\xAC\x81", "fi" }, { "\xEF\xAC\x82", "fl" },
+              { "\xEF\xAC\x83", "ffi" }, { "\xEF\xAC\x84", "ffl" } };
+    for (const auto& [ligature, letters] : kLigatures) {
+        const std::string from = ligature;
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at))
+            text.replace(at, from.size(), letters);
+    }
+    return text;
+}
+
+// The words of the pages and how often each stands there.
 std::map<std::string, int> wordCounts(const std::vector<std::vector<PdfWord>>& pages)
 {
     std::map<std::string, int> counts;
     for (const auto& page : pages)
-        for (const PdfWord& w : page) {
-            std::string text = w.text;
-            for (const auto& [ligature, letters] : { std::pair<std::string, std::string> { "\xEF\xAC\x81", "fi" },
-                     std::pair<std::string, std::string> { "\xEF\xAC\x82", "fl" } })
-                for (size_t at = text.find(ligature); at != std::string::npos; at = text.find(ligature))
-                    text.replace(at, ligature.size(), letters);
-            ++counts[text];
-        }
+        for (const PdfWord& w : page)
+            ++counts[withoutLigatures(w.text)];
     return counts;
 }
 
+// The counts with each word cut after its hyphens ("fixed-price" counts as
+// "fixed-" and "price"), so that a word broken at its hyphen at a line's
+// end counts as the same words as one left whole.
+std::map<std::string, int> cutAtHyphens(const std::map<std::string, int>& counts)
+{
+    std::map<std::string, int> cut;
+    for (const auto& [word, n] : counts) {
+        size_t from = 0;
+        for (size_t at = word.find('-'); at != std::string::npos && at + 1 < word.size();
+             at = word.find('-', at + 1)) {
+            cut[word.substr(from, at + 1 - from)] += n;
+            from = at + 1;
+        }
+        cut[word.substr(from)] += n;
+    }
+    return cut;
+}
+
+// The words of an FO file's text (its comments and markup left out).
+std::map<std::string, int> foWordCounts(const std::string& path)
+{
+    std::string text = readFile(path);
+    for (size_t at = text.find("<!--"); at != std::string::npos; at = text.find("<!--", at))
+        text.erase(at, text.find("-->", at) + 3 - at);
+    std::string plain;
+    bool inTag = false;
+    for (const char c : text) {
+        if (c == '<' || c == '>') {
+            inTag = c == '<';
+            plain += ' ';
+        } else if (!inTag) {
+            plain += c;
+        }
+    }
+    std::map<std::string, int> counts;
+    std::istringstream words(plain);
+    for (std::string w; words >> w;)
+        ++counts[w];
+    return counts;
+}
+
+// The words counted differently in the two, with both counts.
+std::string countDifferences(
+    const std::map<std::string, int>& a, const std::map<std::string, int>& b)
+{
+    std::map<std::string, std::pair<int, int>> both;
+    for (const auto& [word, n] : a)
+        both[word].first = n;
+    for (const auto& [word, n] : b)
+        both[word].second = n;
+    std::string differences;
+    for (const auto& [word, n] : both)
+        if (n.first != n.second)
+            differences
+                += word + " " + std::to_string(n.first) + "/" + std::to_string(n.second) + "; ";
+    return differences;
+}
+
+// The words with the given text, each with its page.
+std::vector<std::pair<size_t, PdfWord>> wordsWithText(
+    const std::vector<std::vector<PdfWord>>& pages, const std::string& text)
+{
+    std::vector<std::pair<size_t, PdfWord>> found;
+    for (size_t page = 0; page < pages.size(); ++page)
+        for (const PdfWord& w : pages[page])
+            if (w.text == text)
+                found.emplace_back(page, w);
+    return found;
+}
+
+// The dark runs down the column of pixels at x of a page drawn at two
+// pixels per point, in points from the page's top: first and last pixel's
+// top edge. Light grey (anti-aliased glyph edges) is not dark.
+std::vector<std::pair<double, double>> darkRunsDown(const PpmImage& image, double x)
+{
+    std::vector<std::pair<double, double>> runs;
+    const int column = static_cast<int>(2 * x);
+    for (int y = 0; y < image.height; ++y) {
+        const auto c = image.rgb(column, y);
+        if (std::max({ c[0], c[1], c[2] }) >= 160)
+            continue;
+        if (!runs.empty() && runs.back().second == (y - 1) / 2.0)
+            runs.back().second = y / 2.0;
+        else
+            runs.emplace_back(y / 2.0, y / 2.0);
+    }
+    return runs;
+}
+
+// The run among them holding the height y (none: { 0, 0 }).
+std::pair<double, double> runAt(const std::vector<std::pair<double, double>>& runs, double y)
+{
+    for (const auto& r : runs)
+        if (r.first <= y && y <= r.second + 0.5)
+            return r;
+    return { 0, 0 };
+}
+
+// An annual report of a title page and four pages (floats-report.fo):
+// figure boxes at the start side and pull quotes at the end side, each with
+// a 12pt margin towards the text; a note beside a figure displaced whole
+// (intrusion-displace="block"); a table at the top of a page (float
+// before); a heading that clears the figure above it; a title page centred
+// by display-align. Measured on the written PDF (its words and its
+// picture): every word of the file once; each float's border where its box
+// stands, within the body; the lines beside it starting (ending) past its
+// edge and margin; the note's rule beside the figure; the table above all
+// else on its page; the heading below the figure. FOP sets as many pages,
+// the same words, each side float on the same page, and the same words on
+// the last page, which a page break begins (it sets the pull quotes at the
+// start side over the text, which then runs on at the full width, and the
+// table where it is anchored, so the words of the pages between differ).
 TEST_F(ProgramFloatsTest, AReportPlacesItsFiguresQuotesAndTopFigure)
 {
+    if (!haveTool("pdftoppm"))
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is needed";
     const std::string input = OYL_CMD_TEST_DATA "/floats-report.fo";
     const std::string out = dir / "report.pdf";
     const ProgramResult p = runProgram({ "-d", input, "-o", out });
@@ -75,77 +197,153 @@ TEST_F(ProgramFloatsTest, AReportPlacesItsFiguresQuotesAndTopFigure)
     EXPECT_EQ(check.exitCode, 0) << check.output;
 
     const auto pages = pdfWordBoxes(out);
-    EXPECT_GE(pages.size(), 4u);
-    EXPECT_LE(pages.size(), 5u);
-    // Every paragraph and every float once.
-    const std::map<std::string, int> counts = wordCounts(pages);
-    EXPECT_EQ(counts.at("Paragraph"), 18);
-    EXPECT_EQ(counts.at("Figure"), 4);
-    EXPECT_EQ(counts.at("Pull"), 3);
-    EXPECT_EQ(counts.at("Table"), 1);
-    EXPECT_EQ(counts.at("Cleared"), 1);
+    ASSERT_EQ(pages.size(), 4u);
+    const std::map<std::string, int> counts = cutAtHyphens(wordCounts(pages));
+    EXPECT_EQ(countDifferences(counts, cutAtHyphens(foWordCounts(input))), "");
 
-    size_t figures = 0, quotes = 0;
-    bool topFigureSeen = false;
-    for (size_t page = 0; page < pages.size(); ++page) {
-        const std::vector<PdfWord>& words = pages[page];
-        for (const PdfWord& w : words) {
-            SCOPED_TRACE("page " + std::to_string(page + 1) + ", " + w.text + " at "
-                + std::to_string(w.xMin) + ", " + std::to_string(w.yMin));
-            if (w.text == "Figure") {
-                // The box stands at the start edge; the text of its line
-                // starts past its end edge.
-                ++figures;
-                EXPECT_NEAR(w.xMin, kBodyStart + 5, 1);
-                double firstBeside = kBodyEnd;
-                for (const PdfWord& o : words)
-                    if (onLineOf(o, w) && o.xMin > w.xMax + 40)
-                        firstBeside = std::min(firstBeside, o.xMin);
-                EXPECT_GE(firstBeside, kFigureEdge - 0.5);
-                EXPECT_LE(firstBeside, kFigureEdge + 20);
-            } else if (w.text == "Pull") {
-                // The quote stands at the end edge; the text of its line
-                // ends before its start edge.
-                ++quotes;
-                EXPECT_NEAR(w.xMin, kQuoteEdge + 4, 1);
-                for (const PdfWord& o : words) {
-                    if (onLineOf(o, w) && o.xMax < w.xMin) {
-                        EXPECT_LE(o.xMax, kQuoteEdge + 0.5) << o.text;
-                    }
+    // The title page's three blocks stand in the middle of the body (the
+    // first line's leading above and the last one's below differ a little).
+    {
+        double top = 842, bottom = 0;
+        for (const PdfWord& w : pages[0]) {
+            top = std::min(top, w.yMin);
+            bottom = std::max(bottom, w.yMax);
+        }
+        EXPECT_GT(top, 300);
+        EXPECT_NEAR(top - 72, 770 - bottom, 6) << top << " " << bottom;
+    }
+
+    // Each page's picture, two pixels per point.
+    ASSERT_EQ(runTool("pdftoppm", "-r 144 '" + out + "' '" + (dir / "report") + "'").exitCode, 0);
+    std::vector<PpmImage> pictures(pages.size());
+    for (size_t page = 0; page < pages.size(); ++page)
+        ASSERT_TRUE(pictures[page].read(dir / ("report-" + std::to_string(page + 1) + ".ppm")));
+
+    // Figure boxes: 140pt with 5pt padding and a 1pt border, a 12pt margin
+    // at their end; pull quotes: 120pt with 6pt padding and a 1pt border,
+    // a 12pt margin at their start. The border facing the text is found in
+    // the picture, down the column of pixels through it.
+    constexpr double kBodyFoot = 842 - 72;
+    constexpr double kFigureEdge = kBodyStart + 140 + 2 * 5 + 2 * 1;
+    constexpr double kQuoteEdge = kBodyEnd - (120 + 2 * 6 + 2 * 1);
+    constexpr double kMargin = 12;
+    struct SideFloat {
+        std::string firstWord;
+        size_t count;
+        bool start;
+    };
+    // The pull quotes' first words open with a quotation mark (U+201C).
+    const std::string open = "\xE2\x80\x9C";
+    const SideFloat sideFloats[] = { { "Figure", 4, true }, { open + "Output", 1, false },
+        { open + "Boilers", 1, false }, { open + "Orders", 1, false } };
+    std::map<std::string, std::pair<double, double>> boxes;
+    for (const SideFloat& f : sideFloats) {
+        const auto found = wordsWithText(pages, f.firstWord);
+        EXPECT_EQ(found.size(), f.count) << f.firstWord;
+        for (size_t n = 0; n < found.size(); ++n) {
+            const auto& [page, first] = found[n];
+            SCOPED_TRACE(
+                f.firstWord + " " + std::to_string(n + 1) + " on page " + std::to_string(page + 1));
+            const double edge = f.start ? kFigureEdge : kQuoteEdge;
+            // The box's border facing the text, a straight line down
+            // from above its first word past the foot of its box.
+            const auto box = runAt(
+                darkRunsDown(pictures[page], f.start ? edge - 0.5 : edge + 0.5), first.yMin + 2);
+            ASSERT_GT(box.second - box.first, 20) << "no border at " << edge;
+            EXPECT_LT(box.first, first.yMin - 4);
+            EXPECT_LE(box.second, kBodyFoot + 0.5);
+            boxes[f.firstWord + std::to_string(n + 1)] = box;
+            // The words level with the box: its own inside its border and
+            // padding, the text's beside it past the edge and margin.
+            int beside = 0;
+            for (const PdfWord& w : pages[page]) {
+                if (w.yMax <= box.first + 1 || w.yMin >= box.second - 1)
+                    continue;
+                const bool inBox = f.start ? w.xMax <= edge + 0.5 : w.xMin >= edge - 0.5;
+                if (inBox) {
+                    EXPECT_GE(w.xMin, (f.start ? kBodyStart : edge) + 6 - 0.5) << w.text;
+                    EXPECT_LE(w.xMax, (f.start ? edge : kBodyEnd) - 6 + 0.5) << w.text;
+                    continue;
                 }
-            } else if (w.text == "Table") {
-                // The before float stands above everything else of its page.
-                topFigureSeen = true;
-                EXPECT_NEAR(w.yMin, kBodyStart + 5, 2);
-                for (const PdfWord& o : words) {
-                    EXPECT_GE(o.yMin, w.yMin - 0.5) << o.text;
+                ++beside;
+                if (f.start) {
+                    EXPECT_GE(w.xMin, edge + kMargin - 0.5)
+                        << w.text << " at " << w.xMin << ", " << w.yMin;
+                } else {
+                    EXPECT_LE(w.xMax, edge - kMargin + 0.5)
+                        << w.text << " at " << w.xMax << ", " << w.yMin;
                 }
+            }
+            EXPECT_GE(beside, 10);
+        }
+    }
+
+    // The note beside figure 2, displaced whole: its blue rule (2pt, 6pt
+    // of padding before its text) stands beside the figure's box, not
+    // under it, and its text starts past the figure's margin.
+    {
+        const auto notes = wordsWithText(pages, "Note:");
+        ASSERT_EQ(notes.size(), 1u);
+        const auto& [page, note] = notes.front();
+        EXPECT_NEAR(note.xMin, kFigureEdge + kMargin, 0.5);
+        const int row = static_cast<int>(note.yMin + note.yMax);
+        double ruleStart = 0, ruleEnd = 0;
+        for (int x = 0; x < pictures[page].width; ++x) {
+            const auto c = pictures[page].rgb(x, row);
+            if (c[2] - c[0] > 40) {
+                ruleStart = ruleStart > 0 ? ruleStart : x / 2.0;
+                ruleEnd = x / 2.0;
+            }
+        }
+        EXPECT_GE(ruleStart, kFigureEdge + 0.5);
+        EXPECT_NEAR(ruleEnd + 0.5, kFigureEdge + kMargin - 6, 1);
+    }
+
+    // The table stands at the top of its page, in a box from the body's
+    // top whose start border runs down the body's start edge; every other
+    // word of the page stands below the box.
+    {
+        const auto tables = wordsWithText(pages, "Table");
+        ASSERT_EQ(tables.size(), 1u);
+        const auto& [page, table] = tables.front();
+        const auto box = runAt(darkRunsDown(pictures[page], kBodyStart + 0.5), table.yMin + 2);
+        EXPECT_NEAR(box.first, kBodyStart, 0.5);
+        EXPECT_GT(box.second, table.yMax + 36);
+        for (const PdfWord& w : pages[page]) {
+            if (w.yMin > box.first && w.yMax < box.second) {
+                EXPECT_GE(w.xMin, kBodyStart + 7 - 0.5) << w.text;
+            } else {
+                EXPECT_GE(w.yMin, box.second) << w.text;
             }
         }
     }
-    EXPECT_EQ(figures, 4u);
-    EXPECT_EQ(quotes, 3u);
-    EXPECT_TRUE(topFigureSeen);
 
-    // The cleared paragraph starts below the last line of the tall figure
-    // (or on a later page).
-    std::pair<size_t, double> captionEnd { 0, 0 }, cleared { 0, 0 };
-    for (size_t page = 0; page < pages.size(); ++page)
-        for (const PdfWord& w : pages[page]) {
-            if (w.text == "box." && w.xMax < kFigureEdge)
-                captionEnd = std::max(captionEnd, std::make_pair(page, w.yMax));
-            if (w.text == "Cleared")
-                cleared = { page, w.yMin };
-        }
-    EXPECT_GT(cleared, captionEnd);
+    // The heading that clears the start side stands below the third
+    // figure's box, at the body's start edge.
+    {
+        const auto headings = wordsWithText(pages, "Outlook");
+        ASSERT_EQ(headings.size(), 1u);
+        ASSERT_EQ(wordsWithText(pages, "Figure")[2].first, headings.front().first);
+        EXPECT_GT(headings.front().second.yMin, boxes["Figure3"].second);
+        EXPECT_LT(headings.front().second.xMin, kBodyStart + 20);
+    }
 
-    // Apache FOP sets the same words on as many pages (it draws the pull
-    // quotes at the start side and the top figure in place).
     if (!haveTool("fop"))
         GTEST_SKIP() << "fop is not installed: no comparison";
     const auto fopPages = fopWordBoxes(dir, input);
-    EXPECT_EQ(fopPages.size(), pages.size());
-    EXPECT_EQ(wordCounts(fopPages), counts);
+    ASSERT_EQ(fopPages.size(), pages.size());
+    EXPECT_EQ(countDifferences(cutAtHyphens(wordCounts(fopPages)), counts), "");
+    for (const SideFloat& f : sideFloats) {
+        std::vector<size_t> ours, theirs;
+        for (const auto& [page, w] : wordsWithText(pages, f.firstWord))
+            ours.push_back(page);
+        for (const auto& [page, w] : wordsWithText(fopPages, f.firstWord))
+            theirs.push_back(page);
+        EXPECT_EQ(theirs, ours) << f.firstWord;
+    }
+    EXPECT_EQ(countDifferences(cutAtHyphens(wordCounts({ fopPages.back() })),
+                  cutAtHyphens(wordCounts({ pages.back() }))),
+        "");
 }
 
 // A section in two columns with side notes (float start and end) in both

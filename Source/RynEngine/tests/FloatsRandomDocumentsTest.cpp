@@ -814,6 +814,17 @@ TEST(FloatsRandomDocuments, ASideFloatNeverBelowItsAnchorsLineGoesOnAlone)
     EXPECT_EQ(documentFault(randomFloatDocument(559), nullptr, {.overlaps = true, .sideFloatsPastFoot = true}), "");
 }
 
+// A side float whose content fits above the foot but whose after border
+// and padding do not (float-documents): counted by its content alone, the
+// box was kept whole and hung 5pt into the page's margin. It is cut above
+// its last block, which goes on to the top of page 2 with the text beside
+// it there. A report's figure box showed it.
+TEST(FloatsRandomDocuments, ASideFloatWhoseAfterBorderAloneCrossesTheFootIsCut)
+{
+    expectWordsOnPages("side-float-whose-after-border-alone-crosses-the-foot-is-cut-above-it.fo", 2,
+                       { { "p1w9", 1 }, { "f1w1", 1 }, { "f2w0", 2 }, { "p1w10", 2 } });
+}
+
 // A side float that would stand wholly past the foot below a line opening
 // its column (at the top, or below a keep before float anchored in it) goes
 // on alone: a break before that line places it no higher. So does one on a

@@ -4,7 +4,6 @@
 // top, beside the text there, and is cut again when it is still too tall.
 #include "BlockLayout/BreakServices.h"
 #include "Floats/FloatSteps.h"
-#include "Floats/SideFloatGeometry.h"
 #include "Floats/SideFloatSteps.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
@@ -43,15 +42,10 @@ float sideFloatRoomLeft(const Area* relativeFloat, KwLength room)
     if (before.isAuto() || extent.isAuto())
         return -1;
     const float left = std::max(0.0f, room.getValue() - before.getValue());
-    // A float kept whole counts as reaching past the foot only when its
-    // content does: its after border and padding may hang into the margin.
-    float slack = 0;
-    if (!floatBreaksWithFlow(relativeFloat)) {
-        slack = Floats::orZero(relativeFloat->getBorderPlusPadding(RySide(RY_SIDE_AFTER)));
-        if (const Area* box = relativeFloat->getFirstChildArea(); box && box->isViewportArea())
-            slack += Floats::orZero(box->getBorderPlusPadding(RySide(RY_SIDE_AFTER)));
-    }
-    return extent.getValue() - slack > left + Floats::kEpsilon ? left : -1;
+    // The whole box counts, its after border and padding too: a float whose
+    // content alone fits is cut or goes on like any other, as its box may
+    // not hang into the margin below the flow.
+    return extent.getValue() > left + Floats::kEpsilon ? left : -1;
 }
 
 } // namespace
