@@ -176,6 +176,73 @@ TEST_F(AreaStackTest, LeaveAreaRemovesOnlyItsOwnIds)
     EXPECT_EQ(mine->getParentNode(), nullptr);
 }
 
+// An open area taken back out gives back the room its opening took: the
+// next block stacks where it began, the next inline starts where it did.
+TEST(FContextAreas, LeavingAnOpenAreaGivesBackTheRoomItsOpeningTook)
+{
+    FOLoaded doc(foDocument(
+        "<fo:layout-master-set><fo:simple-page-master master-name='m'>"
+        "<fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
+        "<fo:page-sequence master-reference='m'><fo:flow flow-name='xsl-region-body'>"
+        "<fo:block>first</fo:block>"
+        "<fo:block space-before='6pt'><fo:inline>x</fo:inline></fo:block>"
+        "</fo:flow></fo:page-sequence>"));
+    ASSERT_TRUE(doc.errors.empty());
+    AreaTree* tree = doc.formatter->getAreaTree();
+    KwPtr<FContext> ctx = makeKw<FContext>();
+    doc.formatter->setContext(ctx.get());
+    FObject* flowFO = findFO(doc.root(), "flow");
+    FObject* first = findFO(doc.root(), "block");
+    FObject* spaced = findFO(doc.root(), "block", 1);
+    FObject* inlineFO = findFO(doc.root(), "inline");
+
+    KwPtr<Area> flowArea = tree->createArea(KwName(KN_NormalFlowReferenceArea), flowFO);
+    auto* flow = kw_cast<FlowReferenceArea>(flowArea.get());
+    ctx->pushArea(flow);
+    ctx->pushArea(first->createArea(KwName(KN_BlockArea), flow).get());
+    ctx->popArea();
+    const RyLengthRange end = flow->getStackingEnd();
+
+    KwPtr<Area> block = spaced->createArea(KwName(KN_BlockArea), flow);
+    ctx->pushArea(block.get());
+    // Its space-before.
+    ASSERT_NEAR(flow->getStackingEnd().getOptimum().getValue(), end.getOptimum().getValue() + 6.0f, 0.01f);
+    ctx->leaveArea(block.get());
+    EXPECT_NEAR(flow->getStackingEnd().getOptimum().getValue(), end.getOptimum().getValue(), 0.01f);
+    EXPECT_NEAR(flow->getStackingEnd().getMinimum().getValue(), end.getMinimum().getValue(), 0.01f);
+    EXPECT_EQ(ctx->getCurrentArea(), flow);
+    EXPECT_EQ(block->getParentNode(), nullptr);
+
+    // In a line: the space the inline took at its start goes back.
+    KwPtr<Area> holder = spaced->createArea(KwName(KN_BlockArea), flow);
+    ctx->pushArea(holder.get());
+    KwPtr<Area> line = spaced->createArea(KwName(KN_LineArea), holder.get());
+    ctx->pushArea(line.get());
+    const RyLengthRange used = line->getContentAmount();
+    KwPtr<Area> inl = inlineFO->createArea(KwName(KN_InlineArea), line.get());
+    kw_cast<NormalArea>(inl.get())->getSpaceBefore() = RySpace(KwLength(4), RySpace::SS_FORCING);
+    ctx->pushArea(inl.get());
+    ASSERT_NEAR(line->getContentAmount().getOptimum().getValue(), used.getOptimum().getValue() + 4.0f, 0.01f);
+    ctx->leaveArea(inl.get());
+    EXPECT_NEAR(line->getContentAmount().getOptimum().getValue(), used.getOptimum().getValue(), 0.01f);
+    EXPECT_EQ(ctx->getCurrentArea(), line.get());
+    EXPECT_EQ(ctx->getCurrentLineArea(), line.get());
+    // A text took its width as well.
+    KwPtr<Area> text = inlineFO->createArea(KwName(KN_TextArea), line.get());
+    text->setIPDim(KwLength(5));
+    ctx->pushArea(text.get());
+    ASSERT_NEAR(line->getContentAmount().getOptimum().getValue(), used.getOptimum().getValue() + 5.0f, 0.01f);
+    ctx->leaveArea(text.get());
+    EXPECT_NEAR(line->getContentAmount().getOptimum().getValue(), used.getOptimum().getValue(), 0.01f);
+    // Leaving the open line itself books nothing back in the flow: a line
+    // took nothing of it when it opened.
+    const RyLengthRange beforeLine = flow->getStackingEnd();
+    ctx->leaveArea(line.get());
+    EXPECT_EQ(ctx->getCurrentLineArea(), nullptr);
+    EXPECT_EQ(ctx->getCurrentArea(), holder.get());
+    EXPECT_NEAR(flow->getStackingEnd().getOptimum().getValue(), beforeLine.getOptimum().getValue(), 0.01f);
+}
+
 TEST_F(AreaStackTest, CreateAreaRegistersIdsInTheFirstPass)
 {
     KwPtr<Area> page = make(KN_PageViewportArea, sequence);

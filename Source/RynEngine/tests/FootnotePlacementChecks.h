@@ -233,4 +233,30 @@ inline std::vector<std::string> notesAwayFromTheirCitations(AreaTree& tree, int 
     return found;
 }
 
+// One line per note whose citation link does not lead to the citation as
+// it stands: to an area no longer on a page (left over from a layout made
+// again), or to a page after the note's.
+inline std::vector<std::string> notesLinkedAwayFromTheirCitations(AreaTree& tree)
+{
+    std::vector<std::string> found;
+    Area* root = tree.getAreaRoot();
+    for (KwNode* n = root; n; n = n->getNextInSubtree(root)) {
+        auto* note = kw_cast<FootnoteArea>(n);
+        const Area* citation = note ? note->getCitation() : nullptr;
+        if (!citation)
+            continue;
+        std::string text;
+        note->getActualText().toUTF8String(text);
+        text = text.substr(0, text.find(' '));
+        const Area* page = note->getContainingPage();
+        const Area* cited = citation->getContainingPage();
+        if (!cited)
+            found.push_back(text + ": linked to a citation on no page");
+        else if (page && cited->getAbsPageNumber() > page->getAbsPageNumber())
+            found.push_back(text + ": linked to a citation on page " + std::to_string(cited->getAbsPageNumber())
+                + ", after its own page " + std::to_string(page->getAbsPageNumber()));
+    }
+    return found;
+}
+
 } // namespace footnote_placement_checks

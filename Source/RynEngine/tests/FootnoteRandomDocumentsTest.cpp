@@ -170,6 +170,8 @@ std::string documentFault(const std::string& doc, int notes, int* pagesOut = nul
     }
     for (const std::string& s : textUnderNotes(tree, true))
         fault += s + "; ";
+    for (const std::string& s : notesLinkedAwayFromTheirCitations(tree))
+        fault += s + "; ";
     if (std::getenv("OYL_FOOTNOTE_DOC_LONE"))
         for (int page : pagesHoldingOnlyNotes(tree))
             fault += "page " + std::to_string(page) + " holds notes alone; ";

@@ -15,7 +15,7 @@
 #include "Footnotes/FootnoteColumns.h"
 #include "Footnotes/FootnoteRegionBox.h"
 #include "BlockLayout/AfterEdge.h"
-#include "BlockLayout/PendingFlowSteps.h"
+#include "BlockLayout/FlowFinishingSteps.h"
 #include "Footnotes/InlineStacking.h"
 #include "Formatter/ContentFormatting.h"
 
@@ -358,15 +358,14 @@ void FlowReferenceArea::relayoutContent()
             if (kw_cast<FOPageSequence>(n))
                 sequence = static_cast<FObject*>(n);
         const KwName noteName(footnotes ? KN_FootnoteArea : KN_BeforeFloatArea);
+        // Notes stacked inline are laid out again as well: each sets up its
+        // run-on anew against the note now before it, so a note that moved
+        // to the head of another page's notes starts a line of its own, and
+        // the lines take the width the notes stand in now.
         std::vector<KwPtr<Area>> notes;
         while (Area* child = getFirstChildArea()) {
-            if (child->getAreaLocalName() == noteName) {
-                if (footnotes && isInlineFootnote(child)) {
-                    refinish();
-                    return;
-                }
+            if (child->getAreaLocalName() == noteName)
                 notes.emplace_back(child);
-            }
             removeChild(child);
         }
         FContextSaver saver(context, false);

@@ -6,7 +6,7 @@
 #include "Columns/SpanLookups.h"
 #include "ChainSettling.h"
 #include "AreaTree/ReferenceHint.h"
-#include "BlockLayout/PendingFlowSteps.h"
+#include "BlockLayout/FlowFinishingSteps.h"
 #include "FlowBreakSupport.h"
 #include "LinesBesideFloatsGoingOn.h"
 #include "Footnotes/FootnoteQueue.h"

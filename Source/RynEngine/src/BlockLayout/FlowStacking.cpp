@@ -61,6 +61,19 @@ void FlowReferenceArea::stackArea(Area* area)
     normal->setStackPosition(stackingEnd_);
 }
 
+void FlowReferenceArea::unstackArea(Area* area)
+{
+    NormalArea* normal = kw_cast<NormalArea>(area);
+    if (!normal)
+        return;
+    stackingEnd_ -= spaceRange(normal->getSpaceBefore());
+    stackingEnd_ -= RyLengthRange(area->getBorderPlusPadding(RySide(RY_SIDE_BEFORE)));
+    if (area->hasSideFloatCleared()) {
+        if (auto* block = kw_cast<BlockArea>(area))
+            stackingEnd_ -= RyLengthRange(block->getClearance());
+    }
+}
+
 void FlowReferenceArea::closeArea(Area* area)
 {
     NormalArea* normal = kw_cast<NormalArea>(area);

@@ -85,7 +85,10 @@ Area* openFootnoteReferenceArea(Area* holder)
 }
 
 // The same body laid out again (the flow is laid out anew from an earlier
-// point) replaces the note it made before on this page.
+// point) replaces the note it made before on this page, so that the note
+// links to the citation as it stands now and shows what its body says now.
+// A restart takes the notes of the content it lays out again away with
+// that content; this keeps one note a body where one stayed.
 void dropEarlierNote(Area* holder, const FObject& body, FContext* ctx)
 {
     for (Area* c = holder->getFirstChildArea(); c; c = c->getNextSiblingArea()) {

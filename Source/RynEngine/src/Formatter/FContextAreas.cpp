@@ -4,6 +4,7 @@
 
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/AreaTree/AreaDiscard.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
@@ -321,30 +322,6 @@ bool FContext::closeBlockLinesPausing(FObject* block)
     return false;
 }
 
-void FContext::detachSubtree(Area* area)
-{
-    for (KwNode* n = area; n; n = n->getNextInSubtree(area)) {
-        if (!n->isArea())
-            continue;
-        Area* a = static_cast<Area*>(n);
-        if (a->getFlag(AreaFlag::MAY_BE_DESTINATION)) {
-            const KwName id = a->getID();
-            if (!id.isEmpty()) {
-                idAreaMap_->removeIfHolds(id, a);
-                passIdAreaMap_->removeIfHolds(id, a);
-            }
-        }
-        if (Area* prev = a->getPreviousContinued()) {
-            prev->setNextContinued(nullptr);
-            a->setPreviousContinued(nullptr);
-        }
-        if (Area* next = a->getNextContinued()) {
-            next->setPreviousContinued(nullptr);
-            a->setNextContinued(nullptr);
-        }
-    }
-}
-
 void FContext::forgetArea(Area* area)
 {
     if (!area)
@@ -369,13 +346,21 @@ void FContext::leaveArea(Area* area)
     if (area == currentArea_.get() && parent) {
         if (area == currentLineArea_.get())
             currentLineArea_ = nullptr;
+        // What opening the area booked at the end of its flow or line goes
+        // again, so that the next area stacks where this one began. Lines
+        // book nothing when they open.
+        if (!currentLineArea_ && kw_cast<BlockArea>(area) && !area->isLineArea()) {
+            if (auto* flow = kw_cast<FlowReferenceArea>(area->getContainingReferenceArea()))
+                flow->unstackArea(area);
+        } else if (currentLineArea_ && kw_cast<InlineArea>(area)) {
+            if (auto* line = kw_cast<LineArea>(area->getContainingLineArea()))
+                line->unbookInlineArea(area);
+        }
         currentArea_ = KwPtr<Area>(parent);
         if (parent->isInlineBlock())
             currentLineArea_ = KwPtr<LineArea>(kw_cast<LineArea>(parent->getContainingLineArea()));
     }
-    detachSubtree(area);
-    if (KwNode* p = area->getParentNode())
-        p->removeChild(area);
+    AreaDiscard::discardArea(area, this);
 }
 
 } // namespace RynEngine

@@ -231,6 +231,16 @@ void LineArea::openInlineArea(Area* area)
         normal->setStackPosition(contentAmount_);
 }
 
+void LineArea::unbookInlineArea(Area* area)
+{
+    if (auto* normal = kw_cast<NormalArea>(area))
+        contentAmount_ -= spaceRange(normal->getSpaceBefore());
+    contentAmount_ -= allParts(area->getBorderPlusPadding(RySide(RY_SIDE_START)));
+    // A text books its width as it opens.
+    if (area->isText())
+        contentAmount_ -= zeroDefaults(area->getIPDimRange());
+}
+
 void LineArea::advanceByArea(Area* child)
 {
     RyLengthRange ipd = zeroDefaults(child->getIPDimRange());

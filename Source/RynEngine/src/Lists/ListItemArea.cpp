@@ -8,7 +8,7 @@
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
 
-#include "BlockLayout/PendingFlowSteps.h"
+#include "BlockLayout/FlowFinishingSteps.h"
 
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 

@@ -323,6 +323,10 @@ class RYNENGINE_API LineArea : public BlockArea {
     // amount.
     void openInlineArea(Area* area);
     void closeInlineArea(Area* area);
+    // Takes back what opening an inline area booked, for one taken out of
+    // the line while it is open: its space and its border and padding at
+    // the start, and a text's width.
+    void unbookInlineArea(Area* area);
     void advanceByArea(Area* child);
 
     // The line's block extent and baseline from its inline content.

@@ -292,6 +292,10 @@ class RYNENGINE_API FlowReferenceArea : public AbsoluteReferenceArea {
     // content before it and its position becomes the stacking end past its
     // space-before, border and padding (and clearance).
     void stackArea(Area* area);
+    // Takes back what stackArea booked for an area that is taken out of
+    // the tree while it is open: its space-before, border and padding (and
+    // clearance).
+    void unstackArea(Area* area);
     // Closes an area that finishes: a simple area without a specified
     // extent takes the stacked content as its extent; the stacking end
     // moves past the area, its after edge and its space-after.

@@ -141,6 +141,10 @@ public:
     bool endLine(bool force);
     bool endLineNested();
     void closeLine();
+    // Takes an area back out of the tree. An open one also gives back what
+    // its opening took of its flow's or line's room, and its parent becomes
+    // current; the ids, index keys and continuation links of its subtree
+    // are dropped.
     void leaveArea(Area* area);
     KwPtr<TextArea> makePlaceholderTextArea(Area* area);
     // Lays a text out: one measured text area per run of one script,
@@ -350,7 +354,6 @@ private:
     FContext(const FContext&) = delete;
     FContext& operator=(const FContext&) = delete;
 
-    void detachSubtree(Area* area);
     LateTextRegistry& lateTexts();
     // Resolves one deferred text or files it under the id it waits for;
     // in the final pass an unresolvable one is reported.

@@ -1,8 +1,7 @@
 #pragma once
 
-// TEMPORARY: neutral stand-ins for steps of flow finishing whose layout
-// comes later (the stacking kind of footnotes); replace each body when its
-// layout lands. The positions of relative floats are settled in Floats/,
+// The steps of flow finishing that other parts of layout own, reached from
+// one place: the positions of relative floats are settled in Floats/,
 // display alignment in DisplayAlignment.cpp, revision bars in
 // RevisionBars/.
 
@@ -33,13 +32,6 @@ inline void computeSideFloatIntrusion(FlowReferenceArea* flow, bool decide)
 {
     if (flow)
         Floats::computeSideFloatIntrusion(*flow, decide);
-}
-
-// Whether a footnote is stacked inline: never yet.
-inline bool isInlineFootnote(const Area* footnote)
-{
-    (void)footnote;
-    return false;
 }
 
 } // namespace RynEngine
