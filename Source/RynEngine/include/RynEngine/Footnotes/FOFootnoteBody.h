@@ -14,11 +14,15 @@ class FOFootnote;
 // fo:footnote-body. Laid out in a nested pass into a footnote area at the
 // foot of the region (or of the column) whose flow holds its citation, under
 // the footnote separator; the notes take their room from the flow. A body
-// outside a footnote goes to the foot of the page too.
+// outside a footnote goes to the foot of the page too: it may stand where
+// blocks or inlines may (refused, as a footnote is, inside a float or a
+// footnote), and a place holder where it stands anchors its note.
 class RYNENGINE_API FOFootnoteBody : public FObject {
     KW_DECLARE_TYPE(FOFootnoteBody, FObject, 0x6C0C8CFFu)
     RYN_FO_ELEMENT_MEMBERS(FOFootnoteBody, FObject, KN_footnote_body)
+    bool isNeutral() const override { return true; }
     bool isValidChild(KwNode* child, KwNode* previous) const override;
+    KwNode* findInvalidParent(KwNode* parent) const override;
     bool isApplicableProperty(FPName name) const override;
     // Entering the element: opens the footnote area (and, the first time on
     // a page, the footnote reference area with its separator), into which
