@@ -255,6 +255,15 @@ void FOFootnoteBody::format()
         InlineStacking::setUp(*footnoteArea);
 }
 
+void FOFootnoteBody::reportPastFoot(const Area& note)
+{
+    const int32_t page = note.getAbsPageNumber();
+    if (page == reportedPastFootOn_)
+        return;
+    reportedPastFootOn_ = page;
+    reportError(0x3A02, getFOName().toString(), note.getFormattedPageNumber(nullptr, false, 0));
+}
+
 bool FOFootnoteBody::formatSideNote(FContext& ctx, const FOFootnote& footnote, Area* flow, KwName placement)
 {
     KwName alignment = footnote.getSideNoteAlignment();

@@ -33,6 +33,9 @@ class RYNENGINE_API FOFootnoteBody : public FObject {
     // their room at the foot of the region.
     void finishFormat() override;
     void closeNestedPass() override;
+    // Reports the note standing past the foot of its page (0x3A02), once
+    // for each page that holds it so.
+    void reportPastFoot(const Area& note);
 
 private:
     // Opens the side-note area in the page's start or end region; false
@@ -43,6 +46,7 @@ private:
     // The footnote area opened by format, compared by address only: areas
     // hold their objects, so the object holds no count on its areas.
     const Area* openNote_ = nullptr;
+    int32_t reportedPastFootOn_ = 0;
 };
 
 } // namespace RynEngine
