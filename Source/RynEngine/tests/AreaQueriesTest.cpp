@@ -371,6 +371,39 @@ TEST_F(AreaQueriesTest, PageAndColumnNumbers)
     EXPECT_EQ(detached->getPageNumber(Area::PNT_COLUMN), 1);
 }
 
+// Notes waiting in a region beside the notes area before them go to the
+// next page with it, and so does what is laid out in them (a page number
+// in a note); a column's later notes areas stand on its own page.
+TEST_F(AreaQueriesTest, NotesWaitingInARegionAnswerTheNextPage)
+{
+    KwPtr<PageViewportArea> page(make(KN_PageViewportArea));
+    page->setPageNumber(7);
+    page->setAbsPageNumber(9);
+    Area* region = add(page.get(), KN_PageRegionReferenceArea);
+    Area* column = add(add(region, KN_MainReferenceArea), KN_ColumnReferenceArea);
+    Area* first = add(region, KN_FootnoteReferenceArea);
+    Area* waiting = add(region, KN_FootnoteReferenceArea);
+    Area* columnFirst = add(column, KN_FootnoteReferenceArea);
+    Area* columnNext = add(column, KN_FootnoteReferenceArea);
+    const struct {
+        const char* what;
+        const Area* area;
+        int32_t page;
+        int32_t absPage;
+    } cases[] = {
+        { "region's notes", first, 7, 9 },
+        { "notes waiting beside them", waiting, 8, 10 },
+        { "a note in those", add(add(waiting, KN_FootnoteArea), KN_BlockArea), 8, 10 },
+        { "column's notes", columnFirst, 7, 9 },
+        { "column's later notes", columnNext, 7, 9 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.area->getPageNumber(), c.page);
+        EXPECT_EQ(c.area->getAbsPageNumber(), c.absPage);
+    }
+}
+
 TEST_F(AreaQueriesTest, PageIsUnfinishedWhileAnAreaBelowReportsSo)
 {
     KwPtr<PageViewportArea> page(make(KN_PageViewportArea));

@@ -29,7 +29,7 @@ std::vector<std::string> footnoteRefusals(const FOLoaded& doc)
 {
     std::vector<std::string> out;
     for (const KwError& e : doc.errors)
-        if (e.getErrorCode() == 10755 || e.getErrorCode() == 10756)
+        if (e.getErrorCode() == 10755 || e.getErrorCode() == 10756 || e.getErrorCode() == 11158)
             out.push_back(utf8(e.getRawMessage()));
     return out;
 }
@@ -37,7 +37,9 @@ std::vector<std::string> footnoteRefusals(const FOLoaded& doc)
 } // namespace
 
 // A footnote is refused inside a float and inside another footnote (its
-// citation or its body); its content is one fo:inline and then one body.
+// citation or its body); its content is one fo:inline and then one body. A
+// body on its own stands where blocks or inlines may (said once, as it has
+// no citation), but not where a footnote may not.
 TEST(FootnotesElementTest, PlacesAndContentAreChecked)
 {
     const char* note = "<fo:footnote><fo:inline>1</fo:inline><fo:footnote-body><fo:block>n</fo:block>"
@@ -61,6 +63,17 @@ TEST(FootnotesElementTest, PlacesAndContentAreChecked)
         { "<fo:block>a<fo:footnote><fo:footnote-body><fo:block>n</fo:block></fo:footnote-body>"
           "</fo:footnote></fo:block>",
             "Unexpected FO element: 'fo:footnote-body' as first child of 'fo:footnote'." },
+        { "<fo:block>a<fo:footnote-body><fo:block>n</fo:block></fo:footnote-body> b</fo:block>",
+            "Unexpected FO element: 'fo:footnote-body' in 'fo:block'; its content is set as a note at the foot "
+            "of the page." },
+        { "<fo:footnote-body><fo:block>n</fo:block></fo:footnote-body>",
+            "Unexpected FO element: 'fo:footnote-body' in 'fo:flow'; its content is set as a note at the foot "
+            "of the page." },
+        { "<fo:float float='before'><fo:footnote-body><fo:block>n</fo:block></fo:footnote-body></fo:float>",
+            "Unexpected FO element: 'fo:footnote-body' as descendant of 'fo:float'." },
+        { "<fo:block>a<fo:footnote><fo:inline>1</fo:inline><fo:footnote-body><fo:footnote-body><fo:block>n"
+          "</fo:block></fo:footnote-body></fo:footnote-body></fo:footnote></fo:block>",
+            "Unexpected FO element: 'fo:footnote-body' as descendant of 'fo:footnote'." },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flow);

@@ -4,6 +4,7 @@
 
 #include "FOFormatterLink.h"
 #include "FOHotValues.h"
+#include "FONodeTests.h"
 #include "FOText.h"
 
 #include <RynEngine/FOTree/FODocument.h>
@@ -152,6 +153,10 @@ KwNode* FObject::appendChildEx(KwNode* child)
                 fo->reportError(10756, fo->getNodeName(), invalid->getNodeName());
                 return nullptr;
             }
+            // A note body without its footnote is kept (as a note of the
+            // page it stands on), and said once.
+            if (isFONamed(fo, KN_footnote_body) && !isFONamed(this, KN_footnote))
+                fo->reportError(11158, fo->getNodeName(), getNodeName());
         }
         return appendChild(child);
     }

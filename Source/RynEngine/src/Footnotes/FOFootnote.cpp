@@ -76,6 +76,11 @@ bool FOFootnote::isApplicableProperty(FPName) const
 
 KwNode* FOFootnote::findInvalidParent(KwNode* parent) const
 {
+    return refusingAncestor(parent);
+}
+
+KwNode* FOFootnote::refusingAncestor(KwNode* parent)
+{
     for (KwNode* p = parent; p && p->isFO(); p = p->getParentNode()) {
         if (isFONamed(p, KN_float) || isFONamed(p, KN_footnote))
             return p;

@@ -125,6 +125,19 @@ void reportFootnoteOnce(FObject& fo, const char16_t* feature, const char16_t* ou
         tree->reportUnbuilt(feature, outcome);
 }
 
+// The place a body outside a footnote holds where it stands: an empty area
+// (in the open line, else between the blocks, kept with what follows) that
+// its note follows from page to page as a note follows its citation.
+Area* strayBodyAnchor(FObject& body, FContext& ctx)
+{
+    body.createAnchorArea();
+    Area* anchor = ctx.getCurrentArea();
+    if (!anchor || anchor->getGeneratedBy() != &body)
+        return nullptr;
+    ctx.popArea();
+    return anchor;
+}
+
 } // namespace
 
 FOFootnoteBody::~FOFootnoteBody() = default;
@@ -138,6 +151,11 @@ KwNameList FOFootnoteBody::getSpecificProperties() const
 bool FOFootnoteBody::isValidChild(KwNode* child, KwNode*) const
 {
     return child->isBlock() || child->isNeutral() || isUnbuiltElement(child);
+}
+
+KwNode* FOFootnoteBody::findInvalidParent(KwNode* parent) const
+{
+    return isFONamed(parent, KN_footnote) ? nullptr : FOFootnote::refusingAncestor(parent);
 }
 
 bool FOFootnoteBody::isApplicableProperty(FPName) const
@@ -165,7 +183,13 @@ void FOFootnoteBody::format()
         pass_->restore();
         pass_.reset();
     }
+    auto* footnote = kw_cast<FOFootnote>(getParentNode());
     if (footnoteBodySkipped(*ctx)) {
+        // A footnote skips its whole self where notes are not laid out (the
+        // footnote separator); a body on its own says so.
+        const FOPageSequence* sequence = footnotePageSequence(*ctx);
+        if (!footnote && sequence && sequence->areFootnotesSkipped())
+            reportFootnoteOnce(*this, u"a fo:footnote-body in the footnote separator", u"it is left out");
         ctx->setCurrentNode(this, true);
         return;
     }
@@ -176,7 +200,6 @@ void FOFootnoteBody::format()
             u"its body is laid out where it stands");
         return;
     }
-    auto* footnote = kw_cast<FOFootnote>(getParentNode());
     KwName placement = footnote ? footnote->getFootnotePlacement() : KwName(KN_page);
     if (FOFootnote::isSideNotePlacement(placement)) {
         if (formatSideNote(*ctx, *footnote, flow, placement))
@@ -195,7 +218,15 @@ void FOFootnoteBody::format()
         return;
     }
 
-    Area* citation = footnoteCitationArea(*ctx, footnote);
+    Area* citation = footnote ? footnoteCitationArea(*ctx, footnote) : strayBodyAnchor(*this, *ctx);
+    if (!footnote) {
+        // Making the place holder can break the page: the note goes to the
+        // foot of the page the flow stands on now.
+        flow = ctx->getCurrentNormalFlowReferenceArea();
+        holder = flow ? footnoteHolderOf(flow, placement) : nullptr;
+        if (!holder)
+            return;
+    }
 
     pass_ = std::make_unique<FContextSaver>(ctx, true);
     if (ctx->getCurrentLineArea())
@@ -225,6 +256,15 @@ void FOFootnoteBody::format()
     ctx->pushArea(note.get());
     if (footnoteArea)
         InlineStacking::setUp(*footnoteArea);
+}
+
+void FOFootnoteBody::reportPastFoot(const Area& note)
+{
+    const int32_t page = note.getAbsPageNumber();
+    if (page == reportedPastFootOn_)
+        return;
+    reportedPastFootOn_ = page;
+    reportError(0x3A02, getFOName().toString(), note.getFormattedPageNumber(nullptr, false, 0));
 }
 
 bool FOFootnoteBody::formatSideNote(FContext& ctx, const FOFootnote& footnote, Area* flow, KwName placement)

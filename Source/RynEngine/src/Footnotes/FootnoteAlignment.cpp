@@ -3,9 +3,11 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/Footnotes/FOFootnote.h>
+#include <RynEngine/Footnotes/FOFootnoteBody.h>
 
 #include "Footnotes/FootnoteColumns.h"
 #include "Footnotes/FootnoteRegionBox.h"
+#include "Pagination/CarryOverFits.h"
 
 #include <KwCommon/KwNameEnum.h>
 
@@ -54,6 +56,33 @@ void alignedMoveUp(Area& text, KwLength content, Area& notes)
     notes.setPosition(after, KwLength::getAuto());
 }
 
+// Notes taller than the room their region (or column) has (a note that
+// cannot be cut, alone on its page) stand from the top of the note room
+// down, below the text the page holds, running past the foot as a block too
+// tall for any page does, instead of rising from the foot above the page's
+// top. The last note, which reaches past the foot, is reported.
+void placeOverfullNotes(Area& holder, Area& text, Area& notes)
+{
+    const KwLength extent = holder.getBPDim();
+    const KwLength content = text.getContentAmount().getLength();
+    if (extent.isAuto() || content.isAuto() || notes.getBPDim().isAuto())
+        return;
+    const RySide before(RY_SIDE_BEFORE);
+    const RySide after(RY_SIDE_AFTER);
+    const KwLength top = alignedPosition(text, before);
+    const KwLength room = extent - top;
+    if (!(FootnoteRegionBox::outerExtent(&notes) > room + KwLength::fromPoints(CarryOverFits::kTolerance)))
+        return;
+    const KwLength kept = content < KwLength(0) ? KwLength(0) : content < room ? content : room;
+    text.setPosition(after, room - kept);
+    text.setBPDim(kept);
+    notes.setPosition(before, top + kept + FootnoteRegionBox::beforeOutset(&notes));
+    notes.setPosition(after, KwLength::getAuto());
+    if (Area* last = FootnoteColumns::lastNoteOf(&notes))
+        if (auto* body = kw_cast<FOFootnoteBody>(last->getGeneratedBy()))
+            body->reportPastFoot(*last);
+}
+
 } // namespace
 
 void alignToContent(Area* regionReference)
@@ -67,15 +96,19 @@ void alignToContent(Area* regionReference)
     if (!main)
         return;
     Area* notes = alignedNotesOf(regionReference);
+    if (notes)
+        placeOverfullNotes(*regionReference, *main, *notes);
     if (notes && alignedNotesAskBefore(*notes))
         alignedMoveUp(*main, main->getContentAmount().getLength(), *notes);
     for (Area* column = main->getFirstChildArea(); column; column = column->getNextSiblingArea()) {
         Area* columnNotes = alignedNotesOf(column);
-        if (!columnNotes || !alignedNotesAskBefore(*columnNotes))
+        if (!columnNotes)
             continue;
         for (Area* flow = column->getFirstChildArea(); flow; flow = flow->getNextSiblingArea())
             if (kw_cast<NormalFlowReferenceArea>(flow)) {
-                alignedMoveUp(*flow, flow->getContentAmount().getLength(), *columnNotes);
+                placeOverfullNotes(*column, *flow, *columnNotes);
+                if (alignedNotesAskBefore(*columnNotes))
+                    alignedMoveUp(*flow, flow->getContentAmount().getLength(), *columnNotes);
                 break;
             }
     }

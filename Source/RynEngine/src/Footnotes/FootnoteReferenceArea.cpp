@@ -35,7 +35,32 @@ void dropLoneFootnoteSeparator(Area& notes)
         notes.removeChild(c);
 }
 
+// Notes waiting beside the notes area before them in the same region go
+// to the next page with it.
+bool waitsForNextPage(const FootnoteReferenceArea& notes)
+{
+    const Area* previous = notes.getPreviousSiblingArea();
+    return kw_cast<RegionReferenceArea>(notes.getParentArea()) && previous
+        && kw_cast<FootnoteReferenceArea>(const_cast<Area*>(previous));
+}
+
 } // namespace
+
+int32_t FootnoteReferenceArea::getPageNumber() const
+{
+    const Area* parent = getParentArea();
+    if (!parent)
+        return FlowReferenceArea::getPageNumber();
+    return parent->getPageNumber() + (waitsForNextPage(*this) ? 1 : 0);
+}
+
+int32_t FootnoteReferenceArea::getAbsPageNumber() const
+{
+    const Area* parent = getParentArea();
+    if (!parent)
+        return FlowReferenceArea::getAbsPageNumber();
+    return parent->getAbsPageNumber() + (waitsForNextPage(*this) ? 1 : 0);
+}
 
 void FootnoteReferenceArea::refinish()
 {

@@ -460,12 +460,6 @@ bool splitNoteBelowText(Area* note, bool besideFirstLine)
 
 } // namespace
 
-bool standsUnderText(const Area* notes)
-{
-    const Area* holder = notes ? notes->getParentArea() : nullptr;
-    return holder && textAboveNotes(holder, nullptr) > CarryOverFits::kTolerance;
-}
-
 bool splitOverfullNote(Area* notes)
 {
     if (!notes)

@@ -21,10 +21,6 @@ bool splitTallNote(Area* note);
 // an area with columns of its own).
 bool splitOverfullNote(Area* notes);
 
-// Whether text stands above the notes in their holder: a note that could
-// not be cut there may still be once the text has gone on.
-bool standsUnderText(const Area* notes);
-
 // Whether the flow has gone on to a later column or page: its break is
 // made, and notes cited in it afterwards find its carry-over run.
 bool flowWentOn(const Area* flow);

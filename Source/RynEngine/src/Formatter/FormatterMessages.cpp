@@ -113,6 +113,12 @@ constexpr MessageRow kMessages[] = {
     { 0x2B93, Form::Template, u"Obsoleted property value: {0}=\"{1}\".", nullptr },
     { 0x2B94, Form::Template, u"Unknown language: ''{0}''.", nullptr },
     { 0x2B95, Form::Template, u"Unknown script: ''{0}''.", nullptr },
+    // Information: an fo:footnote-body outside an fo:footnote has no
+    // citation; its content is kept as a note of the page it stands on.
+    { 0x2B96, Form::Template,
+        u"Unexpected FO element: ''{0}'' in ''{1}''; its content is set as a note at the foot of "
+        u"the page.",
+        nullptr },
     // Information: a feature the document uses that is not built yet, and
     // what the run does instead.
     { 0x2BF3, Form::Template, u"Not yet supported: {0}; {1}.", nullptr },

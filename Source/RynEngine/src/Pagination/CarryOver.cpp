@@ -492,24 +492,19 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
                     // from where the room beside the text ends; a note that
                     // cannot be cut there goes on whole with the notes
                     // after it, or, leading the piece, stays (alone once
-                    // the others have gone on) and is reported when it is
-                    // taller than the column and no text beside it could
-                    // make room.
+                    // the others have gone on). The completed page reports
+                    // it where it runs past the foot.
                     if (FootnoteSplit::splitOverfullNote(piece)) {
                         footnotesMoved = true;
                         refitPlacedPiece(piece);
-                    } else if (walked == 1 && !FootnoteSplit::standsUnderText(piece)
-                        && stage->getAmountLimit() - CarryOverFits::extentOf(first) < KwLength::fromPoints(-kTolerance)) {
-                        reportOverflow(first);
                     }
                 } else if (first && walked == 1
                     && stage->getAmountLimit() - CarryOverFits::extentOf(first) < KwLength::fromPoints(-kTolerance)) {
                     // A note of several blocks goes on again on the next
-                    // page; a single block too tall stays.
+                    // page; a single block too tall stays (reported once
+                    // its page is completed).
                     if (FootnoteSplit::splitTallNote(first))
                         footnotesMoved = true;
-                    else
-                        reportOverflow(first);
                 }
                 continue;
             }

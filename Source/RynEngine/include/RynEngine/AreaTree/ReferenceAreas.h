@@ -468,6 +468,12 @@ class RYNENGINE_API BeforeFloatReferenceArea : public FlowReferenceArea {
 class RYNENGINE_API FootnoteReferenceArea : public FlowReferenceArea {
     RY_AREA(FootnoteReferenceArea, FlowReferenceArea)
     bool isColumnFlowReferenceArea() const override { return false; }
+    // The parent's number; one more for notes waiting in a region beside
+    // the notes area before them (a continuation that goes to the next
+    // page): what is laid out in them is shown there.
+    using Area::getPageNumber;
+    int32_t getPageNumber() const override;
+    int32_t getAbsPageNumber() const override;
     void finish() override;
     // Restacks the notes (a separator left without notes goes), takes their
     // extent and tells its region or column.

@@ -44,6 +44,10 @@ class RYNENGINE_API FOFootnote : public FObject {
     // separator's, a body outside a footnote).
     static const FOFootnote* ofNote(const Area* note);
 
+    // The float or footnote at or above the parent that refuses a footnote
+    // (or a note body outside one) below it; null where it may stand.
+    static KwNode* refusingAncestor(KwNode* parent);
+
     // Placement classes.
     static bool isSideNotePlacement(KwName placement);
     static bool isColumnPlacement(KwName placement);
