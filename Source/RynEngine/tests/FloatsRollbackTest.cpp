@@ -1,6 +1,7 @@
 // Layout taken back over the anchor of a float laid out on a later page:
 // the float's area goes with that page, and its object no longer counts as
 // having one, so the replay lays the float out again.
+#include "AreaWords.h"
 #include "TablesTestSupport.h"
 
 #include <RynEngine/Floats/FloatAreas.h>
@@ -9,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 using namespace KwCommonNS;
 using namespace RynEngine;
@@ -176,5 +179,126 @@ TEST(FloatsRollback, OnlyAFloatWhoseAnchorARollbackTakesOutWaitsForIt)
         Area* f = floatOf(c.n);
         ASSERT_NE(f, nullptr) << "float " << c.n;
         EXPECT_EQ(Floats::getFloatRecord(f)->takenOver, c.waits) << "float " << c.n;
+    }
+}
+
+// Restarts over a page that holds an open float and a closed one, which
+// waits there for the next page. Each float is laid out once again by the
+// replay, or kept as it stood, never twice and never lost, and the floats
+// keep their order: a float never stands on an earlier page than one
+// anchored before it. Each document is laid out to the pages shown:
+// - side: a start float stays beside its lines, an end float of move kind
+//   next closes; a before float anchored below them asks for the restart
+//   over the page.
+// - before: a before float stays at the top of the page, a second one, too
+//   tall for the room left, closes; an end float that may move up, pushed up
+//   from the foot of the page, asks for the restart over the page.
+// - carried: the end float of "side" stands on the second page, carried
+//   there with its anchor on the first, open again; a start float anchored
+//   there and a before float below it, which asks for the restart over the
+//   second page. The carried float, whose anchor the replay does not lay
+//   out again, is placed again below the before float, not under it.
+TEST(FloatsRollback, ARestartOverAnOpenAndAClosedFloatLaysEachOutOnceInOrder)
+{
+    const auto box = [](const char* attributes, const char* size, const char* word) {
+        return std::string("<fo:float ") + attributes + "><fo:block-container " + size + "><fo:block>" + word
+            + "</fo:block></fo:block-container></fo:float>";
+    };
+    const std::string filler = "fills the page with words and more words and more words.";
+    const std::string side = "<fo:block>First paragraph.</fo:block><fo:block>Second "
+        + box("float=\"start\"", "width=\"40pt\" height=\"30pt\"", "SideOpen") + "paragraph with words "
+        + box("float=\"end\" kwr:float-move=\"next\"", "width=\"40pt\" height=\"30pt\"", "SideClosed")
+        + "that run beside the open float.</fo:block><fo:block>Third "
+        + box("float=\"before\"", "height=\"40pt\"", "BeforeAsking")
+        + "paragraph anchors a before float.</fo:block>";
+    const std::string before = "<fo:block>First paragraph.</fo:block><fo:block>Second "
+        + box("float=\"before\"", "height=\"40pt\"", "BeforeOpen")
+        + "paragraph anchors a before float.</fo:block><fo:block>Third "
+        + box("float=\"before\"", "height=\"170pt\"", "BeforeClosed")
+        + "paragraph anchors one too tall for the rest of the page.</fo:block><fo:block>Fourth paragraph "
+        + filler + "</fo:block><fo:block>Fifth paragraph fills the page with words and more words and more "
+        + box("float=\"end\" kwr:float-move=\"auto-move\"", "width=\"50pt\" height=\"50pt\"", "SideHeld")
+        + "words.</fo:block><fo:block>Sixth paragraph " + filler + "</fo:block>";
+    std::string carried = side;
+    for (const char* n : { "Fourth", "Fifth" })
+        carried += std::string("<fo:block>") + n + " paragraph " + filler + " " + filler + "</fo:block>";
+    carried += "<fo:block-container><fo:block>Boxed paragraph " + filler + "</fo:block></fo:block-container>"
+        "<fo:block>Seventh paragraph " + filler + " " + filler + "</fo:block>";
+    carried += "<fo:block>Eighth paragraph "
+        + box("float=\"start\"", "width=\"50pt\" height=\"20pt\"", "SideOnSecond")
+        + "on the second page with words and more words.</fo:block><fo:block>Ninth "
+        + box("float=\"before\"", "height=\"30pt\"", "BeforeOnSecond")
+        + "paragraph anchors a before float on the second page.</fo:block><fo:block>Last.</fo:block>";
+
+    struct Float {
+        const char* word; // the float's content
+        int page;
+    };
+    const struct {
+        const char* name;
+        std::string flow;
+        std::vector<Float> floats; // in the order of their anchors
+        // A line that stands beside a float, and its width.
+        const char* besideWord;
+        float besideWidth;
+    } cases[] = {
+        { "side", side, { { "SideOpen", 1 }, { "SideClosed", 2 }, { "BeforeAsking", 1 } }, "Second", 160 },
+        { "before", before, { { "BeforeOpen", 1 }, { "BeforeClosed", 2 }, { "SideHeld", 1 } }, nullptr, 0 },
+        // The box at the top of the second page stands at 30pt, below the
+        // before float, beside the carried float (30pt to 60pt): its lines
+        // are 40pt narrower than the page. (Kept at its old place, at the
+        // top under the before float, the float left the box the whole
+        // width, and its lines ran under the float.)
+        { "carried", carried,
+          { { "SideOpen", 1 }, { "SideClosed", 2 }, { "BeforeAsking", 1 }, { "SideOnSecond", 2 },
+            { "BeforeOnSecond", 2 } },
+          "Boxed", 160 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TableRun run = formatTableDocument(
+            "<fo:layout-master-set><fo:simple-page-master master-name=\"m\" page-width=\"200pt\" "
+            "page-height=\"200pt\"><fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
+            "<fo:page-sequence master-reference=\"m\"><fo:flow flow-name=\"xsl-region-body\" "
+            "font-family=\"DejaVu Sans\" font-size=\"10pt\">"
+            + c.flow + "</fo:flow></fo:page-sequence>");
+        std::vector<std::string> words;
+        appendAreaWords(run.formatter->getAreaTree()->getAreaRoot(), words);
+        std::vector<Area*> floatAreas = run.areas("AbsoluteFloatArea");
+        for (Area* a : run.areas("RelativeFloatArea"))
+            floatAreas.push_back(a);
+        int lastBeforePage = 0;
+        int lastSidePage = 0;
+        for (size_t n = 0; n < c.floats.size(); ++n) {
+            const Float& f = c.floats[n];
+            SCOPED_TRACE(f.word);
+            EXPECT_EQ(std::count(words.begin(), words.end(), f.word), 1);
+            const FObject* fo = findFO(run.root(), "float", int(n));
+            ASSERT_NE(fo, nullptr);
+            std::vector<Area*> own;
+            for (Area* a : floatAreas)
+                if (a->getGeneratedBy() == fo)
+                    own.push_back(a);
+            ASSERT_EQ(own.size(), 1u);
+            const int page = own[0]->getContainingPage()->getAbsPageNumber();
+            EXPECT_EQ(page, f.page);
+            int& last = kw_cast<RelativeFloatArea>(own[0]) ? lastSidePage : lastBeforePage;
+            EXPECT_GE(page, last) << "a float stands before one anchored ahead of it";
+            last = page;
+        }
+        if (!c.besideWord)
+            continue;
+        bool found = false;
+        for (Area* text : run.areas("TextArea")) {
+            std::string t;
+            kw_cast<TextArea>(text)->getText().toUTF8String(t);
+            if (t.rfind(c.besideWord, 0) != 0)
+                continue;
+            const Area* line = text->getContainingLineArea();
+            ASSERT_NE(line, nullptr);
+            EXPECT_NEAR(line->getIPDim().getValue(), c.besideWidth, 0.01f);
+            found = true;
+        }
+        EXPECT_TRUE(found) << c.besideWord;
     }
 }

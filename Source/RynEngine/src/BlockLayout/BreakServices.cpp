@@ -65,6 +65,12 @@ void setFloatTakenOver(Area* relativeFloat, bool takenOver)
 
 bool isFloatHandled(const Area*)
 {
+    // No float is passed by as handled when the overhang of a flow's side
+    // floats is measured: one that a rollback keeps while its anchor is
+    // laid out again (its taken-over mark) still counts where it stood
+    // until the replay makes it anew. Left out, or ending the measure, it
+    // let the replay's breaks take its room, and lines ran under side
+    // floats and keeps were broken.
     return false;
 }
 

@@ -60,8 +60,12 @@ bool Reflower::restore()
                 static_cast<FObject*>(n)->closeNestedPass();
     }
 
-    // (Relative floats of the restart area are placed again here once
-    // float layout places them.)
+    // The relative floats of the restart area stand where the rollback
+    // left them: those anchored in the content laid out again are made anew
+    // when the replay meets their anchors; the rollback placed the others
+    // again (one held above its anchor or centred keeps its place). Their
+    // content is kept as laid out. The area the replay goes on in is
+    // measured against them.
     if (Area* current = context->getCurrentArea(); kw_cast<BlockArea>(current))
         current->setIntrusionAdjustment(0);
 

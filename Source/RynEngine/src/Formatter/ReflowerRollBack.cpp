@@ -285,8 +285,9 @@ void takeBackFloats(FlowReferenceArea* flow, FContext* context)
         takeBackFloatsFrom(later, flow, context);
 }
 
-// Step 5: the flow's floats stand before its first block. (Marking them for
-// placement again, step 6, waits for float placement.)
+// Step 5: the flow's floats stand before its first block. Which of them
+// are placed again at once and which wait for the replay is settled
+// further on (placeCarriedFloatsAgain, markFloatsAwaitingAnchors).
 void gatherFloatsBefore(FlowReferenceArea* flow)
 {
     Area* first = flow->getFirstChildNormalArea();
@@ -324,6 +325,34 @@ void markFloatsAwaitingAnchors(FlowReferenceArea* flow)
         const bool staysPut = state == Floats::kAboveAnchor || state == Floats::kCentredOnPage;
         BreakServices::setFloatTakenOver(c, anchor && topOf(anchor) != top && !staysPut);
     }
+}
+
+// Step 21: the relative floats the flow keeps whose anchors stay laid out
+// before it (floats carried into it from an earlier part) are placed again
+// from its top, below the before floats it holds now. The replay never
+// meets their anchors, and the areas it lays out first do not all place
+// the flow's floats again (a block container does not): kept where they
+// stood, under a before float the flow took since, such a float left those
+// areas the whole width, and their lines ran under it. Positions only:
+// whether a float goes on is decided as the flow is laid out again. A
+// float held above its anchor or centred keeps its place, and one that
+// moves on stands nowhere here.
+void placeCarriedFloatsAgain(FlowReferenceArea* flow)
+{
+    bool placed = false;
+    for (Area* c = flow->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (!kw_cast<RelativeFloatArea>(c))
+            continue;
+        const auto* anchor = kw_cast<Area>(BreakServices::getFloatAnchor(c));
+        const int32_t state = BreakServices::getFloatState(c);
+        if (!anchor || !anchor->getContainingReferenceArea() || anchor->isDescendantOf(flow)
+            || state != Floats::kNotPlaced)
+            continue;
+        BreakServices::placeFloatAgain(c);
+        placed = true;
+    }
+    if (placed)
+        Floats::computeSideFloatIntrusion(*flow, false);
 }
 
 // The stacking end of the flow that holds the area, as it stood when the
@@ -671,6 +700,8 @@ bool Reflower::rollBack()
     if (flow->isFinished())
         flow->begin();
     context->setCurrentArea(flow);
+    // 21. Floats carried in from earlier parts stand below its before floats.
+    placeCarriedFloatsAgain(flow);
 
     // 22 and 23. The areas down to the restart area open again; the pieces
     // that continued them are gone.
