@@ -4,7 +4,9 @@
 // glosses set as side notes in the start region; a bulletin in two
 // columns with notes numbered in each column; a chapter in two columns
 // with its notes in the columns of the footnote region; an article whose
-// notes stand in the framed two columns of its footnote region.
+// notes stand in the framed two columns of its footnote region; an
+// operator's manual with margin notes, a table citing a note, a chapter
+// with its notes at the foot of each column, and long notes.
 #include "ProgramRunner.h"
 
 #include <FopConfig.h>
@@ -19,8 +21,10 @@
 #include <array>
 #include <cstdio>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <map>
 #include <set>
@@ -324,6 +328,22 @@ TEST_F(ProgramFootnotesTest, ATreatiseHasFopsWords)
     expectFopWordsWithoutExtensions(OYL_CMD_TEST_DATA "/academic-notes.fo", dir);
 }
 
+// Every one of the notes numbered 1 to count is set once, on the page of
+// its citation or the next (what names the kind in the trace).
+void expectEachNoteOnceOnItsCitationsPageOrTheNext(const char* what, int count, std::map<int, int>& seen,
+    const std::map<int, int>& bodyPage, const std::map<int, int>& citationPage)
+{
+    for (int n = 1; n <= count; ++n) {
+        SCOPED_TRACE(std::string(what) + " " + std::to_string(n));
+        EXPECT_EQ(seen[n], 1);
+        ASSERT_EQ(citationPage.count(n), 1u);
+        ASSERT_EQ(bodyPage.count(n), 1u);
+        const int lag = bodyPage.at(n) - citationPage.at(n);
+        EXPECT_TRUE(lag == 0 || lag == 1) << "cited on page " << citationPage.at(n) << ", set on page "
+                                          << bodyPage.at(n);
+    }
+}
+
 constexpr int kChapterNotes = 38;
 constexpr int kChapterGlosses = 15;
 // The start region ends at 116pt; the body's two columns meet at 285pt.
@@ -381,15 +401,9 @@ TEST_F(ProgramFootnotesTest, AChapterInColumnsSetsItsNotesInTheFootnoteColumnsAn
             }
         }
     }
-    for (int n = 1; n <= kChapterNotes; ++n) {
-        SCOPED_TRACE("note " + std::to_string(n));
-        EXPECT_EQ(noteCount[n], 1);
-        ASSERT_EQ(citationPage.count(n), 1u);
-        ASSERT_EQ(notePage.count(n), 1u);
-        const int lag = notePage.at(n) - citationPage.at(n);
-        EXPECT_TRUE(lag == 0 || lag == 1) << "cited on page " << citationPage.at(n) << ", set on page "
-                                          << notePage.at(n);
-    }
+    expectEachNoteOnceOnItsCitationsPageOrTheNext("note", kChapterNotes, noteCount, notePage, citationPage);
+    if (HasFatalFailure())
+        return;
     for (int n = 2; n <= kChapterNotes; ++n)
         EXPECT_LE(notePage.at(n - 1), notePage.at(n)) << n;
     for (int n = 1; n <= kChapterGlosses; ++n) {
@@ -633,6 +647,195 @@ TEST_F(ProgramFootnotesTest, AnArticleInTwoColumnsRunsItsLongNoteOnUnderItsColum
     }
     EXPECT_GE(longNotePages.size(), 2u) << "the long note goes on past its first page";
     expectFopWordsWithoutExtensions(input, dir);
+}
+
+constexpr int kManualNotes = 39;
+constexpr int kManualMargins = 9;
+constexpr double kManualStartRegionEnd = 116; // the page's 36pt margin and the 80pt start region
+constexpr double kManualRegionFoot = 535; // 595pt page, 36pt margin, 24pt below the region
+constexpr double kManualTwoColumnsMeet = 210; // columns 36-203pt and 217-384pt
+
+// A column of the manual's pages: where its text and its separator begin,
+// and the bounds its words' left edges keep to.
+struct ManualColumn {
+    double start, left, right;
+};
+
+// The separator rules of a page drawn at 144 dpi: rows holding a dark run
+// as long as the 72pt leader (longer runs are table borders), each rule
+// once, in points.
+struct SeparatorRule {
+    double y, xMin;
+};
+
+std::vector<SeparatorRule> separatorRules(const PpmImage& image)
+{
+    std::vector<SeparatorRule> rules;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width;) {
+            if (image.rgb(x, y)[0] > 160) {
+                ++x;
+                continue;
+            }
+            const int from = x;
+            while (x < image.width && image.rgb(x, y)[0] <= 160)
+                ++x;
+            const double length = (x - from) / 2.0;
+            const double top = y / 2.0, left = from / 2.0;
+            const bool seen = std::any_of(rules.begin(), rules.end(), [&](const SeparatorRule& r) {
+                return std::abs(r.xMin - left) < 1.5 && top - r.y < 1.5;
+            });
+            if (length > 68 && length < 76 && !seen)
+                rules.push_back({ top, left });
+        }
+    }
+    return rules;
+}
+
+// A manual with margin notes beside its chapters, a table whose cell cites a
+// note, a chapter in two columns with its notes at the foot of each column,
+// and long notes: every note once, on its citation's page or the next and
+// in order; at the foot of its page (of its column in the two-column
+// chapter) below the separator, which stands below the text there; every
+// margin note once, in the start region, on its citation's page or the
+// next.
+TEST_F(ProgramFootnotesTest, AManualSetsEveryNoteOnceBelowTheSeparatorOfItsCitationsPage)
+{
+    if (!haveTool("pdftoppm"))
+        GTEST_SKIP() << "pdftoppm is needed (tools/install-deps)";
+    const std::string out = dir / "manual.pdf";
+    const std::vector<std::vector<PdfWord>> pages
+        = footnoteDocumentWords(OYL_CMD_TEST_DATA "/pumping-station-manual.fo", out);
+    ASSERT_GE(pages.size(), 6u);
+    ASSERT_EQ(runTool("pdftoppm", "-gray -r 144 '" + out + "' '" + (dir / "manual") + "'").exitCode, 0);
+
+    // DejaVu Sans words stand about 1.16 times their size tall: citations
+    // 6pt, margin notes 7pt, notes 7.5pt, the folio 8pt, the table 8.5pt,
+    // the text 9pt and headings larger.
+    const auto isCitation = [](const PdfWord& w) { return w.yMax - w.yMin < 7.5; };
+    const auto isMargin = [](const PdfWord& w) { return w.yMax - w.yMin < 8.4 && w.xMax < kManualStartRegionEnd; };
+    const auto isNote = [](const PdfWord& w) { return w.yMax - w.yMin > 8.4 && w.yMax - w.yMin < 9.0; };
+    const auto isText = [](const PdfWord& w) { return w.yMax - w.yMin > 9.7; };
+    std::map<int, int> notePage, noteCount, citationPage, marginPage, marginCount, marginCitationPage;
+    const std::regex numbered("([0-9]+)\\.");
+    const std::regex cited("([0-9]+)");
+    const std::regex marginCited("m([0-9]+)");
+    for (size_t p = 0; p < pages.size(); ++p) {
+        const int page = int(p) + 1;
+        SCOPED_TRACE("page " + std::to_string(page));
+        for (size_t i = 0; i < pages[p].size(); ++i) {
+            const PdfWord& w = pages[p][i];
+            const std::string before = i ? pages[p][i - 1].text : std::string();
+            std::smatch m;
+            if (before == "Note" && isNote(w) && std::regex_match(w.text, m, numbered)) {
+                notePage.emplace(std::stoi(m[1]), page);
+                ++noteCount[std::stoi(m[1])];
+            } else if (isCitation(w) && std::regex_match(w.text, m, marginCited)) {
+                marginCitationPage.emplace(std::stoi(m[1]), page);
+            } else if (isCitation(w) && std::regex_match(w.text, m, cited)) {
+                citationPage.emplace(std::stoi(m[1]), page);
+            }
+        }
+        // The margin notes' words line by line (pdftotext may read a line
+        // of the start region apart from its next word).
+        std::vector<PdfWord> margin;
+        std::copy_if(pages[p].begin(), pages[p].end(), std::back_inserter(margin), isMargin);
+        std::sort(margin.begin(), margin.end(), [](const PdfWord& a, const PdfWord& b) {
+            return std::abs(a.yMin - b.yMin) > 0.5 ? a.yMin < b.yMin : a.xMin < b.xMin;
+        });
+        for (size_t i = 1; i < margin.size(); ++i) {
+            std::smatch m;
+            if (margin[i - 1].text == "Margin" && std::regex_match(margin[i].text, m, numbered)) {
+                marginPage.emplace(std::stoi(m[1]), page);
+                ++marginCount[std::stoi(m[1])];
+            }
+        }
+
+        // The page's columns: one beside the start region, or two where the
+        // text begins at the page's margin.
+        const bool twoColumns = std::any_of(pages[p].begin(), pages[p].end(),
+            [&](const PdfWord& w) { return isText(w) && w.xMin < kManualStartRegionEnd; });
+        std::vector<ManualColumn> columns;
+        if (twoColumns)
+            columns = { { 36, 35, kManualTwoColumnsMeet }, { 217, kManualTwoColumnsMeet, 384 } };
+        else
+            columns = { { 128, 127, 384 } };
+        PpmImage image;
+        // pdftoppm pads the page numbers of its files to the last one's digits.
+        char name[48];
+        std::snprintf(name, sizeof name, "manual-%0*d.pgm", int(std::to_string(pages.size()).size()), page);
+        ASSERT_TRUE(image.read(dir / name)) << name;
+        const std::vector<SeparatorRule> rules = separatorRules(image);
+        for (const ManualColumn& column : columns) {
+            SCOPED_TRACE("column from " + std::to_string(int(column.start)));
+            const auto inColumn = [&](const PdfWord& w) { return w.xMin > column.left && w.xMin < column.right; };
+            const SeparatorRule* rule = nullptr;
+            for (const SeparatorRule& r : rules)
+                if (std::abs(r.xMin - column.start) < 1.5)
+                    rule = &r;
+            for (const PdfWord& w : pages[p]) {
+                if (!inColumn(w) || w.text == "Page" || w.yMin > kManualRegionFoot)
+                    continue;
+                if (isNote(w)) {
+                    ASSERT_NE(rule, nullptr) << "a note without its separator: " << w.text;
+                    EXPECT_GT(w.yMin, rule->y) << w.text << " stands above the separator";
+                    EXPECT_LT(w.yMax, kManualRegionFoot + 1) << w.text << " stands below the region";
+                } else if (isText(w) && rule) {
+                    EXPECT_LT(w.yMax, rule->y) << w.text << " stands below the separator";
+                }
+            }
+        }
+    }
+    expectEachNoteOnceOnItsCitationsPageOrTheNext("note", kManualNotes, noteCount, notePage, citationPage);
+    if (HasFatalFailure())
+        return;
+    for (int n = 2; n <= kManualNotes; ++n)
+        EXPECT_LE(notePage.at(n - 1), notePage.at(n)) << n;
+    expectEachNoteOnceOnItsCitationsPageOrTheNext(
+        "margin note", kManualMargins, marginCount, marginPage, marginCitationPage);
+}
+
+// The fi, fl, ff, ffi and ffl ligatures fop forms in DejaVu Sans, taken
+// apart into their letters.
+std::string withoutLigatures(std::string word)
+{
+    static const std::pair<const char*, const char*> ligatures[] = { { "\xEF\xAC\x80", "ff" },
+        { "\xEF\xAC\x81", "fi" }, { "\xEF\xAC\x82", "fl" }, { "\xEF\xAC\x83", "ffi" }, { "\xEF\xAC\x84", "ffl" } };
+    for (const auto& [ligature, letters] : ligatures)
+        for (size_t at = word.find(ligature); at != std::string::npos; at = word.find(ligature, at))
+            word.replace(at, std::strlen(ligature), letters);
+    return word;
+}
+
+// The manual without its margin notes and extension attributes, the form
+// Debian's fop reads: both programs set the same words (fop forms the fi
+// and fl ligatures, which are taken apart) on as many pages.
+TEST_F(ProgramFootnotesTest, AManualWithoutMarginNotesHasFopsWordsAndPageCount)
+{
+    if (!haveTool("fop"))
+        GTEST_SKIP() << "fop is not installed";
+    std::ostringstream text;
+    text << std::ifstream(OYL_CMD_TEST_DATA "/pumping-station-manual.fo").rdbuf();
+    std::string plain = text.str();
+    const std::string marginNote = "<fo:footnote kwr:footnote-placement=\"start\">";
+    const std::string noteEnd = "</fo:footnote>";
+    for (size_t at = plain.find(marginNote); at != std::string::npos; at = plain.find(marginNote, at))
+        plain.erase(at, plain.find(noteEnd, at) + noteEnd.size() - at);
+    plain = std::regex_replace(plain, std::regex(" kwr:[a-z-]+=\"[^\"]*\""), "");
+    ASSERT_EQ(plain.find("kwr:"), std::string::npos);
+    const std::string input = dir / "manual-plain.fo";
+    std::ofstream(input) << plain;
+
+    std::vector<std::vector<PdfWord>> ours = footnoteDocumentWords(input, dir / "manual-plain.pdf");
+    std::vector<std::vector<PdfWord>> fop = fopWordBoxes(dir, input);
+    ASSERT_FALSE(ours.empty());
+    ASSERT_FALSE(fop.empty());
+    EXPECT_EQ(ours.size(), fop.size());
+    for (auto* pages : { &ours, &fop })
+        for (auto& page : *pages)
+            for (PdfWord& w : page)
+                w.text = withoutLigatures(w.text);
+    expectFootnoteDocumentWordsAlike(ours, fop);
 }
 
 } // namespace

@@ -86,12 +86,13 @@ TEST(FloatsRollback, ARollbackOntoAPageHandedOutIsRefused)
     EXPECT_EQ(run.areas("NormalFlowReferenceArea").size(), flows.size());
 }
 
-// A note cited in the columns at the top of the first page, whose body the
-// spanning block below filled out of that page onto the second one, and a
-// rollback of the spanning block to its start: the second page goes, and
-// the replay, starting after the citation, never makes the note again. The
-// note comes back to the first page's notes instead, where the replay's
-// breaks carry it on anew (taken away with the page, it was lost).
+// A note cited in the columns at the top of the first page, too tall to
+// stand beside them and carried onto the second page while the spanning
+// block below filled the first, and a rollback of the spanning block to
+// its start: the second page goes, and the replay, starting after the
+// citation, never makes the note again. The note comes back to the first
+// page's notes instead, where the replay's breaks carry it on anew (taken
+// away with the page, it was lost).
 TEST(FloatsRollback, ANoteCarriedToAPageARollbackRemovesComesBack)
 {
     const auto words = [](const char* prefix, int from, int to) {
@@ -106,7 +107,7 @@ TEST(FloatsRollback, ANoteCarriedToAPageARollbackRemovesComesBack)
         "</fo:simple-page-master></fo:layout-master-set><fo:page-sequence master-reference=\"m\">"
         "<fo:flow flow-name=\"xsl-region-body\" font-family=\"DejaVu Sans\" font-size=\"9pt\">"
         "<fo:block>" + words("a", 0, 60) + "<fo:footnote><fo:inline>[1] </fo:inline><fo:footnote-body>"
-        "<fo:block>The note.</fo:block></fo:footnote-body></fo:footnote>" + words("a", 60, 74)
+        "<fo:block>The note. " + words("n", 0, 250) + "</fo:block></fo:footnote-body></fo:footnote>" + words("a", 60, 74)
         + "</fo:block><fo:block span=\"all\">" + words("b", 0, 58) + "</fo:block>"
         "</fo:flow></fo:page-sequence>");
     const auto pages = run.areas("PageViewportArea");

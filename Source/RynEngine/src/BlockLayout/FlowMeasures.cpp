@@ -369,14 +369,22 @@ Area* FlowReferenceArea::findKeptFootnoteCitation() const
         }
         // A note queued for the next page that will not begin there takes
         // its citation along as a kept note does: from the page's last
-        // column (from an earlier one the citing line would only go on to
-        // the next column of the same page). Notes kept by column wait for
-        // the next page only in the page's last column (from an earlier one
-        // they go on beside the next column), and there go on from column
-        // to column.
-        if (pass == 1 && getColumnNumber() >= getColumnCount())
-            if (Area* cit = FootnoteQueue::citationOfNoteNotStandingNext(f, n, g))
-                return cit;
+        // column. From an earlier one, where its citing line stays in the
+        // column, that line would only go on to the next column of the
+        // same page, at whose top no break can send it on: there the break
+        // comes before the citing line of the first note queued ahead of it
+        // in this column, so that both lines go on to the next column and
+        // the page's last column ends the page between them. Notes kept by
+        // column wait for the next page only in the page's last column
+        // (from an earlier one they go on beside the next column), and
+        // there go on from column to column.
+        if (pass == 1)
+            if (Area* cit = FootnoteQueue::citationOfNoteNotStandingNext(f, n, g)) {
+                if (getColumnNumber() >= getColumnCount())
+                    return cit;
+                if (Area* ahead = FootnoteQueue::citationQueuedAheadInColumn(f, n, cit))
+                    return ahead;
+            }
         if (pass == 0 && !oneColumn && getColumnNumber() >= getColumnCount())
             if (Area* cit = FootnoteQueue::citationOfNoteNotStandingNext(f, n, g, getColumnCount()))
                 return cit;

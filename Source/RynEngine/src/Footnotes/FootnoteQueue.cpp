@@ -85,6 +85,27 @@ Area* citationOfNoteNotStandingNext(const Area* waiting, const Area* flow, const
     return nullptr;
 }
 
+Area* citationQueuedAheadInColumn(const Area* waiting, const Area* flow, const Area* held)
+{
+    const Area* before = waiting ? waiting->getPreviousContinued() : nullptr;
+    if (!before || before->getParentArea() != waiting->getParentArea() || !flow || !held
+        || FootnoteColumns::isColumned(waiting))
+        return nullptr;
+    const KwLength room = flow->getAmountLimit();
+    if (room.isAuto()
+        || room + KwLength::fromPoints(CarryOverFits::kTolerance) < CarryOverFits::citationReach(held, flow))
+        return nullptr;
+    for (Area* a : FootnoteColumns::notesOf(const_cast<Area*>(waiting))) {
+        auto* note = kw_cast<FootnoteArea>(a);
+        Area* citation = note && note->getCitation() && !note->getPreviousContinued()
+            ? note->getCitation()->getLastContinued()
+            : nullptr;
+        if (citation && citation->isDescendantOf(flow))
+            return citation != held ? citation : nullptr;
+    }
+    return nullptr;
+}
+
 bool carriedNotesStandBelow(const Area* flow)
 {
     const Area* page = flow ? flow->getContainingPage() : nullptr;

@@ -18,6 +18,16 @@ namespace FootnoteQueue {
 Area* citationOfNoteNotStandingNext(const Area* waiting, const Area* flow, const Area* region,
                                     int columns = 1);
 
+// Where `held`, the citation in a column before the page's last of a note
+// queued for the next page that will not begin there, stands in a line
+// that stays in its column (within the flow's room): the citation, in the
+// flow, of the first whole note queued ahead of it in the footnote
+// reference area still waiting for the next page (notes not in columns of
+// their own; the rest of a note begun on this page is passed over, its
+// citing line staying with its beginning). Null otherwise: a citing line
+// past the room goes on to the next column with the break anyway.
+Area* citationQueuedAheadInColumn(const Area* waiting, const Area* flow, const Area* held);
+
 // Whether the flow of a page's first column may break before `at`, the
 // content opening it, though nothing of it would stay: `at` holds the
 // citation `held` of a note that cannot begin on the next page, and notes

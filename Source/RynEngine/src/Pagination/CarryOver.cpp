@@ -16,6 +16,7 @@
 #include "BlockLayout/BreakServices.h"
 #include "Pagination/CarryOverFits.h"
 #include "Pagination/PageAreaWalk.h"
+#include "Footnotes/FootnoteColumnSplit.h"
 #include "Footnotes/FootnoteColumns.h"
 #include "Footnotes/FootnoteRegionBox.h"
 #include "Footnotes/FootnoteSplit.h"
@@ -175,6 +176,36 @@ bool breakAllowedBeforeCitation(Area* citation)
     return false;
 }
 
+// Whether the content of the flow may break after the line (or block)
+// holding the citation without running past room: walking on from it, a
+// stop within the room where the keeps allow a break, or the content's end
+// within the room.
+bool breakAllowedAfterCitationWithin(Area* citation, const Area* flow, KwLength room)
+{
+    const KwLength slack = KwLength::fromPoints(kTolerance);
+    if (room + slack < citationReach(citation, flow))
+        return false;
+    Area* line = citation->getContainingLineArea();
+    NormalAreaWalker w = line ? NormalAreaWalker::at(line, NormalAreaWalker::StopLine, false)
+                              : NormalAreaWalker(citation, NormalAreaWalker::StopAfter);
+    for (w.next(); !w.atEnd(); w.next()) {
+        if (room + slack < w.getStartOffsetRange().getLength())
+            return false;
+        if (evaluateKeepsBetween(w) != INT_MAX)
+            return true;
+    }
+    return !(room + slack < known(flow->getContentAmount().getLength()));
+}
+
+// Whether a float is anchored anywhere in the flow.
+bool holdsFloatAnchor(const Area* flow)
+{
+    for (const KwNode* n = flow->getFirstChild(); n; n = n->getNextInSubtree(flow))
+        if (kw_cast<InlineAnchorArea>(n) || kw_cast<BlockAnchorArea>(n) || kw_cast<FloatReferenceArea>(n))
+            return true;
+    return false;
+}
+
 } // namespace
 
 bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area* breakArea,
@@ -201,8 +232,11 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
     // this main area: it stays only where its anchor does and where the
     // columns before its anchor leave it room. mainTaken is what the main
     // area gives up on the float's side (after-position for floats,
-    // before-position for footnotes).
-    const auto anchoredStays = [&](Area* item, Area* anchor, KwLength mainTaken) {
+    // before-position for footnotes); itemExtent, where given, the room the
+    // item adds to it (a note in columns of notes adds less than its
+    // extent).
+    const auto anchoredStays = [&](Area* item, Area* anchor, KwLength mainTaken,
+                                   std::optional<KwLength> itemExtent = std::nullopt) {
         if (anchorMovedOn(anchor, flowArea))
             return false;
         // An anchor on an earlier page: the item was carried here after it.
@@ -211,7 +245,7 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
         if (const Area* anchorMain = enclosingAreaOf<MainReferenceArea>(anchor); anchorMain != frame.main)
             return !anchorMain || anchorMain->getAbsPageNumber() <= frame.main->getAbsPageNumber();
         const bool inFlow = enclosingAreaOf<NormalFlowReferenceArea>(anchor) == flowArea;
-        const KwLength extent = CarryOverFits::extentOf(item);
+        const KwLength extent = itemExtent ? *itemExtent : CarryOverFits::extentOf(item);
         // The columns the content before the anchor fills, each as tall as
         // the flow's limit, must all stand on this page (for a footnote, all
         // of its citation's line).
@@ -238,11 +272,10 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
                     frame.column->getColumnCount()))
                 return false;
         }
-        // An anchor in a later column: beside the tallest column before it.
-        const int32_t anchorColumn = columnNumberOf(anchor);
-        if (anchorColumn > 1
-            && !fitsIn(regionLimit, mainTaken + known(frame.main->getTallestColumnAmount(anchorColumn - 1).getLength()),
-                extent))
+        // An anchor in a later column: beside the tallest column before it
+        // in its row.
+        if (columnNumberOf(anchor) > 1
+            && !fitsIn(regionLimit, mainTaken + rowReachBeforeAnchor(anchor, *frame.main), extent))
             return false;
         // An anchor in a table that goes on: beside the tallest column.
         if (!regionShrank && inFlow && flowArea->getNextContinued() && inContinuingTable(anchor)
@@ -250,6 +283,31 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
                 extent))
             return false;
         return true;
+    };
+
+    // A note at the page's foot whose citation went on with its line to a
+    // later column of this page, not to a new page: the region's notes
+    // belong to every column of the page, so it stays where it fits beside
+    // the tallest column before its citation's and where that column, as it
+    // would stand with the note, may break below the citing line (sent on,
+    // it waited for the next page and every later note of the page queued
+    // behind it). A line further down, or kept with content further down,
+    // is yet to find its break, and where floats are anchored in that
+    // column the room its lines take is known only once they are placed:
+    // such notes wait, and those cited on the sequence's last page come
+    // back once its columns are all laid out.
+    const auto citedInLaterColumnStays = [&](Area* citation, KwLength mainTaken, KwLength noteExtent) {
+        const Area* citationFlow = enclosingAreaOf<NormalFlowReferenceArea>(citation);
+        const Area* citationColumn = citationFlow ? citationFlow->getParentArea() : nullptr;
+        if (!kw_cast<ColumnReferenceArea>(citationColumn)
+            || enclosingAreaOf<MainReferenceArea>(citation) != frame.main
+            || columnNumberOf(citation) <= frame.column->getColumnNumber() || holdsFloatAnchor(citationFlow))
+            return false;
+        const KwLength top = known(citationColumn->getPosition(RySide(KN_before)))
+            + known(citationFlow->getPosition(RySide(KN_before)));
+        return fitsIn(regionLimit, mainTaken + rowReachBeforeAnchor(citation, *frame.main), noteExtent)
+            && breakAllowedAfterCitationWithin(
+                citation, citationFlow, regionLimit - mainTaken - noteExtent - top);
     };
 
     // The room a float or footnote may take beside the flow's content; an
@@ -334,17 +392,17 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
     // note already leave no room for goes on with its line: its reach takes
     // no room from that note (counted, a note cited in the page's only line
     // went on to the next page as if the float stayed).
-    const auto fitsBesideFloatsGoingOn = [&](bool columnStage, const Area* stage, const Area* piece, const Area* note,
-                                             KwLength notesAhead) {
+    const auto fitsBesideFloatsGoingOn = [&](bool columnStage, const Area* stage, const Area* piece,
+                                             KwLength noteExtent, KwLength notesAhead) {
         if (!movingOn)
             return false;
         const KwLength outset = FootnoteRegionBox::blockOutset(piece);
         const KwLength before = columnStage ? KwLength(0) : mainBefore;
-        const KwLength notesBefore = notesAhead - CarryOverFits::extentOf(note) - (columnStage ? KwLength(0) : outset);
+        const KwLength notesBefore = notesAhead - noteExtent - (columnStage ? KwLength(0) : outset);
         const KwLength limit = stage->getAmountLimit() - before - outset;
         const std::optional<KwLength> kept
             = CarryOverFits::amountWithoutFloatsGoingOn(flowArea, movingOn, limit - notesBefore);
-        return kept && limit - *kept - CarryOverFits::extentOf(note) >= KwLength::fromPoints(-kTolerance);
+        return kept && limit - *kept - noteExtent >= KwLength::fromPoints(-kTolerance);
     };
 
     // A note held back for a later page shows only once footnotes are
@@ -439,6 +497,12 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
             // area (its box, the separator, the notes before it).
             KwLength notesAhead = columnStage ? KwLength(0) : FootnoteRegionBox::blockOutset(piece);
             const std::vector<Area*> pieceNotes = FootnoteColumns::notesOf(piece);
+            // Notes in columns of their own take the room of their
+            // columns, shared out as they will be: each note adds what the
+            // columns grow by with it.
+            const int32_t noteColumns = columnStage ? 1 : FootnoteColumns::columnCountOf(piece);
+            std::vector<FootnoteColumnSplit::NoteShape> shapesAhead;
+            float columnsAhead = 0;
             for (Area* a : pieceNotes) {
                 if (splitAt)
                     break;
@@ -460,6 +524,13 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
                     splitAt = note;
                     break;
                 }
+                KwLength noteExtent = CarryOverFits::extentOf(note);
+                if (noteColumns > 1) {
+                    shapesAhead.push_back(FootnoteColumnSplit::shapeOf(note));
+                    const float with = FootnoteColumnSplit::leastColumnHeight(shapesAhead, noteColumns);
+                    noteExtent = KwLength::fromPoints(std::max(0.0f, with - columnsAhead));
+                    columnsAhead = std::max(columnsAhead, with);
+                }
                 Area* citation = note->getCitation()->getLastContinued();
                 if (firstPiece) {
                     const bool stays = !citedOnLaterPage(citation, piece)
@@ -468,17 +539,19 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
                                     && (!breakArea || regionShrank
                                         || enclosingAreaOf<MainReferenceArea>(citation) != frame.main
                                         || citationFitsColumns(note, citation, placement))
-                                : !inLaterContinuation(citation, flowArea)
-                                    && anchoredStays(note, citation, mainBefore + notesAhead));
+                                : inLaterContinuation(citation, flowArea)
+                                    ? citedInLaterColumnStays(citation, mainBefore + notesAhead, noteExtent)
+                                    : anchoredStays(note, citation, mainBefore + notesAhead, noteExtent));
                 if (!stays) {
                         splitAt = note;
                         break;
                     }
                 }
-                notesAhead += CarryOverFits::extentOf(note);
+                notesAhead += noteExtent;
                 if (!breakArea && !regionShrank && walked > 1 && (columnStage || lastColumn)
                     && room - CarryOverFits::extentOf(note) < KwLength::fromPoints(-kTolerance)
-                    && !(firstPiece && fitsBesideFloatsGoingOn(columnStage, stage, piece, note, notesAhead)))
+                    && !(firstPiece
+                        && fitsBesideFloatsGoingOn(columnStage, stage, piece, noteExtent, notesAhead)))
                     splitAt = note;
             }
             if (!splitAt) {

@@ -62,6 +62,25 @@ int32_t columnNumberOf(const Area* area)
     return 0;
 }
 
+KwLength rowReachBeforeAnchor(const Area* anchor, const MainReferenceArea& main)
+{
+    const ColumnReferenceArea* column = nullptr;
+    for (const Area* a = anchor; a && !column; a = a->getParentArea())
+        if (a->getParentArea() == &main)
+            column = kw_cast<ColumnReferenceArea>(a);
+    if (!column)
+        return known(main.getTallestColumnAmount(columnNumberOf(anchor) - 1).getLength());
+    KwLength tallest(0);
+    for (const ColumnReferenceArea* c = column->findPreviousColumn();
+         c && c->getColumnSpan() == column->getColumnSpan(); c = c->findPreviousColumn()) {
+        const KwLength reach
+            = known(c->getContentAmount().getLength()) + known(c->getPosition(RySide(KN_before)));
+        if (tallest < reach)
+            tallest = reach;
+    }
+    return tallest;
+}
+
 bool inContinuingTable(const Area* area)
 {
     for (const Area* a = area ? area->getParentArea() : nullptr; a; a = a->getParentArea())

@@ -51,6 +51,13 @@ std::optional<KwLength> amountWithoutFloatsGoingOn(const Area* flow, const Area*
 // The number of the column holding the area (0 when it stands in none).
 int32_t columnNumberOf(const Area* area);
 
+// How far down the main area the columns before the one holding the
+// anchor reach, in the anchor's own row of columns: the tallest of them
+// with its offset (zero in the row's first column). The rows below the
+// anchor's are left out: their content comes after the anchor and gives
+// way to its float or note.
+KwLength rowReachBeforeAnchor(const Area* anchor, const MainReferenceArea& main);
+
 // Whether the area lies in a table (viewport) that goes on in a later
 // piece.
 bool inContinuingTable(const Area* area);
