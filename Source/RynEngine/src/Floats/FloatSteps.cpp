@@ -238,6 +238,12 @@ void FOFloat::format()
         pass_->restore();
         pass_.reset();
     }
+    // A side float laid out again where it stands keeps the span and kind
+    // it was first laid out with.
+    if (Floats::SideFloatSteps::isLaidOutAgainInPlace(*this, *ctx)) {
+        Floats::SideFloatSteps::layout(*this, *ctx, pass_);
+        return;
+    }
     // A float entered at the flow's own level after a spanning block ends
     // the span, as a block would: it belongs to the columns that follow.
     // (Inside a spanning block it stays in the span, and its content

@@ -293,7 +293,102 @@ void placeBelowItsLine(const FObject& fo, Area& floatArea, Area& flow, Area& anc
     placeFloatAgain(fo, floatArea, flow, line);
 }
 
+// The area of the float that its flow keeps to lay out again in place.
+Area* areaToLayOutAgain(const FObject& fo, const FContext& ctx)
+{
+    Area* flow = ctx.getCurrentFlowReferenceArea();
+    Area* old = flow ? Steps::floatAreaOf(fo, *flow, true) : nullptr;
+    const RelativeFloatRecord* rec = old ? getFloatRecord(old) : nullptr;
+    return rec && rec->remadeInPlace ? old : nullptr;
+}
+
+// Opens the new area of a float laid out again in place: it stands where
+// the old one stood among the flow's floats, with its anchor, block
+// position and state; only its content is made anew. The anchor was laid
+// out before the restart and stays where it is: no anchor is made.
+void openInPlace(FObject& fo, FContext& ctx, Area& old, std::unique_ptr<FContextSaver>& pass)
+{
+    Area* flow = old.getParentArea();
+    KwPtr<Area> floatArea = fo.createArea(KwName(KN_RelativeFloatArea), nullptr);
+    if (!flow || !floatArea) {
+        // Nothing to lay it out in: the old area stays as it was.
+        if (RelativeFloatRecord* rec = editFloatRecord(&old))
+            rec->remadeInPlace = false;
+        ctx.setCurrentNode(&fo, true);
+        return;
+    }
+    KwPtr<Area> hold(&old);
+    pass = std::make_unique<FContextSaver>(&ctx, true);
+    if (ctx.getCurrentLineArea())
+        pass->leaveOuterLine();
+    addRelativeFloat(*flow, *floatArea, &old);
+    for (Area* rest = old.getNextContinued(); rest;) {
+        Area* next = rest->getNextContinued();
+        AreaDiscard::discardArea(rest, &ctx);
+        rest = next;
+    }
+    AreaDiscard::discardArea(&old, &ctx);
+    noteFloatAreaMade(*floatArea, nullptr);
+    const KwLength before = old.getPosition(RySide(RY_SIDE_BEFORE));
+    floatArea->setPosition(RySide(RY_SIDE_START), KwLength(0));
+    floatArea->setPosition(RySide(RY_SIDE_END), KwLength::getAuto());
+    floatArea->setPosition(RySide(RY_SIDE_BEFORE), before.isAuto() ? KwLength(0) : before);
+    floatArea->setPosition(RySide(RY_SIDE_AFTER), KwLength::getAuto());
+    floatArea->setTrait(FPName(KN_z_index), KwValue(int32_t(1)));
+    ctx.pushArea(floatArea.get());
+    const KwLength given = Steps::specifiedInlineDimension(fo, flow);
+    floatArea->setIPDim(given.isAuto() ? Steps::contentRoom(fo, *floatArea, flow->getIPDim()) : given);
+    floatArea->setFlag(AreaFlag::IPDIM_SPECIFIED, true);
+    Steps::openBlockExtent(*floatArea, *flow);
+    const RelativeFloatRecord* was = getFloatRecord(&old);
+    RelativeFloatRecord* rec = editFloatRecord(floatArea.get());
+    if (!was || !rec)
+        return;
+    rec->state = was->state;
+    rec->anchor = was->anchor;
+    rec->takenOver = was->takenOver;
+    rec->anchorOffset = was->anchorOffset;
+    rec->wentOn = was->wentOn;
+    rec->movesAlone = was->movesAlone;
+    rec->leftPageAboveCarriedNotes = was->leftPageAboveCarriedNotes;
+    rec->gaveWayToSideFloat = was->gaveWayToSideFloat;
+    rec->waitsClosedForAnchor = was->waitsClosedForAnchor;
+    rec->placement = sideFloatPlacementOf(fo, *flow, *floatArea);
+    // The finish reads it: the float is only placed again.
+    rec->remadeInPlace = true;
+}
+
 } // namespace
+
+void layOutAgainInPlace(FContext& ctx, Area& floatArea)
+{
+    FObject* fo = floatArea.getGeneratedBy();
+    Area* flow = floatArea.getParentArea();
+    RelativeFloatRecord* rec = editFloatRecord(&floatArea);
+    if (!fo || !flow || !rec)
+        return;
+    KwPtr<Area> hold(&floatArea);
+    rec->remadeInPlace = true;
+    {
+        FContextSaver pass(&ctx, true);
+        pass.leaveOuterLine();
+        ctx.setCurrentArea(flow);
+        ctx.previousNodeFrom(fo, false);
+        while (FObject* node = ctx.formatNextNode()) {
+            if (node == fo && ctx.isAtPostVisit())
+                break;
+        }
+        pass.restore();
+    }
+    // Not laid out again after all: the area stays as it stood.
+    if (RelativeFloatRecord* left = editFloatRecord(&floatArea))
+        left->remadeInPlace = false;
+}
+
+bool isLaidOutAgainInPlace(const FObject& fo, const FContext& ctx)
+{
+    return areaToLayOutAgain(fo, ctx) != nullptr;
+}
 
 bool tallerThanItsFlow(const Area& floatArea, const Area& flow)
 {
@@ -311,6 +406,10 @@ bool layout(FObject& fo, FContext& ctx, std::unique_ptr<FContextSaver>& pass)
     Area* flow = ctx.getCurrentFlowReferenceArea();
     if (!kw_cast<FlowReferenceArea>(flow) || kw_cast<FloatReferenceArea>(flow))
         return false;
+    if (Area* old = areaToLayOutAgain(fo, ctx)) {
+        openInPlace(fo, ctx, *old, pass);
+        return true;
+    }
     // The text before the float may still stand in one line wider than the
     // room: it is broken first, so that the anchor goes into the line that
     // holds the float's place in the text, not into the paragraph's first.
@@ -487,6 +586,14 @@ void finish(FObject& fo, FContext& ctx, Area& floatArea)
     if (RelativeFloatRecord* edit = editFloatRecord(&floatArea))
         edit->placement = sideFloatPlacementOf(fo, *flow, floatArea);
     position(fo, floatArea, *flow);
+    if (RelativeFloatRecord* edit = editFloatRecord(&floatArea); edit && edit->remadeInPlace) {
+        // Laid out again in place: its anchor's line and the flow before
+        // the restart stay as they are, and whether the float goes on is
+        // decided as the flow is laid out again.
+        edit->remadeInPlace = false;
+        computeSideFloatIntrusion(*flow, false);
+        return;
+    }
     const int32_t heldBefore = heldFloatCount(*flow);
     computeSideFloatIntrusion(*flow, true);
     const RelativeFloatRecord* after = getFloatRecord(&floatArea);

@@ -26,6 +26,16 @@ bool layout(FObject& fo, FContext& ctx, std::unique_ptr<FContextSaver>& pass);
 // place and block position, and the lines around it make room.
 void finish(FObject& fo, FContext& ctx, Area& floatArea);
 
+// Lays the float's content out again in a nested pass of the loop, into
+// a new area that takes the old one's place, anchor and state in its flow
+// (the flow is laid out again from a point after the anchor, at a width or
+// on a page the old content may not fit).
+void layOutAgainInPlace(FContext& ctx, Area& floatArea);
+
+// Whether the float is being laid out again so (its span and kind were
+// settled when it was first laid out).
+bool isLaidOutAgainInPlace(const FObject& fo, const FContext& ctx);
+
 // Whether the float area is taller than the page or column flow it stands
 // in: such a float is not kept whole but cut where the flow breaks.
 bool tallerThanItsFlow(const Area& floatArea, const Area& flow);

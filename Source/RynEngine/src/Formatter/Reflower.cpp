@@ -2,9 +2,15 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Floats/FloatAreas.h>
+#include <RynEngine/Floats/SideFloat.h>
 #include <RynEngine/Formatter/FContext.h>
 
+#include "Floats/SideFloatSteps.h"
+
 #include <RynText/RyBidiManager.h>
+
+#include <vector>
 
 namespace RynEngine {
 
@@ -35,6 +41,26 @@ bool isEarlierTextPiece(const KwNode* trigger, const KwNode* node)
     return false;
 }
 
+// The leading side floats of the restart area kept for anchors laid out
+// before the restart, in order, up to the first that is the rest of a cut
+// float, lost its anchor (the replay makes it again), moves on, or whose
+// reference area changed.
+std::vector<KwPtr<Area>> floatsKeptForEarlierAnchors(Area& start)
+{
+    std::vector<KwPtr<Area>> kept;
+    for (Area* c = start.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (!kw_cast<RelativeFloatArea>(c))
+            continue;
+        const Floats::RelativeFloatRecord* rec = Floats::getFloatRecord(c);
+        const Area* anchor = rec ? kw_cast<const Area>(rec->anchor.get()) : nullptr;
+        if (!c->isFirst() || !anchor || !anchor->getContainingReferenceArea() || rec->state >= Floats::kMovesOn
+            || Floats::referenceMoved(*c) || !c->getGeneratedBy())
+            break;
+        kept.emplace_back(c);
+    }
+    return kept;
+}
+
 } // namespace
 
 bool Reflower::restore()
@@ -62,10 +88,14 @@ bool Reflower::restore()
 
     // The relative floats of the restart area stand where the rollback
     // left them: those anchored in the content laid out again are made anew
-    // when the replay meets their anchors; the rollback placed the others
-    // again (one held above its anchor or centred keeps its place). Their
-    // content is kept as laid out. The area the replay goes on in is
-    // measured against them.
+    // when the replay meets their anchors. Those whose anchors stay are laid
+    // out again where they stand, each in a pass of its own: the flow may
+    // now be laid out at another width or on another page than their
+    // content was made for. The area the replay goes on in is measured
+    // against them.
+    for (const KwPtr<Area>& kept : floatsKeptForEarlierAnchors(*start))
+        if (kept->getParentNode() == start)
+            Floats::SideFloatSteps::layOutAgainInPlace(*context, *kept);
     if (Area* current = context->getCurrentArea(); kw_cast<BlockArea>(current))
         current->setIntrusionAdjustment(0);
 

@@ -137,6 +137,10 @@ public:
     // stays closed wherever it is carried until that anchor is made again
     // (reopened, it took the room of a part ahead of its anchor).
     bool waitsClosedForAnchor = false;
+    // To be laid out again where it stands, for its anchor laid out before
+    // a restart: the anchor, the place in the flow and the float's state
+    // stay, its content is made anew (not copied with the area).
+    bool remadeInPlace = false;
 };
 
 // The record of a float area (relative or at an edge of its reference
