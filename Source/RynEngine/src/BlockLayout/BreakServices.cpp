@@ -66,11 +66,15 @@ void setFloatTakenOver(Area* relativeFloat, bool takenOver)
 bool isFloatHandled(const Area*)
 {
     // No float is passed by as handled when the overhang of a flow's side
-    // floats is measured: one that a rollback keeps while its anchor is
-    // laid out again (its taken-over mark) still counts where it stood
-    // until the replay makes it anew. Left out, or ending the measure, it
-    // let the replay's breaks take its room, and lines ran under side
-    // floats and keeps were broken.
+    // floats is measured. One that a rollback keeps while its anchor is
+    // laid out again (its taken-over mark, set only then) still counts
+    // where it stood until the replay meets the anchor and makes the float
+    // anew, unmarked. Ending the measure at it, even only while content is
+    // laid out again, lets the replay fill the part further, which the
+    // breaks after it are not ready for: a float as tall as its column
+    // stood past the foot of the column that a note cited beside it
+    // shortened, and a kept span whose before float went on to the next
+    // page left its lines below that float's room, past the page's foot.
     return false;
 }
 
