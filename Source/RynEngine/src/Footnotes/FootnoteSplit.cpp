@@ -3,6 +3,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 
+#include "BlockLayout/FlowAreaFields.h"
 #include "Footnotes/FootnoteColumnSplit.h"
 #include "Footnotes/FootnoteColumns.h"
 #include "Footnotes/FootnoteRegionBox.h"
@@ -53,14 +54,70 @@ const Area* mainOf(const Area* region)
     return nullptr;
 }
 
+// The least first piece of the table rows around a line, measured in the
+// flow: from the top of the outermost of them to where the piece ends (both
+// 0 outside a table). A row is cut only where each of its other cells may
+// break, below the lines their orphans keep together (all of a cell that
+// cannot break), so its piece reaches at least that far whatever line of
+// it the citation stands on.
+struct RowPiece {
+    float top = 0;
+    float bottom = 0;
+};
+
+RowPiece citingRowPiece(const Area* line, const Area* flow)
+{
+    RowPiece piece;
+    const Area* citing = line;
+    for (const Area* a = line->getParentArea(); a && a != flow; a = a->getParentArea()) {
+        auto* row = kw_cast<const TableRowArea>(a);
+        if (!row) {
+            if (kw_cast<const TableCellArea>(a))
+                citing = a;
+            continue;
+        }
+        piece.top = splitLength(CarryOverFits::lineOffsetInFlow(row, flow));
+        for (Area* c = row->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+            auto* cell = kw_cast<const TableCellArea>(c);
+            if (!cell || c == citing || !cell->isFinished() || !cell->getFirstChildNormalArea())
+                continue;
+            const float bottom = splitLength(CarryOverFits::lineOffsetInFlow(cell, flow))
+                + splitLength(flowExtentBeforeFirstBreak(cell)) + splitLength(cell->getRetainedAfterOffset(false));
+            piece.bottom = std::max(piece.bottom, bottom);
+        }
+    }
+    return piece;
+}
+
+// The flow a line stands in.
+const Area* flowOfLine(const Area* line)
+{
+    const Area* flow = line ? line->getParentArea() : nullptr;
+    while (flow && !kw_cast<NormalFlowReferenceArea>(flow))
+        flow = flow->getParentArea();
+    return flow;
+}
+
+// What of the text the note's citation needs above the note at the top of
+// a column: its line, or the least piece of the table row it stands in.
+float citedPieceExtent(const Area* line)
+{
+    const float own = splitLength(line->getBPDim());
+    const Area* flow = flowOfLine(line);
+    const RowPiece row = flow ? citingRowPiece(line, flow) : RowPiece();
+    return std::max(own, row.bottom - row.top);
+}
+
 // Where the citation's line ends in the flow: the room for notes starts
-// below it.
+// below it, or below the least piece of the table row it stands in.
 float citationBottom(const Area* note, const Area* flow)
 {
     const Area* line = citationLineOf(note);
     if (!line || !flow || !line->isDescendantOf(flow))
         return 0;
-    return splitLength(CarryOverFits::lineOffsetInFlow(line, flow)) + splitLength(line->getBPDim());
+    const float lineBottom
+        = splitLength(CarryOverFits::lineOffsetInFlow(line, flow)) + splitLength(line->getBPDim());
+    return std::max(lineBottom, citingRowPiece(line, flow).bottom);
 }
 
 // The flow whose text alone stands above the notes of the holder: the
@@ -194,10 +251,7 @@ bool citingFlowWentOn(const Area* holder, const Area* note)
 {
     if (const Area* flow = singleFlowOf(holder))
         return flowWentOn(flow);
-    const Area* line = citationLineOf(note);
-    const Area* flow = line ? line->getParentArea() : nullptr;
-    while (flow && !kw_cast<NormalFlowReferenceArea>(flow))
-        flow = flow->getParentArea();
+    const Area* flow = flowOfLine(citationLineOf(note));
     const Area* next = flow ? flow->getNextContinued() : nullptr;
     return next && next->getParentArea() && next->getContainingPage() != flow->getContainingPage();
 }
@@ -407,9 +461,10 @@ bool splitNoteBelowText(Area* note, bool besideFirstLine)
     const bool citedHere = citedAbove(holder, note);
     const bool pastCarryOver = citedHere && citingFlowWentOn(holder, note);
     // A note that would stand whole under a line at the top of the next
-    // page is moved there whole by the carry-over.
+    // page (under the least piece of its table row) is moved there whole
+    // by the carry-over.
     if (const Area* line = citedHere && !pastCarryOver ? citationLineOf(note) : nullptr) {
-        if (extent + above + box <= region - splitLength(line->getBPDim()) + CarryOverFits::kTolerance)
+        if (extent + above + box <= region - citedPieceExtent(line) + CarryOverFits::kTolerance)
             return false;
     }
     // The first block of the body that reaches below the room moves on with
