@@ -685,7 +685,7 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
         const float room = AbsoluteReferenceArea::getAmountLimit().getValue();
         if (Floats::openAfterFloatsExtent(*this) > kTolerance)
             if (Area* side = sideFloatCutPastFoot(*this, nullptr))
-                Floats::afterFloatsGiveWayToSideFloat(*this, *side, room);
+                Floats::afterFloatsGiveWayToSideFloat(*this, *side, room, !f);
         if (Floats::openBeforeFloatsReach(*this) > kTolerance)
             if (Area* side = sideFloatCutPastFoot(*this, f))
                 Floats::beforeFloatsGiveWayToSideFloat(*this, *side, room, f);

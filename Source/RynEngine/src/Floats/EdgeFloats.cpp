@@ -2532,7 +2532,7 @@ void beforeFloatsGiveWayToSideFloat(FlowReferenceArea& flow, const Area& sideFlo
     giveWayToSideFloat(flow, giving);
 }
 
-void afterFloatsGiveWayToSideFloat(FlowReferenceArea& flow, Area& sideFloat, float room)
+void afterFloatsGiveWayToSideFloat(FlowReferenceArea& flow, Area& sideFloat, float room, bool unbroken)
 {
     const Area* sideAnchor = sideFloatAnchorIn(sideFloat, flow);
     if (!sideAnchor)
@@ -2548,7 +2548,9 @@ void afterFloatsGiveWayToSideFloat(FlowReferenceArea& flow, Area& sideFloat, flo
     // places it better, it stays here and runs past the foot as it must,
     // and the after floats, standing over it, would hide it. (A line taller
     // than the room left above such an after float goes on with its float
-    // all the same.)
+    // all the same.) Where the flow finds no break at all, the float's
+    // line stays here whatever happens: the after floats anchored before it
+    // that may move on give way too (left, they stood over it).
     const float refIPD = edgeLength(flow.getIPDim());
     const float refBPD = edgeLength(flow.getBPDim());
     const EdgeFloatSpan reach = spanOf(sideFloat, refIPD, refBPD);
@@ -2571,6 +2573,7 @@ void afterFloatsGiveWayToSideFloat(FlowReferenceArea& flow, Area& sideFloat, flo
             && span.blockStart > reach.blockStart + kEpsilon;
         const bool after = anchor
             && ((anchor->isDescendantOf(&flow) && sideAnchor->isPrecedingOf(anchor))
+                || (unbroken && anchor->isDescendantOf(&flow) && anchor->isPrecedingOf(sideAnchor))
                 || edgeAnchorDropped(*anchor, flow) || (carriedBelow && holdsNoPart()));
         if (fo && after && (kind == MoveKind::kDefer || kind == MoveKind::kShift || kind == MoveKind::kNext)
             && inlineOverlap(reach, span) && span.blockStart < reach.blockEnd - kEpsilon) {

@@ -296,8 +296,11 @@ RYNENGINE_API void beforeFloatsGiveWayToSideFloat(FlowReferenceArea& flow, const
 // (it runs past the foot wherever it goes), those carried in from an earlier
 // part that reach into it from below give way too, and it may end past the
 // foot where no after float stays (those giving way carried in or anchored
-// after it). Nothing changes else.
-RYNENGINE_API void afterFloatsGiveWayToSideFloat(FlowReferenceArea& flow, Area& sideFloat, float room);
+// after it). `unbroken`: the flow finds no break, so the float's line stays
+// here; those anchored before it that may move on give way as well.
+// Nothing changes else.
+RYNENGINE_API void afterFloatsGiveWayToSideFloat(FlowReferenceArea& flow, Area& sideFloat, float room,
+                                                 bool unbroken = false);
 
 // A side float of fixed height carried into `flow` from an earlier part is
 // left among floats only: the break comes before all of the flow's content,
