@@ -302,6 +302,25 @@ Area* areaToLayOutAgain(const FObject& fo, const FContext& ctx)
     return rec && rec->remadeInPlace ? old : nullptr;
 }
 
+// Opens a float's new area in its flow at a block position: at the start
+// edge, drawn over the flow, as wide as it asks or its content needs. The
+// content is laid out in the whole height of the flow; the finish sizes
+// the area to it.
+void openFloatArea(FObject& fo, FContext& ctx, Area& floatArea, Area& flow, KwLength before)
+{
+    noteFloatAreaMade(floatArea, nullptr);
+    floatArea.setPosition(RySide(RY_SIDE_START), KwLength(0));
+    floatArea.setPosition(RySide(RY_SIDE_END), KwLength::getAuto());
+    floatArea.setPosition(RySide(RY_SIDE_BEFORE), before.isAuto() ? KwLength(0) : before);
+    floatArea.setPosition(RySide(RY_SIDE_AFTER), KwLength::getAuto());
+    floatArea.setTrait(FPName(KN_z_index), KwValue(int32_t(1)));
+    ctx.pushArea(&floatArea);
+    const KwLength given = Steps::specifiedInlineDimension(fo, &flow);
+    floatArea.setIPDim(given.isAuto() ? Steps::contentRoom(fo, floatArea, flow.getIPDim()) : given);
+    floatArea.setFlag(AreaFlag::IPDIM_SPECIFIED, true);
+    Steps::openBlockExtent(floatArea, flow);
+}
+
 // Opens the new area of a float laid out again in place: it stands where
 // the old one stood among the flow's floats, with its anchor, block
 // position and state; only its content is made anew. The anchor was laid
@@ -328,18 +347,7 @@ void openInPlace(FObject& fo, FContext& ctx, Area& old, std::unique_ptr<FContext
         rest = next;
     }
     AreaDiscard::discardArea(&old, &ctx);
-    noteFloatAreaMade(*floatArea, nullptr);
-    const KwLength before = old.getPosition(RySide(RY_SIDE_BEFORE));
-    floatArea->setPosition(RySide(RY_SIDE_START), KwLength(0));
-    floatArea->setPosition(RySide(RY_SIDE_END), KwLength::getAuto());
-    floatArea->setPosition(RySide(RY_SIDE_BEFORE), before.isAuto() ? KwLength(0) : before);
-    floatArea->setPosition(RySide(RY_SIDE_AFTER), KwLength::getAuto());
-    floatArea->setTrait(FPName(KN_z_index), KwValue(int32_t(1)));
-    ctx.pushArea(floatArea.get());
-    const KwLength given = Steps::specifiedInlineDimension(fo, flow);
-    floatArea->setIPDim(given.isAuto() ? Steps::contentRoom(fo, *floatArea, flow->getIPDim()) : given);
-    floatArea->setFlag(AreaFlag::IPDIM_SPECIFIED, true);
-    Steps::openBlockExtent(*floatArea, *flow);
+    openFloatArea(fo, ctx, *floatArea, *flow, old.getPosition(RySide(RY_SIDE_BEFORE)));
     const RelativeFloatRecord* was = getFloatRecord(&old);
     RelativeFloatRecord* rec = editFloatRecord(floatArea.get());
     if (!was || !rec)
@@ -498,20 +506,7 @@ bool layout(FObject& fo, FContext& ctx, std::unique_ptr<FContextSaver>& pass)
         addRelativeFloat(*flow, *floatArea, held);
     else
         insertBeforeNormalContent(*floatArea, *flow);
-    noteFloatAreaMade(*floatArea, nullptr);
-    floatArea->setPosition(RySide(RY_SIDE_START), KwLength(0));
-    floatArea->setPosition(RySide(RY_SIDE_END), KwLength::getAuto());
-    floatArea->setPosition(RySide(RY_SIDE_BEFORE), before.isAuto() ? KwLength(0) : before);
-    floatArea->setPosition(RySide(RY_SIDE_AFTER), KwLength::getAuto());
-    // Side floats are drawn over the flow.
-    floatArea->setTrait(FPName(KN_z_index), KwValue(int32_t(1)));
-    ctx.pushArea(floatArea.get());
-    const KwLength given = Steps::specifiedInlineDimension(fo, flow);
-    floatArea->setIPDim(given.isAuto() ? Steps::contentRoom(fo, *floatArea, flow->getIPDim()) : given);
-    floatArea->setFlag(AreaFlag::IPDIM_SPECIFIED, true);
-    // The content is laid out in the whole height of the flow; the finish
-    // sizes the area to it.
-    Steps::openBlockExtent(*floatArea, *flow);
+    openFloatArea(fo, ctx, *floatArea, *flow, before);
     anchor->setSideFloatAnchorFlag(true);
     if (first.getMoveKind() == MoveKind::kKeep) {
         Area* holder = anchor->getContainingLineArea();
