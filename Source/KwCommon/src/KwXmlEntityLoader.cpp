@@ -27,6 +27,12 @@ void initializeXmlCatalogs()
     std::call_once(once, [] { xmlInitializeCatalog(); });
 }
 
+std::recursive_mutex& xmlCatalogLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
 namespace {
 
 xmlExternalEntityLoader previousLoader = nullptr;
@@ -36,7 +42,11 @@ xmlParserInputPtr loadEntity(const char* url, const char* id, xmlParserCtxtPtr c
 {
     if (KwXmlEntityLoader* loader = activeLoader)
         return static_cast<xmlParserInputPtr>(loader->load(url, id, ctxt));
-    return previousLoader ? previousLoader(url, id, ctxt) : nullptr;
+    if (!previousLoader)
+        return nullptr;
+    // The library's own loader resolves through the catalogs.
+    const std::lock_guard<std::recursive_mutex> hold(xmlCatalogLock());
+    return previousLoader(url, id, ctxt);
 }
 
 void installLoader()
@@ -140,6 +150,7 @@ int closeFile(void* context)
 // The catalog's answer for the identifiers, or null.
 XmlText lookUpCatalog(const char* url, const char* id)
 {
+    const std::lock_guard<std::recursive_mutex> hold(xmlCatalogLock());
     XmlText mapped(xmlCatalogResolve(reinterpret_cast<const xmlChar*>(id),
                                      reinterpret_cast<const xmlChar*>(url)));
     if (!mapped && url)

@@ -3,6 +3,7 @@
 #include <KwCommon/KwXmlEntityPolicy.h>
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,11 @@ namespace KwCommonNS {
 
 // Loads the system's XML catalogs once, before any thread resolves through them.
 void initializeXmlCatalogs();
+
+// Held around every lookup in the system's XML catalogs: the XML library
+// reads a catalog's file on the first lookup that reaches it, without a
+// lock against the lookups of other threads reading its entries.
+std::recursive_mutex& xmlCatalogLock();
 
 // Reads the external entities and DTDs of one parse as its policy allows
 // (see KwXmlEntityPolicy): the system catalogs first, then regular local

@@ -82,6 +82,22 @@ KwName KwXmlUtil::getXSLStylesheetNamespace(const KwUri& uri, KwName& rootName)
     return stylesheetNamespaceOf(*parser, rootName);
 }
 
+bool KwXmlUtil::catalogMaps(const char* uriOrSystemId)
+{
+    if (!uriOrSystemId || !*uriOrSystemId)
+        return false;
+    initializeXmlCatalogs();
+    const xmlChar* name = reinterpret_cast<const xmlChar*>(uriOrSystemId);
+    const std::lock_guard<std::recursive_mutex> hold(xmlCatalogLock());
+    xmlChar* mapped = xmlCatalogResolveURI(name);
+    if (!mapped)
+        mapped = xmlCatalogResolve(nullptr, name);
+    if (!mapped)
+        return false;
+    xmlFree(mapped);
+    return true;
+}
+
 UnicodeString KwXmlUtil::getCatalogFile(const UnicodeString& uri)
 {
     if (uri.isEmpty())
@@ -90,6 +106,7 @@ UnicodeString KwXmlUtil::getCatalogFile(const UnicodeString& uri)
     std::string text;
     uri.toUTF8String(text);
     const xmlChar* name = reinterpret_cast<const xmlChar*>(text.c_str());
+    const std::lock_guard<std::recursive_mutex> hold(xmlCatalogLock());
     // A URI entry first (style sheets, rewritten address prefixes), then a
     // system identifier (DTDs and entities named by their address).
     xmlChar* mapped = xmlCatalogResolveURI(name);

@@ -5,6 +5,7 @@
 #include <KwCommon/KwUri.h>
 #include <KwCommon/KwXmlEntityPolicy.h>
 #include <KwCommon/KwXmlEntityScope.h>
+#include <KwCommon/KwXmlUtil.h>
 
 #include <libexslt/exslt.h>
 #include <libxml/catalog.h>
@@ -118,14 +119,7 @@ int refuse(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char*)
 
 bool catalogMaps(const char* name)
 {
-    const xmlChar* text = reinterpret_cast<const xmlChar*>(name);
-    xmlChar* mapped = xmlCatalogResolveURI(text);
-    if (!mapped)
-        mapped = xmlCatalogResolve(nullptr, text);
-    if (!mapped)
-        return false;
-    xmlFree(mapped);
-    return true;
+    return KwCommonNS::KwXmlUtil::catalogMaps(name);
 }
 
 // Only what the system catalogs map; nothing is fetched.

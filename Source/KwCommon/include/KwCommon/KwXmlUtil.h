@@ -42,6 +42,10 @@ public:
     // nothing is fetched.
     static UnicodeString getCatalogFile(const UnicodeString& uri);
 
+    // Whether the system's XML catalogs map a URI or system identifier to
+    // anything at all (nothing is fetched).
+    static bool catalogMaps(const char* uriOrSystemId);
+
     // The qualified name "prefix:local" (the local name alone without a
     // prefix).
     static KwName makeQName(KwName prefix, KwName localName);
