@@ -2,9 +2,10 @@
 
 // The fonts of layout tests: copies kept with the fixtures (DejaVu Sans,
 // Serif and Mono, regular and bold), named by the font configuration the
-// build writes. A layout test points the font service at it before the
-// first font is looked up, so that golden files never depend on the fonts
-// installed on the machine.
+// build writes. The test program points the font service at it before any
+// test runs (LayoutFontsEnvironment.cpp), since the service reads it only
+// at the first font looked up in the process, so that golden files never
+// depend on the fonts installed on the machine or on the tests run before.
 
 #include <cstdlib>
 #include <string>
