@@ -2603,17 +2603,23 @@ TEST(FloatsRandomDocuments, AFloatCrowdingItsAnchorAtAColumnTopGoesOnPastTheNote
     }
 }
 
-// A side float a line below a column's top, taller than the column that a
-// note cited below its anchor shortens but no taller than the column
-// without it: the break before its anchor sends the note on too, so the
-// next column holds the float at its top. Measured against the shortened
-// column it seemed to gain nothing there, its anchor stayed, and with the
-// note gone on all the same it stood past the foot of a column that holds
-// it (generated seed 926 showed it).
+// A side float near a column's top, taller than the column that a note
+// cited below its anchor shortens but no taller than the column without
+// it. A line below the top, the break before its anchor sends the note on
+// too, so the next column holds the float at its top: measured against the
+// shortened column it seemed to gain nothing there, its anchor stayed, and
+// with the note gone on all the same it stood past the foot of a column
+// that holds it (generated seed 926 showed it). At the top of a row's
+// first column, the break before the citation beside it sends the note to
+// the next column, which sends it on to the next page (the float stood
+// 0.8pt past the foot: nothing sent the citation on). In both documents
+// the float stands on page 2, its note on page 3.
 TEST(FloatsRandomDocuments, ASideFloatPastAColumnANoteBelowItShortensGoesOnWithItsAnchor)
 {
     expectWordsOnPages("side-float-near-a-column-top-that-a-note-cited-below-it-shortens-goes-on-with-its-anchor.fo", 3,
                        { { "p0w15", 2 }, { "f0w0", 2 }, { "n0bw0", 3 } });
+    expectWordsOnPages("side-float-opening-a-column-sends-a-note-cited-beside-it-to-the-next-page.fo", 3,
+                       { { "p0w77", 1 }, { "f0w0", 2 }, { "f1w0", 2 }, { "n0bw0", 3 } });
     EXPECT_EQ(documentFault(randomFloatDocument(926), nullptr, {.overlaps = true, .sideFloatsPastFoot = true}), "");
 }
 
