@@ -3848,6 +3848,20 @@ TEST(FloatsRandomDocuments, AKeptBlockBelowAFloatLeavingNoRoomForALineBreaksItsK
                                  seeds);
 }
 
+// A float of that kind anchored below the kept block's first line, where
+// the lines above its anchor's fit without it: no break but the one before
+// all the content was found, which would leave the page nothing, and the
+// block stood below the float, cut off past the foot. The float gives way
+// to those lines and goes on with its anchor's line, to the top of the
+// next page.
+TEST(FloatsRandomDocuments, AKeepFloatBelowAKeptBlocksFirstLineGivesWayToTheLinesAboveItsAnchor)
+{
+    const char* file = "keep-float-below-a-kept-spans-first-line-gives-way-to-the-lines-above-its-anchor.fo";
+    expectWordsOnPages(file, 5, { { "p8w21", 3 }, { "f7w0", 4 }, { "p8w22", 4 }, { "p8w36", 5 } });
+    const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + file);
+    EXPECT_EQ(documentFault(doc, nullptr, {.edgeOverlaps = true, .floatsOutside = true}), "");
+}
+
 // A line a balancing carries into the next column, where a before float
 // and a side float of move kind next went with it, stood below the before
 // float beside the side float when the restart that would lay it out
