@@ -2603,17 +2603,23 @@ TEST(FloatsRandomDocuments, AFloatCrowdingItsAnchorAtAColumnTopGoesOnPastTheNote
     }
 }
 
-// A side float a line below a column's top, taller than the column that a
-// note cited below its anchor shortens but no taller than the column
-// without it: the break before its anchor sends the note on too, so the
-// next column holds the float at its top. Measured against the shortened
-// column it seemed to gain nothing there, its anchor stayed, and with the
-// note gone on all the same it stood past the foot of a column that holds
-// it (generated seed 926 showed it).
+// A side float near a column's top, taller than the column that a note
+// cited below its anchor shortens but no taller than the column without
+// it. A line below the top, the break before its anchor sends the note on
+// too, so the next column holds the float at its top: measured against the
+// shortened column it seemed to gain nothing there, its anchor stayed, and
+// with the note gone on all the same it stood past the foot of a column
+// that holds it (generated seed 926 showed it). At the top of a row's
+// first column, the break before the citation beside it sends the note to
+// the next column, which sends it on to the next page (the float stood
+// 0.8pt past the foot: nothing sent the citation on). In both documents
+// the float stands on page 2, its note on page 3.
 TEST(FloatsRandomDocuments, ASideFloatPastAColumnANoteBelowItShortensGoesOnWithItsAnchor)
 {
     expectWordsOnPages("side-float-near-a-column-top-that-a-note-cited-below-it-shortens-goes-on-with-its-anchor.fo", 3,
                        { { "p0w15", 2 }, { "f0w0", 2 }, { "n0bw0", 3 } });
+    expectWordsOnPages("side-float-opening-a-column-sends-a-note-cited-beside-it-to-the-next-page.fo", 3,
+                       { { "p0w77", 1 }, { "f0w0", 2 }, { "f1w0", 2 }, { "n0bw0", 3 } });
     EXPECT_EQ(documentFault(randomFloatDocument(926), nullptr, {.overlaps = true, .sideFloatsPastFoot = true}), "");
 }
 
@@ -3840,6 +3846,20 @@ TEST(FloatsRandomDocuments, AKeptBlockBelowAFloatLeavingNoRoomForALineBreaksItsK
     expectEdgeFloatsInTheirParts({ "floats-kept-block-below-a-float-leaving-no-room-for-a-line-breaks-its-keep",
                                    "floats-kept-span-moved-below-a-float-leaving-no-room-for-a-line-breaks-its-keep" },
                                  seeds);
+}
+
+// A float of that kind anchored below the kept block's first line, where
+// the lines above its anchor's fit without it: no break but the one before
+// all the content was found, which would leave the page nothing, and the
+// block stood below the float, cut off past the foot. The float gives way
+// to those lines and goes on with its anchor's line, to the top of the
+// next page.
+TEST(FloatsRandomDocuments, AKeepFloatBelowAKeptBlocksFirstLineGivesWayToTheLinesAboveItsAnchor)
+{
+    const char* file = "keep-float-below-a-kept-spans-first-line-gives-way-to-the-lines-above-its-anchor.fo";
+    expectWordsOnPages(file, 5, { { "p8w21", 3 }, { "f7w0", 4 }, { "p8w22", 4 }, { "p8w36", 5 } });
+    const std::string doc = fileText(std::string(OYL_TEST_DATA_DIR "/float-documents/") + file);
+    EXPECT_EQ(documentFault(doc, nullptr, {.edgeOverlaps = true, .floatsOutside = true}), "");
 }
 
 // A line a balancing carries into the next column, where a before float

@@ -69,12 +69,11 @@ bool isFloatHandled(const Area*)
     // floats is measured. One that a rollback keeps while its anchor is
     // laid out again (its taken-over mark, set only then) still counts
     // where it stood until the replay meets the anchor and makes the float
-    // anew, unmarked. Ending the measure at it, even only while content is
-    // laid out again, lets the replay fill the part further, which the
-    // breaks after it are not ready for: a float as tall as its column
-    // stood past the foot of the column that a note cited beside it
-    // shortened, and a kept span whose before float went on to the next
-    // page left its lines below that float's room, past the page's foot.
+    // anew, unmarked. Ending the measure at it while content is laid out
+    // again lets the replay fill the part further, which several breaks
+    // after it are not ready for yet: floats of kept lines stood on other
+    // pages than their anchors, ahead of them, past their flows' feet and
+    // under before floats.
     return false;
 }
 

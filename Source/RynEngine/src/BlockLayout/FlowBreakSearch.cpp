@@ -1351,12 +1351,14 @@ bool BreakSearch::findCutFloats(KwLength limit)
 
 // Whether the side float `f`, not moving on, stands past `foot` in a page's
 // flow where a break sends the text after it, and the notes cited there,
-// to the next page (before a row's last column a break moves text within
-// the page).
+// to the next page. Before a row's last column a break moves that text
+// into the next column, whose notes still stand at this page's foot; but
+// that column, finding them risen into this column's float, breaks before
+// their citations in turn, and the notes go on to the next page.
 bool BreakSearch::standsPastFootForNotesToGoOn(const Area& f, KwLength foot) const
 {
     const KwLength top = f.getPosition(RySide(RY_SIDE_BEFORE));
-    const bool pageBreak = isPageOfOneColumn() || inSpan_ || isLastColumn();
+    const bool pageBreak = isPageOfOneColumn() || inSpan_ || colCount_ > 1;
     return isPageFlow_ && !balancing_ && pageBreak && !top.isAuto() && !f.getBPDim().isAuto() && !foot.isAuto()
         && top + f.getBPDim() > foot + KwLength::fromPoints(kTolerance)
         && BreakServices::getFloatState(&f) < Floats::kMovesOn;

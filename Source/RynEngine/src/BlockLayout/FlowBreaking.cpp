@@ -747,8 +747,11 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
             // the next page alike, leaving this one nothing: the break
             // found below it stands (dropped with it, nothing was split
             // and the content past the foot was cut off).
-            if (f != kept || !found || found == kept || nothingWouldStay(found))
+            if (f != kept || !found || found == kept || nothingWouldStay(found)) {
+                if (!balancing)
+                    Floats::keepFloatsGiveWayToLinesAboveTheirAnchors(*this);
                 return KwPtr<Area>(); // nothing would stay on this page
+            }
             f = found;
         }
     }

@@ -2470,6 +2470,46 @@ void beforeFloatsGiveWayToUnbrokenContent(FlowReferenceArea& flow, const Area* b
     giveWayAndLayOutAgain(flow, giving);
 }
 
+bool keepFloatsGiveWayToLinesAboveTheirAnchors(FlowReferenceArea& flow)
+{
+    if (!flow.getFContext() || !kw_cast<NormalFlowReferenceArea>(&flow))
+        return false;
+    KwLength limit = flow.getAmountLimit();
+    if (const KwLength whole = flow.AbsoluteReferenceArea::getAmountLimit();
+        !limit.isAuto() && !whole.isAuto() && whole > limit)
+        limit = whole;
+    if (limit.isAuto())
+        return false;
+    std::vector<GivingWay> giving;
+    for (const KwPtr<Area>& f : flow.getPlacedFloats()) {
+        if (isClosedOrDeferred(f.get()))
+            continue;
+        const FloatPlacement p = edgePlacementOf(*f, flow);
+        const Area* anchor = anchorAreaOf(*f);
+        const FObject* fo = f->getGeneratedBy();
+        if (p.getBlockSide() != KwName(KN_before) || p.getMoveKind() != MoveKind::kKeep || !anchor
+            || !anchor->isDescendantOf(&flow) || !fo)
+            continue;
+        const Area* line = anchor->isInlineLevel() ? anchor->getContainingLineArea() : anchor;
+        if (!line || line->isLeadingIn(&flow))
+            continue;
+        // Only where the lines above the anchor's fit without the float:
+        // the break then comes at the anchor's line, and the float goes on
+        // with it (a break far above it sent the float pages ahead).
+        float top = 0;
+        for (const Area* a = line; a && a != &flow; a = a->getParentArea())
+            top += stackedBeforeOffset(*a);
+        const float room = outerExtent(*f) + edgeLength(p.getBlockMargin(KwName(KN_after)));
+        if (top - room > limit.getValue() + kEpsilon)
+            continue;
+        giving.push_back({ f.get(), fo->getComputedProperty(FPName(KwName(KN_kwr_float_move))) });
+    }
+    if (giving.empty())
+        return false;
+    giveWayAndLayOutAgain(flow, giving);
+    return true;
+}
+
 namespace {
 
 std::vector<const Area*> linesKeptWith(const Area& line);

@@ -275,6 +275,16 @@ RYNENGINE_API void releaseOpeningLineHold(FlowReferenceArea& flow);
 // way, or when the restart is refused.
 RYNENGINE_API void beforeFloatsGiveWayToUnbrokenContent(FlowReferenceArea& flow, const Area* breakArea = nullptr);
 
+// The break search of a page's flow found no break but before its content,
+// which would leave the page nothing: before floats that keep with their
+// anchors, anchored in lines below the flow's first, take the room above
+// those lines. Where those lines fit the flow without it, such a float is
+// closed and the flow laid out again from its start (the call then does
+// not return): the lines above its anchor's line stand at the top, and the
+// break before that line takes the float on with it. False when no such
+// float is open, or when the restart is refused.
+RYNENGINE_API bool keepFloatsGiveWayToLinesAboveTheirAnchors(FlowReferenceArea& flow);
+
 // A side float of fixed height anchored in `flow` stands past the flow's
 // foot, below the open before floats at its top, and would end within
 // `room` (the flow's extent, in its own offsets) above the open after floats
