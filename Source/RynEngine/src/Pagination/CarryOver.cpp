@@ -590,6 +590,12 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
                     // its page is completed).
                     if (FootnoteSplit::splitTallNote(first))
                         footnotesMoved = true;
+                } else if (first && lastPage && !columnStage && FootnoteSplit::splitOverfullNote(piece)) {
+                    // Notes carried to the last page once its text has
+                    // ended go on again from where the room the text
+                    // leaves them ends (no break search sees them there:
+                    // a table row that could not be cut stood over them).
+                    footnotesMoved = true;
                 }
                 continue;
             }
