@@ -9,6 +9,7 @@
 #include "Pagination/CarryOverFits.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace RynEngine::FootnoteQueue {
 
@@ -62,25 +63,29 @@ Area* citationOfNoteNotStandingNext(const Area* waiting, const Area* flow, const
         return nullptr;
     const float page = region->getBPDim().getValue()
         - CarryOverFits::known(FootnoteRegionBox::blockOutset(waiting)).getValue();
-    float ahead = 0;
+    // The queued notes are shared out over the next page's columns as the
+    // carry-over places them there: each column beside one line of text,
+    // a note cut at the last place that fits what a column has left, or
+    // begun in the next column where none does. (Summed up as one length,
+    // the room the cuts leave unused at each column's foot was counted,
+    // and a note that could not begin on that page passed as beginning
+    // there: its citing line stayed, and it stood two pages after it.)
+    std::vector<FootnoteColumnSplit::NoteShape> shapes;
     for (Area* a : FootnoteColumns::notesOf(const_cast<Area*>(waiting))) {
         auto* note = kw_cast<FootnoteArea>(a);
-        const float extent = CarryOverFits::known(CarryOverFits::extentOf(a)).getValue();
         Area* citation = note && note->getCitation() ? note->getCitation()->getLastContinued() : nullptr;
-        if (citation && citation->isDescendantOf(flow)) {
-            // The citing line takes its leading too on the next page
-            // (counted by its extent alone, notes that overfill that page
-            // by less than the leading passed as beginning there).
-            const Area* line = citation->getContainingLineArea();
-            const float text = line ? lineRoom(line) : CarryOverFits::known(citation->getBPDim()).getValue();
-            const FootnoteColumnSplit::NoteShape shape = FootnoteColumnSplit::shapeOf(a);
-            // A carried note, leading or behind others, is cut where its
-            // room ends on the next page: its first block must begin there.
-            const float first = shape.cuts.empty() ? extent : shape.cuts.front().offset;
-            if (ahead + first > float(std::max(columns, 1)) * (page - text) + CarryOverFits::kTolerance)
-                return citation;
-        }
-        ahead += extent;
+        shapes.push_back(FootnoteColumnSplit::shapeOf(a));
+        if (!citation || !citation->isDescendantOf(flow))
+            continue;
+        // The citing line takes its leading too on the next page
+        // (counted by its extent alone, notes that overfill that page
+        // by less than the leading passed as beginning there).
+        const Area* line = citation->getContainingLineArea();
+        const float text = line ? lineRoom(line) : CarryOverFits::known(citation->getBPDim()).getValue();
+        std::vector<int32_t> starts;
+        FootnoteColumnSplit::fill(shapes, page - text, 0, nullptr, &starts);
+        if (starts.back() >= std::max(columns, 1))
+            return citation;
     }
     return nullptr;
 }

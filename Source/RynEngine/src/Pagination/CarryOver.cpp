@@ -197,6 +197,17 @@ bool breakAllowedAfterCitationWithin(Area* citation, const Area* flow, KwLength 
     return !(room + slack < known(flow->getContentAmount().getLength()));
 }
 
+// What of a note must stand where it begins: all of it, or, where it may
+// be cut, its part up to its first cut (a piece placed on its page or
+// column cuts a note that runs past the room there; sent on whole, a note
+// taller than a column went on from every piece it did not lead, two
+// pages after its citation).
+KwLength leastBeginning(const Area* note)
+{
+    const FootnoteColumnSplit::NoteShape shape = FootnoteColumnSplit::shapeOf(note);
+    return shape.cuts.empty() ? CarryOverFits::extentOf(note) : KwLength::fromPoints(shape.cuts.front().offset);
+}
+
 // Whether a float is anchored anywhere in the flow.
 bool holdsFloatAnchor(const Area* flow)
 {
@@ -549,7 +560,8 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
                 }
                 notesAhead += noteExtent;
                 if (!breakArea && !regionShrank && walked > 1 && (columnStage || lastColumn)
-                    && room - CarryOverFits::extentOf(note) < KwLength::fromPoints(-kTolerance)
+                    && room - (firstPiece ? CarryOverFits::extentOf(note) : leastBeginning(note))
+                        < KwLength::fromPoints(-kTolerance)
                     && !(firstPiece
                         && fitsBesideFloatsGoingOn(columnStage, stage, piece, noteExtent, notesAhead)))
                     splitAt = note;
@@ -578,6 +590,12 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
                     // its page is completed).
                     if (FootnoteSplit::splitTallNote(first))
                         footnotesMoved = true;
+                } else if (first && lastPage && !columnStage && FootnoteSplit::splitOverfullNote(piece)) {
+                    // Notes carried to the last page once its text has
+                    // ended go on again from where the room the text
+                    // leaves them ends (no break search sees them there:
+                    // a table row that could not be cut stood over them).
+                    footnotesMoved = true;
                 }
                 continue;
             }
