@@ -5410,6 +5410,24 @@ TEST(FloatsRandomDocuments, AFloatBesideWhichTheWordsBeforeItNoLongerFitGoesBelo
         EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, anchors), "") << "seed " << seed;
 }
 
+// The same where no part holds the float below that line (a box 10pt
+// shorter than its column or span), or this part has no room for it there:
+// the float stayed level with the line, and its anchor at the line's front
+// while the words before the float went on (in a column, in a span and on
+// a page of one column, at the top of a part or far down it). The float
+// still stands level with the block's first line, but its anchor
+// goes on with those words into the line that holds them, one or more
+// lines below (the layout case floats-side-float-no-part-holds-below-its-
+// line-keeps-its-anchor-with-its-words). A break between the lines sends
+// the lines beside the float on with its anchor (seed 608, in the test of
+// floats taller than the columns their note shortens).
+TEST(FloatsRandomDocuments, AFloatNoPartHoldsBelowTheLineOfTheWordsBeforeItKeepsItsAnchorWithThem)
+{
+    const Checks anchors{.anchors = true};
+    for (const uint32_t seed : { 113u, 323u, 463u, 741u, 859u, 1102u })
+        EXPECT_EQ(documentFault(randomFloatDocument(seed), nullptr, anchors), "") << "seed " << seed;
+}
+
 // Lines laid out beside an auto-move float, then moved whole to the next
 // page by a keep while the float is held at the foot of the page before,
 // kept the width they were broken to beside it: the moved column holds no

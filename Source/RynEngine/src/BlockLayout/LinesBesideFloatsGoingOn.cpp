@@ -45,6 +45,17 @@ bool textGoesOnWithoutAnchor(const Area& floatArea, const KwNode& anchor, const 
     return fo && text && text != fo && !fo->isDescendantOf(text) && text->isPrecedingOf(fo);
 }
 
+// Whether the float stands level with its block's first line while its
+// anchor, gone on with the words before it into a later line of the block,
+// goes on at the break `at` (see levelWithOpeningLine in the float's
+// record): the float is laid out again where its anchor goes, and the
+// first line stays.
+bool anchorGoesOnFromItsOpeningLine(const Area& floatArea, const KwNode& anchor, const Area& at)
+{
+    const Floats::RelativeFloatRecord* rec = Floats::getFloatRecord(&floatArea);
+    return rec && rec->levelWithOpeningLine && (isInside(&anchor, &at) || precedes(&at, &anchor));
+}
+
 // The line's extent in its flow, from its space before (a float ending
 // within that space narrows it).
 void lineExtent(const NormalArea& line, float& top, float& bottom)
@@ -72,7 +83,7 @@ Area* lineLeftBesideAFloatGoingOn(FlowReferenceArea& flow, const Area& at)
         const KwLength pos = c->getPosition(RySide(RY_SIDE_BEFORE));
         const KwLength dim = c->getBPDim();
         if (!anchor || !isInside(anchor, &flow) || pos.isAuto() || dim.isAuto()
-            || !textGoesOnWithoutAnchor(*c, *anchor, at))
+            || !(textGoesOnWithoutAnchor(*c, *anchor, at) || anchorGoesOnFromItsOpeningLine(*c, *anchor, at)))
             continue;
         const float floatTop = pos.getValue();
         const float floatFoot = floatTop + dim.getValue();

@@ -68,6 +68,26 @@ bool levelWithItsLine(
         || !(prev.anchor == before || prev.anchor->isDescendantOf(before));
 }
 
+// The first line of the anchor's block that `f` stands level with, its
+// anchor standing behind the words before it there or gone on with them
+// into a later line of the block (see levelWithOpeningLine in the float's
+// record); null when it stands by its anchor's line as any float does, or
+// that first line is not in `flow` (a break came between the lines).
+const Area* levelWithOpeningLine(const RelativeFloatArea& f, const Area& line, const Area& flow)
+{
+    if (!recordOf(f).levelWithOpeningLine || !line.isLineArea())
+        return nullptr;
+    const Area* first = &line;
+    while (!first->isFirst()) {
+        const Area* before = first->getPreviousContinued();
+        if (!before || !before->isLineArea() || !before->isDescendantOf(&flow)
+            || before->getContainingReferenceArea() != line.getContainingReferenceArea())
+            return nullptr;
+        first = before;
+    }
+    return first;
+}
+
 bool placeAnchor(const Area& flow, const RelativeFloatArea& f, const Area& anchor, KwName side,
     float marginBefore, const Previous& prev, AnchorPlace& place)
 {
@@ -85,6 +105,10 @@ bool placeAnchor(const Area& flow, const RelativeFloatArea& f, const Area& ancho
     if (line->isDescendantOf(&flow)) {
         place.inside = true;
         place.pos = orZero(line->getPosition(RySide(RY_SIDE_BEFORE)));
+        if (const Area* opening = levelWithOpeningLine(f, *line, flow)) {
+            place.pos = orZero(opening->getPosition(RySide(RY_SIDE_BEFORE)));
+            place.off = 0;
+        }
         if (place.pos + place.off > 0)
             place.off += marginBefore;
     } else if (line->isPrecedingOf(&flow)) {

@@ -262,6 +262,17 @@ bool reachesPastAnyPartBelowItsLine(const RelativeFloatArea& f, const Area& flow
         && top - end.getValue() + orZero(f.getBPDim()) > room + kFootTouch;
 }
 
+bool fitsAnEmptyPartLevelWithItsLine(const RelativeFloatArea& f, const Area& flow)
+{
+    const Area* region = regionOfColumnFlow(flow);
+    const Area* line = anchorLineOf(f);
+    const float reach = line ? reachBelowItsLine(f, flow) : -1;
+    if (!region || reach < 0)
+        return false;
+    const float above = std::max(0.0f, keptFloatsAbove(f, flow)) + keptLinesAbove(*line);
+    return reach + above <= roomBelowOpeningLine(*line, *region) + kFootTouch;
+}
+
 void reportFloatsNoPartHolds(Area* page)
 {
     if (!page)

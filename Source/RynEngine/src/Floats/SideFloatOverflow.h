@@ -47,6 +47,14 @@ bool standsPastAnyPartBelowOpeningLine(const RelativeFloatArea& f, const Area& f
 // still being filled is taken to stand where the flow's content ends.
 bool reachesPastAnyPartBelowItsLine(const RelativeFloatArea& f, const Area& flow);
 
+// Whether an empty part of the page's region that the anchor's line of the
+// side float `f` opens (less the notes cited in that line alone) holds the
+// float level with that line, as it stands in `flow` now: below the before
+// floats that keep with the line, or the lines a keep binds to it, which
+// stand above it in any such part. False for a flow that is not a column
+// or span of a page, or a float not level with or below its line.
+bool fitsAnEmptyPartLevelWithItsLine(const RelativeFloatArea& f, const Area& flow);
+
 // Whether the anchor's line of the side float `f` opens `flow`: it stands
 // at the flow's top, or below nothing but before floats that keep with it
 // (anchored in it or in lines kept with it), which stand above it in any

@@ -271,6 +271,16 @@ bool standsPastTheFoot(const Area& floatArea, const Area& flow)
         && top + dim > limit + KwLength::fromPoints(0.01f);
 }
 
+// Whether the flow is a column or span of a page below or after another
+// (a span, or the row's earlier column): a break above its first line
+// leaves that part on the page, and this one may go on whole.
+bool followsAnotherPart(const Area& flow)
+{
+    const Area* part = flow.getParentArea();
+    const Area* before = part ? part->getPreviousSiblingArea() : nullptr;
+    return before && (kw_cast<const ColumnReferenceArea>(before) || kw_cast<const SpanReferenceArea>(before));
+}
+
 // The anchor goes behind the text before the float: the float no longer
 // stands beside the whole line but below it, and the line keeps its whole
 // width and its words. Where no part of the page holds the float below the
@@ -278,6 +288,15 @@ bool standsPastTheFoot(const Area& floatArea, const Area& flow)
 // for it there, it stays level with the line, as before: the break search
 // sends such a float on with its line, level with it at the next part's
 // top (measured below a block's first line, it stood past the foot).
+// Where an empty part holds it level with the block's first line, its
+// anchor stays behind those words, which no longer fit beside it and go on
+// into the block's next lines, taking the anchor along: left at the line's
+// front, it stood in a line that holds none of the float's text. (One that
+// no part holds even there keeps its anchor at the front: the break search
+// places it and its line by that line. So does one that this part does not
+// hold while that line opens the page's flow, or a row's first column: the
+// break that sends its anchor on could not take the first line along, left
+// narrowed beside nothing.)
 void placeBelowItsLine(const FObject& fo, Area& floatArea, Area& flow, Area& anchor, Area& line)
 {
     const auto* relativeFloat = kw_cast<const RelativeFloatArea>(&floatArea);
@@ -290,6 +309,13 @@ void placeBelowItsLine(const FObject& fo, Area& floatArea, Area& flow, Area& anc
         && !standsPastTheFoot(floatArea, flow))
         return;
     moveAnchor(anchor, front);
+    placeFloatAgain(fo, floatArea, flow, line);
+    RelativeFloatRecord* rec = line.isFirst() ? editFloatRecord(&floatArea) : nullptr;
+    if (!rec || !SideFloatOverflow::fitsAnEmptyPartLevelWithItsLine(*relativeFloat, flow)
+        || (standsPastTheFoot(floatArea, flow) && line.isLeadingIn(&flow) && !followsAnotherPart(flow)))
+        return;
+    rec->levelWithOpeningLine = true;
+    moveAnchor(anchor, nullptr);
     placeFloatAgain(fo, floatArea, flow, line);
 }
 
@@ -361,6 +387,7 @@ void openInPlace(FObject& fo, FContext& ctx, Area& old, std::unique_ptr<FContext
     rec->leftPageAboveCarriedNotes = was->leftPageAboveCarriedNotes;
     rec->gaveWayToSideFloat = was->gaveWayToSideFloat;
     rec->waitsClosedForAnchor = was->waitsClosedForAnchor;
+    rec->levelWithOpeningLine = was->levelWithOpeningLine;
     rec->placement = sideFloatPlacementOf(fo, *flow, *floatArea);
     // The finish reads it: the float is only placed again.
     rec->remadeInPlace = true;

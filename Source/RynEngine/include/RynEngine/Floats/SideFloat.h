@@ -88,6 +88,7 @@ public:
         , leftPageAboveCarriedNotes(o.leftPageAboveCarriedNotes)
         , gaveWayToSideFloat(o.gaveWayToSideFloat)
         , waitsClosedForAnchor(o.waitsClosedForAnchor)
+        , levelWithOpeningLine(o.levelWithOpeningLine)
     {
     }
 
@@ -137,6 +138,11 @@ public:
     // stays closed wherever it is carried until that anchor is made again
     // (reopened, it took the room of a part ahead of its anchor).
     bool waitsClosedForAnchor = false;
+    // The words before it in its block's first line did not fit beside it,
+    // and it stays level with that line (no part, or not this one, holds
+    // it below), while its anchor goes on with those words into a later
+    // line of the block.
+    bool levelWithOpeningLine = false;
     // To be laid out again where it stands, for its anchor laid out before
     // a restart: the anchor, the place in the flow and the float's state
     // stay, its content is made anew (not copied with the area).
