@@ -209,7 +209,7 @@ private:
     // balancing); `room` elsewhere.
     KwLength roomUpToTheRegion(KwLength room) const;
     // The break `result` (a break that leaves a float that findCutFloats
-    // found cut), or the one before that float's anchor line as
+    // found cut, or none), or the one before that float's anchor line as
     // keptAnchorLineOpeningAPartThatHoldsIt finds it, where no break before
     // the anchor keeps text above it.
     Area* breakBeforeKeptAnchorLine(Area* result);
@@ -221,7 +221,8 @@ private:
     // float fits once the floats that go on with `result` leave: open
     // before and after floats anchored from there on, and floats held
     // above such anchors (they go on with them where they leave a side
-    // float cut).
+    // float cut). A null `result` (no break) takes none on, and the open
+    // after floats take the part's foot.
     Area* keptAnchorLineOpeningAPartThatHoldsIt(const Area* result) const;
     // Whether a side float that moved on for room is anchored at or after
     // `h`: a break there takes its anchor along, and the float, which keeps
@@ -1471,6 +1472,13 @@ Area* BreakSearch::avoidCutFloat(Area* result)
 {
     if (result && avoidsCutFloatsInBalancing() && clearBest_ && leavesFloatCut(result, limit_))
         return clearBest_;
+    // The text fits but for a side float cut at the foot, and no break
+    // before its anchor was found: orphans or widows bind the anchor's line
+    // to the lines above it. They give way as below, the line going on with
+    // the float (left here, the float stood past the foot, or under the
+    // after floats that take the part's foot).
+    if (!result && floatLeftCut_ && !forcedOverflow_ && !balancing_)
+        return breakBeforeKeptAnchorLine(nullptr);
     if (!result || forcedOverflow_)
         return result;
     if (balancing_)
@@ -1589,11 +1597,12 @@ Area* BreakSearch::breakBeforeKeptAnchorLine(Area* result)
     // widows bind the anchor's line to the lines above. They give way where
     // that line opens the next column or page with the float below it,
     // rather than leave the float standing past the foot.
+    // No break (`result` null) leaves every float of the part here.
     if ((!clearBest_ || clearBest_->isLeadingIn(r_)) && !inSpan_
         && (avoidsCutFloatsInBalancing() || avoidsCutFloatsInOverflow())
-        && leavesFloatCut(result, limit_))
+        && (result ? leavesFloatCut(result, limit_) : findCutFloats(limit_)))
         if (Area* line = keptAnchorLineOpeningAPartThatHoldsIt(result);
-            line && BreakLayout::precedes(line, result))
+            line && (!result || BreakLayout::precedes(line, result)))
             return line;
     return result;
 }
@@ -1716,8 +1725,11 @@ KwLength BreakSearch::roomUpToTheRegion(KwLength room) const
 Area* BreakSearch::keptAnchorLineOpeningAPartThatHoldsIt(const Area* result) const
 {
     const KwLength tolerance = KwLength::fromPoints(kTolerance);
-    KwLength freed = KwLength::fromPoints(Floats::openEdgeFloatsGoingOnExtent(*r_, *result));
-    if (const auto* ref = kw_cast<AbsoluteReferenceArea>(r_))
+    KwLength freed = KwLength::fromPoints(result ? Floats::openEdgeFloatsGoingOnExtent(*r_, *result) : 0.0f);
+    // With no break, every open after float stays and takes the part's foot.
+    const KwLength foot
+        = result ? limit_ : limit_ - KwLength::fromPoints(Floats::openAfterFloatsExtent(*r_));
+    if (const auto* ref = result ? kw_cast<AbsoluteReferenceArea>(r_) : nullptr)
         for (const KwPtr<Area>& f : ref->getPlacedFloats()) {
             const KwNode* anchor = BreakServices::getFloatAnchor(f.get());
             if (anchor && BreakServices::getFloatState(f.get()) == Floats::kFloatHeld
@@ -1734,7 +1746,7 @@ Area* BreakSearch::keptAnchorLineOpeningAPartThatHoldsIt(const Area* result) con
             && std::find(cutFloatAnchors_.begin(), cutFloatAnchors_.end(), anchor)
                 != cutFloatAnchors_.end()
             && !top.isAuto() && !c->getBPDim().isAuto()
-            && top + c->getBPDim() - freed > limit_ + tolerance;
+            && top + c->getBPDim() - freed > foot + tolerance;
     }
     if (!cut)
         return nullptr;

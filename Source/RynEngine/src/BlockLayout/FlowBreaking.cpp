@@ -357,8 +357,9 @@ bool belowASpan(const Area& column)
 // The break before a kept float's anchor line leaves the side floats
 // anchored above that line in this part. One of them that stands cut past
 // the foot where an empty part would hold it (a box of fixed height) moves
-// the break up to its own anchor's line: that line takes it on whole, and
-// the kept float's line goes on too. The earliest such line decides; none
+// the break up to its own anchor's line (to its anchor itself where that
+// opens a block, ahead of the block's first line): that line takes it on
+// whole, and the kept float's line goes on too. The earliest such line decides; none
 // that opens the flow (nothing would stay), unless the flow is a column of
 // a row below a span, too short for the float below its line, where a
 // fresh page's region holds it: what stands above the row stays, and the
@@ -379,7 +380,10 @@ Area* keptBreakAboveCutSideFloats(FlowReferenceArea& flow, Area* kept)
     Area* at = kept;
     for (Area* c = flow.getFirstChildArea(); c && !limit.isAuto(); c = c->getNextSiblingArea()) {
         KwNode* anchor = kw_cast<RelativeFloatArea>(c) ? BreakServices::getFloatAnchor(c) : nullptr;
-        Area* line = anchor && anchor->isArea() ? static_cast<Area*>(anchor)->getContainingLineArea() : nullptr;
+        Area* anchorArea = anchor && anchor->isArea() ? static_cast<Area*>(anchor) : nullptr;
+        Area* line = !anchorArea ? nullptr
+            : kw_cast<BlockAnchorArea>(anchorArea) ? anchorArea
+                                                    : anchorArea->getContainingLineArea();
         if (!line || !BreakLayout::isInside(line, &flow) || !BreakLayout::precedes(line, at))
             continue;
         const bool cut = line->isLeadingIn(&flow)
