@@ -754,6 +754,13 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
             if (f != kept || !found || found == kept || nothingWouldStay(found)) {
                 if (!balancing)
                     Floats::keepFloatsGiveWayToLinesAboveTheirAnchors(*this);
+                // The lines opening the flow stay, and so does a side
+                // float of theirs: the after floats it reaches into that
+                // may move on give way (left, they stood over it).
+                if (!balancing && Floats::openAfterFloatsExtent(*this) > kTolerance)
+                    if (Area* side = sideFloatCutPastFoot(*this, nullptr))
+                        Floats::afterFloatsGiveWayToSideFloat(
+                            *this, *side, AbsoluteReferenceArea::getAmountLimit().getValue(), true);
                 return KwPtr<Area>(); // nothing would stay on this page
             }
             f = found;

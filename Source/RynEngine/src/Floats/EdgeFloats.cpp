@@ -2590,7 +2590,8 @@ void afterFloatsGiveWayToSideFloat(FlowReferenceArea& flow, Area& sideFloat, flo
     // than the room left above such an after float goes on with its float
     // all the same.) Where the flow finds no break at all, the float's
     // line stays here whatever happens: the after floats anchored before it
-    // that may move on give way too (left, they stood over it).
+    // and those carried in below it that may move on give way too (left,
+    // they stood over it).
     const float refIPD = edgeLength(flow.getIPDim());
     const float refBPD = edgeLength(flow.getBPDim());
     const EdgeFloatSpan reach = spanOf(sideFloat, refIPD, refBPD);
@@ -2614,6 +2615,7 @@ void afterFloatsGiveWayToSideFloat(FlowReferenceArea& flow, Area& sideFloat, flo
         const bool after = anchor
             && ((anchor->isDescendantOf(&flow) && sideAnchor->isPrecedingOf(anchor))
                 || (unbroken && anchor->isDescendantOf(&flow) && anchor->isPrecedingOf(sideAnchor))
+                || (unbroken && carriedBelow)
                 || edgeAnchorDropped(*anchor, flow) || (carriedBelow && holdsNoPart()));
         if (fo && after && (kind == MoveKind::kDefer || kind == MoveKind::kShift || kind == MoveKind::kNext)
             && inlineOverlap(reach, span) && span.blockStart < reach.blockEnd - kEpsilon) {

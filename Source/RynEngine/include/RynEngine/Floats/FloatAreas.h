@@ -307,7 +307,8 @@ RYNENGINE_API void beforeFloatsGiveWayToSideFloat(FlowReferenceArea& flow, const
 // part that reach into it from below give way too, and it may end past the
 // foot where no after float stays (those giving way carried in or anchored
 // after it). `unbroken`: the flow finds no break, so the float's line stays
-// here; those anchored before it that may move on give way as well.
+// here; those anchored before it and those carried in below it that may
+// move on give way as well.
 // Nothing changes else.
 RYNENGINE_API void afterFloatsGiveWayToSideFloat(FlowReferenceArea& flow, Area& sideFloat, float room,
                                                  bool unbroken = false);
