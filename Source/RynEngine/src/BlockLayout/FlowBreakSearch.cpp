@@ -251,6 +251,15 @@ private:
     {
         return balancing_ && isPageFlow_ && colCount_ > 1 && colNum_ % colCount_ != 0;
     }
+    // A row's last column searched unbalanced and without floats looks for
+    // cut side floats too: one anchored there that stood past the page's
+    // foot, where it cannot be cut, was left so, as no later column takes
+    // it. Its anchor's line goes on with it, as in a search with floats.
+    bool avoidsCutFloatsInRowsLastColumn() const
+    {
+        return !withFloats_ && !balancing_ && noEarlyExit_ && isPageFlow_ && colCount_ > 1
+            && colNum_ == colCount_;
+    }
     // In the balancing of a page's first column, a break below the page's
     // foot (no earlier one fits the share: a float that cannot be cut takes
     // the room above it) is no share at all: the row would close past the
@@ -882,8 +891,11 @@ BreakSearch::Next BreakSearch::wholeContentFits(Area*& result)
     // be cut there may need the break before its anchor. So may one in the
     // balancing of a row's earlier column that no share of the row holds,
     // though the lines fit the share: left in this column it stood below
-    // its anchor's line past the page's foot.
-    if ((withFloats_ || avoidsCutFloatsInBalancing() || standsOverNotesCitedBelow()) && findCutFloats(limit_)) {
+    // its anchor's line past the page's foot. So may one in a row's last
+    // column.
+    if ((withFloats_ || avoidsCutFloatsInBalancing() || avoidsCutFloatsInRowsLastColumn()
+         || standsOverNotesCitedBelow())
+        && findCutFloats(limit_)) {
         floatLeftCut_ = true;
         return Next::Balance;
     }

@@ -212,8 +212,15 @@ void Columns::switchSpan(FOPageSequence& sequence, bool spans, bool generatedCur
         }
         sequence.finishPage(false, balance, true, nullptr);
         Area* now = mainNormalFlow(context);
-        if (now && now->getContentAmount().getLength().getValue() > now->getAmountLimit().getValue())
+        if (now && now->getContentAmount().getLength().getValue() > now->getAmountLimit().getValue()) {
             sequence.finishPage(false, balance, true, nullptr);
+            // That search may break the row onto a new page (a side float
+            // that no column holds goes on with its anchor's line): the
+            // change then takes place there. Kept on the page left, the
+            // next part opened below a row that had gone on, and its
+            // content stood there and again on the new page.
+            now = mainNormalFlow(context);
+        }
         if (now)
             context->setCurrentArea(now);
     }
