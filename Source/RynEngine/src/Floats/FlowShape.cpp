@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include "Floats/FullFlowRect.h"
 #include "Footnotes/FootnoteRegionBox.h"
 
@@ -86,7 +87,7 @@ bool anchoredAtOrAfter(const Area* floatArea, const Area* area)
 // afterEdge: the float stands at the after edge (roles of before and after
 // exchanged).
 void cutOneFloat(RyCompoundRect& shape, const AxisFrame& frame, const Area& fl, bool flowRequest,
-    bool first, bool afterEdge, float shapeBlockExtent)
+    bool first, bool afterEdge, float shapeBlockExtent, float nearShift)
 {
     const FObject* fo = fl.getGeneratedBy();
     if (!fo)
@@ -108,7 +109,8 @@ void cutOneFloat(RyCompoundRect& shape, const AxisFrame& frame, const Area& fl, 
     const float bpd = shapeLength(fl.getBPDim());
     // The block position of the float's near edge, counted from the edge it
     // stands at.
-    const float nearPos = shapeLength(fl.getPosition(RySide(afterEdge ? RY_SIDE_AFTER : RY_SIDE_BEFORE)));
+    const float nearPos
+        = shapeLength(fl.getPosition(RySide(afterEdge ? RY_SIDE_AFTER : RY_SIDE_BEFORE))) - nearShift;
     const float nearDistance = blockDistance(afterEdge ? KN_after : KN_before);
     const float farDistance = blockDistance(afterEdge ? KN_before : KN_after);
 
@@ -140,19 +142,51 @@ void cutOneFloat(RyCompoundRect& shape, const AxisFrame& frame, const Area& fl, 
     shape.excludeRect(frame.toOwn(is, bs, ie, be));
 }
 
+// The floats of a list that stay with a break before `area`: those ahead
+// of the first one closed, or anchored at or after it (the rest go on).
+size_t stayingCount(const std::vector<KwPtr<Area>>& floats, const Area* area)
+{
+    size_t n = 0;
+    for (; n < floats.size(); ++n) {
+        const int32_t state = stateOf(floats[n].get());
+        if (state == kFloatClosed || state == kFloatDeferred
+            || (state != kFloatHeld && anchoredAtOrAfter(floats[n].get(), area)))
+            break;
+    }
+    return n;
+}
+
+// How far the after floats that stay with a break before `area` sink
+// once the open ones of later anchors go on: each float placed since
+// took the place nearest the edge and raised the earlier ones. Left
+// where they stand, the staying floats left the strip of those going on
+// free at the foot, and the room above the break was measured as if no
+// float stood there at all. (Only for a stack the area holds: a float
+// taller than the area, or pushed past its edge, tells no such room.)
+float afterFloatsSinking(const std::vector<KwPtr<Area>>& floats, size_t staying, float areaExtent)
+{
+    float stay = std::numeric_limits<float>::infinity();
+    float going = stay;
+    for (size_t i = 0; i < floats.size(); ++i) {
+        const KwLength at = floats[i]->getPosition(RySide(RY_SIDE_AFTER));
+        if (stateOf(floats[i].get()) >= kFloatClosed)
+            continue;
+        if (at.isAuto() || at.getValue() < -kShapeTolerance
+            || at.getValue() + shapeLength(floats[i]->getBPDim()) > areaExtent + kShapeTolerance)
+            return 0;
+        float& nearest = i < staying ? stay : going;
+        nearest = std::min(nearest, at.getValue());
+    }
+    return std::isfinite(stay) && std::isfinite(going) && going < stay ? stay - going : 0;
+}
+
 void cutList(RyCompoundRect& shape, const AxisFrame& frame, const std::vector<KwPtr<Area>>& floats,
     bool flowRequest, const Area* area, bool afterEdge, float shapeBlockExtent)
 {
-    bool first = true;
-    for (const KwPtr<Area>& f : floats) {
-        const int32_t state = stateOf(f.get());
-        if (state == kFloatClosed || state == kFloatDeferred)
-            break;
-        if (state != kFloatHeld && anchoredAtOrAfter(f.get(), area))
-            break;
-        cutOneFloat(shape, frame, *f, flowRequest, first, afterEdge, shapeBlockExtent);
-        first = false;
-    }
+    const size_t staying = stayingCount(floats, area);
+    const float sinking = afterEdge && area ? afterFloatsSinking(floats, staying, frame.bpd) : 0;
+    for (size_t i = 0; i < staying; ++i)
+        cutOneFloat(shape, frame, *floats[i], flowRequest, i == 0, afterEdge, shapeBlockExtent, sinking);
 }
 
 // The margin box of a note float: its border rectangle grown by its margins.
