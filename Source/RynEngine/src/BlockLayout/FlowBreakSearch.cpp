@@ -63,8 +63,8 @@ const Area* mainAreaOf(const Area& flow)
 
 // In the balancing of a row of columns, the side float cut at the column's
 // share does not stand better in this column for any share: its box
-// reaches past `room`, the foot of the page's main area, measured from its
-// flow's top; or it is taller than the share, so that the row is shortest
+// reaches past `room`, the room the page's main area leaves the row below
+// what stands above it, measured from its flow's top; or it is taller than the share, so that the row is shortest
 // with the float at the next column's top.
 bool noShareHolds(const Area& sideFloat, KwLength share, KwLength room)
 {
@@ -1291,6 +1291,17 @@ bool BreakSearch::findCutFloats(KwLength limit)
         // column: one a line below its top gains less than a line there,
         // for a page more.
         const KwLength ownRoom = room;
+        // A row below a span has the main area's room only below the span:
+        // a share of the row ends above the main area's foot by the span's
+        // height. (Measured from the main area's top, a float that the row
+        // could not hold below its line seemed to fit a larger share, and
+        // stood past the row's foot over the span below.)
+        KwLength rowRoom = room;
+        if (main) {
+            const KwLength rowTop = r_->getParentArea()->getPosition(RySide(RY_SIDE_BEFORE));
+            if (!rowRoom.isAuto() && !rowTop.isAuto() && rowTop.getValue() > kTolerance)
+                rowRoom -= rowTop;
+        }
         room = roomUpToTheRegion(room);
         // Notes carried from earlier pages alone shorten a page of one
         // column (or a span opening the page): no break here sends them on,
@@ -1347,7 +1358,7 @@ bool BreakSearch::findCutFloats(KwLength limit)
                     : BreakServices::floatStandsCutPastLimit(*r_, *c, foot, partRoom);
             };
             const Floats::RelativeFloatRecord* rec = Floats::getFloatRecord(c);
-            if (standsCut(room) && (!main || noShareHolds(*c, limit, room)) && gainsAPart(*c, *anchor)) {
+            if (standsCut(room) && (!main || noShareHolds(*c, limit, rowRoom)) && gainsAPart(*c, *anchor)) {
                 cutFloatAnchors_.push_back(anchor);
             } else if (pageRoom > room && rec && rec->placement.moveKind == Floats::MoveKind::kKeep
                        && standsCut(pageRoom)) {
