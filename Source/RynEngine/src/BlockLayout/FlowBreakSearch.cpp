@@ -138,6 +138,10 @@ private:
     // A side float anchored before h stands past the limit where it cannot
     // be cut: a break at h leaves it running past the foot.
     bool leavesFloatCut(const Area* h, KwLength limit);
+    // A break at h, right behind the anchors that open a block, would
+    // leave a before float of theirs here while the block's first line,
+    // moved below it, goes on (see the definition).
+    bool keepsOpeningLineBelowOwnBeforeFloat(const NormalAreaWalker& prev, const Area* h) const;
     // The break chosen, or, when it would leave such a float cut, the last
     // candidate before that float's anchor (none while the content fits
     // but for the float; the break chosen when the content overflows and
@@ -974,6 +978,20 @@ bool BreakSearch::floatsBefore(const Area* h) const
             return true;
     }
     return false;
+}
+
+bool BreakSearch::keepsOpeningLineBelowOwnBeforeFloat(const NormalAreaWalker& prev, const Area* h) const
+{
+    // The line found no room under the float and was moved below it: a
+    // break between them kept the float at this part's top while the
+    // block's text went on (from a page's last part to the next page, the
+    // float a page ahead of its text). Held together, the float goes on
+    // with its block to a part with more room, or gives way to the
+    // content. (A part with all of a fresh one's room is only left empty,
+    // and the next offers the same: there the break stays.)
+    return isPageFlow_ && !balancing_ && prev.stop == NormalAreaWalker::StopAfter && prev.area
+        && kw_cast<BlockAnchorArea>(prev.area) && h->hasSideFloatCleared() && !offersAFreshPartsRoom()
+        && Floats::holdsOpenBeforeFloatOfBlockOpening(*r_, *prev.area);
 }
 
 bool BreakSearch::openEdgeFloatsGoOnWith(const Area* h) const
@@ -1934,6 +1952,8 @@ bool BreakSearch::walk(Area*& result)
             if (hFits) {
                 int32_t k = INT_MIN;
                 k = evaluateKeepsBetween(w);
+                if (k < kStrongKeep && keepsOpeningLineBelowOwnBeforeFloat(prev, h))
+                    k = kStrongKeep;
                 if (w.getStartOffsetRange().getLength().isAlmostZero(kTolerance)
                     && (!prev.area
                         || (kw_cast<BlockAnchorArea>(prev.area)

@@ -2935,6 +2935,33 @@ bool holdsOpenBeforeFloatOfAnchorGoneOn(const Area& ref)
     return false;
 }
 
+bool holdsOpenBeforeFloatOfBlockOpening(const Area& ref, const Area& blockAnchor)
+{
+    const auto* area = kw_cast<const AbsoluteReferenceArea>(&ref);
+    if (!area)
+        return false;
+    // The anchors that open the block, up to this one.
+    const KwNode* first = &blockAnchor;
+    for (const KwNode* s = first; s && s->isArea() && kw_cast<const BlockAnchorArea>(static_cast<const Area*>(s));
+         s = s->getPreviousSibling())
+        first = s;
+    if (const KwNode* s = first->getPreviousSibling(); s && s->isArea())
+        return false;
+    for (const KwPtr<Area>& f : area->getPlacedFloats()) {
+        const Area* anchor = kw_cast<AbsoluteFloatArea>(f.get()) && !isClosedOrDeferred(f.get())
+            ? anchorAreaOf(*f) : nullptr;
+        if (!anchor || anchor->getParentNode() != blockAnchor.getParentNode())
+            continue;
+        const FloatPlacement placement = edgePlacementOf(*f, ref);
+        if (placement.getBlockSide() != KwName(KN_before) || placement.getMoveKind() == MoveKind::kKeep)
+            continue;
+        if ((anchor == first || first->isPrecedingOf(anchor))
+            && (anchor == &blockAnchor || anchor->isPrecedingOf(&blockAnchor)))
+            return true;
+    }
+    return false;
+}
+
 float openEdgeFloatsGivingWayAhead(const Area& ref, const Area& breakAt, const Area& sideAnchor, float from,
                                    float room)
 {

@@ -194,6 +194,12 @@ RYNENGINE_API float openBeforeFloatsGoingOnExtent(const Area& ref, const Area& b
 // went on past it.
 RYNENGINE_API bool holdsOpenBeforeFloatOfAnchorGoneOn(const Area& ref);
 
+// Whether an open before float stands in `ref` anchored by `blockAnchor`, or
+// by another of the anchors that open its block ahead of it (nothing but
+// anchors stands before `blockAnchor` in its block). A float that keeps
+// with its anchor does not count: its line goes along by its own rules.
+RYNENGINE_API bool holdsOpenBeforeFloatOfBlockOpening(const Area& ref, const Area& blockAnchor);
+
 // Of that room, what the floats take that give way in the part they go on
 // to, to a side float anchored at `sideAnchor` that the break sends on with
 // them (see beforeFloatsGiveWayToSideFloat, afterFloatsGiveWayToSideFloat):
