@@ -2087,6 +2087,20 @@ bool afterFloatCrowdsItsAnchor(const Area& floatArea)
 
 namespace {
 
+// An open after float that keeps with its anchor, whose anchor's line (or,
+// for an anchor at its block's start, the block's first line) opens the
+// flow: a part too short for the float and that line, where only a fresh
+// page holds the two (the notes of this page shorten each of its columns
+// alike). Left open, the float stood at the foot over the line, or the
+// line stayed and the float went on alone with the rest of the block.
+// Closed, the break that takes a closed keep float's line along
+// (keptAnchorBreak) sends the line on with it.
+bool keptLineGoesOnWithAfterFloat(const Area& floatArea, const Area& flow)
+{
+    const Area* holder = anchorHolderOf(floatArea);
+    return holder && holder->isLeadingIn(&flow) && onlyANextPageHoldsWithLine(floatArea, *holder, flow);
+}
+
 // Closes the open after floats that may move on (neither keep nor next)
 // anchored in `flow` above `breakArea`; with `crowdingOnly`, only those that
 // crowd their anchors' lines.
@@ -2104,6 +2118,8 @@ bool closeAfterFloatsAnchoredAbove(FlowReferenceArea& flow, const Area& breakAre
         const MoveKind kind = p.getMoveKind();
         if (kind != MoveKind::kKeep && kind != MoveKind::kNext
             && (!crowdingOnly || afterFloatCrowdsItsAnchor(*f)))
+            giving.push_back(f.get());
+        else if (kind == MoveKind::kKeep && crowdingOnly && keptLineGoesOnWithAfterFloat(*f, flow))
             giving.push_back(f.get());
     }
     for (Area* f : giving)
