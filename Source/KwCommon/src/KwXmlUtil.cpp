@@ -82,10 +82,14 @@ KwName KwXmlUtil::getXSLStylesheetNamespace(const KwUri& uri, KwName& rootName)
     return stylesheetNamespaceOf(*parser, rootName);
 }
 
-bool KwXmlUtil::catalogMaps(const char* uriOrSystemId)
+namespace {
+
+// The system catalogs' mapping of a URI or system identifier, empty where
+// they map none: a URI entry first (style sheets, rewritten address
+// prefixes), then a system identifier (DTDs and entities named by their
+// address).
+std::string resolveInCatalogs(const char* uriOrSystemId)
 {
-    if (!uriOrSystemId || !*uriOrSystemId)
-        return false;
     initializeXmlCatalogs();
     const xmlChar* name = reinterpret_cast<const xmlChar*>(uriOrSystemId);
     const std::lock_guard<std::recursive_mutex> hold(xmlCatalogLock());
@@ -93,29 +97,29 @@ bool KwXmlUtil::catalogMaps(const char* uriOrSystemId)
     if (!mapped)
         mapped = xmlCatalogResolve(nullptr, name);
     if (!mapped)
-        return false;
+        return std::string();
+    std::string target(reinterpret_cast<const char*>(mapped));
     xmlFree(mapped);
-    return true;
+    return target;
+}
+
+} // namespace
+
+bool KwXmlUtil::catalogMaps(const char* uriOrSystemId)
+{
+    return uriOrSystemId && *uriOrSystemId && !resolveInCatalogs(uriOrSystemId).empty();
 }
 
 UnicodeString KwXmlUtil::getCatalogFile(const UnicodeString& uri)
 {
     if (uri.isEmpty())
         return UnicodeString();
-    initializeXmlCatalogs();
     std::string text;
     uri.toUTF8String(text);
-    const xmlChar* name = reinterpret_cast<const xmlChar*>(text.c_str());
-    const std::lock_guard<std::recursive_mutex> hold(xmlCatalogLock());
-    // A URI entry first (style sheets, rewritten address prefixes), then a
-    // system identifier (DTDs and entities named by their address).
-    xmlChar* mapped = xmlCatalogResolveURI(name);
-    if (!mapped)
-        mapped = xmlCatalogResolve(nullptr, name);
-    if (!mapped)
+    const std::string mapped = resolveInCatalogs(text.c_str());
+    if (mapped.empty())
         return UnicodeString();
-    const UnicodeString target = UnicodeString::fromUTF8(reinterpret_cast<const char*>(mapped));
-    xmlFree(mapped);
+    const UnicodeString target = UnicodeString::fromUTF8(mapped);
     const KwUri file(target, KwUri::URISTR_URI);
     return file.isFile() && file.isAbsolute() ? file.getLocalPath() : UnicodeString();
 }

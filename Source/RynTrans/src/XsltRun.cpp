@@ -117,15 +117,10 @@ int refuse(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char*)
     return 0;
 }
 
-bool catalogMaps(const char* name)
-{
-    return KwCommonNS::KwXmlUtil::catalogMaps(name);
-}
-
 // Only what the system catalogs map; nothing is fetched.
 int checkNetworkRead(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* url)
 {
-    if (currentRun && url && catalogMaps(url))
+    if (currentRun && url && KwCommonNS::KwXmlUtil::catalogMaps(url))
         return 1;
     if (currentRun)
         currentRun->refused = true;
@@ -137,7 +132,7 @@ int checkFileRead(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* pat
     if (currentRun && currentRun->compiling)
         return 1;
     if (currentRun && currentRun->scope && path
-        && (currentRun->scope->permitsFile(path) || catalogMaps(path)))
+        && (currentRun->scope->permitsFile(path) || KwCommonNS::KwXmlUtil::catalogMaps(path)))
         return 1;
     if (currentRun)
         currentRun->refused = true;
@@ -358,7 +353,7 @@ bool XsltRun::mayReadStyleSheet(const UnicodeString& styleSheet, const UnicodeSt
 {
     initialize();
     const std::string name = libraryName(styleSheet);
-    if (catalogMaps(name.c_str()))
+    if (KwCommonNS::KwXmlUtil::catalogMaps(name.c_str()))
         return true;
     if (localFile(styleSheet).empty())
         return false;

@@ -64,8 +64,9 @@ const Area* mainAreaOf(const Area& flow)
 // In the balancing of a row of columns, the side float cut at the column's
 // share does not stand better in this column for any share: its box
 // reaches past `room`, the room the page's main area leaves the row below
-// what stands above it, measured from its flow's top; or it is taller than the share, so that the row is shortest
-// with the float at the next column's top.
+// what stands above it, measured from its flow's top; or it is taller than
+// the share, so that the row is shortest with the float at the next
+// column's top.
 bool noShareHolds(const Area& sideFloat, KwLength share, KwLength room)
 {
     const KwLength top = sideFloat.getPosition(RySide(RY_SIDE_BEFORE));

@@ -964,9 +964,7 @@ bool keepFloatOverItsLinePastANotesFoot(const Area& fl, const AbsoluteReferenceA
     const Area* holder = anchorHolderOf(fl);
     if (!holder || !holder->isLineArea() || !holder->isDescendantOf(&ref))
         return false;
-    float reach = edgeLength(holder->getBPDim());
-    for (const Area* a = holder; a && a != &ref; a = a->getParentArea())
-        reach += Floats::stackedBeforeOffset(*a);
+    const float reach = edgeLength(holder->getBPDim()) + Floats::stackedOffsetIn(*holder, ref);
     return reach > edgeLength(ref.getBPDim()) + Floats::kEpsilon;
 }
 
@@ -2327,9 +2325,7 @@ void releaseOpeningLineHold(FlowReferenceArea& flow)
     const Area* next = line->getNextSiblingArea();
     if (!next || !next->isLineArea())
         return;
-    float reach = edgeLength(next->getBPDim());
-    for (const Area* a = next; a && a != &flow; a = a->getParentArea())
-        reach += stackedBeforeOffset(*a);
+    const float reach = edgeLength(next->getBPDim()) + stackedOffsetIn(*next, flow);
     if (reach > limit.getValue() + kEpsilon)
         line->setTrait(FPName(KN_keep_with_next), KwValue(KwName(KN_auto)));
 }
@@ -2425,6 +2421,22 @@ void giveWayToSideFloat(FlowReferenceArea& flow, const std::vector<GivingWay>& g
 
 } // namespace
 
+namespace {
+
+// The flow's limit where only before floats take room: read with floats
+// that fill the whole flow, the flow's own limit reads no room at all, so
+// the larger of it and the limit without floats counts.
+KwLength limitWithoutAfterFloats(FlowReferenceArea& flow)
+{
+    KwLength limit = flow.getAmountLimit();
+    if (const KwLength whole = flow.AbsoluteReferenceArea::getAmountLimit();
+        !limit.isAuto() && !whole.isAuto() && whole > limit)
+        limit = whole;
+    return limit;
+}
+
+} // namespace
+
 void beforeFloatsGiveWayToUnbrokenContent(FlowReferenceArea& flow, const Area* breakArea)
 {
     FContext* context = flow.getFContext();
@@ -2466,20 +2478,13 @@ void beforeFloatsGiveWayToUnbrokenContent(FlowReferenceArea& flow, const Area* b
         giving.push_back({ f.get(), fo->getComputedProperty(FPName(KwName(KN_kwr_float_move))) });
     }
     // Only before floats take room here, so none takes it at the after
-    // edge; the flow's limit, read with floats that fill the whole flow,
-    // reads no room at all.
-    KwLength limit = flow.getAmountLimit();
-    if (const KwLength whole = flow.AbsoluteReferenceArea::getAmountLimit();
-        !limit.isAuto() && !whole.isAuto() && whole > limit)
-        limit = whole;
+    // edge.
+    const KwLength limit = limitWithoutAfterFloats(flow);
     const float freed = roomTakenBefore(flow) - staying;
     // With a break found, only the content above it stays to be fitted.
     float content = edgeLength(flow.measureContentAmount(false, true).getLength());
-    if (breakArea) {
-        content = 0;
-        for (const Area* a = breakArea; a && a != &flow; a = a->getParentArea())
-            content += stackedBeforeOffset(*a);
-    }
+    if (breakArea)
+        content = stackedOffsetIn(*breakArea, flow);
     if (giving.empty() || limit.isAuto() || freed <= kEpsilon || content <= limit.getValue() + kEpsilon
         || content - freed > limit.getValue() + kEpsilon)
         return;
@@ -2490,10 +2495,7 @@ bool keepFloatsGiveWayToLinesAboveTheirAnchors(FlowReferenceArea& flow)
 {
     if (!flow.getFContext() || !kw_cast<NormalFlowReferenceArea>(&flow))
         return false;
-    KwLength limit = flow.getAmountLimit();
-    if (const KwLength whole = flow.AbsoluteReferenceArea::getAmountLimit();
-        !limit.isAuto() && !whole.isAuto() && whole > limit)
-        limit = whole;
+    const KwLength limit = limitWithoutAfterFloats(flow);
     if (limit.isAuto())
         return false;
     std::vector<GivingWay> giving;
@@ -2512,9 +2514,7 @@ bool keepFloatsGiveWayToLinesAboveTheirAnchors(FlowReferenceArea& flow)
         // Only where the lines above the anchor's fit without the float:
         // the break then comes at the anchor's line, and the float goes on
         // with it (a break far above it sent the float pages ahead).
-        float top = 0;
-        for (const Area* a = line; a && a != &flow; a = a->getParentArea())
-            top += stackedBeforeOffset(*a);
+        const float top = stackedOffsetIn(*line, flow);
         const float room = outerExtent(*f) + edgeLength(p.getBlockMargin(KwName(KN_after)));
         if (top - room > limit.getValue() + kEpsilon)
             continue;

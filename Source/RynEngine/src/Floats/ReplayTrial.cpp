@@ -186,6 +186,14 @@ float stackedBeforeOffset(const Area& a)
     return at.isAuto() ? 0 : at.getValue();
 }
 
+float stackedOffsetIn(const Area& a, const Area& in)
+{
+    float at = 0;
+    for (const Area* p = &a; p && p != &in; p = p->getParentArea())
+        at += stackedBeforeOffset(*p);
+    return at;
+}
+
 float anchorOffsetIn(const Area& anchor, const Area& flow, float& lineExtent)
 {
     const Area* from = &anchor;

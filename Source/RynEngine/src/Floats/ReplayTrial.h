@@ -21,6 +21,10 @@ namespace Floats {
 // set, else where it was stacked (a line still being filled).
 float stackedBeforeOffset(const Area& a);
 
+// The before offset of `a` in its ancestor `in`: the stacked offsets of `a`
+// and of every area between them.
+float stackedOffsetIn(const Area& a, const Area& in);
+
 // The before offset of the anchor's line (of a block anchor itself) in
 // `flow`: its place in the flow that stacks it, plus the places of the
 // block containers between that flow and `flow`. lineExtent gets the
