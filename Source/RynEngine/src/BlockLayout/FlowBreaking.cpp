@@ -756,11 +756,19 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
                     Floats::keepFloatsGiveWayToLinesAboveTheirAnchors(*this);
                 // The lines opening the flow stay, and so does a side
                 // float of theirs: the after floats it reaches into that
-                // may move on give way (left, they stood over it).
-                if (!balancing && Floats::openAfterFloatsExtent(*this) > kTolerance)
-                    if (Area* side = sideFloatCutPastFoot(*this, nullptr))
-                        Floats::afterFloatsGiveWayToSideFloat(
-                            *this, *side, AbsoluteReferenceArea::getAmountLimit().getValue(), true);
+                // may move on give way (left, they stood over it), and so
+                // do the before floats anchored after it that push it past
+                // the foot (left, it stood past the foot: its line opens
+                // the flow here as on any page it went to).
+                if (!balancing) {
+                    const float room = AbsoluteReferenceArea::getAmountLimit().getValue();
+                    if (Floats::openAfterFloatsExtent(*this) > kTolerance)
+                        if (Area* side = sideFloatCutPastFoot(*this, nullptr))
+                            Floats::afterFloatsGiveWayToSideFloat(*this, *side, room, true);
+                    if (Floats::openBeforeFloatsReach(*this) > kTolerance)
+                        if (Area* side = sideFloatCutPastFoot(*this, nullptr))
+                            Floats::beforeFloatsGiveWayToSideFloat(*this, *side, room, nullptr);
+                }
                 return KwPtr<Area>(); // nothing would stay on this page
             }
             f = found;
