@@ -395,12 +395,17 @@ Area* keptBreakAboveCutSideFloats(FlowReferenceArea& flow, Area* kept)
     return at;
 }
 
-// Whether a line of the flow comes after the anchor's line (the anchor
-// itself for a block anchor).
-bool lineFollowsAnchorHere(const Area& flow, const KwNode* anchor)
+// Whether the text that a float anchored in the flow stands beside stays
+// in the flow: the line holding an inline anchor, or for a block anchor,
+// which opens its block above the block's first line, a line after it.
+bool anchorsLineStaysHere(const Area& flow, const KwNode* anchor)
 {
     const Area* a = anchor && anchor->isArea() ? static_cast<const Area*>(anchor) : nullptr;
-    const Area* line = a && a->isInlineLevel() ? a->getContainingLineArea() : a;
+    if (a && a->isInlineLevel()) {
+        const Area* line = a->getContainingLineArea();
+        return line && BreakLayout::isInside(line, &flow);
+    }
+    const Area* line = a;
     if (!line)
         return false;
     for (const KwNode* n = line->getNextInSubtree(&flow); n; n = n->getNextInSubtree(&flow))
@@ -876,11 +881,13 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
         // The floats after one sent on go too: the list is in the order of
         // the text. Not so for a float made anew in a replay, which stands
         // behind the older floats of later text still waiting there for
-        // their anchors. One anchored here, with lines of this part after
-        // its anchor's, whose text comes before every float sent on, all of
+        // their anchors. One anchored here, whose anchor's line stays in
+        // this part, whose text comes before every float sent on, all of
         // them such waiting floats, is no follower of theirs: it stays
-        // beside those lines, where the part holds it (one standing past
-        // the foot goes on as before).
+        // beside its lines, where the part holds it (one standing past the
+        // foot goes on as before). So it does where its anchor's line ends
+        // the part: sent on, it stood a page from that line. (A block
+        // anchor's text is the block's first line, which must stay too.)
         const FObject* fo = c->getGeneratedBy();
         const KwLength floatTop = c->getPosition(RySide(RY_SIDE_BEFORE));
         const KwLength floatExtent = c->getBPDim();
@@ -888,7 +895,7 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
             && !(floatTop + floatExtent > floatRoom + KwLength::fromPoints(kTolerance));
         const bool aheadOfWaitingFloats = !sentOnInOrder && earliestSentOn && fo
             && fo->isPrecedingOf(earliestSentOn) && BreakLayout::isInside(anchor, this)
-            && lineFollowsAnchorHere(*this, anchor) && heldHere;
+            && anchorsLineStaysHere(*this, anchor) && heldHere;
         const bool follows = moved && !aheadOfWaitingFloats;
         const bool whole = follows || mustMove || anchorGoesOn;
         // A float whose anchor a rollback took out goes on whole with the

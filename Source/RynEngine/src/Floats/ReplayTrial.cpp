@@ -51,6 +51,30 @@ bool staysOverhanging(MoveKind kind, float overhang, float offsetBefore)
     return kind == MoveKind::kShift && 2 * overhang <= offsetBefore;
 }
 
+// The room of `check` that a float keeping with its anchor is measured
+// against, given back `givenBack` of the open before floats of later text
+// that may move on. Before floats at the head of the flow push its content
+// down (the anchor's offset counts them) and leave its room as it is; but
+// where they fill the whole flow, its room comes out as nothing, as if they
+// were taken at its foot, and the kept line was measured past it (the keep
+// float went on and stood a page from its line). Given back, the floats
+// left no longer fill the flow: its room is the room above its after floats.
+KwLength roomGivenBack(const Area& check, float givenBack)
+{
+    const KwLength limit = check.getAmountLimit();
+    const auto* ref = kw_cast<const AbsoluteReferenceArea>(&check);
+    if (limit.isAuto() || givenBack <= kEpsilon || !ref)
+        return limit;
+    const KwLength whole = ref->AbsoluteReferenceArea::getAmountLimit();
+    if (whole.isAuto())
+        return limit;
+    const float free = whole.getValue() - openAfterFloatsExtent(check);
+    const float reach = openBeforeFloatsReach(check);
+    if (reach < free - kEpsilon || reach - givenBack >= free - kEpsilon)
+        return limit;
+    return KwLength(std::max(limit.getValue(), free));
+}
+
 // Against the page or a multi-column area, an anchor in a column with later
 // columns of its set to go to is not measured against the room.
 bool inColumnWithLaterColumns(const Area& anchor)
@@ -100,8 +124,9 @@ bool insideViewport(const Area& area)
 // a line that anchors a side float laid out already: that float needs room
 // below the line too, which the search on the copy measures. (One still to
 // come is placed below the line as a first layout places it, and reported
-// where no part holds it.)
-bool keptAnchorLineOpensAndFits(Area& check, const Area& anchor)
+// where no part holds it.) The line is measured `givenBack` higher, in the
+// room those floats give back (see roomGivenBack).
+bool keptAnchorLineOpensAndFits(Area& check, const Area& anchor, float givenBack)
 {
     const Area* line = anchor.isInlineLevel() ? anchor.getContainingLineArea() : nullptr;
     const Area* holder = line ? line : &anchor;
@@ -112,8 +137,8 @@ bool keptAnchorLineOpensAndFits(Area& check, const Area& anchor)
             return false;
     }
     float lineExtent = 0;
-    const float at = anchorOffsetIn(anchor, check, lineExtent);
-    const KwLength limit = check.getAmountLimit();
+    const float at = anchorOffsetIn(anchor, check, lineExtent) - givenBack;
+    const KwLength limit = roomGivenBack(check, givenBack);
     return holder->isLeadingIn(&check) && !limit.isAuto() && at + lineExtent <= limit.getValue() + kEpsilon;
 }
 
@@ -126,7 +151,7 @@ bool pageFloatGoesOn(Area& check, const Area& anchor, MoveKind kind, bool multic
     if (!inColumnWithLaterColumns(anchor)) {
         float line = 0;
         const float at = anchorOffsetIn(anchor, check, line) - givenBack;
-        const KwLength limit = check.getAmountLimit();
+        const KwLength limit = roomGivenBack(check, givenBack);
         const float overhang = limit.isAuto() ? 0 : at + line - limit.getValue();
         if (overhang > kEpsilon)
             return !staysOverhanging(kind, overhang, offsetBefore);
@@ -148,7 +173,7 @@ bool pageFloatGoesOn(Area& check, const Area& anchor, MoveKind kind, bool multic
     // for: the search on the copy below overfilled the part with the text
     // after the anchor, which breaks below it. Sent on, it stood a part (a
     // column, or a page) from its line.
-    if (kind == MoveKind::kKeep && keptAnchorLineOpensAndFits(check, anchor))
+    if (kind == MoveKind::kKeep && keptAnchorLineOpensAndFits(check, anchor, givenBack))
         return false;
     // The anchor stands within the room, but the content before it may
     // not fit there with the float in place: the break search on a copy
@@ -258,7 +283,7 @@ bool replayedFloatGoesOn(Area& check, const Area& anchor, MoveKind kind, KwName 
     // (an anchor at the very top stays, as nothing would fit better).
     float line = 0;
     const float at = anchorOffsetIn(anchor, check, line) - givenBack;
-    const KwLength limit = check.getAmountLimit();
+    const KwLength limit = roomGivenBack(check, givenBack);
     return std::fabs(at) > kEpsilon && !limit.isAuto() && at + line > limit.getValue() + kEpsilon
         && !staysOverhanging(kind, at - limit.getValue(), offsetBefore);
 }
