@@ -543,7 +543,19 @@ void restartWithoutFloat(AbsoluteReferenceArea& ref, Area& floatArea, const Area
     if (Area* page = restart->getContainingPage(); page && holdsNotesStayingOn(*page, goneOn))
         return;
     fo->closeWhenLaidOutAgain();
-    context->setRestartArea(restart);
+    // A break before all of the part's content sent it on whole, and the
+    // part kept only a float held above its anchor's line (one that may
+    // move up), its anchor gone on too. It is laid out again all the same,
+    // joined back with the content that went on, so that the content fills
+    // the room the float that went on freed. (Left so, the held float stood
+    // alone on its page, and its anchor went on past the next.)
+    const bool heldFloatLeftAlone = restart == &ref && !ref.getFirstChildNormalArea()
+        && std::any_of(ref.getPlacedFloats().begin(), ref.getPlacedFloats().end(),
+            [](const KwPtr<Area>& f) { return edgeFloatState(f.get()) == Floats::kFloatHeld; });
+    if (heldFloatLeftAlone)
+        context->setRestartAreaOfEmptiedPart(restart);
+    else
+        context->setRestartArea(restart);
 }
 
 // The after edge of the lowest line of the flow's own content, measured

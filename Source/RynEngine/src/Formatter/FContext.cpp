@@ -366,7 +366,22 @@ bool FContext::breakPage(bool flush, int32_t hint)
 
 bool FContext::restartAreaUsable(const Area* area) const
 {
-    return area && area->getContainingPage() && area->getFirstChildNormalArea();
+    if (!area || !area->getContainingPage())
+        return false;
+    if (area->getFirstChildNormalArea())
+        return true;
+    if (area != emptiedRestartPart_.get())
+        return false;
+    for (const Area* piece = area->getNextContinued(); piece; piece = piece->getNextContinued())
+        if (piece->getFirstChildNormalArea())
+            return true;
+    return false;
+}
+
+void FContext::setRestartAreaOfEmptiedPart(Area* part)
+{
+    emptiedRestartPart_ = KwPtr<Area>(part && part->isFlowReferenceArea() ? part : nullptr);
+    setRestartArea(part);
 }
 
 void FContext::setRestartArea(Area* area)
@@ -555,6 +570,7 @@ bool FContext::checkReflow(Area* area)
         [&](const ReplayRequest& underWay) { return request.goesToLaterPage(underWay); });
     if (!allowRestart(target.get()))
         return false;
+    emptiedRestartPart_ = nullptr;
     Reflower reflower(target.get());
     if (!reflower.rollBack())
         return false;
@@ -590,6 +606,7 @@ void FContext::clearRestartArea()
 {
     restartArea_ = nullptr;
     laterRestartArea_ = nullptr;
+    emptiedRestartPart_ = nullptr;
 }
 
 bool FContext::replayUnderWayRestartedWithin(const Area* area) const

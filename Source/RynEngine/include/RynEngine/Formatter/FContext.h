@@ -98,6 +98,12 @@ public:
 
     // --- Reflow ---------------------------------------------------------------
     void setRestartArea(Area* area);
+    // As setRestartArea, for a flow part that a break left holding none of
+    // its content (all of it went on to the part's continuation): such a
+    // part counts as a restart area while a later piece of it holds
+    // content. The restart joins the part back with that piece and lays the
+    // content out again from the part's page.
+    void setRestartAreaOfEmptiedPart(Area* part);
     void flushPendingReflow();
     bool checkReflow(Area* area);
     bool hasRestartArea() const;
@@ -510,6 +516,8 @@ private:
     KwPtr<Area> restartArea_;
     // A later area asked for while an earlier one was pending.
     KwPtr<Area> laterRestartArea_;
+    // The flow part emptied by a break that was asked for as a restart area.
+    KwPtr<Area> emptiedRestartPart_;
     bool floatMovedInReLayout_ = false;
     uint8_t trailingFlags_[5] = { 0, 0, 0, 0, 0 }; // owned by table and float layout
     int32_t resolutionCount_ = 0;
