@@ -1340,9 +1340,8 @@ bool BreakSearch::findCutFloats(KwLength limit)
         // went on all the same, and the float stood past the foot of a
         // column that would have held it. (Notes cited in the anchor's line
         // go along with it, and shorten the part it opens as much.)
-        const auto gainsAPart = [&](const Area& c, const KwNode& anchor) {
+        const auto gainsAPart = [&](const Area& c, float notesGoingOn) {
             const KwLength top = c.getPosition(RySide(RY_SIDE_BEFORE));
-            const float notesGoingOn = Floats::NotesCitedBelowSideFloats::citedBelowLineOf(anchor, *r_).room;
             return !(c.getBPDim() > ownRoom + KwLength::fromPoints(notesGoingOn + kTolerance))
                 || (!top.isAuto() && top > KwLength::fromPoints(2 * kLineGain)) || carriedNotesOnly;
         };
@@ -1377,7 +1376,30 @@ bool BreakSearch::findCutFloats(KwLength limit)
                     : BreakServices::floatStandsCutPastLimit(*r_, *c, foot, partRoom);
             };
             const Floats::RelativeFloatRecord* rec = Floats::getFloatRecord(c);
-            if (standsCut(room) && (!main || noShareHolds(*c, limit, rowRoom)) && gainsAPart(*c, *anchor)) {
+            // In a balancing share-out an empty part is the page's main
+            // area, which the notes cited below the float's anchor's line
+            // shorten. The break before that line takes them along to the
+            // next column, whose own search sends them on to the next page
+            // where they leave the float past the foot: the float may have
+            // their room. (Measured without it, a float a little taller
+            // than the shortened area counted as one no part holds, and
+            // stayed cut past the first column's foot.) Not where that room
+            // holds the float where it stands: it is past only the share,
+            // and the break before its line gains it nothing (taken, it
+            // left the column its line opened empty).
+            const float notesGoingOn
+                = Floats::NotesCitedBelowSideFloats::citedBelowLineOf(*anchor, *r_).room;
+            const KwLength floatTop = c->getPosition(RySide(RY_SIDE_BEFORE));
+            const KwLength floatDim = c->getBPDim();
+            const bool pastFootWithoutNotes = main && !floatTop.isAuto() && !floatDim.isAuto()
+                && !rowRoom.isAuto()
+                && floatTop + floatDim
+                    > rowRoom + KwLength::fromPoints(notesGoingOn + Floats::kRoomTolerance);
+            const KwLength floatRoom = pastFootWithoutNotes
+                ? std::max(room, ownRoom + KwLength::fromPoints(notesGoingOn))
+                : room;
+            if (standsCut(floatRoom) && (!main || noShareHolds(*c, limit, rowRoom))
+                && gainsAPart(*c, notesGoingOn)) {
                 cutFloatAnchors_.push_back(anchor);
             } else if (pageRoom > room && rec && rec->placement.moveKind == Floats::MoveKind::kKeep
                        && standsCut(pageRoom)) {
