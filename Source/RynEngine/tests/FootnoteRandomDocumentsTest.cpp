@@ -85,9 +85,12 @@ constexpr uint32_t kSeedsOnceUnderACutRowsFirstPiece[] = { 1, 9, 15, 34, 40, 43,
 // over the notes carried to the foot of its column (from the column before
 // it, or from the page before): a row that could not be cut to the room
 // those notes left found no break above them, and the search took the
-// overflow rather than the break at the column's top. Checked with the
-// tables of a flow counted as its text.
-constexpr uint32_t kSeedsOnceOverNotesCarriedToTheirColumn[] = { 68, 366 };
+// overflow rather than the break at the column's top. Or, with notes under
+// the region, the continued row opening the page, which could not be cut,
+// stood over the notes carried there before it was laid out: no break
+// search measured them beside it again (1002). Checked with the tables of
+// a flow counted as its text.
+constexpr uint32_t kSeedsOnceOverNotesCarriedToTheirColumn[] = { 68, 366, 1002 };
 
 // Float documents with notes (the float generator's) that once lost a
 // citation's text while its note stood at the foot: the citation opened the

@@ -21,6 +21,13 @@ bool splitTallNote(Area* note);
 // an area with columns of its own).
 bool splitOverfullNote(Area* notes);
 
+// The same for notes carried onto a page whose text is still being laid
+// out, asked while its break is searched: they give way to the least
+// piece the text opens with (a table row cut no higher than where each of
+// its cells may break), which could not otherwise stand above them. False
+// when no carried note leads the area.
+bool splitCarriedNotesOverText(Area* notes);
+
 // Whether the flow has gone on to a later column or page: its break is
 // made, and notes cited in it afterwards find its carry-over run.
 bool flowWentOn(const Area* flow);
