@@ -144,9 +144,13 @@ constexpr uint32_t kFloatSeedsOnceRunningIntoNotes[] = { 46, 50, 57, 93, 108, 11
 // leading, it was weighed beside the line's extent alone, and its citing
 // line stayed (311, 537); or, taller than a column, it went on whole from
 // a piece waiting for the next page, or the notes queued ahead of it were
-// summed up as one length over the next page's columns (625, 905, 1128).
+// summed up as one length over the next page's columns (625, 905, 1128);
+// or, cited in a later cell of a row cut while its first cell was laid
+// out, it was queued behind a note whose citing line had gone on with the
+// row, and went on with that note, which found no room on the next page
+// (645).
 constexpr uint32_t kSeedsOnceTwoPagesBehind[] = { 4, 9, 31, 34, 69, 86, 97, 101, 115, 120, 121, 127, 151,
-    180, 185, 201, 205, 221, 235, 246, 261, 280, 291, 311, 521, 534, 537, 547, 625, 905, 1128 };
+    180, 185, 201, 205, 221, 235, 246, 261, 280, 291, 311, 521, 534, 537, 547, 625, 645, 905, 1128 };
 
 // What went wrong with the document; empty when nothing did.
 std::string documentFault(const std::string& doc, int notes, int* pagesOut = nullptr)

@@ -90,6 +90,32 @@ RowPiece citingRowPiece(const Area* line, const Area* flow, bool ownCell = false
     return piece;
 }
 
+// Whether the line stands within the first piece of each cut table row
+// around it: no lower than the pieces of the row's other cells that go on
+// (a line below them goes on with the row).
+bool staysAboveRowCut(const Area* line, const Area* flow)
+{
+    const Area* citing = line;
+    for (const Area* a = line->getParentArea(); a && a != flow; a = a->getParentArea()) {
+        auto* row = kw_cast<const TableRowArea>(a);
+        if (!row) {
+            if (kw_cast<const TableCellArea>(a))
+                citing = a;
+            continue;
+        }
+        if (!row->getNextContinued())
+            continue;
+        const float top = splitLength(CarryOverFits::lineOffsetInFlow(row, flow));
+        const float bottom
+            = splitLength(CarryOverFits::lineOffsetInFlow(line, flow)) + splitLength(line->getBPDim()) - top;
+        for (Area* c = row->getFirstChildArea(); c; c = c->getNextSiblingArea())
+            if (kw_cast<const TableCellArea>(c) && c != citing && c->getNextContinued()
+                && bottom > splitLength(c->getBPDim()) + CarryOverFits::kTolerance)
+                return false;
+    }
+    return true;
+}
+
 // The flow a line stands in.
 const Area* flowOfLine(const Area* line)
 {
@@ -289,9 +315,29 @@ bool splitsNotesOf(const Area* holder)
     return kw_cast<const ColumnReferenceArea>(holder) || kw_cast<const RegionReferenceArea>(holder);
 }
 
+// Whether the citation of `a` comes before that of `b` in the text: in an
+// earlier part of the flow, or earlier in the document within one part.
+bool citedBefore(const Area* a, const Area* b)
+{
+    const Area* flowA = flowOfLine(citationLineOf(a));
+    const Area* flowB = flowOfLine(citationLineOf(b));
+    if (flowA && flowB && flowA != flowB) {
+        for (const Area* f = flowA->getNextContinued(); f; f = f->getNextContinued())
+            if (f == flowB)
+                return true;
+        for (const Area* f = flowB->getNextContinued(); f; f = f->getNextContinued())
+            if (f == flowA)
+                return false;
+    }
+    const FObject* byA = a->getGeneratedBy();
+    const FObject* byB = b->getGeneratedBy();
+    return byA && byB && byA != byB && byA->isPrecedingOf(byB);
+}
+
 // The rest of a note (and the notes after it) goes on in the continuation
 // of its notes area, made on the page's holder when there is none yet,
-// ahead of the notes that wait there.
+// ahead of the notes that wait there but those cited before it (their
+// citing lines went on ahead of its own).
 void sendRestOn(Area* notes, Area* holder, Area* note, std::vector<KwPtr<Area>> moving)
 {
     Area* next = notes->getNextContinued();
@@ -304,8 +350,12 @@ void sendRestOn(Area* notes, Area* holder, Area* note, std::vector<KwPtr<Area>> 
         holder->insertBefore(made.get(), notes->getNextSibling());
         next = made.get();
     }
-    Area* before = FootnoteColumns::firstCitedNote(next);
+    const std::vector<Area*> waiting = FootnoteColumns::notesOf(next);
     for (KwPtr<Area>& rest : moving) {
+        Area* before = nullptr;
+        for (Area* w : waiting)
+            if (!before && kw_cast<FootnoteArea>(w)->getCitation() && !citedBefore(w, rest.get()))
+                before = w;
         FootnoteColumns::insertNote(next, rest.get(), before);
         rest->setFlag2(AreaFlag2::NOTE_MOVED, true);
     }
@@ -611,6 +661,44 @@ bool splitNotesOverText(Area* notes, TextKept kept)
 }
 
 } // namespace
+
+Area* pieceAheadOfNotesGoneOn(const Area* note)
+{
+    Area* notes = note ? note->getParentArea() : nullptr;
+    const Area* line = citationLineOf(note);
+    const Area* flow = flowOfLine(line);
+    if (!kw_cast<FootnoteReferenceArea>(notes) || FootnoteColumns::isColumned(notes) || !flow
+        || !staysAboveRowCut(line, flow))
+        return nullptr;
+    const auto wentOnPast = [flow](const Area* other) {
+        const Area* otherFlow = flowOfLine(citationLineOf(other));
+        for (const Area* f = flow->getNextContinued(); f && otherFlow; f = f->getNextContinued())
+            if (f == otherFlow)
+                return true;
+        return false;
+    };
+    Area* ahead = nullptr;
+    for (Area* piece = notes; piece;) {
+        Area* before = piece->getPreviousContinued();
+        if (!before || !before->getParentArea())
+            break;
+        bool any = false;
+        bool allWentOn = true;
+        for (Area* n : FootnoteColumns::notesOf(piece)) {
+            if (n == note)
+                break;
+            if (!kw_cast<FootnoteArea>(n)->getCitation())
+                continue;
+            any = true;
+            allWentOn = allWentOn && wentOnPast(n);
+        }
+        if (!any || !allWentOn)
+            break;
+        ahead = before;
+        piece = before;
+    }
+    return ahead;
+}
 
 bool splitCarriedNotesOverText(Area* notes)
 {

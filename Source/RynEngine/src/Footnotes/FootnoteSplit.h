@@ -28,6 +28,14 @@ bool splitOverfullNote(Area* notes);
 // when no carried note leads the area.
 bool splitCarriedNotesOverText(Area* notes);
 
+// A new note follows the notes carried before it, in the last piece of
+// its notes area; but where each note ahead of it there had its citing
+// line go on to a later part of the flow than its own citation (a row cut
+// while its first cell was laid out, cited in a later cell), it belongs
+// ahead of them: the piece before theirs. That piece, or null where the
+// note stands where it belongs.
+Area* pieceAheadOfNotesGoneOn(const Area* note);
+
 // Whether the flow has gone on to a later column or page: its break is
 // made, and notes cited in it afterwards find its carry-over run.
 bool flowWentOn(const Area* flow);
