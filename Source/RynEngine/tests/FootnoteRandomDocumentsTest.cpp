@@ -85,9 +85,12 @@ constexpr uint32_t kSeedsOnceUnderACutRowsFirstPiece[] = { 1, 9, 15, 34, 40, 43,
 // over the notes carried to the foot of its column (from the column before
 // it, or from the page before): a row that could not be cut to the room
 // those notes left found no break above them, and the search took the
-// overflow rather than the break at the column's top. Checked with the
-// tables of a flow counted as its text.
-constexpr uint32_t kSeedsOnceOverNotesCarriedToTheirColumn[] = { 68, 366 };
+// overflow rather than the break at the column's top. Or, with notes under
+// the region, the continued row opening the page, which could not be cut,
+// stood over the notes carried there before it was laid out: no break
+// search measured them beside it again (1002). Checked with the tables of
+// a flow counted as its text.
+constexpr uint32_t kSeedsOnceOverNotesCarriedToTheirColumn[] = { 68, 366, 1002 };
 
 // Float documents with notes (the float generator's) that once lost a
 // citation's text while its note stood at the foot: the citation opened the
@@ -141,9 +144,13 @@ constexpr uint32_t kFloatSeedsOnceRunningIntoNotes[] = { 46, 50, 57, 93, 108, 11
 // leading, it was weighed beside the line's extent alone, and its citing
 // line stayed (311, 537); or, taller than a column, it went on whole from
 // a piece waiting for the next page, or the notes queued ahead of it were
-// summed up as one length over the next page's columns (625, 905, 1128).
+// summed up as one length over the next page's columns (625, 905, 1128);
+// or, cited in a later cell of a row cut while its first cell was laid
+// out, it was queued behind a note whose citing line had gone on with the
+// row, and went on with that note, which found no room on the next page
+// (645).
 constexpr uint32_t kSeedsOnceTwoPagesBehind[] = { 4, 9, 31, 34, 69, 86, 97, 101, 115, 120, 121, 127, 151,
-    180, 185, 201, 205, 221, 235, 246, 261, 280, 291, 311, 521, 534, 537, 547, 625, 905, 1128 };
+    180, 185, 201, 205, 221, 235, 246, 261, 280, 291, 311, 521, 534, 537, 547, 625, 645, 905, 1128 };
 
 // What went wrong with the document; empty when nothing did.
 std::string documentFault(const std::string& doc, int notes, int* pagesOut = nullptr)

@@ -16,6 +16,7 @@
 #include "Footnotes/FootnoteSplit.h"
 #include "Footnotes/InlineStacking.h"
 #include "Footnotes/SideNotes.h"
+#include "Pagination/PageAreaWalk.h"
 
 #include <KwCommon/KwNameEnum.h>
 
@@ -339,6 +340,20 @@ void FOFootnoteBody::finishFormat()
     }
     if (notes->isFinished())
         notes->refinish();
+    // Set ahead of notes whose citing lines went on past its own, the note
+    // stands in an earlier piece: the text above that piece gives it room.
+    Area* aheadFlow = nullptr;
+    if (Area* ahead = FootnoteSplit::pieceAheadOfNotesGoneOn(note)) {
+        notes->removeChild(note);
+        FootnoteColumns::insertNote(ahead, note, nullptr);
+        notes->refinish();
+        ahead->isFinished() ? ahead->refinish() : ahead->finish();
+        notes = ahead;
+        Area* column = ahead->getParentArea();
+        if (auto* main = PageAreaWalk::firstChildAreaOf<MainReferenceArea>(column))
+            column = PageAreaWalk::firstChildAreaOf<ColumnReferenceArea>(main);
+        aheadFlow = PageAreaWalk::firstChildAreaOf<NormalFlowReferenceArea>(column);
+    }
     // Notes in columns of their own are shared out over them again.
     if (Area* outer = FootnoteColumns::outerNotesOf(notes.get()); outer != notes.get())
         outer->isFinished() ? outer->refinish() : FootnoteColumns::balance(*outer);
@@ -346,10 +361,15 @@ void FOFootnoteBody::finishFormat()
     FOPageSequence* sequence = footnotePageSequence(*ctx);
     if (!sequence || !flow)
         return;
-    sequence->fitFootnoteAreas(flow);
+    const auto fit = [&] {
+        sequence->fitFootnoteAreas(flow);
+        if (aheadFlow && aheadFlow != flow)
+            sequence->fitFootnoteAreas(aheadFlow);
+    };
+    fit();
     if (!FootnoteSplit::splitTallNote(note))
         return;
-    sequence->fitFootnoteAreas(flow);
+    fit();
     // A note cited after its flow went on (in a later cell of a row cut at
     // the column's foot) finds that flow's carry-over run already: the
     // rest sent on waits beside it and goes where the flow goes on now.

@@ -59,20 +59,21 @@ const Area* mainOf(const Area* region)
 // 0 outside a table). A row is cut only where each of its other cells may
 // break, below the lines their orphans keep together (all of a cell that
 // cannot break), so its piece reaches at least that far whatever line of
-// it the citation stands on.
+// it the citation stands on. With ownCell, the line's own cell counts
+// too (its orphans keep lines with the line when it opens the cell).
 struct RowPiece {
     float top = 0;
     float bottom = 0;
 };
 
-RowPiece citingRowPiece(const Area* line, const Area* flow)
+RowPiece citingRowPiece(const Area* line, const Area* flow, bool ownCell = false)
 {
     RowPiece piece;
     const Area* citing = line;
     for (const Area* a = line->getParentArea(); a && a != flow; a = a->getParentArea()) {
         auto* row = kw_cast<const TableRowArea>(a);
         if (!row) {
-            if (kw_cast<const TableCellArea>(a))
+            if (kw_cast<const TableCellArea>(a) && !ownCell)
                 citing = a;
             continue;
         }
@@ -87,6 +88,32 @@ RowPiece citingRowPiece(const Area* line, const Area* flow)
         }
     }
     return piece;
+}
+
+// Whether the line stands within the first piece of each cut table row
+// around it: no lower than the pieces of the row's other cells that go on
+// (a line below them goes on with the row).
+bool staysAboveRowCut(const Area* line, const Area* flow)
+{
+    const Area* citing = line;
+    for (const Area* a = line->getParentArea(); a && a != flow; a = a->getParentArea()) {
+        auto* row = kw_cast<const TableRowArea>(a);
+        if (!row) {
+            if (kw_cast<const TableCellArea>(a))
+                citing = a;
+            continue;
+        }
+        if (!row->getNextContinued())
+            continue;
+        const float top = splitLength(CarryOverFits::lineOffsetInFlow(row, flow));
+        const float bottom
+            = splitLength(CarryOverFits::lineOffsetInFlow(line, flow)) + splitLength(line->getBPDim()) - top;
+        for (Area* c = row->getFirstChildArea(); c; c = c->getNextSiblingArea())
+            if (kw_cast<const TableCellArea>(c) && c != citing && c->getNextContinued()
+                && bottom > splitLength(c->getBPDim()) + CarryOverFits::kTolerance)
+                return false;
+    }
+    return true;
 }
 
 // The flow a line stands in.
@@ -162,15 +189,30 @@ bool textStillLaidOut(const Area* holder, const Area* flow)
     return false;
 }
 
+// How much of the text notes carried ahead of it leave room for: all of
+// it, its first line (no line where a table opens it), or the least piece
+// it opens with (a table row it opens is cut no higher than where each of
+// its cells may break).
+enum class TextKept { All, FirstLine, FirstPiece };
+
 // Where the first line of the holder's text ends, measured in the holder
-// (0 without a line). Side floats standing first in the flow or a block
+// (0 without a line); with FirstPiece, below the least piece of the table
+// rows that line opens. Side floats standing first in the flow or a block
 // are passed over: their lines are not the text's.
-float firstLineBottom(const Area* holder)
+float firstLineBottom(const Area* holder, TextKept kept)
 {
     const Area* flow = leadingFlowOf(holder);
-    const Area* deepest = flow ? flow->getFirstChildNormalArea() : nullptr;
-    while (deepest && deepest->getFirstChildNormalArea())
-        deepest = deepest->getFirstChildNormalArea();
+    // A table's areas down to its cells stand outside the normal areas.
+    const auto firstInside = [kept](const Area* a) -> const Area* {
+        if (Area* normal = a->getFirstChildNormalArea())
+            return normal;
+        const bool table = kw_cast<const TableViewportArea>(a) || kw_cast<const TableArea>(a)
+            || kw_cast<const TableRowArea>(a);
+        return table && kept == TextKept::FirstPiece ? a->getFirstChildArea() : nullptr;
+    };
+    const Area* deepest = flow ? firstInside(flow) : nullptr;
+    while (deepest && firstInside(deepest))
+        deepest = firstInside(deepest);
     const Area* line = deepest ? deepest->getContainingLineArea() : nullptr;
     if (!line || !line->isDescendantOf(flow))
         return 0;
@@ -178,8 +220,10 @@ float firstLineBottom(const Area* holder)
     // it (as the text of the region's columns is measured).
     const KwLength columnTop = flow == singleFlowOf(holder) ? KwLength(0)
                                                             : flow->getParentArea()->getPosition(RySide(KN_before));
-    return splitLength(columnTop) + splitLength(CarryOverFits::lineOffsetInFlow(line, flow))
-        + splitLength(line->getBPDim());
+    const float lineBottom
+        = splitLength(CarryOverFits::lineOffsetInFlow(line, flow)) + splitLength(line->getBPDim());
+    const float pieceBottom = kept == TextKept::FirstPiece ? citingRowPiece(line, flow, true).bottom : 0;
+    return splitLength(columnTop) + std::max(lineBottom, pieceBottom);
 }
 
 // Whether the note's citation stands in the text above the holder's notes.
@@ -271,9 +315,29 @@ bool splitsNotesOf(const Area* holder)
     return kw_cast<const ColumnReferenceArea>(holder) || kw_cast<const RegionReferenceArea>(holder);
 }
 
+// Whether the citation of `a` comes before that of `b` in the text: in an
+// earlier part of the flow, or earlier in the document within one part.
+bool citedBefore(const Area* a, const Area* b)
+{
+    const Area* flowA = flowOfLine(citationLineOf(a));
+    const Area* flowB = flowOfLine(citationLineOf(b));
+    if (flowA && flowB && flowA != flowB) {
+        for (const Area* f = flowA->getNextContinued(); f; f = f->getNextContinued())
+            if (f == flowB)
+                return true;
+        for (const Area* f = flowB->getNextContinued(); f; f = f->getNextContinued())
+            if (f == flowA)
+                return false;
+    }
+    const FObject* byA = a->getGeneratedBy();
+    const FObject* byB = b->getGeneratedBy();
+    return byA && byB && byA != byB && byA->isPrecedingOf(byB);
+}
+
 // The rest of a note (and the notes after it) goes on in the continuation
 // of its notes area, made on the page's holder when there is none yet,
-// ahead of the notes that wait there.
+// ahead of the notes that wait there but those cited before it (their
+// citing lines went on ahead of its own).
 void sendRestOn(Area* notes, Area* holder, Area* note, std::vector<KwPtr<Area>> moving)
 {
     Area* next = notes->getNextContinued();
@@ -286,8 +350,12 @@ void sendRestOn(Area* notes, Area* holder, Area* note, std::vector<KwPtr<Area>> 
         holder->insertBefore(made.get(), notes->getNextSibling());
         next = made.get();
     }
-    Area* before = FootnoteColumns::firstCitedNote(next);
+    const std::vector<Area*> waiting = FootnoteColumns::notesOf(next);
     for (KwPtr<Area>& rest : moving) {
+        Area* before = nullptr;
+        for (Area* w : waiting)
+            if (!before && kw_cast<FootnoteArea>(w)->getCitation() && !citedBefore(w, rest.get()))
+                before = w;
         FootnoteColumns::insertNote(next, rest.get(), before);
         rest->setFlag2(AreaFlag2::NOTE_MOVED, true);
     }
@@ -407,23 +475,24 @@ bool splitColumnedNote(Area* note, Area* notes)
 //
 // Notes carried onto a page go ahead of its text: a leading note that
 // finds no cut beside the text laid out there before it came is measured
-// beside the first line only (besideFirstLine), the text that stood below
-// that line going on as the notes take its room. A note cited on the page
+// beside the first line (or the first piece) only, the text that stood
+// below it going on as the notes take its room. A note cited on the page
 // keeps its citing line in any case: its room starts below that line
 // (measured beside the first line, a note cited lower was cut to fill the
 // citing line's room, so that line went on without its note).
-float roomBelowText(const Area* note, bool besideFirstLine = false)
+float roomBelowText(const Area* note, TextKept kept = TextKept::All)
 {
     const Area* notes = note->getParentArea();
     const Area* holder = notes->getParentArea();
     float text = textAboveNotes(holder, note);
-    if (besideFirstLine)
-        text = std::max(std::min(text, firstLineBottom(holder)), citationBottomIn(holder, note));
+    if (kept != TextKept::All)
+        text = std::max(std::min(text, firstLineBottom(holder, kept)), citationBottomIn(holder, note));
     return splitLength(holder->getBPDimRange().getLength()) - text
         - splitLength(note->getPosition(RySide(KN_before))) - splitLength(FootnoteRegionBox::blockOutset(notes));
 }
 
-bool splitNoteBelowText(Area* note, bool besideFirstLine);
+bool splitNoteBelowText(Area* note, TextKept kept);
+bool splitNotesOverText(Area* notes, TextKept kept);
 
 } // namespace
 
@@ -435,12 +504,12 @@ bool flowWentOn(const Area* flow)
 
 bool splitTallNote(Area* note)
 {
-    return splitNoteBelowText(note, false);
+    return splitNoteBelowText(note, TextKept::All);
 }
 
 namespace {
 
-bool splitNoteBelowText(Area* note, bool besideFirstLine)
+bool splitNoteBelowText(Area* note, TextKept kept)
 {
     Area* notes = note ? note->getParentArea() : nullptr;
     if (Area* outer = FootnoteColumns::outerNotesOf(notes); outer && outer != notes)
@@ -452,7 +521,7 @@ bool splitNoteBelowText(Area* note, bool besideFirstLine)
     const float above = splitLength(note->getPosition(RySide(KN_before)));
     const float extent = splitLength(note->getBPDim());
     const float box = splitLength(FootnoteRegionBox::blockOutset(notes));
-    const float room = roomBelowText(note, besideFirstLine);
+    const float room = roomBelowText(note, kept);
     if (extent <= room + CarryOverFits::kTolerance)
         return false;
     // A note cited in a flow that has gone on to a later column or page
@@ -517,6 +586,15 @@ bool splitNoteBelowText(Area* note, bool besideFirstLine)
 
 bool splitOverfullNote(Area* notes)
 {
+    return splitNotesOverText(notes, TextKept::FirstLine);
+}
+
+namespace {
+
+// splitOverfullNote, the text laid out measured down to what it keeps
+// where carried notes go ahead of it.
+bool splitNotesOverText(Area* notes, TextKept kept)
+{
     if (!notes)
         return false;
     if (FootnoteColumns::isColumned(notes))
@@ -549,12 +627,18 @@ bool splitOverfullNote(Area* notes)
         const auto* note = kw_cast<FootnoteArea>(n);
         if (!note || !note->getCitation())
             continue;
-        if (splitLength(n->getBPDim()) <= roomBelowText(n, aheadOfText) + CarryOverFits::kTolerance)
+        // Measured beside the text's first piece, only the notes carried
+        // here give way: whether a note cited here stays with its line is
+        // for the break search to settle.
+        if (kept == TextKept::FirstPiece && citedAbove(holder, n))
+            break;
+        const TextKept besideText = aheadOfText ? kept : TextKept::All;
+        if (splitLength(n->getBPDim()) <= roomBelowText(n, besideText) + CarryOverFits::kTolerance)
             continue;
         const bool leads = n == leading;
-        if (aheadOfText ? splitNoteBelowText(n, true) : splitTallNote(n))
+        if (splitNoteBelowText(n, besideText))
             return true;
-        if (leads && carried && !aheadOfText && splitNoteBelowText(n, true))
+        if (leads && carried && !aheadOfText && splitNoteBelowText(n, TextKept::FirstLine))
             return true;
         // A note that cannot be cut there goes on whole with the notes
         // after it, unless it leads the area: then it stays (reported as
@@ -574,6 +658,58 @@ bool splitOverfullNote(Area* notes)
         return true;
     }
     return false;
+}
+
+} // namespace
+
+Area* pieceAheadOfNotesGoneOn(const Area* note)
+{
+    Area* notes = note ? note->getParentArea() : nullptr;
+    const Area* line = citationLineOf(note);
+    const Area* flow = flowOfLine(line);
+    if (!kw_cast<FootnoteReferenceArea>(notes) || FootnoteColumns::isColumned(notes) || !flow
+        || !staysAboveRowCut(line, flow))
+        return nullptr;
+    const auto wentOnPast = [flow](const Area* other) {
+        const Area* otherFlow = flowOfLine(citationLineOf(other));
+        for (const Area* f = flow->getNextContinued(); f && otherFlow; f = f->getNextContinued())
+            if (f == otherFlow)
+                return true;
+        return false;
+    };
+    Area* ahead = nullptr;
+    for (Area* piece = notes; piece;) {
+        Area* before = piece->getPreviousContinued();
+        if (!before || !before->getParentArea())
+            break;
+        bool any = false;
+        bool allWentOn = true;
+        for (Area* n : FootnoteColumns::notesOf(piece)) {
+            if (n == note)
+                break;
+            if (!kw_cast<FootnoteArea>(n)->getCitation())
+                continue;
+            any = true;
+            allWentOn = allWentOn && wentOnPast(n);
+        }
+        if (!any || !allWentOn)
+            break;
+        ahead = before;
+        piece = before;
+    }
+    return ahead;
+}
+
+bool splitCarriedNotesOverText(Area* notes)
+{
+    Area* holder = notes ? notes->getParentArea() : nullptr;
+    if (!holder || FootnoteColumns::isColumned(notes) || !splitsNotesOf(holder))
+        return false;
+    const Area* leading = FootnoteColumns::firstCitedNote(notes);
+    const Area* flow = leadingFlowOf(holder);
+    if (!leading || !flow || citedAbove(holder, leading) || !textStillLaidOut(holder, flow))
+        return false;
+    return splitNotesOverText(notes, TextKept::FirstPiece);
 }
 
 } // namespace RynEngine::FootnoteSplit

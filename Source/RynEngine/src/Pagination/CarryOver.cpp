@@ -590,6 +590,11 @@ bool FOPageSequence::moveFloatsAndFootnotes(Area* flowArea, bool lastPage, Area*
                     // its page is completed).
                     if (FootnoteSplit::splitTallNote(first))
                         footnotesMoved = true;
+                } else if (first && breakArea && !columnStage && !regionShrank
+                    && FootnoteSplit::splitCarriedNotesOverText(piece)) {
+                    // Notes carried onto the page give way to the piece its
+                    // text must open with, as the break is searched there.
+                    footnotesMoved = true;
                 } else if (first && lastPage && !columnStage && FootnoteSplit::splitOverfullNote(piece)) {
                     // Notes carried to the last page once its text has
                     // ended go on again from where the room the text
