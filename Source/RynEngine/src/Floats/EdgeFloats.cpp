@@ -2101,8 +2101,10 @@ bool keptLineGoesOnWithAfterFloat(const Area& floatArea, const Area& flow)
 
 // Closes the open after floats that may move on (neither keep nor next)
 // anchored in `flow` above `breakArea`; with `crowdingOnly`, only those that
-// crowd their anchors' lines.
-bool closeAfterFloatsAnchoredAbove(FlowReferenceArea& flow, const Area& breakArea, bool crowdingOnly)
+// crowd their anchors' lines, and the keep floats whose opening line goes on
+// with them. Without a break area (the search found none) only those keep
+// floats are closed, wherever in the flow they are anchored.
+bool closeAfterFloatsAnchoredAbove(FlowReferenceArea& flow, const Area* breakArea, bool crowdingOnly)
 {
     std::vector<Area*> giving;
     for (const KwPtr<Area>& f : flow.getPlacedFloats()) {
@@ -2111,10 +2113,10 @@ bool closeAfterFloatsAnchoredAbove(FlowReferenceArea& flow, const Area& breakAre
         const FloatPlacement p = edgePlacementOf(*f, flow);
         const Area* anchor = anchorAreaOf(*f);
         if (p.getBlockSide() != KwName(KN_after) || !anchor || !anchor->isDescendantOf(&flow)
-            || !anchor->isPrecedingOf(&breakArea))
+            || (breakArea && !anchor->isPrecedingOf(breakArea)))
             continue;
         const MoveKind kind = p.getMoveKind();
-        if (kind != MoveKind::kKeep && kind != MoveKind::kNext
+        if (breakArea && kind != MoveKind::kKeep && kind != MoveKind::kNext
             && (!crowdingOnly || afterFloatCrowdsItsAnchor(*f)))
             giving.push_back(f.get());
         else if (kind == MoveKind::kKeep && crowdingOnly && keptLineGoesOnWithAfterFloat(*f, flow))
@@ -2129,12 +2131,17 @@ bool closeAfterFloatsAnchoredAbove(FlowReferenceArea& flow, const Area& breakAre
 
 bool afterFloatsGiveWayToKeptLines(FlowReferenceArea& flow, const Area& breakArea)
 {
-    return closeAfterFloatsAnchoredAbove(flow, breakArea, false);
+    return closeAfterFloatsAnchoredAbove(flow, &breakArea, false);
 }
 
 bool afterFloatsGiveWayToTheirAnchorsLines(FlowReferenceArea& flow, const Area& breakArea)
 {
-    return closeAfterFloatsAnchoredAbove(flow, breakArea, true);
+    return closeAfterFloatsAnchoredAbove(flow, &breakArea, true);
+}
+
+bool keptAfterFloatsGoOnWithOpeningLines(FlowReferenceArea& flow)
+{
+    return closeAfterFloatsAnchoredAbove(flow, nullptr, true);
 }
 
 bool afterFloatsStandBelowAnchorsBefore(const Area& flow, const Area& position)

@@ -468,6 +468,14 @@ RYNENGINE_API bool afterFloatsGiveWayToKeptLines(FlowReferenceArea& flow, const 
 // on are closed as above. True when a float was closed.
 RYNENGINE_API bool afterFloatsGiveWayToTheirAnchorsLines(FlowReferenceArea& flow, const Area& breakArea);
 
+// The flow's break search found no break at all, its content running past
+// the foot: an open after float that keeps with its anchor, whose anchor's
+// line (or its block's first line) opens the flow, stands over that line in
+// a part too short for the two, though a fresh page holds them. It is
+// closed, so that the break taking a closed keep float's line along sends
+// the line on with it. True when a float was closed.
+RYNENGINE_API bool keptAfterFloatsGoOnWithOpeningLines(FlowReferenceArea& flow);
+
 // Whether open after floats anchored in the flow before `position` stand
 // there, each below its anchor's line (that line fits above the floats at
 // the after edge), and every open after float of the flow is anchored in it.
