@@ -12,6 +12,7 @@
 #include <RynEngine/Floats/FlowShape.h>
 #include <RynEngine/Floats/SideFloat.h>
 #include "Floats/SideFloatGeometry.h"
+#include "Floats/ReplayTrial.h"
 #include "BlockLayout/StackingSupport.h"
 
 #include <algorithm>
@@ -389,11 +390,16 @@ bool carriedContentStandsUnderSideFloats(const FlowReferenceArea& flow)
     const Area* line = firstLineOf(block);
     if (!line || line->hasSideFloatIntrusion() || block->hasSideFloatIntrusion())
         return false;
-    KwLength start = KwLength::getAuto();
-    KwLength end = KwLength::getAuto();
-    return !getSideFloatSpaceStartEndPos(*line, KwLength(borderTop(*block)), KwName(KN_none), start, end,
-                                         RyCompoundRect())
-        || !start.isAuto() || !end.isAuto();
+    // Beside the floats at the block's top, or where the line stands now
+    // (moved down in its block past floats it did not fit beside, where a
+    // float anchored in it came level with it again).
+    auto underFloatsAt = [&](float at) {
+        KwLength start = KwLength::getAuto();
+        KwLength end = KwLength::getAuto();
+        return !getSideFloatSpaceStartEndPos(*line, KwLength(at), KwName(KN_none), start, end, RyCompoundRect())
+            || !start.isAuto() || !end.isAuto();
+    };
+    return underFloatsAt(borderTop(*block)) || underFloatsAt(stackedOffsetIn(*line, flow));
 }
 
 bool stackCarriedContentBelowSideFloats(FlowReferenceArea& flow, KwLength room)
