@@ -121,6 +121,17 @@ bool narrowedBesideNoFloat(const NormalArea& line)
     return standsClearOfSideFloats(line, top);
 }
 
+// A line of the flow (not of a nested reference area) that no side float
+// narrowed where it was laid out: null for any other area.
+NormalArea* unnarrowedLineOf(KwNode& node, const FlowReferenceArea& flow)
+{
+    auto* line = node.isArea() ? kw_cast<NormalArea>(static_cast<Area*>(&node)) : nullptr;
+    if (!line || !line->isLineArea() || line->hasSideFloatIntrusion()
+        || line->getContainingReferenceArea() != &flow)
+        return nullptr;
+    return line;
+}
+
 // Lines of the flow from `first` on that stood beside side floats and now
 // stand clear of every float, moved down with the first block: they take
 // their whole width again. Kept narrow, a line whose words were broken for
@@ -492,6 +503,58 @@ float footOfLinesNarrowedBesideNoFloat(FlowReferenceArea& flow, KwName side, flo
         return false;
     });
     return foot;
+}
+
+namespace {
+
+// Hands each line of the flow that no side float narrowed, though one now
+// stands beside it, to `visit` with the room the floats leave its words
+// there, until it answers true (then true).
+template <typename Visit>
+bool visitUnnarrowedLinesBesideSideFloats(const FlowReferenceArea& flow, Visit visit)
+{
+    const KwLength flowWidth = flow.getIPDim();
+    if (flow.isFloat() || !holdsRelativeFloats(flow) || flowWidth.isAuto())
+        return false;
+    for (const KwNode* n = flow.getFirstChild(); n; n = n->getNextInSubtree(&flow)) {
+        NormalArea* line = unnarrowedLineOf(const_cast<KwNode&>(*n), flow);
+        if (!line)
+            continue;
+        KwLength start = KwLength::getAuto();
+        KwLength end = KwLength::getAuto();
+        const float top = orZero(line->getStackPosition().getLength());
+        if (!getSideFloatSpaceStartEndPos(*line, KwLength(top), KwName(KN_none), start, end, RyCompoundRect())
+            || (start.isAuto() && end.isAuto()))
+            continue;
+        const float room = flowWidth.getValue() - orZero(line->getIndent(RySide(RY_SIDE_START)))
+            - orZero(line->getIndent(RySide(RY_SIDE_END))) - orZero(start) - orZero(end);
+        if (visit(*line, room))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void narrowRisenLinesBesideSideFloats(FlowReferenceArea& flow)
+{
+    if (flow.isFloat() || !holdsRelativeFloats(flow))
+        return;
+    computeSideFloatIntrusion(flow, false);
+    visitUnnarrowedLinesBesideSideFloats(flow, [](NormalArea& line, float room) {
+        // Narrowed where its words no longer fit, the line would be moved
+        // down past the floats, away from the anchors it holds.
+        if (lineContentWidth(line) <= room + kOverrunTolerance) {
+            line.setIntrusionAdjustment(0);
+            line.refinish();
+        }
+        return false;
+    });
+}
+
+bool holdsLineUnderSideFloat(const FlowReferenceArea& flow)
+{
+    return visitUnnarrowedLinesBesideSideFloats(flow, [](const NormalArea&, float) { return true; });
 }
 
 bool lineNarrowerThanItsRoom(const Area& line, const FlowReferenceArea& flow)

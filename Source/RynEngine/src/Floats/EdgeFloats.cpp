@@ -345,6 +345,7 @@ void restackFlowIntoFreedRoom(FlowReferenceArea& flow, float freed)
     // left where it stood, the float stood below them, beside lines it did
     // not narrow, and they stood narrowed beside nothing.
     Floats::HeldSideFloatsRise::raiseWithContent(flow, risen);
+    Floats::narrowRisenLinesBesideSideFloats(flow);
     flow.refinish();
 }
 
@@ -540,7 +541,9 @@ void restartWithoutFloat(AbsoluteReferenceArea& ref, Area& floatArea, const Area
     // its own.
     const bool keep = edgePlacementOf(floatArea, ref).getMoveKind() == Floats::MoveKind::kKeep;
     const Area* goneOn = ref.getColumnCount() > 1 && !keep ? nullptr : &to;
-    if (Area* page = restart->getContainingPage(); page && holdsNotesStayingOn(*page, goneOn))
+    auto* restartFlow = kw_cast<FlowReferenceArea>(restart);
+    if (Area* page = restart->getContainingPage(); page && holdsNotesStayingOn(*page, goneOn)
+        && !(restartFlow && Floats::holdsLineUnderSideFloat(*restartFlow)))
         return;
     fo->closeWhenLaidOutAgain();
     context->setRestartArea(restart);

@@ -392,6 +392,16 @@ RYNENGINE_API bool relayoutTakesCarriedContentBelowBeforeFloats(const FlowRefere
 // floats and the part stacked again, within `room` as above. True when
 // anything moved.
 RYNENGINE_API bool stackCarriedContentBelowSideFloats(FlowReferenceArea& flow, KwLength room);
+// Lines of the flow laid out where the floats left no room at all (below a
+// before float that filled the part), and so at the whole width, that rose
+// into the room the float left on going on, with the side floats anchored
+// in them: each now standing beside a side float whose room its words fit
+// is narrowed beside it. (Where the part is not laid out again, they stood
+// under the float.)
+RYNENGINE_API void narrowRisenLinesBesideSideFloats(FlowReferenceArea& flow);
+// A line of the flow stands beside a side float at the width it was laid
+// out at, not narrowed beside it (where the floats stand now).
+RYNENGINE_API bool holdsLineUnderSideFloat(const FlowReferenceArea& flow);
 // The first line of the content carried into the part was laid out at the
 // full width of another part and stands beside a side float that came into
 // this one ahead of it: laying the part out again narrows it beside them.
