@@ -623,6 +623,14 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
         kind = KwName(KN_auto);
         f = findBreakPosition(nextFO, kind, checkAll, withFloats, balancing, noEarlyExit, keepLimit);
     }
+    // No break at all, and a keep after float stands over the line that
+    // opens the flow, the part too short for the two: the float goes on
+    // closed and takes the line along (below).
+    if (!balancing && !f && Floats::keptAfterFloatsGoOnWithOpeningLines(*this)) {
+        setFlag(AreaFlag::OVERFLOW_LEFT, overflowBefore);
+        kind = KwName(KN_auto);
+        f = findBreakPosition(nextFO, kind, checkAll, withFloats, balancing, noEarlyExit, keepLimit);
+    }
     // While a row is balanced, lines laid out beside a float in the next
     // column may have come back into this one: they go on with it.
     if (balancing && f) {

@@ -12,6 +12,7 @@
 #include <RynEngine/Floats/FlowShape.h>
 #include <RynEngine/Floats/SideFloat.h>
 #include "Floats/SideFloatGeometry.h"
+#include "Floats/ReplayTrial.h"
 #include "BlockLayout/StackingSupport.h"
 
 #include <algorithm>
@@ -118,6 +119,17 @@ bool narrowedBesideNoFloat(const NormalArea& line)
         - orZero(line.getBorderPlusPadding(RySide(RY_SIDE_BEFORE)))
         - orZero(line.getSpace(RySide(RY_SIDE_BEFORE)).getLength());
     return standsClearOfSideFloats(line, top);
+}
+
+// A line of the flow (not of a nested reference area) that no side float
+// narrowed where it was laid out: null for any other area.
+NormalArea* unnarrowedLineOf(KwNode& node, const FlowReferenceArea& flow)
+{
+    auto* line = node.isArea() ? kw_cast<NormalArea>(static_cast<Area*>(&node)) : nullptr;
+    if (!line || !line->isLineArea() || line->hasSideFloatIntrusion()
+        || line->getContainingReferenceArea() != &flow)
+        return nullptr;
+    return line;
 }
 
 // Lines of the flow from `first` on that stood beside side floats and now
@@ -389,11 +401,16 @@ bool carriedContentStandsUnderSideFloats(const FlowReferenceArea& flow)
     const Area* line = firstLineOf(block);
     if (!line || line->hasSideFloatIntrusion() || block->hasSideFloatIntrusion())
         return false;
-    KwLength start = KwLength::getAuto();
-    KwLength end = KwLength::getAuto();
-    return !getSideFloatSpaceStartEndPos(*line, KwLength(borderTop(*block)), KwName(KN_none), start, end,
-                                         RyCompoundRect())
-        || !start.isAuto() || !end.isAuto();
+    // Beside the floats at the block's top, or where the line stands now
+    // (moved down in its block past floats it did not fit beside, where a
+    // float anchored in it came level with it again).
+    auto underFloatsAt = [&](float at) {
+        KwLength start = KwLength::getAuto();
+        KwLength end = KwLength::getAuto();
+        return !getSideFloatSpaceStartEndPos(*line, KwLength(at), KwName(KN_none), start, end, RyCompoundRect())
+            || !start.isAuto() || !end.isAuto();
+    };
+    return underFloatsAt(borderTop(*block)) || underFloatsAt(stackedOffsetIn(*line, flow));
 }
 
 bool stackCarriedContentBelowSideFloats(FlowReferenceArea& flow, KwLength room)
@@ -486,6 +503,58 @@ float footOfLinesNarrowedBesideNoFloat(FlowReferenceArea& flow, KwName side, flo
         return false;
     });
     return foot;
+}
+
+namespace {
+
+// Hands each line of the flow that no side float narrowed, though one now
+// stands beside it, to `visit` with the room the floats leave its words
+// there, until it answers true (then true).
+template <typename Visit>
+bool visitUnnarrowedLinesBesideSideFloats(const FlowReferenceArea& flow, Visit visit)
+{
+    const KwLength flowWidth = flow.getIPDim();
+    if (flow.isFloat() || !holdsRelativeFloats(flow) || flowWidth.isAuto())
+        return false;
+    for (const KwNode* n = flow.getFirstChild(); n; n = n->getNextInSubtree(&flow)) {
+        NormalArea* line = unnarrowedLineOf(const_cast<KwNode&>(*n), flow);
+        if (!line)
+            continue;
+        KwLength start = KwLength::getAuto();
+        KwLength end = KwLength::getAuto();
+        const float top = orZero(line->getStackPosition().getLength());
+        if (!getSideFloatSpaceStartEndPos(*line, KwLength(top), KwName(KN_none), start, end, RyCompoundRect())
+            || (start.isAuto() && end.isAuto()))
+            continue;
+        const float room = flowWidth.getValue() - orZero(line->getIndent(RySide(RY_SIDE_START)))
+            - orZero(line->getIndent(RySide(RY_SIDE_END))) - orZero(start) - orZero(end);
+        if (visit(*line, room))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void narrowRisenLinesBesideSideFloats(FlowReferenceArea& flow)
+{
+    if (flow.isFloat() || !holdsRelativeFloats(flow))
+        return;
+    computeSideFloatIntrusion(flow, false);
+    visitUnnarrowedLinesBesideSideFloats(flow, [](NormalArea& line, float room) {
+        // Narrowed where its words no longer fit, the line would be moved
+        // down past the floats, away from the anchors it holds.
+        if (lineContentWidth(line) <= room + kOverrunTolerance) {
+            line.setIntrusionAdjustment(0);
+            line.refinish();
+        }
+        return false;
+    });
+}
+
+bool holdsLineUnderSideFloat(const FlowReferenceArea& flow)
+{
+    return visitUnnarrowedLinesBesideSideFloats(flow, [](const NormalArea&, float) { return true; });
 }
 
 bool lineNarrowerThanItsRoom(const Area& line, const FlowReferenceArea& flow)

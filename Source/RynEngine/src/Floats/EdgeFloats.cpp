@@ -345,6 +345,7 @@ void restackFlowIntoFreedRoom(FlowReferenceArea& flow, float freed)
     // left where it stood, the float stood below them, beside lines it did
     // not narrow, and they stood narrowed beside nothing.
     Floats::HeldSideFloatsRise::raiseWithContent(flow, risen);
+    Floats::narrowRisenLinesBesideSideFloats(flow);
     flow.refinish();
 }
 
@@ -540,7 +541,9 @@ void restartWithoutFloat(AbsoluteReferenceArea& ref, Area& floatArea, const Area
     // its own.
     const bool keep = edgePlacementOf(floatArea, ref).getMoveKind() == Floats::MoveKind::kKeep;
     const Area* goneOn = ref.getColumnCount() > 1 && !keep ? nullptr : &to;
-    if (Area* page = restart->getContainingPage(); page && holdsNotesStayingOn(*page, goneOn))
+    auto* restartFlow = kw_cast<FlowReferenceArea>(restart);
+    if (Area* page = restart->getContainingPage(); page && holdsNotesStayingOn(*page, goneOn)
+        && !(restartFlow && Floats::holdsLineUnderSideFloat(*restartFlow)))
         return;
     fo->closeWhenLaidOutAgain();
     // A break before all of the part's content sent it on whole, and the
@@ -2113,8 +2116,10 @@ bool keptLineGoesOnWithAfterFloat(const Area& floatArea, const Area& flow)
 
 // Closes the open after floats that may move on (neither keep nor next)
 // anchored in `flow` above `breakArea`; with `crowdingOnly`, only those that
-// crowd their anchors' lines.
-bool closeAfterFloatsAnchoredAbove(FlowReferenceArea& flow, const Area& breakArea, bool crowdingOnly)
+// crowd their anchors' lines, and the keep floats whose opening line goes on
+// with them. Without a break area (the search found none) only those keep
+// floats are closed, wherever in the flow they are anchored.
+bool closeAfterFloatsAnchoredAbove(FlowReferenceArea& flow, const Area* breakArea, bool crowdingOnly)
 {
     std::vector<Area*> giving;
     for (const KwPtr<Area>& f : flow.getPlacedFloats()) {
@@ -2123,10 +2128,10 @@ bool closeAfterFloatsAnchoredAbove(FlowReferenceArea& flow, const Area& breakAre
         const FloatPlacement p = edgePlacementOf(*f, flow);
         const Area* anchor = anchorAreaOf(*f);
         if (p.getBlockSide() != KwName(KN_after) || !anchor || !anchor->isDescendantOf(&flow)
-            || !anchor->isPrecedingOf(&breakArea))
+            || (breakArea && !anchor->isPrecedingOf(breakArea)))
             continue;
         const MoveKind kind = p.getMoveKind();
-        if (kind != MoveKind::kKeep && kind != MoveKind::kNext
+        if (breakArea && kind != MoveKind::kKeep && kind != MoveKind::kNext
             && (!crowdingOnly || afterFloatCrowdsItsAnchor(*f)))
             giving.push_back(f.get());
         else if (kind == MoveKind::kKeep && crowdingOnly && keptLineGoesOnWithAfterFloat(*f, flow))
@@ -2141,12 +2146,17 @@ bool closeAfterFloatsAnchoredAbove(FlowReferenceArea& flow, const Area& breakAre
 
 bool afterFloatsGiveWayToKeptLines(FlowReferenceArea& flow, const Area& breakArea)
 {
-    return closeAfterFloatsAnchoredAbove(flow, breakArea, false);
+    return closeAfterFloatsAnchoredAbove(flow, &breakArea, false);
 }
 
 bool afterFloatsGiveWayToTheirAnchorsLines(FlowReferenceArea& flow, const Area& breakArea)
 {
-    return closeAfterFloatsAnchoredAbove(flow, breakArea, true);
+    return closeAfterFloatsAnchoredAbove(flow, &breakArea, true);
+}
+
+bool keptAfterFloatsGoOnWithOpeningLines(FlowReferenceArea& flow)
+{
+    return closeAfterFloatsAnchoredAbove(flow, nullptr, true);
 }
 
 bool afterFloatsStandBelowAnchorsBefore(const Area& flow, const Area& position)

@@ -392,6 +392,16 @@ RYNENGINE_API bool relayoutTakesCarriedContentBelowBeforeFloats(const FlowRefere
 // floats and the part stacked again, within `room` as above. True when
 // anything moved.
 RYNENGINE_API bool stackCarriedContentBelowSideFloats(FlowReferenceArea& flow, KwLength room);
+// Lines of the flow laid out where the floats left no room at all (below a
+// before float that filled the part), and so at the whole width, that rose
+// into the room the float left on going on, with the side floats anchored
+// in them: each now standing beside a side float whose room its words fit
+// is narrowed beside it. (Where the part is not laid out again, they stood
+// under the float.)
+RYNENGINE_API void narrowRisenLinesBesideSideFloats(FlowReferenceArea& flow);
+// A line of the flow stands beside a side float at the width it was laid
+// out at, not narrowed beside it (where the floats stand now).
+RYNENGINE_API bool holdsLineUnderSideFloat(const FlowReferenceArea& flow);
 // The first line of the content carried into the part was laid out at the
 // full width of another part and stands beside a side float that came into
 // this one ahead of it: laying the part out again narrows it beside them.
@@ -467,6 +477,14 @@ RYNENGINE_API bool afterFloatsGiveWayToKeptLines(FlowReferenceArea& flow, const 
 // its anchor then met on a line not yet broken). Those of them that may move
 // on are closed as above. True when a float was closed.
 RYNENGINE_API bool afterFloatsGiveWayToTheirAnchorsLines(FlowReferenceArea& flow, const Area& breakArea);
+
+// The flow's break search found no break at all, its content running past
+// the foot: an open after float that keeps with its anchor, whose anchor's
+// line (or its block's first line) opens the flow, stands over that line in
+// a part too short for the two, though a fresh page holds them. It is
+// closed, so that the break taking a closed keep float's line along sends
+// the line on with it. True when a float was closed.
+RYNENGINE_API bool keptAfterFloatsGoOnWithOpeningLines(FlowReferenceArea& flow);
 
 // Whether open after floats anchored in the flow before `position` stand
 // there, each below its anchor's line (that line fits above the floats at
