@@ -2,6 +2,7 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/FOTree/FObject.h>
 
 #include "BlockLayout/FlowAreaFields.h"
 #include "Footnotes/FootnoteColumnSplit.h"
