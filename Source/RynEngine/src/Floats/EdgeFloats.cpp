@@ -924,6 +924,32 @@ bool citesNotesOf(const Area& in, const Area& on)
     return page && anyNoteCitedWhere(*page, [&in](const Area& citation) { return citation.isDescendantOf(&in); });
 }
 
+// An open after float keeping with its anchor, whose anchor's line stays
+// in `ref`, placed again over the lines left there only for the page's
+// notes, every one of them cited in `to`: they go on with their citations,
+// and the room they leave holds the float below those lines. It stays with
+// its line (sent on, it stood a page from it, in a part that those notes
+// shortened again).
+bool keepFloatGetsRoomOfNotesGoingOn(const Area& fl, const AbsoluteReferenceArea& ref, const Area& to)
+{
+    const Floats::FloatPlacement p = edgePlacementOf(fl, ref);
+    const Area* holder = anchorHolderOf(fl);
+    Area* page = ref.getContainingPage();
+    if (p.getMoveKind() != Floats::MoveKind::kKeep || p.getBlockSide() != KwName(KN_after) || !holder
+        || !holder->isDescendantOf(&ref) || !page || !citesNotesOf(to, ref) || holdsNotesStayingOn(*page, &to))
+        return false;
+    const KwLength room = ref.getBPDim();
+    for (const Area* a = ref.getParentArea(); a && !room.isAuto(); a = a->getParentArea()) {
+        if (kw_cast<const ColumnReferenceArea>(a) || kw_cast<const SpanReferenceArea>(a))
+            continue;
+        if (!kw_cast<const MainReferenceArea>(a))
+            return false;
+        const float freed = room.getValue() + notesExtentBeside(*a);
+        return lowestLineFoot(ref) + outerExtent(fl) <= freed + Floats::kEpsilon;
+    }
+    return false;
+}
+
 // The area's flow holds content of some extent (not only floats). The
 // blocks' own extents do not tell: a block split at the area's break keeps
 // the extent it had before the split until the part is finished, though
@@ -1880,7 +1906,8 @@ bool AbsoluteReferenceArea::relayoutFloats(int32_t flag)
             // the page, and the line stood under the float. The float goes
             // on alone, open, to a part that holds it.
             const bool overItsLine = keepFloatOverItsLinePastANotesFoot(*f, *this);
-            const bool standsOverLines = afterFloatStandsOverLinesLeft(*f, *this);
+            const bool standsOverLines
+                = afterFloatStandsOverLinesLeft(*f, *this) && !keepFloatGetsRoomOfNotesGoingOn(*f, *this, *to);
             if (closedHere || overItsLine || standsOverLines) {
                 if (closedHere)
                     setEdgeFloatState(f.get(), state);

@@ -102,6 +102,7 @@ Area* keptSideFloatLine(const Area& flow)
     // The latest anchor of the floats that move on ahead.
     const KwNode* aheadAnchor = nullptr;
     bool anyAhead = false;
+    bool aloneAhead = false;
     for (const RelativeFloatArea* f = firstRelativeFloat(flow); f; f = nextRelativeFloat(*f)) {
         const RelativeFloatRecord& rec = recordOf(*f);
         if (rec.state < kMovesOn)
@@ -111,14 +112,18 @@ Area* keptSideFloatLine(const Area& flow)
             // Only floats of move kind next are taken to go on ahead: each
             // stays in the part it goes to (it has made its move), and so
             // do the floats that move on only behind them, not for room of
-            // their own. One that moves on for want of room, or alone, may
-            // go on again from there, and the kept line with it, part after
-            // part; nor is it known where one without an anchor goes.
-            if ((rec.placement.moveKind != MoveKind::kNext && (!anyAhead || rec.wentOn)) || rec.movesAlone)
+            // their own. So does one that goes on alone, its box standing
+            // past the foot below its line though an empty part holds it:
+            // it goes to the next part's top, and stays there. One that
+            // moves on for want of room may go on again from there, and the
+            // kept line with it, part after part; nor is it known where one
+            // without an anchor goes.
+            if (rec.placement.moveKind != MoveKind::kNext && !rec.movesAlone && (!anyAhead || rec.wentOn))
                 return nullptr;
             if (!anchor)
                 return nullptr;
             anyAhead = true;
+            aloneAhead = aloneAhead || rec.movesAlone;
             if (!aheadAnchor || aheadAnchor->isPrecedingOf(anchor))
                 aheadAnchor = anchor;
             continue;
@@ -136,6 +141,12 @@ Area* keptSideFloatLine(const Area& flow)
             : kw_cast<const BlockAnchorArea>(anchorArea) ? const_cast<Area*>(anchorArea)
                                                     : nullptr;
         const Area* block = line ? line->getParentArea() : nullptr;
+        // Behind a float going on alone only the start of a block goes on:
+        // the block is laid out anew beside the floats at the next part's
+        // top. A line inside its paragraph sent on so took the float ahead
+        // along from page to page, leaving pages empty behind it.
+        if (line && aloneAhead && line->isLineArea() && line->getPreviousSiblingArea())
+            return nullptr;
         if (!line || !aheadAnchor || !line->isDescendantOf(&flow) || line->isLeadingIn(&flow)
             || !aheadAnchor->isPrecedingOf(line) || !line->isFinished() || !block || !block->isFinished())
             return nullptr;

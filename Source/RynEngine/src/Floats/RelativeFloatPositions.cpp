@@ -226,6 +226,30 @@ bool goesOnAlone(Area& flow, RelativeFloatArea& f, const AnchorPlace& place, flo
     return rec.movesAlone && !place.nextPart && onlyBeforeFloatsAbove(flow, f);
 }
 
+// A float going on alone parts from its anchor's line whatever the break:
+// the hold that its move kind keep gave that line on the text after it
+// serves nothing now. Kept, it bound the line to that text, and a later
+// float keeping with its anchor, sent on behind this one, could not take
+// its own line along: that line stood a page from it. The hold is let go
+// where no other float is anchored in the line (one that may still keep
+// with it).
+void releaseHoldOfFloatGoingAlone(const RelativeFloatArea& f)
+{
+    if (recordOf(f).placement.moveKind != MoveKind::kKeep)
+        return;
+    auto* anchor = kw_cast<Area>(recordOf(f).anchor.get());
+    if (!anchor)
+        return;
+    Area* line = anchor->getContainingLineArea();
+    Area* holder = line ? line : anchor;
+    int anchors = 0;
+    for (KwNode* n = holder; n; n = n->getNextInSubtree(holder))
+        if (kw_cast<InlineAnchorArea>(n) || kw_cast<BlockAnchorArea>(n))
+            ++anchors;
+    if (anchors == 1 && holder->getTrait(FPName(KN_keep_with_next)).getNameValue() == KN_always)
+        holder->setTrait(FPName(KN_keep_with_next), KwValue(KwName(KN_auto)));
+}
+
 // The foot of `flow` before its floats take their room at its after edge.
 float footBeforeAfterFloats(Area& flow)
 {
@@ -613,6 +637,7 @@ void computeSideFloatIntrusion(Area& flow, bool decide, const Area* undecidedFro
         } else if (judgeRoom && (goesOnAlone(flow, *f, place, y, limit)
                        || goesOnAloneBelowOpeningLine(flow, *f, place, y, limit))) {
             editFloatRecord(f)->movesAlone = true;
+            releaseHoldOfFloatGoingAlone(*f);
             moveOnForRoom();
             continue;
         }
