@@ -77,6 +77,24 @@ bool noShareHolds(const Area& sideFloat, KwLength share, KwLength room)
     return top + extent > room + tolerance || extent > share + tolerance;
 }
 
+// How far below the flow's before edge its own content reaches: its blocks
+// and the side floats standing beside them (not the floats at its edges).
+KwLength contentReach(const Area& flow)
+{
+    KwLength reach(0);
+    for (const Area* c = flow.getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (!c->isNormalArea() && !kw_cast<const RelativeFloatArea>(c))
+            continue;
+        const KwLength top = c->getPosition(RySide(RY_SIDE_BEFORE));
+        const KwLength extent = c->getBPDim();
+        if (top.isAuto() || extent.isAuto())
+            return KwLength::getAuto();
+        if (reach < top + extent)
+            reach = top + extent;
+    }
+    return reach;
+}
+
 // Whether content with an extent stands in `flow` above `area` (one of its
 // descendants): the offset of the area's top from the flow's.
 bool standsBelowContent(const Area& area, const Area& flow)
@@ -132,6 +150,13 @@ private:
     // A fitting position that only its keep forbids, kept as the break of
     // last resort: the weakest such keep, the later of equal ones.
     void noteKeptBreak(Area* h, const RyLengthRange& range, int32_t keep, KwLength intrusion);
+    // Gives a break at the top taken for the floats above the content up
+    // for the kept break where the content kept with the top would not fit
+    // a part without those floats either.
+    void takeKeptBreakOverTopBreakForFloats();
+    // No side float carried in or raised above h stands in the flow, and
+    // before floats take room above it.
+    bool onlyBeforeFloatsAbove(const Area* h) const;
     // Breaks the weakest keep instead of letting kept content run off the
     // bottom of the flow.
     void breakWeakestKeep();
@@ -393,6 +418,14 @@ private:
     // float cut past the foot (where such floats are avoided).
     Area* clearKeptBreak_ = nullptr;
     int32_t clearKeptBreakKeep_ = INT_MAX;
+
+    // The break at the top taken for the floats standing before the content
+    // (floatsBefore) and the room those floats take above it; whether the
+    // walk met a position after it that no keep binds to the top, or one
+    // past the room (the walk then ends short of the content's end).
+    Area* topBreakForFloats_ = nullptr;
+    KwLength topFloatsRoom_{0};
+    bool keptRunEnded_ = false;
 
     bool fits_ = false;
     bool inAbsolute_ = false;
@@ -807,6 +840,9 @@ void BreakSearch::resetForRestart()
     keptBreakKeep_ = INT_MAX;
     clearKeptBreak_ = nullptr;
     clearKeptBreakKeep_ = INT_MAX;
+    topBreakForFloats_ = nullptr;
+    topFloatsRoom_ = KwLength(0);
+    keptRunEnded_ = false;
     columnPosition();
 }
 
@@ -1218,6 +1254,42 @@ void BreakSearch::noteKeptBreak(Area* h, const RyLengthRange& range, int32_t kee
         clearKeptBreak_ = h;
         clearKeptBreakKeep_ = keep;
     }
+}
+
+bool BreakSearch::onlyBeforeFloatsAbove(const Area* h) const
+{
+    // Side floats carried in above h take room that a part without them
+    // would not give back to the content measured here: only before floats
+    // are measured apart.
+    if (!(topFloatsRoom_ > KwLength::fromPoints(kTolerance)))
+        return false;
+    for (Area* c = r_->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        if (!kw_cast<RelativeFloatArea>(c))
+            continue;
+        const KwNode* anchor = BreakServices::getFloatAnchor(c);
+        if (!anchor || BreakLayout::precedes(anchor, h) || BreakServices::getFloatState(c) == Floats::kAboveAnchor)
+            return false;
+    }
+    return true;
+}
+
+void BreakSearch::takeKeptBreakOverTopBreakForFloats()
+{
+    // The break at the top sends the content on to a part with the room the
+    // floats above it take here. Where keeps bind all of the content to the
+    // top, every position fitting the room, and the content reaches past
+    // that room even without the floats, the next part breaks those keeps
+    // as this one would: sent on, the content left this part to the floats
+    // alone (an auto-move float held there while its anchor's lines went on
+    // past the next page). The keep gives way here instead. (A walk ended
+    // at a position past the room is not judged: measured there, a side
+    // float beside the content counts below it.)
+    if (!best_ || best_ != topBreakForFloats_ || !keptBreak_ || overflowTaken_ || keptRunEnded_)
+        return;
+    const KwLength reach = contentReach(*r_);
+    if (reach.isAuto() || !(limit_ + KwLength::fromPoints(kTolerance) < reach - topFloatsRoom_))
+        return;
+    overflowTaken_ = true;
 }
 
 void BreakSearch::breakWeakestKeep()
@@ -1950,9 +2022,13 @@ bool BreakSearch::walk(Area*& result)
                 // them where the part ended a page.
                 const bool leavesBlockAnchor = prev.stop == NormalAreaWalker::StopAfter
                     && kw_cast<BlockAnchorArea>(prev.area) && Floats::holdsOpenBeforeFloatOfAnchorGoneOn(*r_);
-                if ((isPageFlow_ && floatsBefore(h) && !leavesFloatCut && !leavesBlockAnchor)
-                    || opensPageCitingNoteHeldBack(h) || opensPageAnchoringFloatPastCarriedNotes(h))
+                const bool forFloats = isPageFlow_ && floatsBefore(h) && !leavesFloatCut && !leavesBlockAnchor;
+                if (forFloats || opensPageCitingNoteHeldBack(h) || opensPageAnchoringFloatPastCarriedNotes(h)) {
                     takeBest(h, rh, INT_MIN, ih);
+                    if (!topBreakForFloats_)
+                        topFloatsRoom_ = KwLength(Floats::openBeforeFloatsReach(*r_));
+                    topBreakForFloats_ = forFloats && !balancing_ && onlyBeforeFloatsAbove(h) ? h : nullptr;
+                }
                 if (!w.enterChild())
                     w.next();
                 continue;
@@ -1989,6 +2065,8 @@ bool BreakSearch::walk(Area*& result)
                     k = kStrongKeep;
                 if (k >= kStrongKeep)
                     noteKeptBreak(h, rh, k, ih);
+                else if (best_ && best_ == topBreakForFloats_)
+                    keptRunEnded_ = true;
                 if (k < kStrongKeep && k <= bestKeep_) {
                     if (nextAnchor_ && best_ && !BreakLayout::precedes(nextAnchor_, best_)
                         && BreakLayout::precedes(nextAnchor_, h)) {
@@ -2046,6 +2124,8 @@ bool BreakSearch::walk(Area*& result)
                             || withinRoom))
                         takeBest(h, rh, k2, ih);
                 } else if (best_) {
+                    if (best_ == topBreakForFloats_)
+                        keptRunEnded_ = true;
                     break;
                 } else if (keepLimit_ == INT_MAX) {
                     int32_t k3 = INT_MIN;
@@ -2165,6 +2245,7 @@ Area* BreakSearch::endOfWalk(bool& again)
             }
         }
     }
+    takeKeptBreakOverTopBreakForFloats();
     breakWeakestKeep();
     if (overflowTaken_) {
         auto* c = kw_cast<ColumnReferenceArea>(r_->getParentArea());
