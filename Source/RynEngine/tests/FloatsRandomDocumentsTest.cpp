@@ -2617,7 +2617,7 @@ TEST(FloatsRandomDocuments, AFloatCrowdingItsAnchorAtAColumnTopGoesOnPastTheNote
 TEST(FloatsRandomDocuments, ASideFloatPastAColumnANoteBelowItShortensGoesOnWithItsAnchor)
 {
     expectWordsOnPages("side-float-near-a-column-top-that-a-note-cited-below-it-shortens-goes-on-with-its-anchor.fo", 3,
-                       { { "p0w15", 2 }, { "f0w0", 2 }, { "n0bw0", 3 } });
+                       { { "p0w18", 2 }, { "f0w0", 2 }, { "n0bw0", 3 } });
     expectWordsOnPages("side-float-opening-a-column-sends-a-note-cited-beside-it-to-the-next-page.fo", 3,
                        { { "p0w77", 1 }, { "f0w0", 2 }, { "f1w0", 2 }, { "n0bw0", 3 } });
     EXPECT_EQ(documentFault(randomFloatDocument(926), nullptr, {.overlaps = true, .sideFloatsPastFoot = true}), "");

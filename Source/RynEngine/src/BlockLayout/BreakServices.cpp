@@ -11,6 +11,7 @@
 #include <RynEngine/Floats/FlowShape.h>
 #include <RynEngine/Floats/SideFloat.h>
 #include <RynEngine/Footnotes/FOFootnote.h>
+#include <RynEngine/Formatter/FContext.h>
 
 #include <KwCommon/KwNameEnum.h>
 
@@ -63,18 +64,13 @@ void setFloatTakenOver(Area* relativeFloat, bool takenOver)
         Floats::editFloatRecord(relativeFloat)->takenOver = takenOver;
 }
 
-bool isFloatHandled(const Area*)
+// A float that a rollback keeps while its anchor is laid out again (its
+// taken-over mark, set only then) is handled already: the replay makes it
+// anew when it meets the anchor, so it must not count where it stood.
+bool isFloatHandled(const Area* relativeFloat)
 {
-    // No float is passed by as handled when the overhang of a flow's side
-    // floats is measured. One that a rollback keeps while its anchor is
-    // laid out again (its taken-over mark, set only then) still counts
-    // where it stood until the replay meets the anchor and makes the float
-    // anew, unmarked. Ending the measure at it while content is laid out
-    // again lets the replay fill the part further, which several breaks
-    // after it are not ready for yet: floats of kept lines stood on other
-    // pages than their anchors, ahead of them, past their flows' feet and
-    // under before floats.
-    return false;
+    const FContext* fc = relativeFloat ? relativeFloat->getFContext() : nullptr;
+    return fc && fc->isReLayout() && isFloatTakenOver(relativeFloat);
 }
 
 // Cutting a side float at the foot of its flow and placing its rest in the

@@ -217,8 +217,11 @@ KwLength FlowReferenceArea::getSideFloatOverhang(const Area* area, bool layOutFl
             }
             continue;
         }
+        // A float the replay is about to make anew takes no room here. The
+        // measure goes on past it rather than ending there: floats the
+        // replay placed after it still stand.
         if (BreakServices::isFloatHandled(c))
-            break;
+            continue;
         const KwLength position = c->getPosition(RySide(RY_SIDE_BEFORE));
         if (position.isAuto())
             continue;
