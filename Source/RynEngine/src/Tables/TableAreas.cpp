@@ -356,7 +356,12 @@ void TableArea::finish()
     TableImpl* impl = implOf(this);
     FObject* table = getGeneratedBy();
     if (impl && table) {
-        if (hasCompleteLastRow()) {
+        // A table with no rows at all (its bodies empty) is as tall as its
+        // border separation. Left open, it would take the rest of its
+        // column, and the content before it would seem to fit whatever
+        // room the column kept.
+        const bool noRows = !lastRow() && impl->gridComplete && impl->rowCount == 0;
+        if (hasCompleteLastRow() || noRows) {
             // The last row keeps no more room than its content needs
             // where its height is still open.
             if (TableRowArea* last = lastRow(); last && !last->isPending()) {
