@@ -8,6 +8,7 @@
 #include "Pagination/MultiColumnManager.h"
 #include "Pagination/PaginationLimits.h"
 #include "FlowBreakSupport.h"
+#include "LinesBesideFloatsGoingOn.h"
 #include <RynEngine/BlockLayout/ColumnAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/Floats/FloatAreas.h>
@@ -641,6 +642,17 @@ int32_t reflowFlowReferenceArea(Area* c0, bool withFloats, bool balancing, bool 
         }
         if (auto* ref = kw_cast<AbsoluteReferenceArea>(newCol.get()))
             ref->notifyFloatsChanged();
+        // A share's continuation was stacked in the share's room, which
+        // floats reopened there (an after float taller than the share) may
+        // leave without free room: its side floats were pushed to the
+        // share's foot and its lines below them, at the width they had
+        // beside the floats. In the column of its own the floats rise to
+        // its top, and the lines are stacked again beside them.
+        if (auto* share = kw_cast<FlowReferenceArea>(r.get()); b && share && Floats::holdsRelativeFloats(*share)) {
+            Floats::computeSideFloatIntrusion(*share, false);
+            if (BreakLayout::holdsLineCarriedNarrowBesideNoFloat(*share))
+                share->restackContinuation();
+        }
 
         auto* rFlow = kw_cast<FlowReferenceArea>(r.get());
         if (pageFlow && kw_cast<FOPageSequence>(c0->getGeneratedBy())
