@@ -304,7 +304,10 @@ Area* citationRaisingNotesIntoEarlierFloat(const Area* flow)
 
 Area* citationRaisingNotesIntoCarriedSideFloat(const Area* flow)
 {
-    if (!flow || !kw_cast<NormalFlowReferenceArea>(flow) || !kw_cast<ColumnReferenceArea>(flow->getParentArea()))
+    // Only in a row of columns: a page of one column sends such a float on
+    // at the break (it goes on to a fresh page).
+    if (!flow || !kw_cast<NormalFlowReferenceArea>(flow) || !kw_cast<ColumnReferenceArea>(flow->getParentArea())
+        || flow->getColumnCount() < 2)
         return nullptr;
     const Area* notes = pageNotesOfColumnFlow(flow);
     Area* cited = notes ? firstCitationIn(notes, flow, true) : nullptr;
