@@ -370,6 +370,13 @@ private:
     // holds it below its line: a break at the top sends the line on with
     // its float and leaves the page to the notes.
     bool opensPageAnchoringFloatPastCarriedNotes(const Area* h);
+    // The first line of the column holds the citation of a note that
+    // raised the page's notes into a float of an earlier column, or into a
+    // side float carried to this one from an earlier page: no break below
+    // that line keeps the note off this page, and the earlier columns (or
+    // the float) stay, so a break at the top sends the citing line on with
+    // its note and leaves the column to the float, or empty.
+    bool opensColumnCitingNoteIntoEarlierFloat(const Area* h) const;
     // The content overflows a page's column whose foot holds notes carried
     // to it (notes kept by column), and no break keeps it above them: the
     // break at the top leaves the column to those notes and the content
@@ -449,6 +456,9 @@ private:
     // A note this column cites raised the page's notes area into a float
     // of an earlier column: no break after this citation fits.
     const Area* noteIntoFloat_ = nullptr;
+    // Or into a side float of this flow, carried to it from an earlier
+    // page.
+    bool noteIntoOwnFloat_ = false;
     // The anchors of the side floats that findCutFloats found for the
     // limit it was last asked with.
     std::vector<const KwNode*> cutFloatAnchors_;
@@ -628,6 +638,18 @@ bool BreakSearch::opensPageCitingNoteHeldBack(const Area* h) const
         && FootnoteQueue::pageGivesWayToCarriedNotes(r_, h, nextAnchor_);
 }
 
+bool BreakSearch::opensColumnCitingNoteIntoEarlierFloat(const Area* h) const
+{
+    if (!noteIntoFloat_ || balancing_ || best_ || !h)
+        return false;
+    // Only where the citation stands in the column's first line: a break
+    // below that line and above the citation is found by the walk.
+    const Area* line = h;
+    while (line && !line->isLineArea())
+        line = line->getFirstChildArea();
+    return line && noteIntoFloat_->isDescendantOf(line);
+}
+
 bool BreakSearch::opensPageAnchoringFloatPastCarriedNotes(const Area* h)
 {
     if (!opensPageAcrossItsWidth() || best_ || !FootnoteQueue::onlyCarriedNotesStandBelow(r_)
@@ -800,6 +822,10 @@ void BreakSearch::conditions()
     }
     hasRelFloat_ = hasChildOfType(r_, AreaIdentity::RelativeFloatArea_TYPE);
     noteIntoFloat_ = isPageFlow_ ? FootnoteQueue::citationRaisingNotesIntoEarlierFloat(r_) : nullptr;
+    noteIntoOwnFloat_ = isPageFlow_ && !noteIntoFloat_;
+    if (noteIntoOwnFloat_)
+        noteIntoFloat_ = FootnoteQueue::citationRaisingNotesIntoCarriedSideFloat(r_);
+    noteIntoOwnFloat_ = noteIntoOwnFloat_ && noteIntoFloat_;
     sideStart_ = sideEnd_ = false;
     if (!r_->isCSS() && r_->getGeneratedBy()) {
         auto* seq = kw_cast<FOPageSequence>(r_->getGeneratedBy()->getPageSequence());
@@ -1097,6 +1123,11 @@ BreakSearch::Next BreakSearch::balancingPreCheck(Area*& result)
         || colCount_ <= 1 || !(colNum_ < colCount_ || sideStart_ || sideEnd_))
         return Next::Walk;
     if (!nextFO_ && last_ && FlowReferenceArea::hasPendingForcedBreak(last_))
+        return Next::Walk;
+    // A note cited here that pushes this column's float past its foot goes
+    // on with its citing line whatever room the later columns have: its
+    // notes area stands below all of them.
+    if (noteIntoOwnFloat_)
         return Next::Walk;
     KwLength perColumn = limit_;
     Area* footnote = nullptr;
@@ -2023,7 +2054,8 @@ bool BreakSearch::walk(Area*& result)
                 const bool leavesBlockAnchor = prev.stop == NormalAreaWalker::StopAfter
                     && kw_cast<BlockAnchorArea>(prev.area) && Floats::holdsOpenBeforeFloatOfAnchorGoneOn(*r_);
                 const bool forFloats = isPageFlow_ && floatsBefore(h) && !leavesFloatCut && !leavesBlockAnchor;
-                if (forFloats || opensPageCitingNoteHeldBack(h) || opensPageAnchoringFloatPastCarriedNotes(h)) {
+                if (forFloats || opensPageCitingNoteHeldBack(h) || opensPageAnchoringFloatPastCarriedNotes(h)
+                    || opensColumnCitingNoteIntoEarlierFloat(h)) {
                     takeBest(h, rh, INT_MIN, ih);
                     if (!topBreakForFloats_)
                         topFloatsRoom_ = KwLength(Floats::openBeforeFloatsReach(*r_));

@@ -750,7 +750,8 @@ KwPtr<Area> FlowReferenceArea::findBreakArea(FObject* nextFO, bool checkAll, boo
                 && !BreakServices::floatsIntrudeAt(this, at) && !floatsFirst
                 && !FootnoteQueue::pageGivesWayToCarriedNotes(this, at, findKeptFootnoteCitation())
                 && !FootnoteQueue::contentRunsIntoCarriedNotes(*this)
-                && !anchorsFloatPastCarriedNotes(*this, at);
+                && !anchorsFloatPastCarriedNotes(*this, at)
+                && !FootnoteQueue::citationRaisingNotesIntoEarlierFloat(this);
         };
         // A kept anchor's line opening a column of a row, or a span, too
         // short for its float, goes on to the next page: the row's earlier

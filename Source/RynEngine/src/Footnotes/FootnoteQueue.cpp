@@ -3,6 +3,8 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 
+#include "BlockLayout/BreakServices.h"
+#include "BlockLayout/FlowBreakSupport.h"
 #include "Footnotes/FootnoteColumnSplit.h"
 #include "Footnotes/FootnoteColumns.h"
 #include "Footnotes/FootnoteRegionBox.h"
@@ -24,13 +26,22 @@ float lineRoom(const Area* line)
         + CarryOverFits::known(line->getSpace(RySide(KN_after)).getLength()).getValue();
 }
 
+// Whether the float `f` of a flow `height` tall runs past the flow's foot
+// by no more than `notes`.
+bool pastFootByNoMoreThan(const Area* f, float height, float notes)
+{
+    const float tolerance = CarryOverFits::kTolerance;
+    const float end = CarryOverFits::known(f->getPosition(RySide(RY_SIDE_BEFORE))).getValue()
+        + CarryOverFits::known(f->getBPDim()).getValue();
+    return end > height + tolerance && !(end > height + notes + tolerance);
+}
+
 // Whether a float of an earlier column of the row that holds `column` runs
 // past its flow's foot by no more than `notes`: a before or after float, or
 // a side float (one carried to the column's top stays there, fit or not,
 // and one that no part holds stands further past than the notes' room).
 bool earlierColumnFloatPastFoot(const Area* column, float notes)
 {
-    const float tolerance = CarryOverFits::kTolerance;
     for (Area* col = column->getPreviousSiblingArea(); col; col = col->getPreviousSiblingArea()) {
         if (!kw_cast<ColumnReferenceArea>(col))
             continue;
@@ -39,11 +50,8 @@ bool earlierColumnFloatPastFoot(const Area* column, float notes)
                 continue;
             const float height = CarryOverFits::known(flow->getBPDim()).getValue();
             for (Area* f = flow->getFirstChildArea(); f; f = f->getNextSiblingArea()) {
-                if (!kw_cast<AbsoluteFloatArea>(f) && !kw_cast<RelativeFloatArea>(f))
-                    continue;
-                const float end = CarryOverFits::known(f->getPosition(RySide(RY_SIDE_BEFORE))).getValue()
-                    + CarryOverFits::known(f->getBPDim()).getValue();
-                if (end > height + tolerance && !(end > height + notes + tolerance))
+                if ((kw_cast<AbsoluteFloatArea>(f) || kw_cast<RelativeFloatArea>(f))
+                    && pastFootByNoMoreThan(f, height, notes))
                     return true;
             }
         }
@@ -219,6 +227,67 @@ bool pageGivesWayToCarriedNotes(const Area* flow, const Area* at, const Area* he
     return false;
 }
 
+namespace {
+
+// The notes area at the foot of the region holding `flow`, a page's column
+// flow; null without notes.
+const Area* pageNotesOfColumnFlow(const Area* flow)
+{
+    const Area* region = flow->getParentArea();
+    while (region && !kw_cast<RegionReferenceArea>(region))
+        region = region->getParentArea();
+    if (!region)
+        return nullptr;
+    for (const Area* k = region->getFirstChildArea(); k; k = k->getNextSiblingArea())
+        if (kw_cast<FootnoteReferenceArea>(k))
+            return CarryOverFits::known(k->getBPDim()).getValue() > CarryOverFits::kTolerance ? k : nullptr;
+    return nullptr;
+}
+
+// The citation of the first note of `notes` that `flow` cites (the piece
+// standing on this page, not those waiting beside it for the next); with
+// `onlyFlows`, null unless every note of `notes` is cited in `flow`.
+Area* firstCitationIn(const Area* notes, const Area* flow, bool onlyFlows)
+{
+    Area* cited = nullptr;
+    for (Area* a : FootnoteColumns::notesOf(notes)) {
+        auto* note = kw_cast<FootnoteArea>(a);
+        Area* citation = note && note->getCitation() ? note->getCitation()->getLastContinued() : nullptr;
+        const bool inFlow = citation && citation->isDescendantOf(flow);
+        if (inFlow && !cited)
+            cited = citation;
+        if (!onlyFlows && cited)
+            return cited;
+        if (onlyFlows && !inFlow)
+            return nullptr;
+    }
+    return cited;
+}
+
+// Whether a side float carried to `flow` from an earlier page (its anchor
+// stands there; not the rest of a float cut there) runs past the flow's
+// foot by no more than `notes`.
+bool carriedSideFloatPastFoot(const Area* flow, float notes)
+{
+    const float height = CarryOverFits::known(flow->getBPDim()).getValue();
+    const Area* page = flow->getContainingPage();
+    for (const Area* f = flow->getFirstChildArea(); f; f = f->getNextSiblingArea()) {
+        const KwNode* anchor = kw_cast<RelativeFloatArea>(f) ? BreakServices::getFloatAnchor(f) : nullptr;
+        if (!anchor || !anchor->isArea() || f->getPreviousContinued() || BreakLayout::isInside(anchor, flow))
+            continue;
+        // Only one whose anchor stands on an earlier page: one whose line
+        // stands on this page goes on with that line instead.
+        const Area* anchorPage = static_cast<const Area*>(anchor)->getContainingPage();
+        if (!page || !anchorPage || !(anchorPage->getAbsPageNumber() < page->getAbsPageNumber()))
+            continue;
+        if (pastFootByNoMoreThan(f, height, notes))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 Area* citationRaisingNotesIntoEarlierFloat(const Area* flow)
 {
     if (!flow || !kw_cast<NormalFlowReferenceArea>(flow))
@@ -226,32 +295,24 @@ Area* citationRaisingNotesIntoEarlierFloat(const Area* flow)
     const Area* column = flow->getParentArea();
     if (!kw_cast<ColumnReferenceArea>(column) || !column->getPreviousSiblingArea())
         return nullptr;
-    const Area* region = column->getParentArea();
-    while (region && !kw_cast<RegionReferenceArea>(region))
-        region = region->getParentArea();
-    if (!region)
+    const Area* notes = pageNotesOfColumnFlow(flow);
+    Area* cited = notes ? firstCitationIn(notes, flow, false) : nullptr;
+    return cited && earlierColumnFloatPastFoot(column, CarryOverFits::known(notes->getBPDim()).getValue())
+        ? cited
+        : nullptr;
+}
+
+Area* citationRaisingNotesIntoCarriedSideFloat(const Area* flow)
+{
+    // Only in a row of columns: a page of one column sends such a float on
+    // at the break (it goes on to a fresh page).
+    if (!flow || !kw_cast<NormalFlowReferenceArea>(flow) || !kw_cast<ColumnReferenceArea>(flow->getParentArea())
+        || flow->getColumnCount() < 2)
         return nullptr;
-    for (Area* k = region->getFirstChildArea(); k; k = k->getNextSiblingArea()) {
-        if (!kw_cast<FootnoteReferenceArea>(k))
-            continue;
-        const float notes = CarryOverFits::known(k->getBPDim()).getValue();
-        if (!(notes > CarryOverFits::kTolerance))
-            return nullptr;
-        Area* cited = nullptr;
-        for (Area* a : FootnoteColumns::notesOf(k)) {
-            auto* note = kw_cast<FootnoteArea>(a);
-            Area* citation =
-                note && note->getCitation() ? note->getCitation()->getLastContinued() : nullptr;
-            if (citation && citation->isDescendantOf(flow)) {
-                cited = citation;
-                break;
-            }
-        }
-        // Only the piece standing on this page counts, not those waiting
-        // beside it for the next.
-        return cited && earlierColumnFloatPastFoot(column, notes) ? cited : nullptr;
-    }
-    return nullptr;
+    const Area* notes = pageNotesOfColumnFlow(flow);
+    Area* cited = notes ? firstCitationIn(notes, flow, true) : nullptr;
+    return cited && carriedSideFloatPastFoot(flow, CarryOverFits::known(notes->getBPDim()).getValue()) ? cited
+                                                                                                        : nullptr;
 }
 
 } // namespace RynEngine::FootnoteQueue

@@ -67,6 +67,14 @@ bool contentRunsIntoCarriedNotes(FlowReferenceArea& flow);
 // otherwise.
 Area* citationRaisingNotesIntoEarlierFloat(const Area* flow);
 
+// The citation, in a page's column flow, of the first note at the page's
+// foot, where the flow cites every note there and those notes pushed a
+// side float carried into the flow from an earlier page (not the rest of
+// a float cut there) past the flow's foot: the float fits with the notes'
+// room given back. It is laid out already, so the flow must break before
+// that citation. Null otherwise.
+Area* citationRaisingNotesIntoCarriedSideFloat(const Area* flow);
+
 } // namespace FootnoteQueue
 
 } // namespace RynEngine
