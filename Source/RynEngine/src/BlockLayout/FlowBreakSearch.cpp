@@ -236,6 +236,10 @@ private:
     // Whether each float that findCutFloats found is anchored in a line
     // (not by a block's anchor standing ahead of its first line).
     bool cutFloatsAnchoredInLines() const;
+    // Whether each float that findCutFloats found is anchored by a block's
+    // anchor inside `h`: a break at `h` takes the block on whole, the
+    // anchor and its float with it.
+    bool cutFloatsOpenTheBlockAt(const Area* h) const;
     // Whether `sideFloat` stands below its anchor's line where that line
     // opens the flow, and reaches past an empty part's foot all the same:
     // no break places it better (its overrun is reported when the page is
@@ -1584,16 +1588,20 @@ Area* BreakSearch::avoidCutFloat(Area* result)
     // such a float is decided when its page is finished). A page of one
     // column takes it where the page keeps some text: the anchor's line
     // opens the next page with the float below it, where an empty page
-    // holds it. For a float anchored below its block's opening line, only
-    // where each such float is anchored in a line (a block's anchor stands
-    // ahead of its first line, and the break found before it did not take
-    // the float along), and not where a side float that moved on for room
+    // holds it. So it does for a float anchored by a block's anchor where
+    // the clear break is that block's: it takes the block on whole, the
+    // anchor and its float with it. For a float
+    // anchored below its block's opening line, only where each such float
+    // is anchored in a line (a block's anchor stands ahead of its first
+    // line, and a break found below the block did not take the float
+    // along), and not where a side float that moved on for room
     // is anchored after the break: its anchor would go on too, and the
     // float, keeping its move, was shifted up ahead of the carried lines,
     // which were then stacked below it, past the next page's foot.
     if (avoidsCutFloatsInOverflow() && clearBest_ && leavesFloatCut(result, limit_)
         && (isPageOfOneColumn()
-                ? (cutFloatOpensItsBlock() || (cutFloatsAnchoredInLines() && !floatMovedOnForRoomAfter(clearBest_)))
+                ? (cutFloatOpensItsBlock() || cutFloatsOpenTheBlockAt(clearBest_)
+                   || (cutFloatsAnchoredInLines() && !floatMovedOnForRoomAfter(clearBest_)))
                     && !clearBest_->isLeadingIn(r_)
                 : isLastColumn()
                     || (!clearBest_->isLeadingIn(r_)
@@ -1692,6 +1700,32 @@ bool BreakSearch::cutFloatsAnchoredInLines() const
     return std::all_of(cutFloatAnchors_.begin(), cutFloatAnchors_.end(), [](const KwNode* anchor) {
         return anchor && anchor->isArea() && static_cast<const Area*>(anchor)->getContainingLineArea();
     });
+}
+
+bool BreakSearch::cutFloatsOpenTheBlockAt(const Area* h) const
+{
+    if (cutFloatAnchors_.empty())
+        return false;
+    const KwLength foot = limit_ - KwLength::fromPoints(Floats::openAfterFloatsExtent(*r_));
+    const KwLength tolerance = KwLength::fromPoints(kTolerance);
+    for (const KwNode* anchor : cutFloatAnchors_) {
+        if (!anchor || !anchor->isArea() || !kw_cast<const BlockAnchorArea>(static_cast<const Area*>(anchor))
+            || !BreakLayout::isInside(anchor, h))
+            return false;
+        // A float past the foot only by the room of the notes cited below
+        // its block's anchor stays with its block: the break before those
+        // citations sends the notes on, and it fits.
+        const float notes = Floats::NotesCitedBelowSideFloats::citedBelowLineOf(*anchor, *r_).room;
+        for (Area* c = r_->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+            if (!kw_cast<RelativeFloatArea>(c) || BreakServices::getFloatAnchor(c) != anchor)
+                continue;
+            const KwLength top = c->getPosition(RySide(RY_SIDE_BEFORE));
+            if (notes > kTolerance && !top.isAuto() && !c->getBPDim().isAuto()
+                && !(top + c->getBPDim() > foot + KwLength::fromPoints(notes) + tolerance))
+                return false;
+        }
+    }
+    return true;
 }
 
 bool BreakSearch::floatMovedOnForRoomAfter(const Area* h) const
