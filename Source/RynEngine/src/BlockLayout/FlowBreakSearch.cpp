@@ -220,15 +220,20 @@ private:
     Area* breakBeforeKeptAnchorLine(Area* result);
     // Where no break before the anchor of a float that findCutFloats found
     // keeps text above it, because orphans or widows bind the anchor's line
-    // to the lines above it: that line, where those lines fit, no keep of
-    // strength always binds it to them, and the next part, which the line
-    // then opens, holds the float below it. Null otherwise, and where the
-    // float fits once the floats that go on with `result` leave: open
-    // before and after floats anchored from there on, and floats held
-    // above such anchors (they go on with them where they leave a side
-    // float cut). A null `result` (no break) takes none on, and the open
-    // after floats take the part's foot.
+    // to the lines above it: that line (its block, where it opens it),
+    // where those lines fit, no keep of strength always binds it to them
+    // (the hold of a keep float staying with the line above aside), and the
+    // next part, which the line then opens, holds the float below it. Null
+    // otherwise, and where the float fits once the floats that go on with
+    // `result` leave: open before floats anchored from there on, and floats
+    // held above such anchors (they go on with them where they leave a side
+    // float cut); the open after floats that stay take the part's foot. A
+    // null `result` (no break) takes none on.
     Area* keptAnchorLineOpeningAPartThatHoldsIt(const Area* result) const;
+    // The keep before `line`, leaving out the hold that a float of move
+    // kind keep anchored in the line that ends above it gives that line on
+    // what follows: the float stays with its line above the break.
+    int32_t keepBeforeLineOutsideKeepFloatHolds(Area& line) const;
     // Whether a side float that moved on for room is anchored at or after
     // `h`: a break there takes its anchor along, and the float, which keeps
     // its move, stands ahead of the carried content in the next part.
@@ -1557,12 +1562,15 @@ Area* BreakSearch::avoidCutFloat(Area* result)
     // first citation sends them on, where the page keeps some text.
     if (clearBest_ && !clearBest_->isLeadingIn(r_) && leavesFloatOverNotes(result))
         return clearBest_;
+    // With no break before the float's anchor, the break found below it
+    // (before content of no height, say) is no better than none: orphans or
+    // widows may give way as where none was found.
     if (floatLeftCut_) {
         if (result != best_)
             return result;
         for (const KwNode* anchor : cutFloatAnchors_)
             if (BreakLayout::precedes(anchor, result))
-                return clearBest_;
+                return clearBest_ ? clearBest_ : breakBeforeKeptAnchorLine(nullptr);
         return result;
     }
     // On a page of one column with no break that fits before a cut float
@@ -1702,6 +1710,46 @@ bool BreakSearch::cutFloatsAnchoredInLines() const
     });
 }
 
+int32_t BreakSearch::keepBeforeLineOutsideKeepFloatHolds(Area& line) const
+{
+    const NormalAreaWalker at = NormalAreaWalker::at(&line, NormalAreaWalker::StopBefore, false);
+    // The line that ends before `line`, in its block or at the end of the
+    // blocks ending above it.
+    Area* above = nullptr;
+    for (NormalAreaWalker p = at.peekPrevious(); !above && p.area && p.stop == NormalAreaWalker::StopAfter;
+         p.previous())
+        if (p.area->isLineArea())
+            above = p.area;
+    if (!above || above->getTrait(FPName(KN_keep_with_next)).getNameValue() != KN_always)
+        return evaluateKeepsBetween(at);
+    bool holds = false;
+    if (const auto* ref = kw_cast<AbsoluteReferenceArea>(r_))
+        for (const KwPtr<Area>& f : ref->getPlacedFloats()) {
+            const KwNode* anchor = BreakServices::getFloatAnchor(f.get());
+            const FObject* fo = f->getGeneratedBy();
+            holds = holds
+                || (anchor && anchor->isArea() && static_cast<const Area*>(anchor)->getContainingLineArea() == above
+                    && fo
+                    && Floats::FloatPlacement(Floats::readFloatValues(*fo, r_, f.get())).getMoveKind()
+                        == Floats::MoveKind::kKeep);
+        }
+    for (Area* c = r_->getFirstChildArea(); c && !holds; c = c->getNextSiblingArea()) {
+        const Floats::RelativeFloatRecord* rec = kw_cast<RelativeFloatArea>(c) ? Floats::getFloatRecord(c) : nullptr;
+        const KwNode* anchor = rec ? BreakServices::getFloatAnchor(c) : nullptr;
+        holds = anchor && anchor->isArea() && static_cast<const Area*>(anchor)->getContainingLineArea() == above
+            && rec->placement.moveKind == Floats::MoveKind::kKeep;
+    }
+    if (!holds)
+        return evaluateKeepsBetween(at);
+    // Weighed as if the line above held on to nothing; its trait stands
+    // again after.
+    const KwValue hold = above->getTrait(FPName(KN_keep_with_next));
+    above->setTrait(FPName(KN_keep_with_next), KwValue(KwName(KN_auto)));
+    const int32_t keep = evaluateKeepsBetween(at);
+    above->setTrait(FPName(KN_keep_with_next), hold);
+    return keep;
+}
+
 bool BreakSearch::cutFloatsOpenTheBlockAt(const Area* h) const
 {
     if (cutFloatAnchors_.empty())
@@ -1823,10 +1871,12 @@ KwLength BreakSearch::roomUpToTheRegion(KwLength room) const
 Area* BreakSearch::keptAnchorLineOpeningAPartThatHoldsIt(const Area* result) const
 {
     const KwLength tolerance = KwLength::fromPoints(kTolerance);
-    KwLength freed = KwLength::fromPoints(result ? Floats::openEdgeFloatsGoingOnExtent(*r_, *result) : 0.0f);
-    // With no break, every open after float stays and takes the part's foot.
-    const KwLength foot
-        = result ? limit_ : limit_ - KwLength::fromPoints(Floats::openAfterFloatsExtent(*r_));
+    // The before floats that go on with `result` leave their room to the
+    // float; the after floats that stay take the part's foot (with no
+    // break, every open after float stays).
+    KwLength freed = KwLength::fromPoints(result ? Floats::openBeforeFloatsGoingOnExtent(*r_, *result) : 0.0f);
+    const KwLength foot = limit_
+        - KwLength::fromPoints(result ? roomOfAfterFloatsStaying(*r_, *result) : Floats::openAfterFloatsExtent(*r_));
     if (const auto* ref = result ? kw_cast<AbsoluteReferenceArea>(r_) : nullptr)
         for (const KwPtr<Area>& f : ref->getPlacedFloats()) {
             const KwNode* anchor = BreakServices::getFloatAnchor(f.get());
@@ -1859,14 +1909,18 @@ Area* BreakSearch::keptAnchorLineOpeningAPartThatHoldsIt(const Area* result) con
         if (!line || BreakLayout::precedes(l, line))
             line = l;
     }
+    // A line that opens its block breaks before the block (before the line
+    // itself, first inside the block, there is no break).
+    while (line && line->getParentArea() && line->getParentArea() != r_
+           && line->getParentArea()->getFirstChildNormalArea() == line)
+        line = line->getParentArea();
     if (!line || !BreakLayout::isInside(line, r_) || line->isLeadingIn(r_)
         || floatMovedOnForRoomAfter(line))
         return nullptr;
     const KwLength top = line->getPosition(RySide(RY_SIDE_BEFORE));
     if (top.isAuto()
         || top - KwLength::fromPoints(Floats::spaceLength(*line, RySide(RY_SIDE_BEFORE))) > limit_
-        || evaluateKeepsBetween(NormalAreaWalker::at(line, NormalAreaWalker::StopBefore, false))
-            == INT_MAX)
+        || keepBeforeLineOutsideKeepFloatHolds(*line) == INT_MAX)
         return nullptr;
     return nextColumnHoldsCutFloats(line) ? line : nullptr;
 }
