@@ -245,15 +245,20 @@ private:
     Area* breakBeforeKeptAnchorLine(Area* result);
     // Where no break before the anchor of a float that findCutFloats found
     // keeps text above it, because orphans or widows bind the anchor's line
-    // to the lines above it: that line, where those lines fit, no keep of
-    // strength always binds it to them, and the next part, which the line
-    // then opens, holds the float below it. Null otherwise, and where the
-    // float fits once the floats that go on with `result` leave: open
-    // before and after floats anchored from there on, and floats held
-    // above such anchors (they go on with them where they leave a side
-    // float cut). A null `result` (no break) takes none on, and the open
-    // after floats take the part's foot.
+    // to the lines above it: that line (its block, where it opens it),
+    // where those lines fit, no keep of strength always binds it to them
+    // (the hold of a keep float staying with the line above aside), and the
+    // next part, which the line then opens, holds the float below it. Null
+    // otherwise, and where the float fits once the floats that go on with
+    // `result` leave: open before floats anchored from there on, and floats
+    // held above such anchors (they go on with them where they leave a side
+    // float cut); the open after floats that stay take the part's foot. A
+    // null `result` (no break) takes none on.
     Area* keptAnchorLineOpeningAPartThatHoldsIt(const Area* result) const;
+    // The keep before `line`, leaving out the hold that a float of move
+    // kind keep anchored in the line that ends above it gives that line on
+    // what follows: the float stays with its line above the break.
+    int32_t keepBeforeLineOutsideKeepFloatHolds(Area& line) const;
     // Whether a side float that moved on for room is anchored at or after
     // `h`: a break there takes its anchor along, and the float, which keeps
     // its move, stands ahead of the carried content in the next part.
@@ -261,6 +266,10 @@ private:
     // Whether each float that findCutFloats found is anchored in a line
     // (not by a block's anchor standing ahead of its first line).
     bool cutFloatsAnchoredInLines() const;
+    // Whether each float that findCutFloats found is anchored by a block's
+    // anchor inside `h`: a break at `h` takes the block on whole, the
+    // anchor and its float with it.
+    bool cutFloatsOpenTheBlockAt(const Area* h) const;
     // Whether `sideFloat` stands below its anchor's line where that line
     // opens the flow, and reaches past an empty part's foot all the same:
     // no break places it better (its overrun is reported when the page is
@@ -1656,12 +1665,15 @@ Area* BreakSearch::avoidCutFloat(Area* result)
     // first citation sends them on, where the page keeps some text.
     if (clearBest_ && !clearBest_->isLeadingIn(r_) && leavesFloatOverNotes(result))
         return clearBest_;
+    // With no break before the float's anchor, the break found below it
+    // (before content of no height, say) is no better than none: orphans or
+    // widows may give way as where none was found.
     if (floatLeftCut_) {
         if (result != best_)
             return result;
         for (const KwNode* anchor : cutFloatAnchors_)
             if (BreakLayout::precedes(anchor, result))
-                return clearBest_;
+                return clearBest_ ? clearBest_ : breakBeforeKeptAnchorLine(nullptr);
         return result;
     }
     // On a page of one column with no break that fits before a cut float
@@ -1687,16 +1699,20 @@ Area* BreakSearch::avoidCutFloat(Area* result)
     // such a float is decided when its page is finished). A page of one
     // column takes it where the page keeps some text: the anchor's line
     // opens the next page with the float below it, where an empty page
-    // holds it. For a float anchored below its block's opening line, only
-    // where each such float is anchored in a line (a block's anchor stands
-    // ahead of its first line, and the break found before it did not take
-    // the float along), and not where a side float that moved on for room
+    // holds it. So it does for a float anchored by a block's anchor where
+    // the clear break is that block's: it takes the block on whole, the
+    // anchor and its float with it. For a float
+    // anchored below its block's opening line, only where each such float
+    // is anchored in a line (a block's anchor stands ahead of its first
+    // line, and a break found below the block did not take the float
+    // along), and not where a side float that moved on for room
     // is anchored after the break: its anchor would go on too, and the
     // float, keeping its move, was shifted up ahead of the carried lines,
     // which were then stacked below it, past the next page's foot.
     if (avoidsCutFloatsInOverflow() && clearBest_ && leavesFloatCut(result, limit_)
         && (isPageOfOneColumn()
-                ? (cutFloatOpensItsBlock() || (cutFloatsAnchoredInLines() && !floatMovedOnForRoomAfter(clearBest_)))
+                ? (cutFloatOpensItsBlock() || cutFloatsOpenTheBlockAt(clearBest_)
+                   || (cutFloatsAnchoredInLines() && !floatMovedOnForRoomAfter(clearBest_)))
                     && !clearBest_->isLeadingIn(r_)
                 : isLastColumn()
                     || (!clearBest_->isLeadingIn(r_)
@@ -1797,6 +1813,72 @@ bool BreakSearch::cutFloatsAnchoredInLines() const
     });
 }
 
+int32_t BreakSearch::keepBeforeLineOutsideKeepFloatHolds(Area& line) const
+{
+    const NormalAreaWalker at = NormalAreaWalker::at(&line, NormalAreaWalker::StopBefore, false);
+    // The line that ends before `line`, in its block or at the end of the
+    // blocks ending above it.
+    Area* above = nullptr;
+    for (NormalAreaWalker p = at.peekPrevious(); !above && p.area && p.stop == NormalAreaWalker::StopAfter;
+         p.previous())
+        if (p.area->isLineArea())
+            above = p.area;
+    if (!above || above->getTrait(FPName(KN_keep_with_next)).getNameValue() != KN_always)
+        return evaluateKeepsBetween(at);
+    bool holds = false;
+    if (const auto* ref = kw_cast<AbsoluteReferenceArea>(r_))
+        for (const KwPtr<Area>& f : ref->getPlacedFloats()) {
+            const KwNode* anchor = BreakServices::getFloatAnchor(f.get());
+            const FObject* fo = f->getGeneratedBy();
+            holds = holds
+                || (anchor && anchor->isArea() && static_cast<const Area*>(anchor)->getContainingLineArea() == above
+                    && fo
+                    && Floats::FloatPlacement(Floats::readFloatValues(*fo, r_, f.get())).getMoveKind()
+                        == Floats::MoveKind::kKeep);
+        }
+    for (Area* c = r_->getFirstChildArea(); c && !holds; c = c->getNextSiblingArea()) {
+        const Floats::RelativeFloatRecord* rec = kw_cast<RelativeFloatArea>(c) ? Floats::getFloatRecord(c) : nullptr;
+        const KwNode* anchor = rec ? BreakServices::getFloatAnchor(c) : nullptr;
+        holds = anchor && anchor->isArea() && static_cast<const Area*>(anchor)->getContainingLineArea() == above
+            && rec->placement.moveKind == Floats::MoveKind::kKeep;
+    }
+    if (!holds)
+        return evaluateKeepsBetween(at);
+    // Weighed as if the line above held on to nothing; its trait stands
+    // again after.
+    const KwValue hold = above->getTrait(FPName(KN_keep_with_next));
+    above->setTrait(FPName(KN_keep_with_next), KwValue(KwName(KN_auto)));
+    const int32_t keep = evaluateKeepsBetween(at);
+    above->setTrait(FPName(KN_keep_with_next), hold);
+    return keep;
+}
+
+bool BreakSearch::cutFloatsOpenTheBlockAt(const Area* h) const
+{
+    if (cutFloatAnchors_.empty())
+        return false;
+    const KwLength foot = limit_ - KwLength::fromPoints(Floats::openAfterFloatsExtent(*r_));
+    const KwLength tolerance = KwLength::fromPoints(kTolerance);
+    for (const KwNode* anchor : cutFloatAnchors_) {
+        if (!anchor || !anchor->isArea() || !kw_cast<const BlockAnchorArea>(static_cast<const Area*>(anchor))
+            || !BreakLayout::isInside(anchor, h))
+            return false;
+        // A float past the foot only by the room of the notes cited below
+        // its block's anchor stays with its block: the break before those
+        // citations sends the notes on, and it fits.
+        const float notes = Floats::NotesCitedBelowSideFloats::citedBelowLineOf(*anchor, *r_).room;
+        for (Area* c = r_->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+            if (!kw_cast<RelativeFloatArea>(c) || BreakServices::getFloatAnchor(c) != anchor)
+                continue;
+            const KwLength top = c->getPosition(RySide(RY_SIDE_BEFORE));
+            if (notes > kTolerance && !top.isAuto() && !c->getBPDim().isAuto()
+                && !(top + c->getBPDim() > foot + KwLength::fromPoints(notes) + tolerance))
+                return false;
+        }
+    }
+    return true;
+}
+
 bool BreakSearch::floatMovedOnForRoomAfter(const Area* h) const
 {
     for (Area* c = r_->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
@@ -1892,10 +1974,12 @@ KwLength BreakSearch::roomUpToTheRegion(KwLength room) const
 Area* BreakSearch::keptAnchorLineOpeningAPartThatHoldsIt(const Area* result) const
 {
     const KwLength tolerance = KwLength::fromPoints(kTolerance);
-    KwLength freed = KwLength::fromPoints(result ? Floats::openEdgeFloatsGoingOnExtent(*r_, *result) : 0.0f);
-    // With no break, every open after float stays and takes the part's foot.
-    const KwLength foot
-        = result ? limit_ : limit_ - KwLength::fromPoints(Floats::openAfterFloatsExtent(*r_));
+    // The before floats that go on with `result` leave their room to the
+    // float; the after floats that stay take the part's foot (with no
+    // break, every open after float stays).
+    KwLength freed = KwLength::fromPoints(result ? Floats::openBeforeFloatsGoingOnExtent(*r_, *result) : 0.0f);
+    const KwLength foot = limit_
+        - KwLength::fromPoints(result ? roomOfAfterFloatsStaying(*r_, *result) : Floats::openAfterFloatsExtent(*r_));
     if (const auto* ref = result ? kw_cast<AbsoluteReferenceArea>(r_) : nullptr)
         for (const KwPtr<Area>& f : ref->getPlacedFloats()) {
             const KwNode* anchor = BreakServices::getFloatAnchor(f.get());
@@ -1928,14 +2012,18 @@ Area* BreakSearch::keptAnchorLineOpeningAPartThatHoldsIt(const Area* result) con
         if (!line || BreakLayout::precedes(l, line))
             line = l;
     }
+    // A line that opens its block breaks before the block (before the line
+    // itself, first inside the block, there is no break).
+    while (line && line->getParentArea() && line->getParentArea() != r_
+           && line->getParentArea()->getFirstChildNormalArea() == line)
+        line = line->getParentArea();
     if (!line || !BreakLayout::isInside(line, r_) || line->isLeadingIn(r_)
         || floatMovedOnForRoomAfter(line))
         return nullptr;
     const KwLength top = line->getPosition(RySide(RY_SIDE_BEFORE));
     if (top.isAuto()
         || top - KwLength::fromPoints(Floats::spaceLength(*line, RySide(RY_SIDE_BEFORE))) > limit_
-        || evaluateKeepsBetween(NormalAreaWalker::at(line, NormalAreaWalker::StopBefore, false))
-            == INT_MAX)
+        || keepBeforeLineOutsideKeepFloatHolds(*line) == INT_MAX)
         return nullptr;
     return nextColumnHoldsCutFloats(line) ? line : nullptr;
 }
