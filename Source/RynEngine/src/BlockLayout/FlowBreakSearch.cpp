@@ -1825,22 +1825,23 @@ int32_t BreakSearch::keepBeforeLineOutsideKeepFloatHolds(Area& line) const
             above = p.area;
     if (!above || above->getTrait(FPName(KN_keep_with_next)).getNameValue() != KN_always)
         return evaluateKeepsBetween(at);
+    const auto anchoredAbove = [above](const Area* f) {
+        const KwNode* anchor = BreakServices::getFloatAnchor(f);
+        return anchor && anchor->isArea() && static_cast<const Area*>(anchor)->getContainingLineArea() == above;
+    };
     bool holds = false;
     if (const auto* ref = kw_cast<AbsoluteReferenceArea>(r_))
         for (const KwPtr<Area>& f : ref->getPlacedFloats()) {
-            const KwNode* anchor = BreakServices::getFloatAnchor(f.get());
             const FObject* fo = f->getGeneratedBy();
-            holds = holds
-                || (anchor && anchor->isArea() && static_cast<const Area*>(anchor)->getContainingLineArea() == above
-                    && fo
-                    && Floats::FloatPlacement(Floats::readFloatValues(*fo, r_, f.get())).getMoveKind()
-                        == Floats::MoveKind::kKeep);
+            holds = fo && anchoredAbove(f.get())
+                && Floats::FloatPlacement(Floats::readFloatValues(*fo, r_, f.get())).getMoveKind()
+                    == Floats::MoveKind::kKeep;
+            if (holds)
+                break;
         }
     for (Area* c = r_->getFirstChildArea(); c && !holds; c = c->getNextSiblingArea()) {
         const Floats::RelativeFloatRecord* rec = kw_cast<RelativeFloatArea>(c) ? Floats::getFloatRecord(c) : nullptr;
-        const KwNode* anchor = rec ? BreakServices::getFloatAnchor(c) : nullptr;
-        holds = anchor && anchor->isArea() && static_cast<const Area*>(anchor)->getContainingLineArea() == above
-            && rec->placement.moveKind == Floats::MoveKind::kKeep;
+        holds = rec && anchoredAbove(c) && rec->placement.moveKind == Floats::MoveKind::kKeep;
     }
     if (!holds)
         return evaluateKeepsBetween(at);
