@@ -7,8 +7,8 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
-#include <RynEngine/BlockLayout/GraphicSize.h>
 #include <RynEngine/Formatter/Formatter.h>
+#include <RynEngine/Graphics/GraphicSize.h>
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Settings/RySettings.h>
 

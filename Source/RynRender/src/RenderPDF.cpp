@@ -20,7 +20,7 @@
 #include <RynEngine/FOTree/FOFrameElements.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/BlockLayout/GraphicSize.h>
+#include <RynEngine/Graphics/GraphicSize.h>
 #include <RynEngine/Settings/PDFSettings.h>
 #include <RynEngine/Settings/RyDigSig.h>
 #include <RynEngine/Settings/RySettings.h>

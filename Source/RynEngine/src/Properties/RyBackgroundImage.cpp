@@ -1,7 +1,7 @@
 // The image of an area's background: loading it, the size one copy is
 // drawn at, and where the first copy stands in the origin box.
 #include <RynEngine/AreaTree/Area.h>
-#include <RynEngine/BlockLayout/GraphicSize.h>
+#include <RynEngine/Graphics/GraphicSize.h>
 
 #include <RynGraphic/RyGraphicImage.h>
 

@@ -2,8 +2,8 @@
 // building, and inside it the graphic area that carries the graphic, sized
 // by GraphicSize and fitted into the viewport.
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/BlockLayout/GraphicSize.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Graphics/GraphicSize.h>
 
 #include <RynGraphic/RyGraphicImage.h>
 

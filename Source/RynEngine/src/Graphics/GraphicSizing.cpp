@@ -1,6 +1,6 @@
 // Sizing a loaded graphic: content width and height, range limits, scale
 // factors, the allowed scales and uniform scaling.
-#include <RynEngine/BlockLayout/GraphicSize.h>
+#include <RynEngine/Graphics/GraphicSize.h>
 
 #include "GraphicLimits.h"
 

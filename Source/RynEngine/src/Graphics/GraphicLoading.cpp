@@ -2,7 +2,7 @@
 // kept in a saved area tree, the foreign object's markup), the loader's
 // parameter record, load errors and the broken-graphic substitute, the
 // intrinsic size, then the sizing and where its results go.
-#include <RynEngine/BlockLayout/GraphicSize.h>
+#include <RynEngine/Graphics/GraphicSize.h>
 
 #include "GraphicKinds.h"
 #include "GraphicLimits.h"
