@@ -2,6 +2,8 @@
 
 #include "FOFormatterLink.h"
 #include "UnbuiltFeatures.h"
+#include "Graphics/FOExternalGraphic.h"
+#include "Graphics/FOInstreamForeignObject.h"
 
 #include <RynEngine/Bidi/FOBidiOverride.h>
 #include <RynEngine/DocumentSetup/DocumentSetupElements.h>
@@ -9,8 +11,6 @@
 #include <RynEngine/FOTree/FOCharacter.h>
 #include <RynEngine/FOTree/FOChangeBarElements.h>
 #include <RynEngine/FOTree/FOIndexElements.h>
-#include <RynEngine/FOTree/FOExternalGraphic.h>
-#include <RynEngine/FOTree/FOInstreamForeignObject.h>
 #include <RynEngine/FOTree/FOLinkElements.h>
 #include <RynEngine/FOTree/FOMultiElements.h>
 #include <RynEngine/FOTree/FOWrapperElements.h>

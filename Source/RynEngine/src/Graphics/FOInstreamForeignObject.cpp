@@ -1,8 +1,8 @@
 // fo:instream-foreign-object: accepts one foreign root and makes the graphic
 // viewport and graphic area that will show it.
-#include <RynEngine/FOTree/FOInstreamForeignObject.h>
-#include "FONodeTests.h"
-#include "FOText.h"
+#include "FOInstreamForeignObject.h"
+#include "FOTree/FONodeTests.h"
+#include "FOTree/FOText.h"
 
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/Formatter/FContext.h>

@@ -1,7 +1,7 @@
 // fo:external-graphic: makes the graphic viewport and graphic area that
 // load and show the graphic its src names; a page range of a multi-page
 // source becomes one pair of areas per page.
-#include <RynEngine/FOTree/FOExternalGraphic.h>
+#include "FOExternalGraphic.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
