@@ -233,10 +233,68 @@ function(oyl_fuzzer NAME SRC CORPUS)
   target_link_libraries(${NAME} PRIVATE ${F_LIBS})
 endfunction()
 
+# oyl_module_folders(<Module>
+#   MODEL <Folder>...
+#   WING <Folder> [USES <Wing>...]   (once per wing)
+#   DRIVER <Folder>...
+#   [PENDING <File>:<Folder>...])
+#
+# Places the module's folders (src/<Folder>/ with include/<Module>/<Folder>/)
+# on floors, which the boundary check holds the module's sources to. The
+# model folders include only each other; a wing includes the model and the
+# wings its USES names; a driver includes anything of the module. Every
+# folder that the module has must be placed; a placed folder need not exist
+# yet. PENDING lists the includes still to be removed that break the
+# floors: the file (from the module's folder) and the folder whose headers
+# it includes. A pending entry that matches no include any more fails the
+# check, so the list only shrinks. Declared after oyl_module(<Module>).
+function(oyl_module_folders MODULE)
+  get_property(dir GLOBAL PROPERTY OYL_MODULE_${MODULE}_DIR)
+  if(NOT dir)
+    message(FATAL_ERROR "oyl_module_folders(${MODULE}): no such module (declare it first)")
+  endif()
+  set(floor "")
+  set(wing "")
+  set(placed "")
+  foreach(arg ${ARGN})
+    if(arg MATCHES "^(MODEL|WING|DRIVER|USES|PENDING)$")
+      if(arg STREQUAL "USES" AND NOT (floor STREQUAL "wing" AND wing))
+        message(FATAL_ERROR "oyl_module_folders(${MODULE}): USES follows WING <Folder>")
+      endif()
+      string(TOLOWER ${arg} floor)
+      if(NOT arg STREQUAL "USES")
+        set(wing "")
+      endif()
+    elseif(floor STREQUAL "uses")
+      set_property(GLOBAL APPEND PROPERTY OYL_MODULE_${MODULE}_USES_${wing} ${arg})
+    elseif(floor STREQUAL "pending")
+      if(NOT arg MATCHES "^[^:]+:[^:/]+$")
+        message(FATAL_ERROR "oyl_module_folders(${MODULE}): PENDING ${arg} is not <File>:<Folder>")
+      endif()
+      set_property(GLOBAL APPEND PROPERTY OYL_MODULE_${MODULE}_PENDING ${arg})
+    elseif(floor)
+      if(arg IN_LIST placed)
+        message(FATAL_ERROR "oyl_module_folders(${MODULE}): ${arg} is placed twice")
+      endif()
+      if(floor STREQUAL "wing")
+        if(wing)
+          message(FATAL_ERROR "oyl_module_folders(${MODULE}): WING ${wing} ${arg}: a WING names one folder")
+        endif()
+        set(wing ${arg})
+      endif()
+      list(APPEND placed ${arg})
+      set_property(GLOBAL APPEND PROPERTY OYL_MODULE_${MODULE}_FLOORS "${floor}=${arg}")
+    else()
+      message(FATAL_ERROR "oyl_module_folders(${MODULE}): ${arg} comes before MODEL, WING or DRIVER")
+    endif()
+  endforeach()
+endfunction()
+
 # oyl_write_build_maps()
 #
 # After every module is declared: writes oyl-modules.txt (each module's
-# folder, deliverable and dependencies, and the interface targets) for the
+# folder, deliverable and dependencies, its folder floors, and the interface
+# targets) for the
 # boundary check, and with OYL_FUZZ oyl-fuzzers.txt (each fuzz program and
 # its seed corpus) for tools/fuzz.
 function(oyl_write_build_maps)
@@ -253,6 +311,23 @@ function(oyl_write_build_maps)
       foreach(d ${deps})
         string(APPEND text "dep ${m} ${k} ${d}\n")
       endforeach()
+    endforeach()
+    get_property(floors GLOBAL PROPERTY OYL_MODULE_${m}_FLOORS)
+    foreach(entry ${floors})
+      string(REPLACE "=" ";" parts "${entry}")
+      list(GET parts 0 floor)
+      list(GET parts 1 folder)
+      string(APPEND text "floor ${m} ${floor} ${folder}\n")
+      get_property(uses GLOBAL PROPERTY OYL_MODULE_${m}_USES_${folder})
+      if(uses)
+        list(JOIN uses " " uses)
+        string(APPEND text "uses ${m} ${folder} ${uses}\n")
+      endif()
+    endforeach()
+    get_property(pending GLOBAL PROPERTY OYL_MODULE_${m}_PENDING)
+    foreach(entry ${pending})
+      string(REGEX REPLACE ":([^:]+)$" " \\1" entry "${entry}")
+      string(APPEND text "pending ${m} ${entry}\n")
     endforeach()
   endforeach()
   foreach(t ${interfaces})
