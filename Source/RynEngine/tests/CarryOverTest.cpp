@@ -10,7 +10,7 @@
 #include <RynEngine/Pagination/FOPageSequence.h>
 
 #include "BlockLayout/BreakServices.h"
-#include "Pagination/FootnoteDuplicates.h"
+#include "Footnotes/FootnoteDuplicates.h"
 #include "Pagination/PaginationLimits.h"
 #include "Pagination/PendingCarryOver.h"
 

@@ -10,7 +10,7 @@
 #include "Footnotes/FootnoteColumns.h"
 #include "Footnotes/FootnoteRegionBox.h"
 #include "Footnotes/InlineStacking.h"
-#include "Pagination/FootnoteDuplicates.h"
+#include "Footnotes/FootnoteDuplicates.h"
 
 #include <KwCommon/KwNameEnum.h>
 

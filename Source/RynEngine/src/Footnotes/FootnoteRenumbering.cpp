@@ -6,7 +6,7 @@
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Markers/PageNumberElements.h>
 
-#include "Pagination/FootnoteDuplicates.h"
+#include "Footnotes/FootnoteDuplicates.h"
 
 #include <KwCommon/KwNameEnum.h>
 

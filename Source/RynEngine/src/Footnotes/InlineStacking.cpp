@@ -7,7 +7,7 @@
 #include <RynEngine/Footnotes/FOFootnote.h>
 #include <RynEngine/Properties/RySpace.h>
 
-#include "Pagination/FootnoteDuplicates.h"
+#include "Footnotes/FootnoteDuplicates.h"
 
 #include <KwCommon/KwChar.h>
 #include <KwCommon/KwNameEnum.h>

@@ -11,7 +11,7 @@
 #include <RynEngine/Pagination/FOPageSequence.h>
 #include <RynEngine/Properties/RySpace.h>
 
-#include "Pagination/FootnoteDuplicates.h"
+#include "Footnotes/FootnoteDuplicates.h"
 
 #include <KwCommon/KwNameEnum.h>
 

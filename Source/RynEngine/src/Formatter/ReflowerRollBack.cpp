@@ -17,7 +17,7 @@
 
 #include "BlockLayout/BreakServices.h"
 #include "Footnotes/FootnoteColumns.h"
-#include "Formatter/ReflowerCarriedNotes.h"
+#include "Footnotes/ReflowerCarriedNotes.h"
 #include "Pagination/MultiColumnManager.h"
 
 #include <RynText/RyBidiManager.h>

@@ -20,7 +20,7 @@
 #include "Footnotes/FootnoteColumns.h"
 #include "Footnotes/FootnoteRegionBox.h"
 #include "Footnotes/FootnoteSplit.h"
-#include "Pagination/FootnoteDuplicates.h"
+#include "Footnotes/FootnoteDuplicates.h"
 
 #include <algorithm>
 #include <climits>

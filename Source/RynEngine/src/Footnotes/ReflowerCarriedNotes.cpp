@@ -1,4 +1,4 @@
-#include "Formatter/ReflowerCarriedNotes.h"
+#include "Footnotes/ReflowerCarriedNotes.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
