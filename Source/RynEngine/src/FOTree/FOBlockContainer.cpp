@@ -12,13 +12,13 @@
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
 
-#include <RynEngine/BlockLayout/ColumnAreas.h>
+#include "Columns/ColumnAreas.h"
 #include "BlockLayout/BlockContainerBreaking.h"
 #include "BlockLayout/ContainerOverflow.h"
-#include <RynEngine/BlockLayout/ColumnAreas.h>
+#include "Columns/ColumnAreas.h"
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/BlockLayout/RyKeep.h>
-#include "Pagination/MultiColumnManager.h"
+#include "Columns/MultiColumnManager.h"
 #include "Columns/SpanLookups.h"
 
 #include <cassert>
