@@ -24,13 +24,14 @@ set(OYL_UNITY_SKIP
   Source/RynEngine/src/AreaTree/AreaGeometry.cpp
   Source/RynEngine/src/BlockLayout/BlockContainerBreaking.cpp
   Source/RynEngine/src/BlockLayout/BlockViewportArea.cpp
-  Source/RynEngine/src/BlockLayout/ColumnAreas.cpp
-  Source/RynEngine/src/BlockLayout/ColumnFilling.cpp
-  Source/RynEngine/src/BlockLayout/ColumnRules.cpp
   Source/RynEngine/src/BlockLayout/FixedViewportArea.cpp
   Source/RynEngine/src/BlockLayout/FlowAreaOperations.cpp
   Source/RynEngine/src/BlockLayout/FlowBreakSearch.cpp
   Source/RynEngine/src/BlockLayout/FlowBreaking.cpp
+  Source/RynEngine/src/Columns/ColumnAreas.cpp
+  Source/RynEngine/src/Columns/ColumnFilling.cpp
+  Source/RynEngine/src/Columns/ColumnKeepChains.cpp
+  Source/RynEngine/src/Columns/ColumnRules.cpp
   Source/RynEngine/src/FOTree/FOFrameElements.cpp
   Source/RynEngine/src/FOTree/FOIndexElements.cpp
   Source/RynEngine/src/FOTree/FOMultiElements.cpp

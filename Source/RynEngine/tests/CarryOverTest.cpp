@@ -12,7 +12,7 @@
 #include "BlockLayout/BreakServices.h"
 #include "Footnotes/FootnoteDuplicates.h"
 #include "Pagination/PaginationLimits.h"
-#include "Pagination/PendingCarryOver.h"
+#include "Columns/PendingCarryOver.h"
 
 #include <KwCommon/KwNameEnum.h>
 

@@ -3,9 +3,9 @@
 // boundaries, on hand-built area trees.
 #include "StackingTestSupport.h"
 
-#include <RynEngine/BlockLayout/ColumnAreas.h>
+#include "Columns/ColumnAreas.h"
 
-#include "Pagination/MultiColumnManager.h"
+#include "Columns/MultiColumnManager.h"
 
 #include <climits>
 

@@ -9,7 +9,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/BlockLayout/ColumnAreas.h>
+#include "Columns/ColumnAreas.h"
 
 #include <KwCommon/KwNode.h>
 

@@ -1,7 +1,7 @@
 // Column count and width of a multi-column element from its count, width,
 // gap and room, including values of any size or sign; and the walks over
 // the significant nodes around an element.
-#include <RynEngine/Columns/ColumnGeometry.h>
+#include "Columns/ColumnGeometry.h"
 
 #include <gtest/gtest.h>
 

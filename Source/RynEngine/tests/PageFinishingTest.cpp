@@ -5,7 +5,7 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
-#include <RynEngine/BlockLayout/ColumnAreas.h>
+#include "Columns/ColumnAreas.h"
 #include <RynEngine/Pagination/FOPageSequence.h>
 
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@
 #include "Floats/SideFloatGeometry.h"
 #include "Floats/SideFloatOverflow.h"
 #include "Footnotes/FootnoteQueue.h"
-#include <RynEngine/BlockLayout/ColumnAreas.h>
+#include "Columns/ColumnAreas.h"
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/BlockLayout/RyKeep.h>
 

@@ -14,7 +14,7 @@
 #include "Floats/RaisedFloatOverNotes.h"
 #include "Floats/SideFloatOverflow.h"
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/BlockLayout/ColumnAreas.h>
+#include "Columns/ColumnAreas.h"
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/BlockLayout/RyKeep.h>
 

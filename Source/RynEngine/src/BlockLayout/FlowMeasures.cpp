@@ -9,7 +9,7 @@
 #include "Floats/SideFloatOverflow.h"
 #include "BreakServices.h"
 #include "FlowBreakSupport.h"
-#include <RynEngine/BlockLayout/ColumnAreas.h>
+#include "Columns/ColumnAreas.h"
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 
 #include <RynEngine/FOTree/FObject.h>

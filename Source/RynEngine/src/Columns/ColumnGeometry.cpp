@@ -1,6 +1,6 @@
 // Column count and width of a multi-column element, and the walks over the
 // significant nodes around an element.
-#include <RynEngine/Columns/ColumnGeometry.h>
+#include "Columns/ColumnGeometry.h"
 
 #include "FOTree/FONodeTests.h"
 #include "FOTree/FOText.h"

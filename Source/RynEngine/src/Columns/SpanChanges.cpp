@@ -1,14 +1,14 @@
 // Span changes in a region with columns: a block with span="all" closes the
 // columns above it at the height of the tallest, runs across the main area
 // in a span area, and a new row of columns starts below it.
-#include <RynEngine/Columns/SpanChanges.h>
+#include "Columns/SpanChanges.h"
 
 #include <RynEngine/Pagination/FOPageSequence.h>
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/BlockLayout/ColumnAreas.h>
-#include <RynEngine/Columns/ColumnGeometry.h>
+#include "Columns/ColumnAreas.h"
+#include "Columns/ColumnGeometry.h"
 #include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/Floats/SideFloat.h>
 #include <RynEngine/FOTree/FORegionElements.h>

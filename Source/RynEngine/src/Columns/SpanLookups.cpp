@@ -3,9 +3,9 @@
 #include "Columns/SpanLookups.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/BlockLayout/ColumnAreas.h>
+#include "Columns/ColumnAreas.h"
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
-#include <RynEngine/Columns/ColumnGeometry.h>
+#include "Columns/ColumnGeometry.h"
 #include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/Floats/SideFloat.h>
 #include <RynEngine/Formatter/FContext.h>

@@ -4,7 +4,7 @@
 // or removed. Floats keep their order: none overtakes a closed one.
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/BlockLayout/ColumnAreas.h>
+#include "Columns/ColumnAreas.h"
 #include <RynEngine/Floats/FOFloat.h>
 #include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/Floats/FloatPlacement.h>

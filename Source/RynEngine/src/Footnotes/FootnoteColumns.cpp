@@ -8,7 +8,7 @@
 
 #include "Footnotes/FootnoteColumnSplit.h"
 #include "Pagination/CarryOverFits.h"
-#include "Pagination/MultiColumnManager.h"
+#include "Columns/MultiColumnManager.h"
 
 #include <KwCommon/KwNameEnum.h>
 

@@ -8,7 +8,7 @@
 #include <RynEngine/Pagination/FOPageSequence.h>
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/BlockLayout/ColumnAreas.h>
+#include "Columns/ColumnAreas.h"
 #include <RynEngine/Floats/FloatAreas.h>
 #include "Footnotes/FootnoteColumns.h"
 #include "Footnotes/FootnoteRegionBox.h"

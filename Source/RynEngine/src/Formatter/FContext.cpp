@@ -3,7 +3,7 @@
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/Columns/SpanChanges.h>
+#include "Columns/SpanChanges.h"
 #include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/FObject.h>
@@ -15,7 +15,7 @@
 #include <RynText/RyBidiManager.h>
 #include <RynText/RyTextSplitter.h>
 
-#include "Pagination/MultiColumnManager.h"
+#include "Columns/MultiColumnManager.h"
 #include "Pagination/PaginationLimits.h"
 
 #include <algorithm>

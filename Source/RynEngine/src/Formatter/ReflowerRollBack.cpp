@@ -7,7 +7,7 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaDiscard.h>
-#include <RynEngine/BlockLayout/ColumnAreas.h>
+#include "Columns/ColumnAreas.h"
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/FOTree/TextFO.h>
 #include <RynEngine/Floats/SideFloat.h>
@@ -18,7 +18,7 @@
 #include "BlockLayout/BreakServices.h"
 #include "Footnotes/FootnoteColumns.h"
 #include "Footnotes/ReflowerCarriedNotes.h"
-#include "Pagination/MultiColumnManager.h"
+#include "Columns/MultiColumnManager.h"
 
 #include <RynText/RyBidiManager.h>
 #include <RynText/RyTextSplitter.h>

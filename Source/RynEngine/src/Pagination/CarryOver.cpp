@@ -7,7 +7,7 @@
 #include <RynEngine/Pagination/FOPageSequence.h>
 
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/BlockLayout/ColumnAreas.h>
+#include "Columns/ColumnAreas.h"
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/Formatter/FContext.h>

@@ -8,7 +8,7 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
-#include <RynEngine/BlockLayout/ColumnAreas.h>
+#include "Columns/ColumnAreas.h"
 #include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/FOTree/FORegionElements.h>
 #include <RynEngine/Formatter/FContext.h>
@@ -19,7 +19,7 @@
 #include "Footnotes/SideNotes.h"
 #include "Pagination/PageAreaWalk.h"
 #include "Pagination/PageCountRequirement.h"
-#include "Pagination/PendingCarryOver.h"
+#include "Columns/PendingCarryOver.h"
 
 #include <climits>
 #include <cmath>

@@ -2,10 +2,10 @@
 // a part that a page break asked for, and before a row that passes the room
 // left on its page. Each piece is a continuation of the container's
 // viewport, which the page code carries on to a page of its own.
-#include "Pagination/MultiColumnManager.h"
+#include "Columns/MultiColumnManager.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/BlockLayout/ColumnAreas.h>
+#include "Columns/ColumnAreas.h"
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/BlockLayout/RyKeep.h>
 #include <RynEngine/FOTree/FObject.h>

@@ -1,11 +1,11 @@
 // Finishing a multi-column area: equal heights for the columns of an
 // auto-height container, and the rules drawn in the gaps between columns.
-#include <RynEngine/BlockLayout/ColumnFilling.h>
+#include "Columns/ColumnFilling.h"
 
-#include "BreakServices.h"
+#include "BlockLayout/BreakServices.h"
 #include "ColumnPageNumbers.h"
-#include "FlowBreakSupport.h"
-#include <RynEngine/BlockLayout/ColumnAreas.h>
+#include "BlockLayout/FlowBreakSupport.h"
+#include "Columns/ColumnAreas.h"
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 
 #include <RynEngine/AreaTree/AreaTree.h>

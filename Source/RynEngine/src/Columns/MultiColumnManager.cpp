@@ -1,11 +1,11 @@
 // The multi-column manager of a multi-column container: the used column
 // count and width, and the switching between rows of columns and parts
 // that span columns while the container's content is laid out.
-#include "Pagination/MultiColumnManager.h"
+#include "Columns/MultiColumnManager.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/BlockLayout/ColumnAreas.h>
-#include <RynEngine/Columns/ColumnGeometry.h>
+#include "Columns/ColumnAreas.h"
+#include "Columns/ColumnGeometry.h"
 #include <RynEngine/FOTree/FOBlockElements.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/FOTree/FOTree.h>

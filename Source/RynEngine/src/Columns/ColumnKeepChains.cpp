@@ -5,7 +5,7 @@
 #include <RynEngine/Pagination/FOPageSequence.h>
 
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/BlockLayout/ColumnAreas.h>
+#include "Columns/ColumnAreas.h"
 #include <RynEngine/BlockLayout/RyKeep.h>
 #include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/Formatter/FContext.h>
@@ -14,7 +14,7 @@
 #include "Columns/SpanLookups.h"
 #include "Floats/AxisSpan.h"
 #include "Pagination/PageAreaWalk.h"
-#include "Pagination/PendingCarryOver.h"
+#include "Columns/PendingCarryOver.h"
 
 #include <climits>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Keep strengths across column boundaries: what binds the end of one column
 // to the start of the next, the start of a column set to the set before it,
 // and the weakest keep inside an area.
-#include <RynEngine/BlockLayout/ColumnAreas.h>
+#include "Columns/ColumnAreas.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>

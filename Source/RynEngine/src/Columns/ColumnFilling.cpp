@@ -1,15 +1,15 @@
 // The column-filling loop: fix the height of the current column, break its
 // flow where the content does not fit, go on in the new column, until the
 // content fits, the columns run out or the content may not go further.
-#include <RynEngine/BlockLayout/ColumnFilling.h>
+#include "Columns/ColumnFilling.h"
 
-#include "BreakServices.h"
+#include "BlockLayout/BreakServices.h"
 #include "Columns/SpanLookups.h"
-#include "Pagination/MultiColumnManager.h"
+#include "Columns/MultiColumnManager.h"
 #include "Pagination/PaginationLimits.h"
-#include "FlowBreakSupport.h"
-#include "LinesBesideFloatsGoingOn.h"
-#include <RynEngine/BlockLayout/ColumnAreas.h>
+#include "BlockLayout/FlowBreakSupport.h"
+#include "BlockLayout/LinesBesideFloatsGoingOn.h"
+#include "Columns/ColumnAreas.h"
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/Floats/FlowShape.h>

@@ -1,8 +1,8 @@
 // Column, span and main reference areas: column geometry and numbering,
 // placing columns side by side, content amounts of columns, columns that
 // count as pages, and distances in column units.
-#include <RynEngine/BlockLayout/ColumnAreas.h>
-#include <RynEngine/Columns/ColumnGeometry.h>
+#include "Columns/ColumnAreas.h"
+#include "Columns/ColumnGeometry.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
@@ -10,7 +10,7 @@
 #include <RynEngine/Properties/RyCompoundRect.h>
 
 #include "BlockLayout/AfterEdge.h"
-#include "BlockLayout/ColumnPageNumbers.h"
+#include "Columns/ColumnPageNumbers.h"
 #include "BlockLayout/FlowAreaFields.h"
 
 #include <KwCommon/KwNameEnum.h>
