@@ -8,13 +8,13 @@
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/EngineState.h>
-#include <RynEngine/Formatter/Reflower.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
 #include <RynEngine/Pagination/FOPageSequence.h>
 
 #include <RynText/RyBidiManager.h>
 #include <RynText/RyTextSplitter.h>
 
+#include "Drivers/Reflower.h"
 #include "Pagination/MultiColumnManager.h"
 #include "Pagination/PaginationLimits.h"
 
