@@ -6,8 +6,9 @@
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/FOTree/TextFO.h>
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/Formatter/Reflower.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
+
+#include "Drivers/Reflower.h"
 
 #include <KwCommon/KwNameEnum.h>
 

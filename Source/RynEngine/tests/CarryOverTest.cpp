@@ -4,13 +4,13 @@
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/Formatter/Reflower.h>
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Markers/PageNumberElements.h>
 #include <RynEngine/Pagination/FOPageSequence.h>
 
 #include "BlockLayout/BreakServices.h"
 #include "Footnotes/FootnoteDuplicates.h"
+#include "Drivers/Reflower.h"
 #include "Pagination/PaginationLimits.h"
 #include "Columns/PendingCarryOver.h"
 

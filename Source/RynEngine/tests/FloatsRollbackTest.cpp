@@ -6,7 +6,8 @@
 
 #include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/Floats/SideFloat.h>
-#include <RynEngine/Formatter/Reflower.h>
+
+#include "Drivers/Reflower.h"
 
 #include <gtest/gtest.h>
 

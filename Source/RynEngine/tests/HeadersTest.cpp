@@ -12,7 +12,6 @@
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/FContextSaver.h>
 #include <RynEngine/Formatter/Formatter.h>
-#include <RynEngine/Formatter/Reflower.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
 #include <RynEngine/Formatter/StyleSheetPI.h>
 #include <RynEngine/Settings/FormatterSettings.h>

@@ -5,7 +5,8 @@
 #include "TablesTestSupport.h"
 
 #include <RynEngine/FOTree/TextFO.h>
-#include <RynEngine/Formatter/Reflower.h>
+
+#include "Drivers/Reflower.h"
 
 #include <gtest/gtest.h>
 

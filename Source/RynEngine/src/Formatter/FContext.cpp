@@ -8,7 +8,6 @@
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/EngineState.h>
-#include <RynEngine/Formatter/Reflower.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
 #include <RynEngine/Pagination/FOPageSequence.h>
 
@@ -16,6 +15,7 @@
 #include <RynText/RyTextSplitter.h>
 
 #include "Columns/MultiColumnManager.h"
+#include "Drivers/Reflower.h"
 #include "Pagination/PaginationLimits.h"
 
 #include <algorithm>

@@ -7,12 +7,12 @@
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/FOTree/FontChooser.h>
 #include <RynEngine/Formatter/Formatter.h>
-#include <RynEngine/Formatter/Reflower.h>
 #include <RynEngine/Formatter/TextRunCuts.h>
 #include <RynEngine/LineLayout/TextMeasure.h>
 #include <RynEngine/Settings/RyHyphenation.h>
 #include <RynEngine/Settings/RySettings.h>
 
+#include "Drivers/Reflower.h"
 #include "GlyphReports.h"
 
 #include <RynCommon/RyChar.h>

@@ -3,7 +3,7 @@
 // freeing of output pages that keeps memory flat on long documents.
 #include <RynEngine/Formatter/Formatter.h>
 
-#include "GlyphReports.h"
+#include "Formatter/GlyphReports.h"
 #include "../Floats/SideFloatOverflow.h"
 #include "../Pagination/PageEdgeCutoff.h"
 

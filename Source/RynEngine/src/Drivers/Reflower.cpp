@@ -1,4 +1,4 @@
-#include <RynEngine/Formatter/Reflower.h>
+#include "Drivers/Reflower.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
