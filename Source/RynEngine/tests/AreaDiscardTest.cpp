@@ -8,7 +8,7 @@
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
 
-#include "Drivers/Reflower.h"
+#include "Formatter/Reflower.h"
 
 #include <KwCommon/KwNameEnum.h>
 

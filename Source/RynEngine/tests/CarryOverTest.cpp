@@ -10,7 +10,7 @@
 
 #include "BlockLayout/BreakServices.h"
 #include "Footnotes/FootnoteDuplicates.h"
-#include "Drivers/Reflower.h"
+#include "Formatter/Reflower.h"
 #include "Pagination/PaginationLimits.h"
 #include "Columns/PendingCarryOver.h"
 

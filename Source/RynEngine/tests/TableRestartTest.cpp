@@ -6,7 +6,7 @@
 
 #include <RynEngine/FOTree/TextFO.h>
 
-#include "Drivers/Reflower.h"
+#include "Formatter/Reflower.h"
 
 #include <gtest/gtest.h>
 

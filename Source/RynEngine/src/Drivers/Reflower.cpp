@@ -1,4 +1,4 @@
-#include "Drivers/Reflower.h"
+#include "Formatter/Reflower.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>

@@ -3,7 +3,7 @@
 // again, and the loop is placed before the object that starts the content
 // to lay out again. Everything that could make the restart impossible is
 // settled before the tree is touched, so a refused restart changes nothing.
-#include "Drivers/Reflower.h"
+#include "Formatter/Reflower.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaDiscard.h>

@@ -15,7 +15,7 @@
 #include <RynText/RyTextSplitter.h>
 
 #include "Columns/MultiColumnManager.h"
-#include "Drivers/Reflower.h"
+#include "Formatter/Reflower.h"
 #include "Pagination/PaginationLimits.h"
 
 #include <algorithm>

@@ -12,7 +12,7 @@
 #include <RynEngine/Settings/RyHyphenation.h>
 #include <RynEngine/Settings/RySettings.h>
 
-#include "Drivers/Reflower.h"
+#include "Formatter/Reflower.h"
 #include "GlyphReports.h"
 
 #include <RynCommon/RyChar.h>
