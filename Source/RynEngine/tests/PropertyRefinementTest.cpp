@@ -234,9 +234,10 @@ TEST(PropertyRefinementPages, TablesAsReferenceAreasTakeNoInheritedIndent)
 namespace {
 
 // Refinement running again on one element while other threads read its
-// properties: refinement serialises on lock 3 and readers never wait for a
-// whole refinement. While the map is rebuilt a reader may see the specified
-// value instead of the computed one, never a torn or foreign one.
+// properties: refinement serialises on the refinement lock and readers
+// never wait for a whole refinement. While the map is rebuilt a reader may
+// see the specified value instead of the computed one, never a torn or
+// foreign one.
 TEST(PropertyRefinementThreads, ReadersDuringRepeatedRefinement)
 {
     RefineDoc d(R"(<fo:block font-size="12pt" start-indent="3pt">

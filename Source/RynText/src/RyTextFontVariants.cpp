@@ -27,22 +27,22 @@ void RyText::FontVariants::setValue(KwName keyword, int value)
         setBits(alternates, 0x3, 2);
         break;
     case KN_small_caps:
-        capitals = 1;
+        capitals = CAPS_SMALL;
         break;
     case KN_all_small_caps:
-        capitals = 2;
+        capitals = CAPS_ALL_SMALL;
         break;
     case KN_petite_caps:
-        capitals = 4;
+        capitals = CAPS_PETITE;
         break;
     case KN_all_petite_caps:
-        capitals = 8;
+        capitals = CAPS_ALL_PETITE;
         break;
     case KN_titling_caps:
-        capitals = 16;
+        capitals = CAPS_TITLING;
         break;
     case KN_unicase:
-        capitals = 32;
+        capitals = CAPS_UNICASE;
         break;
     case KN_lining_nums:
         setBits(numerals, 0x3, 1);

@@ -241,7 +241,7 @@ KwValue Area::computedOf(const FObject* object, FPName name) const
     // The property lock of the object: refinement holds it while it
     // rewrites the object's values; the lookup takes the finer locks
     // itself.
-    KwMutex hold(object->getLock3());
+    KwMutex hold(object->getRefinementLock());
     return object->getComputedProperty(name, this);
 }
 

@@ -9,7 +9,6 @@
 #include <RynEngine/Formatter/FContextSaver.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
-#include <RynEngine/Markers/PageNumberElements.h>
 
 #include <KwCommon/KwNameEnum.h>
 
@@ -70,8 +69,7 @@ void issue(
 void FContext::startPageSequence(FObject* sequence)
 {
     pageSequence_ = sequence;
-    sequenceValues_[1] = sequenceValues_[2] = 0;
-    flowValues_[1] = flowValues_[2] = 0;
+    pageCounts_.sequencePageIndex = pageCounts_.specifierPageCount = 0;
     currentSpecifier_ = nullptr;
     currentConditionalReference_ = nullptr;
     nonStarter_.clear();
@@ -154,59 +152,6 @@ void FContext::setCurrentConditionalReference(FObject* reference)
     currentConditionalReference_ = KwPtr<FObject>(reference);
 }
 
-void FContext::startFootnoteNumbering(const KwValue& initial, KwName reset)
-{
-    footnoteNumberReset_ = reset;
-    bool isInt = false;
-    const int32_t n = intValue(initial, &isInt);
-    if (isInt) {
-        nextFootnoteNumber_ = n < 1 ? 1 : n;
-        lastFootnoteNumber_ = nextFootnoteNumber_ - 1;
-    } else if (reset == KwName(KN_auto) || reset == KwName(KN_page)
-        || reset == KwName(KN_page_sequence) || reset == KwName(KN_document)) {
-        nextFootnoteNumber_ = lastFootnoteNumber_ + 1;
-    }
-    // Numbers that restart by column or on even or odd pages start at 1,
-    // not at 0, where no sequence gave a first number yet.
-    const bool restarts
-        = reset == KwName(KN_column) || reset == KwName(KN_even_page) || reset == KwName(KN_odd_page);
-    if (restarts && nextFootnoteNumber_ < 1)
-        nextFootnoteNumber_ = 1;
-}
-
-void FContext::renumberFootnotes(bool collect)
-{
-    KwMutex hold(getAreaResolutionLock());
-    std::set<int32_t> numbers;
-    for (auto it = unresolvedAreas_.begin(); it != unresolvedAreas_.end();) {
-        auto* text = kw_cast<TextArea>(it->get());
-        FObject* by = text ? text->getGeneratedBy() : nullptr;
-        const KwName kind = by ? by->getFOName() : KwName();
-        if (kind != KN_kwr_footnote_number) {
-            // A citation on the footnote page would have its text made again
-            // here; citations stay registered either way.
-            ++it;
-            continue;
-        }
-        const int32_t page = text->getPageNumber();
-        const bool later = page != 0
-            && (footnoteNumberPage_ == 0 || page > footnoteNumberPage_
-                || (page == footnoteNumberPage_
-                    && text->getColumnNumber() > footnoteNumberColumn_));
-        if (later) {
-            // A number met twice is to be given again when its footnote is
-            // laid out anew; the numbers given so far are gathered (as
-            // stored, without numbering again) until footnotes are placed.
-            if (collect)
-                if (auto* number = kw_cast<KWROFootnoteNumber>(by))
-                    numbers.insert(number->getFootnoteNumber());
-            ++it;
-            continue;
-        }
-        it = unresolvedAreas_.erase(it);
-    }
-}
-
 void FContext::pushOpenChangeBar(const KwValue& changeBarClass)
 {
     KwValue bar;
@@ -282,9 +227,9 @@ struct LateTextRegistry {
 
 LateTextRegistry& FContext::lateTexts()
 {
-    if (!lateTexts_)
-        lateTexts_ = std::make_shared<LateTextRegistry>();
-    return *lateTexts_;
+    if (!deferred_.waiting)
+        deferred_.waiting = std::make_shared<LateTextRegistry>();
+    return *deferred_.waiting;
 }
 
 void FContext::addUnresolvedArea(Area* area)
@@ -297,7 +242,7 @@ void FContext::addUnresolvedArea(Area* area)
         return;
     Area* page = area->getContainingPage();
     KwMutex hold(getAreaResolutionLock());
-    unresolvedAreas_.push_back(KwPtr<Area>(area));
+    deferred_.unresolved.push_back(KwPtr<Area>(area));
     if (page)
         lateTexts().freshPages.insert(page);
 }
@@ -305,7 +250,8 @@ void FContext::addUnresolvedArea(Area* area)
 size_t FContext::getUnresolvedCount() const
 {
     KwMutex hold(getAreaResolutionLock());
-    return unresolvedAreas_.size() + (lateTexts_ ? lateTexts_->waitingCount() : 0);
+    return deferred_.unresolved.size()
+        + (deferred_.waiting ? deferred_.waiting->waitingCount() : 0);
 }
 
 bool FContext::hasUnresolvedOn(const Area* page) const
@@ -313,8 +259,8 @@ bool FContext::hasUnresolvedOn(const Area* page) const
     // Answered from what the formatting thread recorded: a renderer asks
     // while areas are still being moved.
     KwMutex hold(getAreaResolutionLock());
-    return lateTexts_
-        && (lateTexts_->waitingPages.count(page) != 0 || lateTexts_->freshPages.count(page) != 0);
+    const LateTextRegistry* late = deferred_.waiting.get();
+    return late && (late->waitingPages.count(page) != 0 || late->freshPages.count(page) != 0);
 }
 
 bool FContext::resolveOne(const KwPtr<Area>& area, bool finalPass, Formatter*& formatter)
@@ -355,13 +301,13 @@ void FContext::resolveDeferredTexts(Area* page)
     if (lookAtWaiting)
         ++resolutionCount_;
     LateTextRegistry& late = lateTexts();
-    const bool work = !unresolvedAreas_.empty() || (lookAtWaiting && !late.byId.empty());
+    const bool work = !deferred_.unresolved.empty() || (lookAtWaiting && !late.byId.empty());
     if (work) {
         FContextSaver saver(this, true);
         resolving_ = true;
         // Texts registered since the last page: those on finished pages now.
         std::list<KwPtr<Area>> later;
-        for (KwPtr<Area>& area : unresolvedAreas_) {
+        for (KwPtr<Area>& area : deferred_.unresolved) {
             Area* on = area->getContainingPage();
             if (on && !on->isFinished() && !endOfDocument) {
                 later.push_back(area);
@@ -369,9 +315,9 @@ void FContext::resolveDeferredTexts(Area* page)
             }
             resolveOne(area, false, formatter);
         }
-        unresolvedAreas_.swap(later);
+        deferred_.unresolved.swap(later);
         late.freshPages.clear();
-        for (const KwPtr<Area>& area : unresolvedAreas_)
+        for (const KwPtr<Area>& area : deferred_.unresolved)
             if (Area* on = area->getContainingPage())
                 late.freshPages.insert(on);
 

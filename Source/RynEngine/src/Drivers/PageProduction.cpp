@@ -147,7 +147,7 @@ void Formatter::freeAreaAndFO(Area* area)
                     : (fo->hasChildNodes() || parent->getPreviousContinued() || parent->getNextContinued()));
         if (!tableChild) {
             KwPtr<FObject> holdFo(fo);
-            KwMutex lock(fo->getLock3());
+            KwMutex lock(fo->getRefinementLock());
             freeDomTree(fo);
         }
     }

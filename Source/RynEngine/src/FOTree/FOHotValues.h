@@ -19,8 +19,8 @@ namespace RynEngine {
 using namespace KwCommonNS;
 
 // A record worked out from several properties, shared and never changed
-// once made (a reader takes the pointer under the object's lock 1 and reads
-// without it), with the epoch it was made under.
+// once made (a reader takes the pointer under the object's computed-value
+// lock and reads without it), with the epoch it was made under.
 template <class T>
 struct FOKept {
     std::shared_ptr<const T> value;
@@ -83,10 +83,10 @@ struct FOFontInputs {
 // borders and paddings, leader and column widths) are not listed;
 // line-height is kept only when the object is its own font source.
 //
-// Guarded by the object's lock 1. Every change of the object's own values
-// advances the object's property epoch; answers stored under another epoch
-// read as unknown, so an answer worked out while another thread changed a
-// value is never kept.
+// Guarded by the object's computed-value lock. Every change of the
+// object's own values advances the object's property epoch; answers stored
+// under another epoch read as unknown, so an answer worked out while
+// another thread changed a value is never kept.
 struct FOHotValues {
     static constexpr int32_t SLOTS = 128;
 

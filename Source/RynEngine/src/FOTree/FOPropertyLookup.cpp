@@ -97,11 +97,11 @@ public:
     ~HeldLocks()
     {
         for (size_t i = count_; i-- > 0;)
-            at(i)->getLock2().unlock();
+            at(i)->getInheritedLock().unlock();
     }
     void take(const FObject* o)
     {
-        o->getLock2().lock();
+        o->getInheritedLock().lock();
         if (count_ < inline_.size())
             inline_[count_] = o;
         else
@@ -165,7 +165,7 @@ public:
 
 KwValue FObject::readComputed(KwName local, bool* present) const
 {
-    KwMutex hold(lock1_);
+    KwMutex hold(computedLock_);
     if (present)
         *present = computed_ && computed_->has(local);
     return computed_ ? computed_->get(local) : KwValue();
@@ -173,7 +173,7 @@ KwValue FObject::readComputed(KwName local, bool* present) const
 
 void FObject::setPropertyValue(FPName name, const KwValue& value) const
 {
-    KwMutex hold(lock1_);
+    KwMutex hold(computedLock_);
     noteOwnValueChange();
     if (!computed_)
         computed_ = makeKw<KwNamedValueMap>();
@@ -260,9 +260,9 @@ KwValue FOPropertyLookup::resolveFound(
 
 KwValue FOPropertyLookup::explicitValue(const FObject* o, FPName name)
 {
-    // Under lock 1, so that a generated id is made once however many
-    // threads ask.
-    KwMutex hold(o->lock1_);
+    // Under the computed-value lock, so that a generated id is made once
+    // however many threads ask.
+    KwMutex hold(o->computedLock_);
     KwValue v = o->getExplicitProperty(name);
     if (!v.isNull() || name.getLocalName() != KN_id)
         return v;
@@ -288,12 +288,13 @@ KwValue FObject::getComputedPropertyFor(
     }
     if (slot < 0)
         return FOPropertyLookup::computed(this, name, area, fontSource);
-    // The look-up itself runs without lock 1 held: it takes lock 2 of this
-    // object and its ancestors, which others hold while they take lock 1.
+    // The look-up itself runs without the computed-value lock held: it
+    // takes the inherited-value lock of this object and its ancestors,
+    // which others hold while they take the computed-value lock.
     uint32_t epoch = 0;
     bool keep = false;
     {
-        KwMutex hold(lock1_);
+        KwMutex hold(computedLock_);
         if (!hot_ && keepsOwnAnswersAlways(this, name)) {
             hot_ = std::make_unique<FOHotValues>();
             hot_->ownOnly = true;
@@ -307,7 +308,7 @@ KwValue FObject::getComputedPropertyFor(
     }
     KwValue v = FOPropertyLookup::computed(this, name, area, fontSource);
     if (keep && !v.isNull()) {
-        KwMutex hold(lock1_);
+        KwMutex hold(computedLock_);
         if (hot_)
             hot_->store(slot, epoch, propertyEpoch_.load(std::memory_order_acquire), v);
     }
@@ -322,13 +323,13 @@ KwValue FOPropertyLookup::computed(
         && !o->getFlag(FOFlag::BORDER | FOFlag::PADDING)
         && isZeroWhenUnspecified(static_cast<KwNameEnum>(local));
     // The computed value and, where the answer may come from it, the
-    // explicit one, under one hold of lock 1 (the lock is re-entrant, so
-    // explicitValue's own hold costs nothing here).
+    // explicit one, under one hold of the computed-value lock (the lock is
+    // re-entrant, so explicitValue's own hold costs nothing here).
     bool present = false;
     KwValue v;
     KwValue given;
     {
-        KwMutex hold(o->lock1_);
+        KwMutex hold(o->computedLock_);
         if (o->computed_) {
             v = o->computed_->get(local);
             present = !v.isNull() || o->computed_->has(local);
@@ -412,11 +413,12 @@ InheritStep FOPropertyLookup::inheritStep(const FObject* o, FPName name, const A
 
 // The inherited value through the caches of the chain of ancestors. The
 // walk iterates: each ancestor whose computed, explicit or cached value is
-// missing hands the question to its own parent. The lock 2 of every element
-// passed is held until the answer is known and the caches along the way are
-// filled. Answers that depend on the asker are not kept; for them each
-// element passed keeps where the walk ended, so that the next walk from
-// below goes there at once instead of passing every ancestor again.
+// missing hands the question to its own parent. The inherited-value lock of
+// every element passed is held until the answer is known and the caches
+// along the way are filled. Answers that depend on the asker are not kept;
+// for them each element passed keeps where the walk ended, so that the next
+// walk from below goes there at once instead of passing every ancestor
+// again.
 KwValue FOPropertyLookup::stored(
     const FObject* o, FPName name, const Area* area, const FObject* fontSource)
 {
@@ -464,12 +466,12 @@ KwValue FOPropertyLookup::stored(
         }
         // The parent's own lookup, up to the point where it would inherit:
         // its computed value, else its explicit one, read under one hold of
-        // its lock 1.
+        // its computed-value lock.
         KwValue v;
         KwValue specified;
         bool invalid = false;
         {
-            KwMutex hold(p->lock1_);
+            KwMutex hold(p->computedLock_);
             if (p->computed_) {
                 const KwValue& c = p->computed_->get(local);
                 if (!c.isNull())

@@ -110,7 +110,7 @@ void FObject::finishAttributes()
 {
     if (!FOFormatterLink::verboseXmlOutput(getFormatter()))
         return;
-    KwMutex hold(lock1_);
+    KwMutex hold(computedLock_);
     if (!computed_)
         return;
     for (int32_t i = 0; i < computed_->size(); ++i)

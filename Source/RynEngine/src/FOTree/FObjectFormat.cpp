@@ -134,11 +134,11 @@ void FObject::beginFormat()
     setFlag(FOFlag::FORMATTING, true);
     setFlag(FOFlag::FORMATTED, false);
     {
-        KwMutex hold(lock2_);
+        KwMutex hold(inheritedLock_);
         inherited_ = std::make_unique<FOInheritedCache>();
     }
     {
-        KwMutex hold(lock1_);
+        KwMutex hold(computedLock_);
         // A new table: answers worked out before it are not stored in it.
         noteOwnValueChange();
         hot_ = std::make_unique<FOHotValues>();
@@ -227,7 +227,7 @@ void FObject::beginFormat()
 
 void FObject::dropHotValues() const
 {
-    KwMutex hold(lock1_);
+    KwMutex hold(computedLock_);
     noteOwnValueChange();
     hot_.reset();
 }
@@ -254,7 +254,7 @@ void FObject::endFormat()
             ctx->breakPage(false, 0);
     }
     {
-        KwMutex hold(lock2_);
+        KwMutex hold(inheritedLock_);
         inherited_ = nullptr;
     }
     // Inline content keeps its answers until its block ends: the block's

@@ -189,8 +189,9 @@ bool isVerticalMode(KwWritingMode mode)
 }
 
 // The record an object keeps for its content under its current epoch (see
-// FOHotValues), read under its lock 1; keep tells whether the object keeps
-// records now, epoch is the epoch a new record must be made under.
+// FOHotValues), read under its computed-value lock; keep tells whether the
+// object keeps records now, epoch is the epoch a new record must be made
+// under.
 template <class T>
 std::shared_ptr<const T> keptRecord(KwLock& lock, const std::unique_ptr<FOHotValues>& hot,
     const std::atomic<uint32_t>& epochNow, FOKept<T> FOHotValues::*member, uint32_t& epoch,
@@ -245,7 +246,7 @@ std::shared_ptr<const FOFontInputs> FObject::fontInputs(bool ownScript, bool own
     uint32_t epoch = 0;
     bool keep = false;
     const std::shared_ptr<const FOFontInputs> kept
-        = keptRecord(lock1_, hot_, propertyEpoch_, &FOHotValues::font, epoch, keep);
+        = keptRecord(computedLock_, hot_, propertyEpoch_, &FOHotValues::font, epoch, keep);
     if (kept && (!ownScript || kept->scriptKnown) && (!ownLang || kept->langKnown))
         return kept;
     auto in = kept ? std::make_shared<FOFontInputs>(*kept) : std::make_shared<FOFontInputs>();
@@ -265,7 +266,7 @@ std::shared_ptr<const FOFontInputs> FObject::fontInputs(bool ownScript, bool own
         in->langKnown = true;
     }
     if (keep)
-        storeRecord(lock1_, hot_, propertyEpoch_, &FOHotValues::font, epoch, in);
+        storeRecord(computedLock_, hot_, propertyEpoch_, &FOHotValues::font, epoch, in);
     return in;
 }
 
@@ -395,11 +396,11 @@ WhiteSpaceTraits FObject::getWhiteSpaceTraits() const
     uint32_t epoch = 0;
     bool keep = false;
     if (const std::shared_ptr<const WhiteSpaceTraits> kept
-        = keptRecord(lock1_, hot_, propertyEpoch_, &FOHotValues::whiteSpace, epoch, keep))
+        = keptRecord(computedLock_, hot_, propertyEpoch_, &FOHotValues::whiteSpace, epoch, keep))
         return *kept;
     const WhiteSpaceTraits t = readWhiteSpaceTraits();
     if (keep) {
-        storeRecord(lock1_, hot_, propertyEpoch_, &FOHotValues::whiteSpace, epoch,
+        storeRecord(computedLock_, hot_, propertyEpoch_, &FOHotValues::whiteSpace, epoch,
             std::make_shared<const WhiteSpaceTraits>(t));
     }
     return t;
@@ -569,23 +570,24 @@ int32_t FObject::getKerningMode() const
 
 int32_t FObject::getLigatureMode() const
 {
+    using namespace TextFlag;
     const KwValue v = getComputedProperty(FPName(KN_kwr_ligature));
     const bool automatic = isKeywordValue(v, KN_auto);
     const UnicodeString text = automatic ? UnicodeString() : computedValueText(v);
     if (automatic || text == UnicodeString(u"auto")) {
         warnUnspecifiedProperty(FPName(KN_kwr_ligature));
         RySettings* s = settingsOf(this);
-        return s && s->getLatinLigature() ? 1 : 0;
+        return s && s->getLatinLigature() ? LIGATURE_LATIN : 0;
     }
     const std::vector<UnicodeString> t = tokens(text);
     if (t.size() == 1 && is(t[0], u"all"))
-        return 3;
+        return LIGATURE_LATIN | LIGATURE_KANA;
     int32_t flags = 0;
     for (const UnicodeString& k : t) {
         if (is(k, u"latin"))
-            flags |= 1;
+            flags |= LIGATURE_LATIN;
         else if (is(k, u"kana"))
-            flags |= 2;
+            flags |= LIGATURE_KANA;
     }
     return flags;
 }

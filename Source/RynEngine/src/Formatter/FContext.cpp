@@ -9,6 +9,7 @@
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/EngineState.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
+#include <RynEngine/Index/IndexKeyRegistry.h>
 #include <RynEngine/Pagination/FOPageSequence.h>
 
 #include <RynText/RyBidiManager.h>
@@ -47,7 +48,7 @@ template <class Pred> Area* selfOrAncestor(Area* a, Pred pred)
 FContext::FContext()
     : idAreaMap_(makeKw<RyIdAreaMap>())
     , passIdAreaMap_(makeKw<RyIdAreaMap>())
-    , footnoteNumberReset_(KN_auto)
+    , indexKeys_(std::make_unique<Index::IndexKeyRegistry>())
     , quoteStack_ { { UnicodeString(u"\u201C"), UnicodeString(u"\u201D"), UnicodeString(u"\u2018"),
           UnicodeString(u"\u2019") } }
     , quoteDepth_ { 0 }
@@ -91,9 +92,8 @@ void FContext::copyState(const FContext& o)
     currentLineArea_ = o.currentLineArea_;
     currentPage_ = o.currentPage_;
     pageSequence_ = o.pageSequence_;
-    std::copy(std::begin(o.sequenceValues_), std::end(o.sequenceValues_), sequenceValues_);
+    pageCounts_ = o.pageCounts_;
     currentFlow_ = o.currentFlow_;
-    std::copy(std::begin(o.flowValues_), std::end(o.flowValues_), flowValues_);
     currentPageMaster_ = o.currentPageMaster_;
     currentSpecifier_ = o.currentSpecifier_;
     currentConditionalReference_ = o.currentConditionalReference_;
@@ -102,11 +102,13 @@ void FContext::copyState(const FContext& o)
     sequenceDocumentInfo_ = o.sequenceDocumentInfo_;
     initialPageNumber_ = o.initialPageNumber_;
     lastPageNumber_ = o.lastPageNumber_;
-    nextFootnoteNumber_ = o.nextFootnoteNumber_;
-    footnoteNumberReset_ = o.footnoteNumberReset_;
-    footnoteText_ = o.footnoteText_;
+    // Not the number given last nor where numbers are final: the numbers
+    // given since stay given (see FootnoteNumbering).
+    footnotes_.next = o.footnotes_.next;
+    footnotes_.reset = o.footnotes_.reset;
+    footnotes_.rowText = o.footnotes_.rowText;
     idSuffix_ = o.idSuffix_;
-    footnoteFlag_ = o.footnoteFlag_;
+    footnotes_.frozen = o.footnotes_.frozen;
     resolving_ = o.resolving_;
     finishingObject_ = o.finishingObject_;
     nonStarter_ = o.nonStarter_;
@@ -121,7 +123,6 @@ void FContext::copyState(const FContext& o)
     restartArea_ = o.restartArea_;
     laterRestartArea_ = o.laterRestartArea_;
     floatMovedInReLayout_ = o.floatMovedInReLayout_;
-    std::copy(std::begin(o.trailingFlags_), std::end(o.trailingFlags_), trailingFlags_);
     for (int i = 0; i < 3; ++i)
         cssMaps_[i] = o.cssMaps_[i];
     quoteStack_ = o.quoteStack_;
@@ -146,15 +147,15 @@ void FContext::copyAll(const FContext& o)
     idAreaMap_ = o.idAreaMap_ ? o.idAreaMap_->copy() : nullptr;
     passIdAreaMap_ = o.passIdAreaMap_ ? o.passIdAreaMap_->copy() : nullptr;
     markers_ = o.markers_;
-    if (unresolvedAreas_ != o.unresolvedAreas_ || lateTexts_ != o.lateTexts_) {
+    if (deferred_.unresolved != o.deferred_.unresolved
+        || deferred_.waiting != o.deferred_.waiting) {
         KwMutex hold(getAreaResolutionLock());
-        unresolvedAreas_ = o.unresolvedAreas_;
-        lateTexts_ = o.lateTexts_;
+        deferred_ = o.deferred_;
     }
-    footnoteNumberPage_ = o.footnoteNumberPage_;
-    footnoteNumberColumn_ = o.footnoteNumberColumn_;
-    lastFootnoteNumber_ = o.lastFootnoteNumber_;
-    indexKeys_ = o.indexKeys_;
+    footnotes_.finalPage = o.footnotes_.finalPage;
+    footnotes_.finalColumn = o.footnotes_.finalColumn;
+    footnotes_.last = o.footnotes_.last;
+    *indexKeys_ = *o.indexKeys_;
 }
 
 void FContext::setBidiManager(KwPtr<RynText::RyBidiManager> manager)
@@ -283,14 +284,14 @@ FObject* FContext::formatNextNode(FObject* stop)
             }
             node->finishFormat();
             node->endFormat();
-            if (!trialPass_ && indexKeys_.hasPending())
-                indexKeys_.closeObject(node, currentArea_.get());
+            if (!trialPass_ && indexKeys_->hasPending())
+                indexKeys_->closeObject(node, currentArea_.get());
             flushPendingReflow();
             return node;
         }
         flushPendingReflow();
         if (!trialPass_)
-            indexKeys_.registerObject(node);
+            indexKeys_->registerObject(node);
         bidiTreeChanged_ = false;
         node->beginFormat();
         if (bidiTreeChanged_) {

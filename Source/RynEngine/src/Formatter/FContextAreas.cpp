@@ -8,6 +8,7 @@
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
+#include <RynEngine/Index/IndexKeyRegistry.h>
 
 #include <KwCommon/KwNameEnum.h>
 
@@ -80,8 +81,8 @@ Area* FContext::pushArea(Area* area)
         lastTextArea_ = nullptr;
     }
     area->begin();
-    if (!trialPass_ && indexKeys_.hasPending())
-        indexKeys_.attachArea(area);
+    if (!trialPass_ && indexKeys_->hasPending())
+        indexKeys_->attachArea(area);
     return area;
 }
 
@@ -336,7 +337,7 @@ void FContext::forgetArea(Area* area)
         }
     }
     if (area->getFlag(AreaFlag::PENDING_DESTINATION))
-        indexKeys_.forgetArea(area);
+        indexKeys_->forgetArea(area);
 }
 
 void FContext::leaveArea(Area* area)

@@ -12,13 +12,13 @@ namespace RynEngine {
 std::list<KwPtr<Area>> FContext::copyUnresolvedAreas() const
 {
     KwMutex hold(getAreaResolutionLock());
-    return unresolvedAreas_;
+    return deferred_.unresolved;
 }
 
 void FContext::setUnresolvedAreas(const std::list<KwPtr<Area>>& areas)
 {
     KwMutex hold(getAreaResolutionLock());
-    unresolvedAreas_ = areas;
+    deferred_.unresolved = areas;
 }
 
 } // namespace RynEngine

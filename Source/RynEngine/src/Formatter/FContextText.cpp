@@ -204,6 +204,8 @@ int32_t FContext::formatText(const UnicodeString& input, FObject* object)
 
 int32_t FContext::formatTextRuns(const UnicodeString& input, FObject* object, PausedText* resume)
 {
+    using namespace TextFlag;
+    using Variants = RynText::RyText::FontVariants;
     if (!object)
         object = getCurrentFONode();
     if (!object || input.isEmpty() || !textSplitter_)
@@ -277,9 +279,9 @@ int32_t FContext::formatTextRuns(const UnicodeString& input, FObject* object, Pa
         // The splitter serves every text of the context: case separation
         // is set for each run, so that text after small capitals is not cut
         // at every change of case (which loses the kerning across the cut).
-        const bool caseSeparation = (features.capitals & 0x3F) != 0;
+        const bool caseSeparation = (features.capitals & Variants::CAPS_MASK) != 0;
         if (caseSeparation)
-            smallCaps = features.capitals & 0x3;
+            smallCaps = features.capitals & (Variants::CAPS_SMALL | Variants::CAPS_ALL_SMALL);
         splitter.setLowerCaseSeparation(caseSeparation);
         splitter.setUpperCaseSeparation(caseSeparation);
         const int32_t trim = object->getPunctuationTrim();
@@ -290,7 +292,7 @@ int32_t FContext::formatTextRuns(const UnicodeString& input, FObject* object, Pa
         const Area* root = reference->getAreaRoot();
         const AreaRoot* areaRoot = kw_cast<AreaRoot>(const_cast<Area*>(root));
         splitter.setHankakuPunctSeparation(areaRoot && areaRoot->findEUSpaceInfo(lang));
-        splitter.setZenkakuPunctSeparation(trim != 0 || (justify & 1));
+        splitter.setZenkakuPunctSeparation(trim != 0 || (justify & TextJustifyFlag::PUNCTUATION));
         splitter.setEmphasisSeparation(
             !isNamed(object->getComputedProperty(FPName(KN_text_emphasis_style)), KN_none));
         splitter.setAlphabeticSeparation(!letterNormal);
@@ -298,12 +300,12 @@ int32_t FContext::formatTextRuns(const UnicodeString& input, FObject* object, Pa
             !wordNormal || isNamed(object->getComputedProperty(FPName(KN_score_spaces)), KN_false));
         splitter.setFixedWidthSpaceSeparation(settings && settings->getFixedWidthSpaceTreatment() != 0);
         splitter.setHaniSeparation(object->getJapaneseGlyphVariant() != 0);
-        splitter.setKanaSeparation((ligatures & 2) || (justify & 0x10)
+        splitter.setKanaSeparation((ligatures & LIGATURE_KANA) || (justify & TextJustifyFlag::KANA)
                                    || (areaRoot && areaRoot->hasKanaScriptFonts()));
-        splitter.setZenkakuMidDotSeparation((trim & 0x40) != 0);
-        splitter.setHangingStartSeparation((hanging & 0x5) != 0);
-        splitter.setHangingLastSeparation((hanging & 0x1A) != 0);
-        resplitWords = (ligatures & 1) && !splitter.isWordSplitting();
+        splitter.setZenkakuMidDotSeparation((trim & TRIM_ALL) != 0);
+        splitter.setHangingStartSeparation((hanging & (HANG_FIRST | HANG_START)) != 0);
+        splitter.setHangingLastSeparation((hanging & (HANG_LAST | HANG_END | HANG_END_AUTO)) != 0);
+        resplitWords = (ligatures & LIGATURE_LATIN) && !splitter.isWordSplitting();
     }
 
     bool afterHardBreak = resume && resume->afterHardBreak;
@@ -528,7 +530,7 @@ int32_t FContext::formatTextRuns(const UnicodeString& input, FObject* object, Pa
                 runLang.getLanguage().toUTF8String(tag);
                 text.toUpper(icu::Locale(tag.empty() ? "en" : tag.c_str()));
                 runSize = size * SMALL_CAPS_SCALE;
-            } else if ((smallCaps & 2) && isUpperCase(first)) {
+            } else if ((smallCaps & Variants::CAPS_ALL_SMALL) && isUpperCase(first)) {
                 runSize = size * SMALL_CAPS_SCALE;
             }
         }

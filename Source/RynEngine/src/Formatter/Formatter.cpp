@@ -40,7 +40,7 @@ Formatter::~Formatter()
     styleSheetPath_ = RyUri();
     renderPage_ = nullptr;
     {
-        KwMutex m(lock_);
+        KwMutex m(errorQueueLock_);
         errorQueue_.clear();
     }
     settings2_ = nullptr;

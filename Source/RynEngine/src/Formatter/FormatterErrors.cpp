@@ -18,13 +18,13 @@ constexpr int32_t kDuplicateId = 0x2A10;
 
 void Formatter::pushError(const KwError& error)
 {
-    KwMutex m(lock_);
+    KwMutex m(errorQueueLock_);
     errorQueue_.push_back(error);
 }
 
 KwError Formatter::popError()
 {
-    KwMutex m(lock_);
+    KwMutex m(errorQueueLock_);
     if (errorQueue_.empty())
         return KwError();
     KwError e = std::move(errorQueue_.front());
@@ -34,25 +34,25 @@ KwError Formatter::popError()
 
 KwError Formatter::getError() const
 {
-    KwMutex m(lock_);
+    KwMutex m(errorQueueLock_);
     return errorQueue_.empty() ? KwError() : errorQueue_.front();
 }
 
 bool Formatter::hasError() const
 {
-    KwMutex m(lock_);
+    KwMutex m(errorQueueLock_);
     return !errorQueue_.empty();
 }
 
 void Formatter::clearError()
 {
-    KwMutex m(lock_);
+    KwMutex m(errorQueueLock_);
     errorQueue_.clear();
 }
 
 bool Formatter::addWarnedProperty(KwName property)
 {
-    KwMutex m(lock_);
+    KwMutex m(errorQueueLock_);
     return warnedProperties_.insert(property.getID()).second;
 }
 
@@ -86,7 +86,7 @@ void Formatter::issueError(const KwError& e)
     if (context_ && context_->isReLayout() && layout)
         return;
 
-    KwMutex m(lock_);
+    KwMutex m(errorQueueLock_);
     errorQueue_.push_back(std::move(r));
 }
 

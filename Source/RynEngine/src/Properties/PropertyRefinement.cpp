@@ -564,7 +564,7 @@ void Refinement::run()
         e_->setFlag(FOFlag::REFINED, true);
         return;
     }
-    KwMutex hold(e_->getLock3());
+    KwMutex hold(e_->getRefinementLock());
     KwPtr<KwNamedValueMap> old;
     again_ = e_->getFlag(FOFlag::REFINED);
     if (again_) {
@@ -609,7 +609,7 @@ void Refinement::run()
 
 KwPtr<KwNamedValueMap> PropertyRefiner::swapComputed(FObject* element, KwPtr<KwNamedValueMap> fresh)
 {
-    KwMutex hold(element->lock1_);
+    KwMutex hold(element->computedLock_);
     element->noteOwnValueChange();
     KwPtr<KwNamedValueMap> old = std::move(element->computed_);
     element->computed_ = std::move(fresh);

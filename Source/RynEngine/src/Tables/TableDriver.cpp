@@ -358,7 +358,7 @@ void resetTableRowGroups(TableImpl& impl, FObject* table)
     if (FContext* context = table->getFContext())
         context->tableFlags().footerPending = impl.savedFooterPending;
     {
-        KwMutex hold(impl.lock);
+        KwMutex hold(impl.gridLock);
         impl.grid.rows.clear();
     }
     impl.columns.clear();
@@ -386,7 +386,7 @@ void formatTableRow(FObject* row)
         if (n > 0) {
             // Retrieved again for another piece: the cells placed last
             // time leave the row first.
-            KwMutex hold(impl->lock);
+            KwMutex hold(impl->gridLock);
             impl->grid.rows.erase(n);
         }
         int32_t column = 1;

@@ -25,7 +25,7 @@ TableImpl::~TableImpl() = default;
 
 FObject* TableImpl::getCellAt(int32_t row, int32_t column) const
 {
-    KwMutex hold(lock);
+    KwMutex hold(gridLock);
     return grid.cellAt(row, column);
 }
 
@@ -52,7 +52,7 @@ bool releaseDrawnRow(const TableRowArea* row)
     const int32_t n = row->getTableRowNumber();
     if (!impl || n <= 0 || element->getRowNumber() != n)
         return false;
-    KwMutex hold(impl->lock);
+    KwMutex hold(impl->gridLock);
     auto at = impl->grid.rows.find(n);
     if (at != impl->grid.rows.end())
         for (const KwPtr<FObject>& cell : at->second) {
@@ -191,7 +191,7 @@ void occupyGridCell(TableImpl& impl, FObject* table, int32_t row, int32_t column
     const bool suppressed = context && context->tableFlags().suppressGridMessages;
     bool overlap;
     {
-        KwMutex hold(impl.lock);
+        KwMutex hold(impl.gridLock);
         overlap = impl.grid.occupy(row, column, cell, suppressed);
     }
     // Reported outside the lock: the error queue takes a lock of its own.
@@ -207,7 +207,7 @@ int32_t placeCell(TableImpl& impl, FObject* table, FObject* cell, int32_t row, i
     int32_t c = cappedNumber(cell, KN_column_number, TableLimits::MAX_COLUMNS);
     if (c <= 0) {
         c = std::max(1, column);
-        KwMutex hold(impl.lock);
+        KwMutex hold(impl.gridLock);
         while (c < TableLimits::MAX_COLUMNS && impl.grid.cellAt(row, c))
             ++c;
     }

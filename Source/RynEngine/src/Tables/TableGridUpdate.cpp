@@ -65,7 +65,7 @@ void resetNumbering(TableImpl& impl, const FObject* table)
     impl.markerRows.clear();
     impl.rowOwners.clear();
     {
-        KwMutex hold(impl.lock);
+        KwMutex hold(impl.gridLock);
         impl.grid.rows.clear();
         impl.grid.highestRow = 0;
     }
@@ -81,7 +81,7 @@ void resetNumbering(TableImpl& impl, const FObject* table)
 // Row spans end with their row group.
 void clipSpans(TableImpl& impl, int32_t h, int32_t maxColumns)
 {
-    KwMutex hold(impl.lock);
+    KwMutex hold(impl.gridLock);
     if (impl.grid.highestRow <= h)
         return;
     for (int32_t c = 1; c <= maxColumns; ++c) {

@@ -65,6 +65,7 @@ public:
         // Latin runs (a run starting with a tone letter counts as Latin);
         // bit 1: ligatures for kana runs. Set by the engine directly.
         uint16_t ligatures = 0;
+        // One of the CAPS_ variants, or 0.
         uint16_t capitals = 0;
         uint16_t numerals = 0;
         uint16_t alternates = 0;
@@ -75,6 +76,15 @@ public:
         uint16_t alternateIndex = 0;
         uint8_t eastAsian = 0;
         uint16_t width = 0;
+
+        // Capitals variants (the value of capitals).
+        static constexpr uint16_t CAPS_SMALL = 0x1;
+        static constexpr uint16_t CAPS_ALL_SMALL = 0x2;
+        static constexpr uint16_t CAPS_PETITE = 0x4;
+        static constexpr uint16_t CAPS_ALL_PETITE = 0x8;
+        static constexpr uint16_t CAPS_TITLING = 0x10;
+        static constexpr uint16_t CAPS_UNICASE = 0x20;
+        static constexpr uint16_t CAPS_MASK = 0x3F;
 
         // Alternate modes (bits 10-12 of alternates).
         static constexpr uint16_t MODE_ALL_ALTERNATES = 0x400;

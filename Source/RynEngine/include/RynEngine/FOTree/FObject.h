@@ -53,6 +53,7 @@ constexpr int32_t HANG_FIRST = 1, HANG_LAST = 2, HANG_START = 4, HANG_END = 8, H
 constexpr int32_t TRIM_START = 1, TRIM_START_EXCEPT_FIRST = 2, TRIM_END = 4, TRIM_END_AUTO = 8,
                   TRIM_END_EXCEPT_FULLSTOP = 16, TRIM_ADJACENT = 32, TRIM_ALL = 64;
 constexpr int32_t KERN_PAIR = 0x10000, KERN_CONTEXTUAL = 0x20000;
+constexpr int32_t LIGATURE_LATIN = 1, LIGATURE_KANA = 2;
 } // namespace TextFlag
 
 // Node flags of formatting objects (bits of the node flag word).
@@ -87,10 +88,13 @@ constexpr uint32_t LINE_OPENED = 0x80000000; // fo:block: a line was opened for 
 // property of any element is answered by getComputedProperty: the computed
 // value, else the explicit one, else the inherited one, else the default.
 //
-// Locks: lock 1 guards the computed-value map for single reads and writes;
-// lock 2 guards the inherited-value cache and is held while an inherited
-// value is computed, taking the ancestors' locks in turn (always from a
-// child towards its ancestors); lock 3 is held by refinement.
+// Locks: the computed-value lock guards the computed-value map (and the
+// kept answers) for single reads and writes; the inherited-value lock
+// guards the inherited-value cache and is held while an inherited value is
+// computed, taking the ancestors' locks in turn (always from a child
+// towards its ancestors); the refinement lock is held by refinement while
+// it rewrites the object's values, and by what must not overlap that
+// (area trait reads, freeing the object).
 class RYNENGINE_API FObject : public FOElement {
     KW_DECLARE_TYPE(FObject, FOElement, FOBJECT_TYPE_ID)
 public:
@@ -316,9 +320,9 @@ public:
     // The saved pending value of the formatting context.
     const KwValue& getSavedPendingValue() const { return savedPending_; }
 
-    KwLock& getLock1() const { return lock1_; }
-    KwLock& getLock2() const { return lock2_; }
-    KwLock& getLock3() const { return lock3_; }
+    KwLock& getComputedLock() const { return computedLock_; }
+    KwLock& getInheritedLock() const { return inheritedLock_; }
+    KwLock& getRefinementLock() const { return refinementLock_; }
 
 protected:
     FObject(KwDocument* owner, KwName localName);
@@ -326,8 +330,8 @@ protected:
     ~FObject() override;
 
     // The computed-value map entry of a name (null value when absent),
-    // under lock 1; present tells whether the map holds the name at all (an
-    // invalid value is stored as a null entry).
+    // under the computed-value lock; present tells whether the map holds
+    // the name at all (an invalid value is stored as a null entry).
     KwValue readComputed(KwName local, bool* present = nullptr) const;
 
 private:
@@ -347,22 +351,24 @@ private:
     void dropHotValues() const;
     void noteOwnValueChange() const { propertyEpoch_.fetch_add(1, std::memory_order_acq_rel); }
 
-    // Computed values by local name; made on the first store (lock 1).
+    // Computed values by local name; made on the first store (computed-value
+    // lock).
     mutable KwPtr<KwNamedValueMap> computed_;
-    // Inherited values while the object is being formatted (lock 2).
+    // Inherited values while the object is being formatted (inherited-value
+    // lock).
     mutable std::unique_ptr<FOInheritedCache> inherited_;
     // Answers of often-asked properties while the object is being
-    // formatted (lock 1), and the count of changes of the object's own
-    // values that makes older answers unknown.
+    // formatted (computed-value lock), and the count of changes of the
+    // object's own values that makes older answers unknown.
     mutable std::unique_ptr<FOHotValues> hot_;
     mutable std::atomic<uint32_t> propertyEpoch_{0};
     KwValue savedPending_;
     FContextSaver* nestedPass_ = nullptr; // owned
     // Values layout specified after parsing; no lock.
     KwPtr<KwNamedValueMap> specified_;
-    mutable KwLock lock1_;
-    mutable KwLock lock2_;
-    mutable KwLock lock3_;
+    mutable KwLock computedLock_;
+    mutable KwLock inheritedLock_;
+    mutable KwLock refinementLock_;
 
     friend class FOElement;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <RynEngine/Index/IndexKeyRegistry.h>
+#include <RynEngine/Formatter/FContextRecords.h>
 #include <RynEngine/RynEngineExport.h>
 
 #include <KwCommon/KwName.h>
@@ -34,13 +34,16 @@ class Area;
 class FObject;
 class FontChoiceMemo;
 class Formatter;
-struct LateTextRegistry;
 class LineArea;
 class TextArea;
 class PageViewportArea;
 class Reflower;
 class RootManager;
 class RyIdAreaMap;
+
+namespace Index {
+class IndexKeyRegistry;
+}
 
 // The formatting context of one run of a Formatter: the loop position in the
 // FO tree, the open areas, per-page-sequence numbering, the id maps and the
@@ -239,14 +242,14 @@ public:
     // Pages made so far in the document and in the sequence, pages made
     // with the current sub-sequence specifier, and the document page count
     // when the main flow last found a region.
-    int32_t getDocumentPageCount() const { return sequenceValues_[0]; }
-    void setDocumentPageCount(int32_t n) { sequenceValues_[0] = n; }
-    int32_t getSequencePageIndex() const { return sequenceValues_[1]; }
-    void setSequencePageIndex(int32_t n) { sequenceValues_[1] = n; }
-    int32_t getSpecifierPageCount() const { return sequenceValues_[2]; }
-    void setSpecifierPageCount(int32_t n) { sequenceValues_[2] = n; }
-    int32_t getFlowPlacedPageCount() const { return sequenceValues_[3]; }
-    void setFlowPlacedPageCount(int32_t n) { sequenceValues_[3] = n; }
+    int32_t getDocumentPageCount() const { return pageCounts_.documentPageCount; }
+    void setDocumentPageCount(int32_t n) { pageCounts_.documentPageCount = n; }
+    int32_t getSequencePageIndex() const { return pageCounts_.sequencePageIndex; }
+    void setSequencePageIndex(int32_t n) { pageCounts_.sequencePageIndex = n; }
+    int32_t getSpecifierPageCount() const { return pageCounts_.specifierPageCount; }
+    void setSpecifierPageCount(int32_t n) { pageCounts_.specifierPageCount = n; }
+    int32_t getFlowPlacedPageCount() const { return pageCounts_.flowPlacedPageCount; }
+    void setFlowPlacedPageCount(int32_t n) { pageCounts_.flowPlacedPageCount = n; }
     // The sequence's first page number and the number of the page being
     // made (the initial and last page numbers of the numbering).
     int32_t getFirstPageNumber() const { return initialPageNumber_; }
@@ -278,10 +281,10 @@ public:
     int32_t getInitialPageNumber() const { return initialPageNumber_; }
     int32_t getLastPageNumber() const { return lastPageNumber_; }
     void setLastPageNumber(int32_t n) { lastPageNumber_ = n; }
-    int32_t getNextFootnoteNumber() const { return nextFootnoteNumber_; }
-    int32_t getLastFootnoteNumber() const { return lastFootnoteNumber_; }
-    void setLastFootnoteNumber(int32_t n) { lastFootnoteNumber_ = n; }
-    KwName getFootnoteNumberReset() const { return footnoteNumberReset_; }
+    int32_t getNextFootnoteNumber() const { return footnotes_.next; }
+    int32_t getLastFootnoteNumber() const { return footnotes_.last; }
+    void setLastFootnoteNumber(int32_t n) { footnotes_.last = n; }
+    KwName getFootnoteNumberReset() const { return footnotes_.reset; }
     const std::set<UChar32>& getNonStarterCharacters() const { return nonStarter_; }
     const std::set<UChar32>& getNonStarterExceptions() const { return nonStarterExceptions_; }
     const std::set<UChar32>& getNonEndOfLineCharacters() const { return nonEndOfLine_; }
@@ -304,19 +307,19 @@ public:
     // none yet); kept by footnote layout.
     void setFootnoteNumberPosition(int32_t page, int32_t column)
     {
-        footnoteNumberPage_ = page;
-        footnoteNumberColumn_ = column;
+        footnotes_.finalPage = page;
+        footnotes_.finalColumn = column;
     }
-    int32_t getFootnoteNumberPage() const { return footnoteNumberPage_; }
-    int32_t getFootnoteNumberColumn() const { return footnoteNumberColumn_; }
+    int32_t getFootnoteNumberPage() const { return footnotes_.finalPage; }
+    int32_t getFootnoteNumberColumn() const { return footnotes_.finalColumn; }
     // While set, content already numbered is laid out again: footnote
     // numbers are those given before.
-    bool isFootnoteNumbersFrozen() const { return footnoteFlag_; }
-    void setFootnoteNumbersFrozen(bool on) { footnoteFlag_ = on; }
+    bool isFootnoteNumbersFrozen() const { return footnotes_.frozen; }
+    void setFootnoteNumbersFrozen(bool on) { footnotes_.frozen = on; }
     // A text of the table row whose cell content is laid out again (empty
     // otherwise); footnotes numbered then count from the state alone.
-    const UnicodeString& getFootnoteRowText() const { return footnoteText_; }
-    void setFootnoteRowText(const UnicodeString& text) { footnoteText_ = text; }
+    const UnicodeString& getFootnoteRowText() const { return footnotes_.rowText; }
+    void setFootnoteRowText(const UnicodeString& text) { footnotes_.rowText = text; }
     // Settles the footnote numbers registered as deferred texts: those up to
     // the footnote page and column are final and leave the list, later ones
     // stay (with collect, their numbers are gathered to find repeats).
@@ -326,7 +329,7 @@ public:
     void addInternalDestination(KwName id) { internalDestinations_.push_back(id); }
     // The objects with an index key and their areas, for index
     // page-citation lists.
-    Index::IndexKeyRegistry& getIndexKeyRegistry() { return indexKeys_; }
+    Index::IndexKeyRegistry& getIndexKeyRegistry() { return *indexKeys_; }
     // A change bar begun: the chain's elements are compounds with the
     // change-bar-class and the next element ("next").
     void pushOpenChangeBar(const KwValue& changeBarClass);
@@ -471,9 +474,8 @@ private:
     KwPtr<RyIdAreaMap> idAreaMap_;
     KwPtr<RyIdAreaMap> passIdAreaMap_;
     FObject* pageSequence_ = nullptr;
-    int32_t sequenceValues_[4] = { 0, 0, 0, 0 }; // owned by page-sequence layout
+    PageSequenceCounts pageCounts_; // owned by page-sequence layout
     FObject* currentFlow_ = nullptr;
-    int32_t flowValues_[4] = { 0, 0, 0, 0 }; // owned by page-sequence layout
     KwPtr<FObject> currentPageMaster_;
     KwPtr<FObject> currentSpecifier_;
     KwPtr<FObject> currentConditionalReference_;
@@ -482,30 +484,23 @@ private:
     KwValue sequenceDocumentInfo_;
     int32_t initialPageNumber_ = 0;
     int32_t lastPageNumber_ = 0;
-    int32_t nextFootnoteNumber_ = 0;
-    int32_t lastFootnoteNumber_ = 0;
-    int32_t footnoteNumberPage_ = 0;
-    int32_t footnoteNumberColumn_ = 0;
-    KwName footnoteNumberReset_;
-    UnicodeString footnoteText_;
+    FootnoteNumbering footnotes_;
     UnicodeString idSuffix_;
-    bool footnoteFlag_ = false;
     bool resolving_ = false;
     void* finishingObject_ = nullptr; // owned by area finishing
     std::set<UChar32> nonStarter_;
     std::set<UChar32> nonStarterExceptions_;
     std::set<UChar32> nonEndOfLine_;
     std::set<UChar32> nonEndOfLineExceptions_;
-    std::list<KwPtr<Area>> unresolvedAreas_;
-    // The deferred texts that wait for an id, with the pages they hold;
-    // shared by the copies of the context (guarded like the list above).
-    std::shared_ptr<LateTextRegistry> lateTexts_;
+    DeferredTexts deferred_;
     std::vector<KwPtr<FObject>> markers_;
     KwValue openChangeBars_;
     std::vector<KwName> internalDestinations_;
     int32_t bookmarkDepth_ = 0;
     KwValue pendingValue_;
-    Index::IndexKeyRegistry indexKeys_;
+    // Owned by index layout; made with the context, and copied by value
+    // with it (each copy holds a registry of its own).
+    std::unique_ptr<Index::IndexKeyRegistry> indexKeys_;
     std::map<int32_t, KwValue> unnamedMap_;
     std::map<KwName, KwValue> counterLists_; // CSS counters
     std::map<int32_t, int32_t> cssMaps_[3];
@@ -519,7 +514,6 @@ private:
     // The flow part emptied by a break that was asked for as a restart area.
     KwPtr<Area> emptiedRestartPart_;
     bool floatMovedInReLayout_ = false;
-    uint8_t trailingFlags_[5] = { 0, 0, 0, 0, 0 }; // owned by table and float layout
     int32_t resolutionCount_ = 0;
 };
 

@@ -278,8 +278,9 @@ private:
     Formatter& operator=(const Formatter&) = delete;
 
     std::deque<KwError> errorQueue_;
-    mutable KwLock lock_;
-    // Property name ids already warned about (guarded by lock_).
+    // Guards the error queue and the properties warned about.
+    mutable KwLock errorQueueLock_;
+    // Property name ids already warned about (guarded by errorQueueLock_).
     std::set<int32_t> warnedProperties_;
     // Issued and emptied when formatting is done.
     std::unique_ptr<GlyphReports::Collector> glyphReports_;

@@ -55,8 +55,8 @@ public:
 
 private:
     friend class Refinement;
-    // Puts a new computed-value map in place (under lock 1) and gives the
-    // old one back.
+    // Puts a new computed-value map in place (under the computed-value
+    // lock) and gives the old one back.
     static KwPtr<KwNamedValueMap> swapComputed(FObject* element, KwPtr<KwNamedValueMap> fresh);
 
     FObject* element_;

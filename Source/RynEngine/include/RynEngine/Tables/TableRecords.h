@@ -182,7 +182,7 @@ public:
     KwLength proportionalUnit { 0 };
     float proportionalFactor = 0;
     float proportionalSum = 0;
-    mutable KwLock lock; // guards grid
+    mutable KwLock gridLock; // guards grid
     TableGrid grid;
     std::vector<TableColumnEntry> columns;
     // Who stands for each grid row when cells are added to it: the row
