@@ -6,7 +6,7 @@
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Markers/PageNumberElements.h>
-#include <RynEngine/Pagination/FOPageSequence.h>
+#include "FOTree/FOPageSequence.h"
 
 #include "BlockLayout/BreakServices.h"
 #include "Footnotes/FootnoteDuplicates.h"

@@ -6,7 +6,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
 #include "Columns/ColumnAreas.h"
-#include <RynEngine/Pagination/FOPageSequence.h>
+#include "FOTree/FOPageSequence.h"
 
 #include <gtest/gtest.h>
 

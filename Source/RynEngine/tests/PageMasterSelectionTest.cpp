@@ -1,7 +1,7 @@
 #include "PaginationTestSupport.h"
 
 #include <RynEngine/FOTree/FORegionElements.h>
-#include <RynEngine/Pagination/FOPageSequence.h>
+#include "FOTree/FOPageSequence.h"
 
 #include <KwCommon/KwNameEnum.h>
 

@@ -9,7 +9,7 @@
 #include <RynEngine/FOTree/FORegionElements.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/FContextSaver.h>
-#include <RynEngine/Pagination/FOPageSequence.h>
+#include "FOTree/FOPageSequence.h"
 #include <RynEngine/Properties/RyCompoundRect.h>
 
 #include "Footnotes/FootnoteColumns.h"

@@ -23,7 +23,7 @@
 #include <RynEngine/Floats/FlowShape.h>
 #include <RynEngine/Floats/SideFloat.h>
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/Pagination/FOPageSequence.h>
+#include "FOTree/FOPageSequence.h"
 
 #include <KwCommon/KwNameEnum.h>
 

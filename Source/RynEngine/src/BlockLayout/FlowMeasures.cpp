@@ -14,7 +14,7 @@
 
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/Pagination/FOPageSequence.h>
+#include "FOTree/FOPageSequence.h"
 #include <RynEngine/Properties/RyCompoundRect.h>
 
 #include <KwCommon/KwDocument.h>

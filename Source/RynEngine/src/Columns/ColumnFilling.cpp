@@ -17,7 +17,7 @@
 
 #include <RynEngine/FOTree/FORegionElements.h>
 #include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/Pagination/FOPageSequence.h>
+#include "FOTree/FOPageSequence.h"
 
 #include <KwCommon/KwNameEnum.h>
 

@@ -2,7 +2,7 @@
 // column whose content must go along with a column moving to a new page,
 // whether moved content must be laid out again where it now stands, and
 // the shrinking of a main area whose columns overflow beside a span.
-#include <RynEngine/Pagination/FOPageSequence.h>
+#include "FOTree/FOPageSequence.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include "Columns/ColumnAreas.h"

@@ -3,7 +3,7 @@
 // in a span area, and a new row of columns starts below it.
 #include "Columns/SpanChanges.h"
 
-#include <RynEngine/Pagination/FOPageSequence.h>
+#include "FOTree/FOPageSequence.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>

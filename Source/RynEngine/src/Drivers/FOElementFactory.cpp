@@ -35,7 +35,7 @@
 #include <RynEngine/Markers/FORetrieveMarker.h>
 #include <RynEngine/Tables/FOTableElements.h>
 #include <RynEngine/Markers/PageNumberElements.h>
-#include <RynEngine/Pagination/FOPageSequence.h>
+#include "FOTree/FOPageSequence.h"
 #include <RynEngine/Ruby/RubyElements.h>
 #include <RynEngine/FOTree/TextFO.h>
 

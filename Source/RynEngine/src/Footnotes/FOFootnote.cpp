@@ -3,7 +3,7 @@
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/Pagination/FOPageSequence.h>
+#include "FOTree/FOPageSequence.h"
 
 #include "FOTree/FONodeTests.h"
 

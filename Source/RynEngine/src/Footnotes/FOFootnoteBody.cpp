@@ -9,7 +9,7 @@
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/Footnotes/FOFootnote.h>
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/Pagination/FOPageSequence.h>
+#include "FOTree/FOPageSequence.h"
 
 #include "FOTree/FONodeTests.h"
 #include "Footnotes/FootnoteColumns.h"

@@ -4,7 +4,7 @@
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/DocumentSetup/DocumentSetupElements.h>
 #include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/Pagination/FOPageSequence.h>
+#include "FOTree/FOPageSequence.h"
 #include <RynEngine/Properties/RySide.h>
 
 #include "Footnotes/FootnoteColumns.h"

@@ -5,7 +5,7 @@
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/Footnotes/FOFootnote.h>
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/Pagination/FOPageSequence.h>
+#include "FOTree/FOPageSequence.h"
 #include <RynEngine/FOTree/FORegionElements.h>
 #include <RynEngine/Formatter/FContextSaver.h>
 

@@ -8,7 +8,7 @@
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/Pagination/FOPageSequence.h>
+#include "FOTree/FOPageSequence.h"
 #include <RynEngine/Properties/RySpace.h>
 
 #include "Footnotes/FootnoteDuplicates.h"

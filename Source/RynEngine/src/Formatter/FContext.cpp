@@ -10,7 +10,7 @@
 #include <RynEngine/Formatter/EngineState.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
 #include <RynEngine/Index/IndexKeyRegistry.h>
-#include <RynEngine/Pagination/FOPageSequence.h>
+#include "FOTree/FOPageSequence.h"
 
 #include <RynText/RyBidiManager.h>
 #include <RynText/RyTextSplitter.h>

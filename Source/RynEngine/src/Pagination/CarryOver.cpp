@@ -4,7 +4,7 @@
 // continuations of their reference areas that stand on the page where the
 // flow goes on. A float or footnote that is first in a piece always stays,
 // so that a piece carried to a fresh page never moves on again.
-#include <RynEngine/Pagination/FOPageSequence.h>
+#include "FOTree/FOPageSequence.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include "Columns/ColumnAreas.h"

@@ -1,4 +1,4 @@
-#include <RynEngine/Pagination/FOPageSequence.h>
+#include "FOTree/FOPageSequence.h"
 
 #include "FOTree/FONodeTests.h"
 #include "Footnotes/SideNotes.h"

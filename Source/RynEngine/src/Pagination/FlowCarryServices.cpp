@@ -2,7 +2,7 @@
 // footnotes and before-floats of a flow that breaks, the check that a
 // column's content and footnotes fit, the refit of the columns after a
 // flow, and the check of its relative floats.
-#include <RynEngine/Pagination/FOPageSequence.h>
+#include "FOTree/FOPageSequence.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>

@@ -1,6 +1,6 @@
 // Re-making the last page of a sequence with the master chosen for a last
 // page.
-#include <RynEngine/Pagination/FOPageSequence.h>
+#include "FOTree/FOPageSequence.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>

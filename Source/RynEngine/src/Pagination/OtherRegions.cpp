@@ -1,7 +1,7 @@
 // The regions of a page that the main loop does not fill: static content
 // formatted anew on each page, further flows resumed page by page from a
 // kept formatting state; then the page's marks and its closing.
-#include <RynEngine/Pagination/FOPageSequence.h>
+#include "FOTree/FOPageSequence.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>

@@ -1,7 +1,7 @@
 // Page construction: the skeleton of a new page made from its simple page
 // master, the choice of the region that receives the main flow, and the
 // two cases in which an overflowing flow continues without a new page.
-#include <RynEngine/Pagination/FOPageSequence.h>
+#include "FOTree/FOPageSequence.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>

@@ -3,7 +3,7 @@
 #include "Pagination/PaginationLimits.h"
 
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/Pagination/FOPageSequence.h>
+#include "FOTree/FOPageSequence.h"
 
 #include <KwCommon/KwNameEnum.h>
 

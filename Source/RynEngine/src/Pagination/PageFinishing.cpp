@@ -4,7 +4,7 @@
 // into further columns, the master of a last page and the blank pages that
 // force-page-count demands are settled afterwards.
 #include <algorithm>
-#include <RynEngine/Pagination/FOPageSequence.h>
+#include "FOTree/FOPageSequence.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>

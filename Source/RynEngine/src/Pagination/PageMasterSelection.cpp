@@ -1,6 +1,6 @@
 // Which simple page master each page takes, and which flow fills which
 // region.
-#include <RynEngine/Pagination/FOPageSequence.h>
+#include "FOTree/FOPageSequence.h"
 
 #include "FOTree/FONodeTests.h"
 

@@ -1,7 +1,7 @@
 // The areas of one region of a new page: its viewport and reference area,
 // and for the region-body the main reference area with its first column and
 // flow area.
-#include <RynEngine/Pagination/FOPageSequence.h>
+#include "FOTree/FOPageSequence.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FORegionElements.h>
