@@ -11,7 +11,7 @@
 #include "BlockLayout/BreakServices.h"
 #include "Footnotes/FootnoteDuplicates.h"
 #include "Formatter/Reflower.h"
-#include "Pagination/PaginationLimits.h"
+#include "Formatter/PaginationLimits.h"
 #include "Columns/PendingCarryOver.h"
 
 #include <KwCommon/KwNameEnum.h>

@@ -6,7 +6,7 @@
 #include "BlockLayout/BreakServices.h"
 #include "Columns/SpanLookups.h"
 #include "Columns/MultiColumnManager.h"
-#include "Pagination/PaginationLimits.h"
+#include "Formatter/PaginationLimits.h"
 #include "BlockLayout/FlowBreakSupport.h"
 #include "BlockLayout/LinesBesideFloatsGoingOn.h"
 #include "Columns/ColumnAreas.h"

@@ -13,7 +13,7 @@
 #include <KwCommon/KwNameEnum.h>
 
 #include "Markers/PageNumberText.h"
-#include "Pagination/PaginationLimits.h"
+#include "Formatter/PaginationLimits.h"
 
 #include <unicode/uchar.h>
 

@@ -17,7 +17,7 @@
 
 #include "Columns/MultiColumnManager.h"
 #include "Formatter/Reflower.h"
-#include "Pagination/PaginationLimits.h"
+#include "Formatter/PaginationLimits.h"
 
 #include <algorithm>
 #include <climits>

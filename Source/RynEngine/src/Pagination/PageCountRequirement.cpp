@@ -1,6 +1,6 @@
 #include "Pagination/PageCountRequirement.h"
 
-#include "Pagination/PaginationLimits.h"
+#include "Formatter/PaginationLimits.h"
 
 #include <RynEngine/Formatter/FContext.h>
 #include "FOTree/FOPageSequence.h"
