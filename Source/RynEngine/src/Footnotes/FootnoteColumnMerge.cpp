@@ -7,7 +7,7 @@
 
 #include "Footnotes/FootnoteColumnSplit.h"
 #include "Footnotes/FootnoteColumns.h"
-#include "Pagination/CarryOverFits.h"
+#include "Footnotes/CarryOverFits.h"
 
 #include <KwCommon/KwNameEnum.h>
 

@@ -6,7 +6,7 @@
 #include <RynEngine/Formatter/RyIdAreaMap.h>
 
 #include "Footnotes/FootnoteColumns.h"
-#include "Pagination/CarryOverFits.h"
+#include "Footnotes/CarryOverFits.h"
 
 #include <KwCommon/KwNameEnum.h>
 

@@ -7,7 +7,7 @@
 #include <RynEngine/Formatter/FContext.h>
 
 #include "Footnotes/FootnoteColumnSplit.h"
-#include "Pagination/CarryOverFits.h"
+#include "Footnotes/CarryOverFits.h"
 #include "Columns/MultiColumnManager.h"
 
 #include <KwCommon/KwNameEnum.h>

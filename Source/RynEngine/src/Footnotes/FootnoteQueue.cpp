@@ -8,7 +8,7 @@
 #include "Footnotes/FootnoteColumnSplit.h"
 #include "Footnotes/FootnoteColumns.h"
 #include "Footnotes/FootnoteRegionBox.h"
-#include "Pagination/CarryOverFits.h"
+#include "Footnotes/CarryOverFits.h"
 
 #include <algorithm>
 #include <vector>

@@ -12,7 +12,7 @@
 #include <RynEngine/Floats/FloatAreas.h>
 #include "Footnotes/FootnoteColumns.h"
 #include "Footnotes/FootnoteRegionBox.h"
-#include "Pagination/CarryOverFits.h"
+#include "Footnotes/CarryOverFits.h"
 #include "Pagination/PageAreaWalk.h"
 
 #include <vector>

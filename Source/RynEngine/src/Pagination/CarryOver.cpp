@@ -14,7 +14,7 @@
 #include <RynEngine/Formatter/RyIdAreaMap.h>
 
 #include "BlockLayout/BreakServices.h"
-#include "Pagination/CarryOverFits.h"
+#include "Footnotes/CarryOverFits.h"
 #include "Pagination/PageAreaWalk.h"
 #include "Footnotes/FootnoteColumnSplit.h"
 #include "Footnotes/FootnoteColumns.h"

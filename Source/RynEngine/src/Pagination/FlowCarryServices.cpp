@@ -11,7 +11,7 @@
 #include "BlockLayout/FlowBreakSupport.h"
 #include "Footnotes/FootnoteColumns.h"
 #include "Footnotes/FootnoteRegionBox.h"
-#include "Pagination/CarryOverFits.h"
+#include "Footnotes/CarryOverFits.h"
 
 namespace RynEngine::BreakServices {
 

@@ -1,4 +1,4 @@
-#include "Pagination/CarryOverFits.h"
+#include "Footnotes/CarryOverFits.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
