@@ -13,7 +13,7 @@
 #include "BlockLayout/LinesBesideFloatsGoingOn.h"
 #include "Columns/SpanLookups.h"
 #include "Floats/AxisSpan.h"
-#include "Pagination/PageAreaWalk.h"
+#include "Columns/PageAreaWalk.h"
 #include "Columns/PendingCarryOver.h"
 
 #include <climits>

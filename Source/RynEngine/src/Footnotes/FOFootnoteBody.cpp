@@ -16,7 +16,7 @@
 #include "Footnotes/FootnoteSplit.h"
 #include "Footnotes/InlineStacking.h"
 #include "Footnotes/SideNotes.h"
-#include "Pagination/PageAreaWalk.h"
+#include "Columns/PageAreaWalk.h"
 
 #include <KwCommon/KwNameEnum.h>
 

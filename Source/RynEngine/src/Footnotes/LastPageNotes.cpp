@@ -13,7 +13,7 @@
 #include "Footnotes/FootnoteColumns.h"
 #include "Footnotes/FootnoteRegionBox.h"
 #include "Footnotes/CarryOverFits.h"
-#include "Pagination/PageAreaWalk.h"
+#include "Columns/PageAreaWalk.h"
 
 #include <vector>
 

@@ -15,7 +15,7 @@
 
 #include "BlockLayout/BreakServices.h"
 #include "Footnotes/CarryOverFits.h"
-#include "Pagination/PageAreaWalk.h"
+#include "Columns/PageAreaWalk.h"
 #include "Footnotes/FootnoteColumnSplit.h"
 #include "Footnotes/FootnoteColumns.h"
 #include "Footnotes/FootnoteRegionBox.h"

@@ -12,7 +12,7 @@
 #include "Footnotes/FootnoteAlignment.h"
 #include "Footnotes/FootnoteRenumbering.h"
 #include "Footnotes/SideNotes.h"
-#include "PageAreaWalk.h"
+#include "Columns/PageAreaWalk.h"
 
 #include <cmath>
 

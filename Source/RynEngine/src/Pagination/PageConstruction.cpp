@@ -11,7 +11,7 @@
 #include <RynEngine/Markers/FOMarker.h>
 
 #include "Footnotes/SideNotes.h"
-#include "PageAreaWalk.h"
+#include "Columns/PageAreaWalk.h"
 
 #include <cmath>
 

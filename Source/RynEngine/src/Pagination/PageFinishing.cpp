@@ -17,7 +17,7 @@
 #include "BlockLayout/FlowAreaFields.h"
 #include "Footnotes/FootnoteQueue.h"
 #include "Footnotes/SideNotes.h"
-#include "Pagination/PageAreaWalk.h"
+#include "Columns/PageAreaWalk.h"
 #include "Pagination/PageCountRequirement.h"
 #include "Columns/PendingCarryOver.h"
 

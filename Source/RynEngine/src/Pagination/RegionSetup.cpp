@@ -7,7 +7,7 @@
 #include <RynEngine/FOTree/FORegionElements.h>
 #include <RynEngine/Formatter/FContext.h>
 
-#include "Pagination/PageAreaWalk.h"
+#include "Columns/PageAreaWalk.h"
 
 #include <cmath>
 
