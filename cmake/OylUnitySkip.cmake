@@ -33,10 +33,10 @@ set(OYL_UNITY_SKIP
   Source/RynEngine/src/Columns/ColumnKeepChains.cpp
   Source/RynEngine/src/Columns/ColumnRules.cpp
   Source/RynEngine/src/FOTree/FOFrameElements.cpp
-  Source/RynEngine/src/FOTree/FOIndexElements.cpp
   Source/RynEngine/src/FOTree/FOMultiElements.cpp
   Source/RynEngine/src/FOTree/FORegionElements.cpp
   Source/RynEngine/src/Formatter/StyleSheetPI.cpp
+  Source/RynEngine/src/Index/FOIndexElements.cpp
   Source/RynEngine/src/LineLayout/LineBreaking.cpp
   Source/RynEngine/src/LineLayout/LineFinishing.cpp
   Source/RynEngine/src/LineLayout/LineQueries.cpp

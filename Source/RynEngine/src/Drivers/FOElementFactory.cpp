@@ -14,7 +14,7 @@
 #include <RynEngine/FOTree/FOBlockElements.h>
 #include <RynEngine/FOTree/FOCharacter.h>
 #include <RynEngine/FOTree/FOChangeBarElements.h>
-#include <RynEngine/FOTree/FOIndexElements.h>
+#include "Index/FOIndexElements.h"
 #include <RynEngine/FOTree/FOLinkElements.h>
 #include <RynEngine/FOTree/FOMultiElements.h>
 #include <RynEngine/FOTree/FOWrapperElements.h>

@@ -8,7 +8,7 @@
 #include "Markers/PageNumberText.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/FOTree/FOIndexElements.h>
+#include "Index/FOIndexElements.h"
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Index/IndexCitations.h>
 #include <RynEngine/Index/IndexKeyRegistry.h>

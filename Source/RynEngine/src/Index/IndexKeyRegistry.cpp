@@ -5,7 +5,7 @@
 #include "IndexNames.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/FOTree/FOIndexElements.h>
+#include "Index/FOIndexElements.h"
 #include <RynEngine/FOTree/FObject.h>
 
 #include <KwCommon/KwNameEnum.h>

@@ -1,7 +1,7 @@
 // The index elements: content models, the anchor of a range start and the
 // format step of citation lists.
-#include <RynEngine/FOTree/FOIndexElements.h>
-#include "FONodeTests.h"
+#include "FOIndexElements.h"
+#include "FOTree/FONodeTests.h"
 
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Index/IndexCitationList.h>
