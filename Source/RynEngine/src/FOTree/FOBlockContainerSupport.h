@@ -1,7 +1,8 @@
 #pragma once
 
-// Small readers that the steps of fo:block-container share with its column
-// steps (Columns/BlockContainerColumns.cpp).
+// Small readers that the layout steps of fo:block-container
+// (BlockLayout/FOBlockContainerFormat.cpp) share with its column steps
+// (Columns/BlockContainerColumns.cpp).
 
 #include <RynEngine/FOTree/FObject.h>
 
