@@ -1,17 +1,11 @@
-// fo:block: opens a block area in the current area when the loop enters it
-// and closes it (with its last line) when the loop leaves it.
+// fo:block: its content model and properties. Its layout steps, opening a
+// block area and closing it with its last line, are in
+// BlockLayout/FOBlockFormat.cpp.
 #include <RynEngine/FOTree/FOBlockElements.h>
-
-#include <RynEngine/Bidi/Bidi.h>
 
 #include "FONodeTests.h"
 
 #include <RynEngine/FOTree/FOPlaceholders.h>
-
-#include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/Formatter/FContext.h>
-
-#include <RynText/RyTextSplitter.h>
 
 namespace RynEngine {
 
@@ -66,34 +60,6 @@ bool FOBlock::isValidChild(KwNode* child, KwNode* previous) const
     if (isFONamed(child, KN_marker) || isFONamed(child, KN_initial_property_set))
         return !previous || isFONamed(previous, KN_marker);
     return child->isInline() || child->isBlock() || child->isNeutral() || isUnbuiltElement(child);
-}
-
-void FOBlock::format()
-{
-    FContext* ctx = getFContext();
-    lineAreaOpened_ = false;
-    if (!ctx)
-        return;
-    if (RynText::RyTextSplitter* splitter = ctx->getTextSplitter())
-        splitter->resetSplitter();
-    Bidi::pushResetEmbedLevel(this);
-    KwPtr<Area> area = createArea(KwName(KN_BlockArea), ctx->getCurrentArea());
-    if (area)
-        ctx->pushArea(area.get());
-    ctx->breakPage(false, 0);
-}
-
-void FOBlock::finishFormat()
-{
-    FContext* ctx = getFContext();
-    if (!ctx)
-        return;
-    if (ctx->getCurrentLineArea())
-        ctx->closeLine();
-    Area* current = ctx->getCurrentArea();
-    if (current && current->getGeneratedBy() == this)
-        ctx->popArea();
-    Bidi::popResetEmbedLevel(this);
 }
 
 } // namespace RynEngine
