@@ -1,14 +1,8 @@
 #include <RynEngine/FOTree/FObject.h>
 
-#include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
-
 #include <RynEngine/Properties/RyLengthRange.h>
-#include <RynEngine/Tables/TableLayout.h>
 
 #include <KwCommon/KwLength.h>
-
-#include <algorithm>
 
 namespace RynEngine {
 
@@ -75,36 +69,6 @@ bool FObject::isWrapBreakWord() const
 int32_t FObject::getPunctuationJustifyMask() const
 {
     return getComputedProperty(FPName(KN_kwr_auto_punctuation_justify)).isTrue() ? 3 : 0;
-}
-
-// The column element that governs a cell once the cell has its place in
-// the grid.
-FObject* FObject::getTableColumnForCell() const
-{
-    if (getFOName() != KN_table_cell || isCSS())
-        return nullptr;
-    const FObject* table = TableLayout::findTable(this);
-    if (!table || getColumnNumber() < 1)
-        return nullptr;
-    return TableLayout::findColumnElementForCell(table, 0, getColumnNumber(), std::max(1, getColumnsSpanned()));
-}
-
-// Walks the line's content back from its end: the last text with any
-// characters decides; anything else that is a whole unit ends the search.
-bool FObject::endsWithSpace(const Area* lineArea) const
-{
-    NormalAreaWalker w(const_cast<Area*>(lineArea), NormalAreaWalker::StopAfter, true);
-    for (; w.area && w.stop != NormalAreaWalker::StopEnd; w.previous()) {
-        if (w.stop < NormalAreaWalker::StopLine)
-            continue;
-        if (w.stop != NormalAreaWalker::StopText)
-            return false;
-        const auto* text = kw_cast<TextArea>(w.area);
-        const UnicodeString chars = text ? text->getReplacedText() : UnicodeString();
-        if (!chars.isEmpty())
-            return chars.charAt(chars.length() - 1) == u' ';
-    }
-    return false;
 }
 
 KwLength FObject::getFontSize() const
