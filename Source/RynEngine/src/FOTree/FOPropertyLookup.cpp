@@ -9,7 +9,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Properties/FPEvaluator.h>
-#include <RynEngine/Tables/TableRecords.h>
+#include <RynEngine/FOTree/TableRecords.h>
 
 #include <KwCommon/KwLength.h>
 #include <KwCommon/KwNameScope.h>

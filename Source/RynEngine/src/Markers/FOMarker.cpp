@@ -7,7 +7,7 @@
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/Tables/TableRecords.h>
+#include <RynEngine/FOTree/TableRecords.h>
 
 #include <algorithm>
 

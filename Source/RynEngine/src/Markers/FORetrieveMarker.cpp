@@ -8,7 +8,7 @@
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Markers/FOMarker.h>
-#include <RynEngine/Tables/TableRecords.h>
+#include <RynEngine/FOTree/TableRecords.h>
 
 namespace RynEngine {
 

@@ -6,7 +6,7 @@
 #include <RynEngine/Properties/RyLengthRange.h>
 #include <RynEngine/Properties/RySide.h>
 #include <RynEngine/Settings/RySettings.h>
-#include <RynEngine/Tables/TableRecords.h>
+#include <RynEngine/FOTree/TableRecords.h>
 
 #include <KwCommon/KwLength.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/Tables/TableRecords.h>
+#include <RynEngine/FOTree/TableRecords.h>
 
 // What the row, cell, border and row-group steps of table layout share.
 namespace RynEngine::TableLayout {
