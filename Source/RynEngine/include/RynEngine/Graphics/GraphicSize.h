@@ -6,6 +6,7 @@
 // graphic substitute, and the content width, height and scale factors that
 // content-width, content-height, scaling and the allowed scales give.
 #include <RynEngine/Properties/FPName.h>
+#include <RynEngine/Properties/ImageResolution.h>
 #include <RynEngine/Properties/RyLengthRange.h>
 #include <RynEngine/RynEngineExport.h>
 
@@ -17,7 +18,6 @@
 
 namespace RynGraphic {
 class RyGraphicImage;
-class RyGraphicRaster;
 } // namespace RynGraphic
 
 namespace RynEngine {
@@ -80,12 +80,6 @@ RYNENGINE_API bool hasValidImage(const Area* area);
 // Lengths of graphics at or below this (0.001 mm) count as zero.
 inline constexpr float kGraphicAlmostZero = RyLengthRange::ALMOST_ZERO;
 
-// Reads an image-resolution value ("normal", "300dpi", "from-image 150dpi",
-// "300dpi from-image"): x and y receive the resolution (0 for none); true
-// when the image's own resolution is asked for, which then replaces the
-// value when a raster that states one is given.
-RYNENGINE_API bool parseImageResolution(
-    const RynGraphic::RyGraphicRaster* raster, const UnicodeString& value, float& x, float& y);
 // scale-to-fit, scale-down-to-fit or scale-up-to-fit.
 RYNENGINE_API bool isScaleToFitKeyword(const KwValue& value);
 // The largest allowed scale not above the scale: "any" keeps the scale; a
