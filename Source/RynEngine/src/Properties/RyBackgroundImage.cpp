@@ -1,7 +1,10 @@
-// The image of an area's background: loading it, the size one copy is
-// drawn at, and where the first copy stands in the origin box.
+// The image of an area's background: the size one copy is drawn at, and
+// where the first copy stands in the origin box. Loading it is graphic
+// loading's (Graphics/BackgroundImageLoading.cpp).
 #include <RynEngine/AreaTree/Area.h>
-#include <RynEngine/Graphics/GraphicSize.h>
+#include <RynEngine/Properties/ImageResolution.h>
+
+#include "Properties/RyBackgroundSupport.h"
 
 #include <RynGraphic/RyGraphicImage.h>
 
@@ -12,6 +15,8 @@
 
 namespace RynEngine {
 
+using namespace BackgroundSupport;
+
 namespace {
 
 // The loaded image is kept as a counted object under this attribute, as
@@ -21,11 +26,6 @@ const KwName& backgroundObjectName()
 {
     static const KwName name(u"background-image-object");
     return name;
-}
-
-const Area* backgroundArea(const RyBackground* background)
-{
-    return static_cast<const Area*>(background);
 }
 
 // A keyword of a background position as the fraction of the free room it
@@ -74,14 +74,6 @@ void RyBackground::setGraphicImage(RynGraphic::RyGraphicImage* image)
         area->setAttribute(backgroundObjectName(), KwValue(image));
     else if (area->hasAttribute(backgroundObjectName()))
         area->removeAttribute(backgroundObjectName());
-}
-
-void RyBackground::initGraphicImage()
-{
-    Area* area = const_cast<Area*>(backgroundArea(this));
-    GraphicSize size;
-    KwPtr<RynGraphic::RyGraphicImage> image = size.loadGraphic(area, FPName(KN_background_image));
-    setGraphicImage(image.get());
 }
 
 KwSizeT<KwLength> RyBackground::getBackgroundSize(int index) const
