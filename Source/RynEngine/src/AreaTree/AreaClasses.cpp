@@ -8,16 +8,6 @@
 
 namespace RynEngine {
 
-#define AREA_CLASS(Class, Base, Id, AreaClassName, Made)                                      \
-    Class::Class(KwDocument* owner, FObject* generatedBy, KwName elementName)                 \
-        : Base(owner, generatedBy, elementName)                                               \
-    {                                                                                         \
-        areaConstructed<Class>(this);                                                         \
-    }                                                                                         \
-    Class::~Class() = default;
-#include <RynEngine/AreaTree/AreaClasses.def>
-#undef AREA_CLASS
-
 namespace {
 
 // The copy as the class T (the factory made it from the same element name,

@@ -15,32 +15,6 @@ namespace {
 constexpr int32_t ERR_NO_AREA_TREE = 0x3803;
 constexpr int32_t ERR_AREA_TREE_VERSION = 0x3804;
 
-using MakeArea = Area* (*)(AreaTree*, FObject*);
-
-template <class T>
-Area* makeArea(AreaTree* tree, FObject* generatedBy)
-{
-    return new (tree) T(tree, generatedBy);
-}
-
-// The factory entry of an element-name id, or null.
-MakeArea findMaker(int32_t nameId)
-{
-    switch (nameId) {
-#define AREA_CLASS_MADE_1(Class)                                                              \
-    case KN_##Class:                                                                          \
-        return &makeArea<Class>;
-#define AREA_CLASS_MADE_0(Class)
-#define AREA_CLASS(Class, Base, Id, AreaClassName, Made) AREA_CLASS_MADE_##Made(Class)
-#include <RynEngine/AreaTree/AreaClasses.def>
-#undef AREA_CLASS
-#undef AREA_CLASS_MADE_0
-#undef AREA_CLASS_MADE_1
-    default:
-        return nullptr;
-    }
-}
-
 } // namespace
 
 AreaTree::AreaTree(Formatter* formatter)
@@ -54,13 +28,6 @@ Area* AreaTree::getAreaRoot() const
 {
     KwElement* root = getDocumentElement();
     return root && root->isArea() ? static_cast<Area*>(root) : nullptr;
-}
-
-KwPtr<Area> AreaTree::createArea(KwName elementName, FObject* generatedBy)
-{
-    if (MakeArea make = findMaker(elementName.getID()))
-        return KwPtr<Area>(make(this, generatedBy));
-    return KwPtr<Area>(new (this) UnknownArea(this, generatedBy, elementName));
 }
 
 KwPtr<KwElement> AreaTree::createElementNS(KwName ns, KwName qname, KwName localName)
