@@ -2,6 +2,8 @@
 
 #include <RynEngine/FOTree/FObject.h>
 
+#include "AreaTree/AreaClassSupport.h"
+
 #include <RynGraphic/RyGraphicLoader.h>
 
 #include <KwCommon/KwEmptyString.h>
@@ -9,14 +11,6 @@
 namespace RynEngine {
 
 namespace {
-
-// The copy as the class T (the factory made it from the same element name,
-// so it is one); null otherwise.
-template <class T>
-T* copyAs(Area* copy)
-{
-    return kw_cast<T>(copy);
-}
 
 // The nearest table area at or above the area's parent.
 const Area* enclosingTableArea(const Area* area)
@@ -37,14 +31,6 @@ bool cssTableMargin(const Area* area)
         return true;
     const Area* parent = area->getParentArea();
     return !parent || parent->getGeneratedBy() != area->getGeneratedBy();
-}
-
-// The start adjustment of a pair for the side start, the end one for any
-// other side; zero while it is auto.
-KwLength intrusionOf(const KwLength (&pair)[2], RySide side)
-{
-    const KwLength& l = side.getIndex() == RY_SIDE_START ? pair[0] : pair[1];
-    return l.isAuto() ? KwLength(0) : l;
 }
 
 } // namespace
