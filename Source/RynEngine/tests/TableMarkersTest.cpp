@@ -6,6 +6,7 @@
 #include "TablesTestSupport.h"
 
 #include <RynEngine/LineLayout/TextArea.h>
+#include <RynEngine/Tables/TableAreas.h>
 
 #include <KwCommon/KwNameEnum.h>
 

@@ -6,6 +6,7 @@
 #include "TablesTestSupport.h"
 
 #include <RynEngine/Properties/RyBorderInfoAdjacent.h>
+#include <RynEngine/Tables/TableAreas.h>
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 // the break search chooses on a page whose end falls inside the table.
 #include "TablesTestSupport.h"
 
+#include <RynEngine/Tables/TableAreas.h>
 #include <RynEngine/Tables/TableBreaking.h>
 
 #include <KwCommon/KwNameEnum.h>

@@ -6,6 +6,7 @@
 #include "TestText.h"
 
 #include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/Tables/TableAreas.h>
 #include <RynEngine/Tables/TableLayout.h>
 
 #include <gtest/gtest.h>

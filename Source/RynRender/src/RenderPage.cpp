@@ -6,6 +6,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Properties/RyBorderInfoAdjacent.h>
+#include <RynEngine/Tables/TableAreas.h>
 
 #include <algorithm>
 #include <cmath>

@@ -5,6 +5,7 @@
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/Properties/RyCompoundRect.h>
+#include <RynEngine/Tables/TableAreas.h>
 
 #include <KwCommon/KwLang.h>
 #include <KwCommon/KwScript.h>

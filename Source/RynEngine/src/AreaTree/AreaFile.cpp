@@ -5,6 +5,7 @@
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/Settings/RySettings.h>
+#include <RynEngine/Tables/TableAreas.h>
 
 #include <RynGraphic/RyGraphicImage.h>
 

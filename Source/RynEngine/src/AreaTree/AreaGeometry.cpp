@@ -2,6 +2,7 @@
 // and the reference dimensions of percentages.
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Tables/TableAreas.h>
 
 #include <KwCommon/KwNameEnum.h>
 

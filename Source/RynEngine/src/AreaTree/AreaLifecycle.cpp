@@ -7,6 +7,7 @@
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Markers/FOMarker.h>
+#include <RynEngine/Tables/TableAreas.h>
 
 #include <KwCommon/KwDocument.h>
 

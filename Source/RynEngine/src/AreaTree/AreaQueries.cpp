@@ -4,6 +4,7 @@
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Tables/TableAreas.h>
 
 #include "AreaTree/ReferenceHint.h"
 

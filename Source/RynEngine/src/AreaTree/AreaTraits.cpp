@@ -3,6 +3,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Settings/RySettings.h>
+#include <RynEngine/Tables/TableAreas.h>
 #include <RynEngine/Tables/TableLayout.h>
 
 #include <KwCommon/KwLock.h>

@@ -1,5 +1,6 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Floats/FlowShape.h>
+#include <RynEngine/Tables/TableAreas.h>
 
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Properties/RyCompoundRect.h>

@@ -4,6 +4,7 @@
 // content rectangle to the containing reference area.
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Tables/TableAreas.h>
 
 #include "AreaTree/ReferenceHint.h"
 #include "ChainSettling.h"

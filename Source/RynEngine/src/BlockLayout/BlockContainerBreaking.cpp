@@ -7,6 +7,7 @@
 #include "BreakServices.h"
 
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include <RynEngine/Tables/TableAreas.h>
 #include <RynEngine/Tables/TableBreaking.h>
 
 #include <KwCommon/KwNameEnum.h>

@@ -4,6 +4,7 @@
 // overflow check against that area.
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Tables/TableAreas.h>
 
 #include <cmath>
 

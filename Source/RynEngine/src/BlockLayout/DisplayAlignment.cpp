@@ -14,6 +14,7 @@
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/Floats/SideFloat.h>
+#include <RynEngine/Tables/TableAreas.h>
 
 #include <KwCommon/KwNameEnum.h>
 

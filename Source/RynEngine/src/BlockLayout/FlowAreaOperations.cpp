@@ -3,6 +3,7 @@
 // re-layout of its content.
 #include <RynEngine/Floats/FlowShape.h>
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/Tables/TableAreas.h>
 
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/FOTree/FObject.h>

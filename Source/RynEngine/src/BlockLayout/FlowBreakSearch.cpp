@@ -16,6 +16,7 @@
 #include "Columns/ColumnAreas.h"
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/BlockLayout/RyKeep.h>
+#include <RynEngine/Tables/TableAreas.h>
 
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Floats/FloatAreas.h>

@@ -6,6 +6,7 @@
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Tables/TableAreas.h>
 
 #include <KwCommon/KwNameEnum.h>
 

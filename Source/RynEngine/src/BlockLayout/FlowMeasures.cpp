@@ -11,6 +11,7 @@
 #include "FlowBreakSupport.h"
 #include "Columns/ColumnAreas.h"
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include <RynEngine/Tables/TableAreas.h>
 
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>

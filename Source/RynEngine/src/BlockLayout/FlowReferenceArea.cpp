@@ -4,6 +4,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/Tables/TableAreas.h>
 
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 

@@ -9,6 +9,7 @@
 #include <RynEngine/Floats/SideFloat.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/LineLayout/LineQueries.h>
+#include <RynEngine/Tables/TableAreas.h>
 
 #include <algorithm>
 

@@ -6,6 +6,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Properties/RySpace.h>
 #include <RynEngine/Settings/RySettings.h>
+#include <RynEngine/Tables/TableAreas.h>
 
 #include <array>
 #include <vector>

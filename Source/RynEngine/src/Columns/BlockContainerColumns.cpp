@@ -10,6 +10,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/FOTree/FOTree.h>
+#include <RynEngine/Tables/TableAreas.h>
 
 #include "Columns/ColumnAreas.h"
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>

@@ -9,6 +9,7 @@
 #include <RynEngine/BlockLayout/RyKeep.h>
 #include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/Tables/TableAreas.h>
 
 #include "BlockLayout/LinesBesideFloatsGoingOn.h"
 #include "Columns/SpanLookups.h"

@@ -8,6 +8,7 @@
 #include <RynEngine/BlockLayout/RyKeep.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/Tables/TableAreas.h>
 
 #include <KwCommon/KwNameEnum.h>
 

@@ -6,6 +6,7 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Tables/TableAreas.h>
 
 namespace RynEngine {
 

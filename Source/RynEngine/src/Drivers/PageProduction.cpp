@@ -13,6 +13,7 @@
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Settings/RySettings.h>
+#include <RynEngine/Tables/TableAreas.h>
 #include <RynEngine/Tables/TableLayout.h>
 
 #include <RynFont/RyFontManager.h>

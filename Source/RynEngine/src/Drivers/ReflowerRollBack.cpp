@@ -13,6 +13,7 @@
 #include <RynEngine/Floats/SideFloat.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/LineLayout/TextArea.h>
+#include <RynEngine/Tables/TableAreas.h>
 #include <RynEngine/Tables/TableBreaking.h>
 
 #include "BlockLayout/BreakServices.h"

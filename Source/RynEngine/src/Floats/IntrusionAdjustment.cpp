@@ -4,6 +4,7 @@
 #include "SideFloatGeometry.h"
 
 #include <RynEngine/Settings/RySettings.h>
+#include <RynEngine/Tables/TableAreas.h>
 
 #include <KwCommon/KwNameEnum.h>
 

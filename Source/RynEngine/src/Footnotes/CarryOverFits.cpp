@@ -2,6 +2,7 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/Tables/TableAreas.h>
 
 #include "Floats/SideFloatGeometry.h"
 

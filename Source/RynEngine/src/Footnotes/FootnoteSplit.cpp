@@ -3,6 +3,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Tables/TableAreas.h>
 
 #include "BlockLayout/FlowAreaFields.h"
 #include "Footnotes/FootnoteColumnSplit.h"

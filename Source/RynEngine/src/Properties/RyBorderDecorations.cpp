@@ -7,6 +7,7 @@
 #include <RynEngine/Properties/RyTraitInterfaces.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Tables/TableAreas.h>
 #include <RynEngine/Tables/TableLayout.h>
 #include <RynEngine/FOTree/TableRecords.h>
 

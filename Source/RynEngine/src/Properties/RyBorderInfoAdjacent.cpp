@@ -5,6 +5,7 @@
 #include <RynEngine/Properties/RyBorderInfoAdjacent.h>
 
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/Tables/TableAreas.h>
 
 #include <algorithm>
 

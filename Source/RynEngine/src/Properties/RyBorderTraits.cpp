@@ -1,6 +1,7 @@
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Properties/RyBorderInfo.h>
+#include <RynEngine/Tables/TableAreas.h>
 
 namespace RynEngine {
 

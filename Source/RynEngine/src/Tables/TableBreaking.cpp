@@ -10,6 +10,7 @@
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Markers/FOMarker.h>
+#include <RynEngine/Tables/TableAreas.h>
 #include <RynEngine/Tables/TableBreaking.h>
 #include <RynEngine/Tables/TableLayout.h>
 

@@ -7,6 +7,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Tables/TableAreas.h>
 #include <RynEngine/Tables/TableLayout.h>
 
 #include <algorithm>
@@ -218,6 +219,33 @@ KwLength TableCellArea::getFirstBaselineDistance() const
         break;
     }
     return KwLength::getAuto();
+}
+
+void TableCellArea::setCellBorder(RySide side, KwName style, KwColor color, KwLength width)
+{
+    const int i = sideIndex(side);
+    borderStyle_[i] = style;
+    borderColor_[i] = color;
+    borderWidth_[i] = width;
+}
+
+void TableCellArea::copyFieldsTo(Area* copy) const
+{
+    FlowReferenceArea::copyFieldsTo(copy);
+    auto* cell = kw_cast<TableCellArea>(copy);
+    if (!cell)
+        return;
+    for (int i = 0; i < 4; ++i) {
+        cell->borderWidth_[i] = borderWidth_[i];
+        cell->borderStyle_[i] = borderStyle_[i];
+        cell->borderColor_[i] = borderColor_[i];
+        cell->padding_[i] = padding_[i];
+    }
+    cell->rowNumber_ = rowNumber_;
+    cell->columnNumber_ = columnNumber_;
+    cell->baselineShifted_ = baselineShifted_;
+    cell->colspan_ = colspan_;
+    cell->rowspan_ = rowspan_;
 }
 
 } // namespace RynEngine

@@ -10,6 +10,7 @@
 #include "../Properties/PropertyRefinerUtil.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/Tables/TableAreas.h>
 #include <RynEngine/Tables/TableLayout.h>
 
 #include <KwCommon/KwNameEnum.h>

@@ -12,6 +12,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/BlockLayout/RyKeep.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Tables/TableAreas.h>
 #include <RynEngine/Tables/TableBreaking.h>
 
 #include <KwCommon/KwNameEnum.h>

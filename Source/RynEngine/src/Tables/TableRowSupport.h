@@ -2,6 +2,7 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/TableRecords.h>
+#include <RynEngine/Tables/TableAreas.h>
 
 // What the row, cell, border and row-group steps of table layout share.
 namespace RynEngine::TableLayout {

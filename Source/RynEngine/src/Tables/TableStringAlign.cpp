@@ -11,6 +11,7 @@
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Properties/RySide.h>
+#include <RynEngine/Tables/TableAreas.h>
 #include <RynEngine/Tables/TableLayout.h>
 
 #include <KwCommon/KwNameEnum.h>

@@ -508,15 +508,6 @@ private:
     KwName names_[2];
 };
 
-class RYNENGINE_API TableAndCaptionArea : public BlockArea {
-    RY_AREA(TableAndCaptionArea, BlockArea)
-    bool isTableRelated() const override { return true; }
-    bool canHaveMargin() const override;
-    bool canHaveBorder() const override { return !isCSS(); }
-    bool canHavePadding() const override { return !isCSS(); }
-    bool canHaveBackground() const override { return !isCSS(); }
-};
-
 class RYNENGINE_API BlockViewportArea : public BlockArea {
     RY_AREA(BlockViewportArea, BlockArea)
     bool isReferenceArea() const override { return true; }
@@ -533,36 +524,6 @@ class RYNENGINE_API BlockViewportArea : public BlockArea {
 
 private:
     KwName breakKind_{KN_auto};
-};
-
-class RYNENGINE_API TableViewportArea : public BlockViewportArea {
-    RY_AREA(TableViewportArea, BlockViewportArea)
-    bool isTableRelated() const override { return true; }
-    bool canHaveMargin() const override;
-    bool canHaveBorder() const override { return isBorderSeparate(); }
-    bool canHavePadding() const override { return isBorderSeparate(); }
-    bool canHaveBackground() const override { return true; }
-    // True exactly when the table's border-collapse mode is separate.
-    bool isBorderSeparate() const override { return borderCollapse_ == KN_separate; }
-    // Stores the table's border-collapse trait, then opens the area.
-    void begin() override;
-
-    KwName getBorderCollapse() const { return borderCollapse_; }
-
-protected:
-    void copyFieldsTo(Area* copy) const override;
-
-private:
-    KwName borderCollapse_;
-    KwName second_;
-};
-
-class RYNENGINE_API TableCaptionViewportArea : public BlockViewportArea {
-    RY_AREA(TableCaptionViewportArea, BlockViewportArea)
-    bool isTableRelated() const override { return true; }
-
-private:
-    KwName names_[2];
 };
 
 class RYNENGINE_API InlineArea : public NormalArea {
