@@ -4,6 +4,7 @@
 #include "StackingTestSupport.h"
 
 #include <RynEngine/FOTree/FOBlockElements.h>
+#include <RynEngine/Pagination/PageAreas.h>
 
 #include <cmath>
 

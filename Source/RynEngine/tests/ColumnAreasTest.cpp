@@ -3,6 +3,9 @@
 // boundaries, on hand-built area trees.
 #include "StackingTestSupport.h"
 
+#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include <RynEngine/Pagination/PageAreas.h>
+
 #include "Columns/ColumnAreas.h"
 
 #include "Columns/MultiColumnManager.h"

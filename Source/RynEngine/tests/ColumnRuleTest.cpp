@@ -2,6 +2,9 @@
 // get one, how long they are and where they stand.
 #include "FlowBreakingSupport.h"
 
+#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include <RynEngine/Pagination/PageAreas.h>
+
 #include <gtest/gtest.h>
 
 using namespace flow_breaking_test;

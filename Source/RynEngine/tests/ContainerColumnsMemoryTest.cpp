@@ -10,6 +10,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/Formatter/Formatter.h>
+#include <RynEngine/Pagination/PageAreas.h>
 
 #include <gtest/gtest.h>
 

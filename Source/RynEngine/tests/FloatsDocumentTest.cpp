@@ -3,6 +3,8 @@
 #include "AreaTreeText.h"
 #include "FlowBreakingSupport.h"
 
+#include <RynEngine/Columns/ColumnReferenceAreas.h>
+
 #include <gtest/gtest.h>
 
 #include <map>

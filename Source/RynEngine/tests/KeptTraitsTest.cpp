@@ -10,6 +10,7 @@
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/Formatter/Formatter.h>
+#include <RynEngine/Pagination/PageAreas.h>
 
 #include <KwCommon/KwNameEnum.h>
 

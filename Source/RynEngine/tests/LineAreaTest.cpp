@@ -11,6 +11,7 @@
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/LineLayout/BaselineAlignment.h>
 #include <RynEngine/LineLayout/LineQueries.h>
+#include <RynEngine/Pagination/PageAreas.h>
 
 #include <gtest/gtest.h>
 

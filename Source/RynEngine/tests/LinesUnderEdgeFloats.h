@@ -10,6 +10,8 @@
 #include "LineFloatOverlaps.h"
 
 #include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include <RynEngine/Pagination/PageAreas.h>
 
 #include <algorithm>
 #include <string>

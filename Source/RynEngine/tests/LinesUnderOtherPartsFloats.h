@@ -11,6 +11,8 @@
 #include "LinesUnderEdgeFloats.h"
 
 #include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include <RynEngine/Pagination/PageAreas.h>
 
 #include <string>
 #include <utility>

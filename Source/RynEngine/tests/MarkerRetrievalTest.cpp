@@ -15,6 +15,7 @@
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Markers/FOMarker.h>
+#include <RynEngine/Pagination/PageAreas.h>
 
 #include <KwCommon/KwError.h>
 #include <KwCommon/KwNameEnum.h>

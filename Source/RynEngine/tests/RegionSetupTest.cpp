@@ -2,7 +2,9 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
+#include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include <RynEngine/FOTree/FORegionElements.h>
+#include <RynEngine/Pagination/PageAreas.h>
 #include "FOTree/FOPageSequence.h"
 
 #include <KwCommon/KwNameEnum.h>

@@ -1,7 +1,9 @@
 #include <RynEngine/AreaTree/Area.h>
 
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Pagination/PageAreas.h>
 #include <RynEngine/Settings/RySettings.h>
 #include <RynEngine/Tables/TableAreas.h>
 #include <RynEngine/Tables/TableLayout.h>

@@ -3,6 +3,7 @@
 // they close, and the position, indent and space queries that relate their
 // content rectangle to the containing reference area.
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Tables/TableAreas.h>
 

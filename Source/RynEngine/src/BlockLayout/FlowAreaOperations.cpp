@@ -1,8 +1,10 @@
 // The room of a flow reference area, its sizing from the stacked content,
 // the cache of the free space that absolutely placed floats leave, and the
 // re-layout of its content.
+#include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include <RynEngine/Floats/FlowShape.h>
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/Pagination/PageAreas.h>
 #include <RynEngine/Tables/TableAreas.h>
 
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>

@@ -17,6 +17,8 @@
 #include "Columns/ColumnAreas.h"
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/BlockLayout/RyKeep.h>
+#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include <RynEngine/Pagination/PageAreas.h>
 #include <RynEngine/Tables/TableAreas.h>
 
 #include <RynEngine/FOTree/FObject.h>

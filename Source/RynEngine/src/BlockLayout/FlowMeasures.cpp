@@ -11,6 +11,8 @@
 #include "FlowBreakSupport.h"
 #include "Columns/ColumnAreas.h"
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include <RynEngine/Pagination/PageAreas.h>
 #include <RynEngine/Tables/TableAreas.h>
 
 #include <RynEngine/FOTree/FObject.h>

@@ -8,6 +8,7 @@
 #include "FOTree/FOBlockContainerSupport.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/Tables/TableAreas.h>

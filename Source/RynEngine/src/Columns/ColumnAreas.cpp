@@ -5,8 +5,10 @@
 #include "Columns/ColumnGeometry.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/Pagination/PageAreas.h>
 #include <RynEngine/Properties/RyCompoundRect.h>
 
 #include "BlockLayout/AfterEdge.h"

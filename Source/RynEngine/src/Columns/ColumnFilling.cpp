@@ -11,6 +11,7 @@
 #include "BlockLayout/LinesBesideFloatsGoingOn.h"
 #include "Columns/ColumnAreas.h"
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/Floats/FlowShape.h>
 #include <RynEngine/Floats/SideFloat.h>

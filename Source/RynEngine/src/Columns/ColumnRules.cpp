@@ -7,6 +7,8 @@
 #include "BlockLayout/FlowBreakSupport.h"
 #include "Columns/ColumnAreas.h"
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include <RynEngine/Pagination/PageAreas.h>
 
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/Properties/RyCompoundRect.h>

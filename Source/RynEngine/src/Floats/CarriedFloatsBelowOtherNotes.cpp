@@ -5,6 +5,8 @@
 #include "SideFloatGeometry.h"
 
 #include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include <RynEngine/Pagination/PageAreas.h>
 
 namespace RynEngine::Floats::CarriedFloatsBelowOtherNotes {
 

@@ -5,6 +5,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include "Columns/ColumnAreas.h"
+#include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include <RynEngine/Floats/FOFloat.h>
 #include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/Floats/FloatPlacement.h>
@@ -12,6 +13,7 @@
 #include <RynEngine/Floats/SideFloat.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/Pagination/PageAreas.h>
 
 #include "Floats/AxisSpan.h"
 #include "Floats/FloatAnchorBlock.h"

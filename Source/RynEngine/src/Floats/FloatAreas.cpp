@@ -4,6 +4,7 @@
 
 #include "SideFloatGeometry.h"
 
+#include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
 
 #include <KwCommon/KwNameEnum.h>

@@ -7,9 +7,11 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include <RynEngine/Floats/FloatPlacement.h>
 #include <RynEngine/Floats/SideFloat.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Pagination/PageAreas.h>
 
 #include "BlockLayout/AfterEdge.h"
 #include "Floats/AxisSpan.h"

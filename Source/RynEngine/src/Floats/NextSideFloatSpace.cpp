@@ -5,6 +5,7 @@
 
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/Floats/FloatAreas.h>
+#include <RynEngine/Pagination/PageAreas.h>
 
 #include <KwCommon/KwNameEnum.h>
 

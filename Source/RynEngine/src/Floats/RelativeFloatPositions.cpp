@@ -5,6 +5,7 @@
 // on to the next part.
 #include "SideFloatGeometry.h"
 
+#include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/Formatter/FContext.h>
 

@@ -5,12 +5,14 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaDiscard.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/Floats/FloatPlacement.h>
 #include <RynEngine/Floats/SideFloat.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/FContextSaver.h>
+#include <RynEngine/Pagination/PageAreas.h>
 
 #include <KwCommon/KwNameEnum.h>
 

@@ -2,6 +2,8 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include <RynEngine/Pagination/PageAreas.h>
 #include <RynEngine/Tables/TableAreas.h>
 
 #include "Floats/SideFloatGeometry.h"

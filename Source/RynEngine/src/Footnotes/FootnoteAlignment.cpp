@@ -4,6 +4,7 @@
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/Footnotes/FOFootnote.h>
 #include <RynEngine/Footnotes/FOFootnoteBody.h>
+#include <RynEngine/Pagination/PageAreas.h>
 
 #include "Footnotes/FootnoteColumns.h"
 #include "Footnotes/FootnoteRegionBox.h"

@@ -3,6 +3,7 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include "FOTree/FOPageSequence.h"
 
 #include "Footnotes/FootnoteColumnSplit.h"

@@ -3,6 +3,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include <RynEngine/Pagination/PageAreas.h>
 #include "FOTree/FOPageSequence.h"
 
 #include <RynEngine/Properties/RySpace.h>

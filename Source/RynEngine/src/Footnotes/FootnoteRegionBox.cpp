@@ -5,6 +5,7 @@
 #include <RynEngine/DocumentSetup/DocumentSetupElements.h>
 #include <RynEngine/FOTree/FObject.h>
 #include "FOTree/FOPageSequence.h"
+#include <RynEngine/Pagination/PageAreas.h>
 #include <RynEngine/Properties/RySide.h>
 
 #include "Footnotes/FootnoteColumns.h"

@@ -2,6 +2,7 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Pagination/PageAreas.h>
 
 #include "Footnotes/FootnoteColumns.h"
 

@@ -9,6 +9,7 @@
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
 #include "FOTree/FOPageSequence.h"
+#include <RynEngine/Pagination/PageAreas.h>
 #include <RynEngine/Properties/RySpace.h>
 
 #include "Footnotes/FootnoteDuplicates.h"

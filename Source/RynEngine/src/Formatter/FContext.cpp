@@ -4,12 +4,14 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include "Columns/SpanChanges.h"
+#include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/EngineState.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
 #include <RynEngine/Index/IndexKeyRegistry.h>
+#include <RynEngine/Pagination/PageAreas.h>
 #include "FOTree/FOPageSequence.h"
 
 #include <RynText/RyBidiManager.h>

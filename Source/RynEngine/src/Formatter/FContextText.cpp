@@ -9,6 +9,7 @@
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/Formatter/TextRunCuts.h>
 #include <RynEngine/LineLayout/TextMeasure.h>
+#include <RynEngine/Pagination/PageAreas.h>
 #include <RynEngine/Settings/RyHyphenation.h>
 #include <RynEngine/Settings/RySettings.h>
 

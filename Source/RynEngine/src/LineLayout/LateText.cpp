@@ -9,6 +9,7 @@
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
 #include <RynEngine/Markers/PageNumberElements.h>
+#include <RynEngine/Pagination/PageAreas.h>
 
 #include <KwCommon/KwLock.h>
 #include <KwCommon/KwNameEnum.h>

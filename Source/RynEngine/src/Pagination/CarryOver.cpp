@@ -9,9 +9,11 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include "Columns/ColumnAreas.h"
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
+#include <RynEngine/Pagination/PageAreas.h>
 
 #include "BlockLayout/BreakServices.h"
 #include "Footnotes/CarryOverFits.h"

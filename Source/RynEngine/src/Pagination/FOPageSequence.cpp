@@ -10,6 +10,7 @@
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Markers/FOMarker.h>
 #include <RynEngine/Formatter/Formatter.h>
+#include <RynEngine/Pagination/PageAreas.h>
 #include <RynEngine/Settings/RySettings.h>
 
 #include <set>

@@ -5,7 +5,9 @@
 #include "FOTree/FOPageSequence.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/Pagination/PageAreas.h>
 
 #include "BlockLayout/BreakServices.h"
 #include "BlockLayout/FlowBreakSupport.h"

@@ -4,8 +4,10 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
+#include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include <RynEngine/FOTree/FORegionElements.h>
 #include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/Pagination/PageAreas.h>
 
 #include <cmath>
 

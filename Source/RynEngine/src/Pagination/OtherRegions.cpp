@@ -8,6 +8,7 @@
 #include <RynEngine/FOTree/FORegionElements.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/FContextSaver.h>
+#include <RynEngine/Pagination/PageAreas.h>
 
 #include "Footnotes/FootnoteAlignment.h"
 #include "Footnotes/FootnoteRenumbering.h"

@@ -5,10 +5,12 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
+#include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include <RynEngine/FOTree/FOFrameElements.h>
 #include <RynEngine/FOTree/FORegionElements.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Markers/FOMarker.h>
+#include <RynEngine/Pagination/PageAreas.h>
 
 #include "Footnotes/SideNotes.h"
 #include "Columns/PageAreaWalk.h"

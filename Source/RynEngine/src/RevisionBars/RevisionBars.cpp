@@ -6,6 +6,8 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
+#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include <RynEngine/Pagination/PageAreas.h>
 
 #include <KwCommon/KwNameEnum.h>
 

@@ -5,12 +5,9 @@
 
 #include <RynEngine/Properties/RyCompoundRect.h>
 
-#include <atomic>
 #include <memory>
 
 namespace RynEngine {
-
-class ColumnReferenceArea;
 
 // The base of every area with a coordinate system of its own: edge
 // positions inside the parent, the orientation of the content, dimensions
@@ -109,119 +106,8 @@ class RYNENGINE_API AbsoluteViewportArea : public AbsoluteReferenceArea {
     void finish() override;
 };
 
-class RYNENGINE_API FixedViewportArea : public AbsoluteViewportArea {
-    RY_AREA(FixedViewportArea, AbsoluteViewportArea)
-    // A fixed box is placed against its page region, not its parent.
-    KwLength getPosition(RySide side) const override;
-    // The position of a side measured against the region (auto when it
-    // cannot be known).
-    KwLength getFixedPosition(RySide side, const Area* region) const;
-
-private:
-    KwLength fixedPosition(RySide side, const Area* region, bool deriving) const;
-};
-
 class RYNENGINE_API FloatViewportArea : public AbsoluteViewportArea {
     RY_AREA(FloatViewportArea, AbsoluteViewportArea)
-};
-
-class RYNENGINE_API RegionViewportArea : public AbsoluteViewportArea {
-    RY_AREA(RegionViewportArea, AbsoluteViewportArea)
-    bool canHaveMargin() const override { return true; }
-    FObject* getFORegion() const override { return region_.get(); }
-    FObject* getFOFlow() const override { return flow_.get(); }
-    void setFORegion(FObject* region);
-    void setFOFlow(FObject* flow);
-
-protected:
-    void copyFieldsTo(Area* copy) const override;
-
-private:
-    KwPtr<FObject> region_;
-    KwPtr<FObject> flow_;
-};
-
-class RYNENGINE_API PageRegionViewportArea : public RegionViewportArea {
-    RY_AREA(PageRegionViewportArea, RegionViewportArea)
-};
-
-class RYNENGINE_API MarginRegionViewportArea : public RegionViewportArea {
-    RY_AREA(MarginRegionViewportArea, RegionViewportArea)
-private:
-    int32_t word_ = 0;
-    KwLength lengths_[4] = {KwLength(0), KwLength(0), KwLength(0), KwLength(0)};
-};
-
-class RYNENGINE_API PageViewportArea : public AbsoluteViewportArea {
-    RY_AREA(PageViewportArea, AbsoluteViewportArea)
-    bool canHaveMargin() const override { return false; }
-    bool canHaveBorder() const override { return false; }
-    // The stored number; when none was set, one more than the previous
-    // sibling page's, else 1.
-    using Area::getPageNumber;
-    int32_t getPageNumber() const override;
-    int32_t getAbsPageNumber() const override;
-    UnicodeString getPageNumberPrefix() const override;
-    UnicodeString getFormat() const override;
-    bool getOutputVolumeBreak() const override;
-    UnicodeString getOutputVolumeFilename() const override;
-    FObject* getFOPageMaster() const override { return pageMaster_.get(); }
-    bool isFinished() const override;
-    virtual void setPageNumber(int32_t number) { pageNumber_ = number; }
-    using Area::getFormattedPageNumber;
-    // The number of this page (offset 0 or 1), of an earlier page (offset
-    // above 1) or of a later one (offset below 0), formatted by the page's
-    // format traits.
-    UnicodeString getFormattedPageNumber(UnicodeString* prefix, int32_t* number,
-                                         PageNumberType type, int32_t offset) const override;
-    // Takes the page background from its master.
-    void begin() override;
-    void finish() override;
-    // The blank mark (the flow placed nothing here) and the content mark
-    // (normal areas of the flow stand on the page).
-    bool isBlankPage() const { return (flags_[0] & 1) != 0; }
-    void setBlankPage(bool on) { flags_[0] = uint8_t(on ? flags_[0] | 1 : flags_[0] & ~1); }
-    bool hasContent() const { return (flags_[0] & 2) != 0; }
-    void setHasContent(bool on) { flags_[0] = uint8_t(on ? flags_[0] | 2 : flags_[0] & ~2); }
-    // Set when the page has been output (it may then be freed). A renderer
-    // sets it while the formatting thread may read it: atomic access.
-    bool isOutputDone() const
-    {
-        uint8_t& flag = const_cast<uint8_t&>(flags_[1]);
-        return std::atomic_ref<uint8_t>(flag).load(std::memory_order_acquire) != 0;
-    }
-    void setOutputDone(bool on)
-    {
-        std::atomic_ref<uint8_t>(flags_[1]).store(on ? 1 : 0, std::memory_order_release);
-    }
-    // A page whose flag MAY_BE_DESTINATION is set is kept in the tree
-    // until freeing is allowed (a reference to it may still be resolved).
-    bool isFreeAllowed() const { return flags_[2] != 0; }
-    void setFreeAllowed(bool on) { flags_[2] = on ? 1 : 0; }
-    // Whether the pull may not free this page yet.
-    bool isHeldBack() const { return !isFreeAllowed() && getFlag(AreaFlag::MAY_BE_DESTINATION); }
-
-    void setAbsPageNumber(int32_t number) { absPageNumber_ = number; }
-    void setFOPageMaster(FObject* master);
-    KwLock& getPendingLock() const { return pendingLock_; }
-    // The page's pending areas; hold the pending lock around any use.
-    std::vector<KwPtr<Area>>& getPendingAreas() { return pending_; }
-
-protected:
-    void copyFieldsTo(Area* copy) const override;
-
-private:
-    int32_t pageNumber_ = 0;
-    int32_t absPageNumber_ = 0;
-    KwPtr<FObject> pageMaster_;
-    uint8_t flags_[3] = {0, 0, 0};
-    mutable KwLock pendingLock_;
-    std::vector<KwPtr<Area>> pending_;
-};
-
-class RYNENGINE_API PageReferenceArea : public AbsoluteReferenceArea {
-    RY_AREA(PageReferenceArea, AbsoluteReferenceArea)
-    bool canHaveMargin() const override { return !isCSS(); }
 };
 
 // The state of line numbering in one flow: the number reached, the first
@@ -434,21 +320,6 @@ class RYNENGINE_API NormalFlowReferenceArea : public FlowReferenceArea {
     int32_t getAbsPageNumber() const override;
 };
 
-class RYNENGINE_API RegionReferenceArea : public FlowReferenceArea {
-    RY_AREA(RegionReferenceArea, FlowReferenceArea)
-    bool isFlowRootReferenceArea() const override { return true; }
-    // A region other than the body draws its own revision bars.
-    void finish() override;
-};
-
-class RYNENGINE_API PageRegionReferenceArea : public RegionReferenceArea {
-    RY_AREA(PageRegionReferenceArea, RegionReferenceArea)
-};
-
-class RYNENGINE_API MarginRegionReferenceArea : public RegionReferenceArea {
-    RY_AREA(MarginRegionReferenceArea, RegionReferenceArea)
-};
-
 class RYNENGINE_API BeforeFloatReferenceArea : public FlowReferenceArea {
     RY_AREA(BeforeFloatReferenceArea, FlowReferenceArea)
     // The parent's number, one more when it follows another before-float
@@ -519,10 +390,6 @@ class RYNENGINE_API BarReferenceArea : public FlowReferenceArea {
 
 class RYNENGINE_API RevisionbarArea : public BarReferenceArea {
     RY_AREA(RevisionbarArea, BarReferenceArea)
-};
-
-class RYNENGINE_API ColumnruleArea : public BarReferenceArea {
-    RY_AREA(ColumnruleArea, BarReferenceArea)
 };
 
 class RYNENGINE_API FloatReferenceArea : public FlowReferenceArea {
@@ -600,106 +467,6 @@ private:
     KwPtr<KwRCObject> graphic_;
     UnicodeString source_;
     KwLength offsets_[4] = { KwLength(0), KwLength(0), KwLength(0), KwLength(0) };
-};
-
-// The holder of a run of columns and span areas.
-class RYNENGINE_API MultiColumnReferenceArea : public AbsoluteReferenceArea {
-    RY_AREA(MultiColumnReferenceArea, AbsoluteReferenceArea)
-    // Gives the columns of an auto-height container a common height and
-    // draws the column rules, then finishes as a reference area.
-    void finish() override;
-    int32_t getColumnNumber() const override { return 0; }
-    // The column-count trait.
-    int32_t getColumnCount() const override;
-    int32_t getColumnSpan() const override { return 0; }
-    // The tallest content amount of all its columns.
-    RyLengthRange getContentAmount() const override;
-    // The length from the origin to the point the value in column units
-    // after it, on the start and end sides.
-    KwLength getColumnUnitLength(float value, RySide side, KwLength origin) const override;
-    // Places the column areas side by side: each numbered column at its
-    // slot of the set, spanning ones across the whole width.
-    void positionColumns();
-    // The same after a split of the given column: the columns placed by an
-    // earlier call with the same count, width and gap stay where they are,
-    // so that an area holding the columns of a long run of pages is not
-    // walked whole at every split.
-    void positionColumnsFrom(ColumnReferenceArea* split);
-    // The multi-column manager of a multi-column block container; a copy of
-    // the area shares it.
-    KwRCObject* getMultiColumnManager() const { return manager_.get(); }
-    void setMultiColumnManager(KwRCObject* manager) { manager_ = KwPtr<KwRCObject>(manager); }
-
-protected:
-    void copyFieldsTo(Area* copy) const override;
-
-private:
-    // The object the column-count trait is read from while the area has no
-    // value of its own (null: none).
-    const FObject* columnCountSource() const;
-
-    KwPtr<KwRCObject> manager_;
-    // The last column placed by positionColumnsFrom and the count, width
-    // and gap it was placed with: the columns up to it stand where they
-    // were put while those stay the same.
-    struct PlacedColumns {
-        KwPtr<Area> last;
-        int32_t count = 0;
-        KwLength width;
-        KwLength gap;
-    };
-    PlacedColumns placed_;
-    // The count read from its object, made once by the first reader and
-    // never changed after; it answers while that object stays the source.
-    struct KeptCount {
-        const FObject* source;
-        int32_t count;
-    };
-    mutable std::atomic<const KeptCount*> keptCount_{nullptr};
-    mutable std::unique_ptr<const KeptCount> keptCountOwner_;
-};
-
-class RYNENGINE_API MainReferenceArea : public MultiColumnReferenceArea {
-    RY_AREA(MainReferenceArea, MultiColumnReferenceArea)
-    RyLengthRange getContentAmount() const override;
-    // The largest content amount of the columns of the last set (each with
-    // its before position added), of those numbered up to last (all for
-    // -1).
-    RyLengthRange getTallestColumnAmount(int32_t last) const;
-};
-
-class RYNENGINE_API ColumnReferenceArea : public AbsoluteReferenceArea {
-    RY_AREA(ColumnReferenceArea, AbsoluteReferenceArea)
-    // 1 plus the run of preceding columns of the same span.
-    int32_t getColumnNumber() const override;
-    int32_t getColumnCount() const override;
-    int32_t getColumnSpan() const override { return 0; }
-    RyLengthRange getContentAmount() const override;
-    // A column beyond the set of a page's main area takes the region's
-    // extent while its own is auto.
-    RyLengthRange getBPDimRange() const override;
-    // Columns count as pages where their flows start with page breaks.
-    using Area::getPageNumber;
-    int32_t getPageNumber() const override;
-    int32_t getAbsPageNumber() const override;
-    // Whether the column's page number is greater than the given one
-    // (counted only as far as needed to tell).
-    bool isOnLaterPageThan(int32_t page) const;
-    // Tells the column's flow that floats changed and asks for a restart
-    // where the change narrows it.
-    void notifyFloatsChanged() override;
-    // The previous sibling column (span areas included), or null.
-    ColumnReferenceArea* findPreviousColumn() const;
-};
-
-class RYNENGINE_API SpanReferenceArea : public ColumnReferenceArea {
-    RY_AREA(SpanReferenceArea, ColumnReferenceArea)
-    int32_t getColumnCount() const override { return 1; }
-    int32_t getColumnSpan() const override { return span_; }
-    void setColumnSpan(int32_t span) { span_ = span; }
-
-private:
-    int32_t span_ = INT_MAX;
 };
 
 } // namespace RynEngine
