@@ -7,6 +7,7 @@
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Markers/PageNumberElements.h>
+#include "Floats/FloatReferenceAreas.h"
 #include "FOTree/FOPageSequence.h"
 
 #include "BlockLayout/BreakServices.h"

@@ -5,6 +5,9 @@
 
 #include <RynEngine/Columns/ColumnReferenceAreas.h>
 
+#include "Floats/AnchorAreas.h"
+#include "Floats/FloatReferenceAreas.h"
+
 #include <gtest/gtest.h>
 
 #include <map>

@@ -4,6 +4,8 @@
 
 #include <RynEngine/Settings/RySettings.h>
 
+#include "Floats/FloatReferenceAreas.h"
+
 #include <gtest/gtest.h>
 
 using namespace floats_test;

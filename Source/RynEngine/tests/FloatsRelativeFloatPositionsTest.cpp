@@ -2,6 +2,8 @@
 // the next part of it.
 #include "FloatsTestSupport.h"
 
+#include "Floats/FloatReferenceAreas.h"
+
 #include <gtest/gtest.h>
 
 using namespace floats_test;

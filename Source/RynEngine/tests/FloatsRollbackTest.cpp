@@ -7,6 +7,7 @@
 #include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/Floats/SideFloat.h>
 
+#include "Floats/FloatReferenceAreas.h"
 #include "Formatter/Reflower.h"
 
 #include <gtest/gtest.h>

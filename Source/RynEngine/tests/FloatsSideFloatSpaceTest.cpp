@@ -2,6 +2,8 @@
 // built by hand and asked where an area may stand and how far it moves.
 #include "FloatsTestSupport.h"
 
+#include "Floats/FloatReferenceAreas.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>

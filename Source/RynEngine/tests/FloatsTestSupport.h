@@ -8,6 +8,8 @@
 #include <RynEngine/Floats/SideFloat.h>
 #include <RynEngine/Formatter/Formatter.h>
 
+#include "Floats/FloatReferenceAreas.h"
+
 #include <KwCommon/KwNameEnum.h>
 
 #include <gtest/gtest.h>

@@ -10,6 +10,8 @@
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/Floats/SideFloat.h>
 
+#include "Floats/FloatReferenceAreas.h"
+
 #include <KwCommon/KwNode.h>
 
 #include <algorithm>

@@ -13,6 +13,8 @@
 #include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include <RynEngine/Pagination/PageAreas.h>
 
+#include "Floats/FloatReferenceAreas.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>

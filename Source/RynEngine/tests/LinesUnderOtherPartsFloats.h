@@ -14,6 +14,8 @@
 #include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include <RynEngine/Pagination/PageAreas.h>
 
+#include "Floats/FloatReferenceAreas.h"
+
 #include <string>
 #include <utility>
 #include <vector>

@@ -11,6 +11,8 @@
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/Properties/RySpace.h>
 
+#include "Floats/FloatReferenceAreas.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string>

@@ -9,6 +9,8 @@
 // its part shorter than the page's main area) loses more of its box than
 // it needs to: its line should have gone on with it.
 
+#include "Floats/AnchorAreas.h"
+#include "Floats/FloatReferenceAreas.h"
 #include "Floats/SideFloatOverflow.h"
 #include "LinesUnderEdgeFloats.h"
 

@@ -8,6 +8,7 @@
 #include <RynEngine/Pagination/PageAreas.h>
 #include <RynEngine/Tables/TableAreas.h>
 
+#include "Floats/FloatReferenceAreas.h"
 #include "Footnotes/FootnoteColumns.h"
 
 #include <vector>

@@ -11,6 +11,8 @@
 #include <RynEngine/Pagination/PageAreas.h>
 #include <RynEngine/Tables/TableAreas.h>
 
+#include "Floats/FloatReferenceAreas.h"
+
 #include <KwCommon/KwDocument.h>
 
 namespace RynEngine {

@@ -9,6 +9,7 @@
 #include <RynEngine/Tables/TableAreas.h>
 
 #include "AreaTree/ReferenceHint.h"
+#include "Floats/AnchorAreas.h"
 
 #include <atomic>
 

@@ -4,6 +4,8 @@
 #include <RynEngine/Formatter/RyIdAreaMap.h>
 #include <RynEngine/Tables/TableAreas.h>
 
+#include "Floats/FloatReferenceAreas.h"
+
 #include <KwCommon/KwNameEnum.h>
 
 namespace RynEngine {

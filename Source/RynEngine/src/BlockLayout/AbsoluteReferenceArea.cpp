@@ -13,6 +13,7 @@
 #include <climits>
 #include <cmath>
 #include <set>
+#include "Floats/FloatReferenceAreas.h"
 #include "Floats/FullFlowRect.h"
 #include "Columns/SpanLookups.h"
 

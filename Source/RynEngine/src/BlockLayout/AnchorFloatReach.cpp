@@ -2,6 +2,8 @@
 
 #include "BreakServices.h"
 #include "FlowBreakSupport.h"
+#include "Floats/AnchorAreas.h"
+#include "Floats/FloatReferenceAreas.h"
 #include "Floats/ReplayTrial.h"
 #include "Floats/SideFloatOverflow.h"
 

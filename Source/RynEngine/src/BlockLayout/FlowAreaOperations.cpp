@@ -12,6 +12,7 @@
 #include <RynEngine/FOTree/FORegionElements.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/FContextSaver.h>
+#include "Floats/FloatReferenceAreas.h"
 #include "FOTree/FOPageSequence.h"
 #include <RynEngine/Properties/RyCompoundRect.h>
 

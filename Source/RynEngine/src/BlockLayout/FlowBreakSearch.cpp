@@ -8,6 +8,8 @@
 #include "BreakServices.h"
 #include "FlowBreakSupport.h"
 #include "Columns/SpanLookups.h"
+#include "Floats/AnchorAreas.h"
+#include "Floats/FloatReferenceAreas.h"
 #include "Floats/PageNotesBelowCarriedFloats.h"
 #include "Floats/NotesCitedBelowSideFloats.h"
 #include "Floats/SideFloatGeometry.h"

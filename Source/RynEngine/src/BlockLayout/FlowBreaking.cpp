@@ -9,6 +9,8 @@
 #include "BlockLayout/FlowFinishingSteps.h"
 #include "FlowBreakSupport.h"
 #include "LinesBesideFloatsGoingOn.h"
+#include "Floats/AnchorAreas.h"
+#include "Floats/FloatReferenceAreas.h"
 #include "Footnotes/FootnoteQueue.h"
 #include "Floats/CarriedFloatsBelowOtherNotes.h"
 #include "Floats/RaisedFloatOverNotes.h"

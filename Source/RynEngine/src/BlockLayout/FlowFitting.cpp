@@ -8,6 +8,8 @@
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Tables/TableAreas.h>
 
+#include "Floats/FloatReferenceAreas.h"
+
 #include <KwCommon/KwNameEnum.h>
 
 namespace RynEngine {

@@ -1,6 +1,7 @@
 // Measures of a flow reference area that breaking relies on: how far its
 // content reaches, how far floats reach into its after edge or beyond its
 // content, and the citation of the next footnote that must stay with it.
+#include "Floats/FloatReferenceAreas.h"
 #include "Footnotes/FootnoteColumns.h"
 #include "Footnotes/FootnoteQueue.h"
 #include "AfterEdge.h"

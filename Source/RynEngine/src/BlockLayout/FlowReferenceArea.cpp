@@ -10,6 +10,7 @@
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 
 #include "BlockLayout/BreakServices.h"
+#include "Floats/FloatReferenceAreas.h"
 
 #include <algorithm>
 #include <climits>

@@ -11,6 +11,9 @@
 #include <RynEngine/LineLayout/LineQueries.h>
 #include <RynEngine/Tables/TableAreas.h>
 
+#include "Floats/AnchorAreas.h"
+#include "Floats/FloatReferenceAreas.h"
+
 #include <algorithm>
 
 namespace RynEngine {

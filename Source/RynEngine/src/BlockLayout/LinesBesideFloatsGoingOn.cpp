@@ -14,6 +14,8 @@
 #include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/Floats/SideFloat.h>
 
+#include "Floats/FloatReferenceAreas.h"
+
 #include <algorithm>
 
 namespace RynEngine::BreakLayout {

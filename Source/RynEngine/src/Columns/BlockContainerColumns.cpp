@@ -5,6 +5,7 @@
 // and one in a table cell taller than the cell's room gives its columns up.
 #include <RynEngine/FOTree/FOBlockElements.h>
 
+#include "Floats/FloatReferenceAreas.h"
 #include "FOTree/FOBlockContainerSupport.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>

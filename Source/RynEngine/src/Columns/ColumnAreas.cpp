@@ -3,6 +3,7 @@
 // count as pages, and distances in column units.
 #include "Columns/ColumnAreas.h"
 #include "Columns/ColumnGeometry.h"
+#include "Floats/FloatReferenceAreas.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Columns/ColumnReferenceAreas.h>

@@ -6,6 +6,7 @@
 #include "BlockLayout/BreakServices.h"
 #include "Columns/SpanLookups.h"
 #include "Columns/MultiColumnManager.h"
+#include "Floats/FloatReferenceAreas.h"
 #include "Formatter/PaginationLimits.h"
 #include "BlockLayout/FlowBreakSupport.h"
 #include "BlockLayout/LinesBesideFloatsGoingOn.h"

@@ -6,6 +6,7 @@
 #include "Columns/RowEndFloats.h"
 
 #include "BlockLayout/BreakServices.h"
+#include "Floats/FloatReferenceAreas.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>

@@ -3,6 +3,7 @@
 // in a span area, and a new row of columns starts below it.
 #include "Columns/SpanChanges.h"
 
+#include "Floats/FloatReferenceAreas.h"
 #include "FOTree/FOPageSequence.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>

@@ -6,6 +6,7 @@
 #include "Columns/ColumnAreas.h"
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include "Columns/ColumnGeometry.h"
+#include "Floats/FloatReferenceAreas.h"
 #include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/Floats/SideFloat.h>

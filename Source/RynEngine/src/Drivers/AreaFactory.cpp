@@ -10,6 +10,9 @@
 #include <RynEngine/Pagination/PageAreas.h>
 #include <RynEngine/Tables/TableAreas.h>
 
+#include "Floats/AnchorAreas.h"
+#include "Floats/FloatReferenceAreas.h"
+
 namespace RynEngine {
 
 #define AREA_CLASS(Class, Base, Id, AreaClassName, Made)                                      \

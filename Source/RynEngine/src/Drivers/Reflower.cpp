@@ -6,6 +6,7 @@
 #include <RynEngine/Floats/SideFloat.h>
 #include <RynEngine/Formatter/FContext.h>
 
+#include "Floats/FloatReferenceAreas.h"
 #include "Floats/SideFloatSteps.h"
 
 #include <RynText/RyBidiManager.h>

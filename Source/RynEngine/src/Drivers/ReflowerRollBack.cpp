@@ -8,6 +8,8 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaDiscard.h>
 #include "Columns/ColumnAreas.h"
+#include "Floats/AnchorAreas.h"
+#include "Floats/FloatReferenceAreas.h"
 #include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/FOTree/TextFO.h>

@@ -9,6 +9,8 @@
 #include <RynEngine/Floats/SideFloat.h>
 #include <RynEngine/FOTree/FObject.h>
 
+#include "Floats/FloatReferenceAreas.h"
+
 #include <KwCommon/KwNameEnum.h>
 
 namespace RynEngine::Floats {

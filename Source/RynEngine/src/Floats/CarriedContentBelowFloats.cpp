@@ -11,6 +11,7 @@
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/Floats/FlowShape.h>
 #include <RynEngine/Floats/SideFloat.h>
+#include "Floats/FloatReferenceAreas.h"
 #include "Floats/SideFloatGeometry.h"
 #include "Floats/ReplayTrial.h"
 #include "BlockLayout/StackingSupport.h"

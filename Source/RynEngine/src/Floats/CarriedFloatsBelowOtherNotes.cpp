@@ -1,5 +1,6 @@
 #include "Floats/CarriedFloatsBelowOtherNotes.h"
 #include "BlockLayout/AnchorFloatReach.h"
+#include "Floats/FloatReferenceAreas.h"
 #include "Floats/SideFloatOverflow.h"
 #include "Footnotes/FootnoteColumns.h"
 #include "SideFloatGeometry.h"

@@ -6,6 +6,8 @@
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/Floats/SideFloat.h>
 
+#include "Floats/FloatReferenceAreas.h"
+
 namespace RynEngine::Floats {
 
 bool carriedSideFloatAtTop(const Area& flow)

@@ -5,6 +5,8 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include "Columns/ColumnAreas.h"
+#include "Floats/AnchorAreas.h"
+#include "Floats/FloatReferenceAreas.h"
 #include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include <RynEngine/Floats/FOFloat.h>
 #include <RynEngine/Floats/FloatAreas.h>

@@ -7,6 +7,8 @@
 #include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
 
+#include "Floats/FloatReferenceAreas.h"
+
 #include <KwCommon/KwNameEnum.h>
 
 namespace RynEngine::Floats {

@@ -8,6 +8,8 @@
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Properties/RySide.h>
 
+#include "Floats/FloatReferenceAreas.h"
+
 #include <KwCommon/KwNameEnum.h>
 #include <KwCommon/KwParser.h>
 

@@ -4,6 +4,8 @@
 // nothing.
 #include "SideFloatGeometry.h"
 
+#include "Floats/FloatReferenceAreas.h"
+
 #include <KwCommon/KwNameEnum.h>
 
 namespace RynEngine::Floats {

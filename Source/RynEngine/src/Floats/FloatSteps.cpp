@@ -2,6 +2,8 @@
 // leaves in the flow, the nested pass its content is laid out in, and the
 // before and after floats, which are placed at an edge of the flow that
 // holds their anchor and move on to the next page when they do not fit.
+#include "Floats/AnchorAreas.h"
+#include "Floats/FloatReferenceAreas.h"
 #include "Floats/FloatSteps.h"
 #include "Floats/SideFloatSteps.h"
 

@@ -1,3 +1,4 @@
+#include "Floats/FloatReferenceAreas.h"
 #include "Floats/HeldSideFloatsRise.h"
 #include "BlockLayout/BreakServices.h"
 

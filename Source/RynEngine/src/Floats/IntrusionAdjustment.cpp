@@ -9,6 +9,8 @@
 #include <KwCommon/KwNameEnum.h>
 
 #include <algorithm>
+#include "Floats/AnchorAreas.h"
+#include "Floats/FloatReferenceAreas.h"
 #include "Floats/FullFlowRect.h"
 #include "Floats/HeldSideFloatsRise.h"
 

@@ -3,6 +3,8 @@
 // order, so once one side float of a part moves on, the later ones go too,
 // and one that keeps with its anchor would stand apart from its line.
 #include "SideFloatGeometry.h"
+#include "Floats/AnchorAreas.h"
+#include "Floats/FloatReferenceAreas.h"
 #include "Floats/SideFloatOverflow.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>

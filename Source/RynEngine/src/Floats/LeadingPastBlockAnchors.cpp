@@ -4,6 +4,8 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 
+#include "Floats/AnchorAreas.h"
+
 namespace RynEngine::Floats {
 
 bool leadsPastBlockAnchors(const Area& area, const Area& flow)

@@ -7,6 +7,8 @@
 #include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/Pagination/PageAreas.h>
 
+#include "Floats/FloatReferenceAreas.h"
+
 #include <KwCommon/KwNameEnum.h>
 
 #include <algorithm>

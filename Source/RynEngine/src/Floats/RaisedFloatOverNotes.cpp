@@ -1,3 +1,4 @@
+#include "Floats/FloatReferenceAreas.h"
 #include "Floats/RaisedFloatOverNotes.h"
 #include "BlockLayout/BreakServices.h"
 #include "BlockLayout/FlowBreakSupport.h"

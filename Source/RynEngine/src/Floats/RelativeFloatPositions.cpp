@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include "BlockLayout/AnchorFloatReach.h"
+#include "Floats/AnchorAreas.h"
 #include "Floats/CarriedFloatsBelowOtherNotes.h"
+#include "Floats/FloatReferenceAreas.h"
 #include "Floats/FullFlowRect.h"
 #include "Floats/SideFloatOverflow.h"
 

@@ -11,6 +11,8 @@
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Pagination/PageAreas.h>
 
+#include "Floats/FloatReferenceAreas.h"
+
 #include <KwCommon/KwNameEnum.h>
 
 #include <algorithm>

@@ -8,6 +8,8 @@
 #include <RynEngine/Floats/SideFloat.h>
 #include <RynEngine/Properties/RyCompoundRect.h>
 
+#include "Floats/FloatReferenceAreas.h"
+
 #include <cmath>
 
 namespace RynEngine::Floats {

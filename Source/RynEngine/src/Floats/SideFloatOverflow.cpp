@@ -1,3 +1,4 @@
+#include "Floats/FloatReferenceAreas.h"
 #include "Floats/SideFloatOverflow.h"
 #include "Footnotes/FootnoteColumns.h"
 #include "SideFloatGeometry.h"

@@ -3,6 +3,7 @@
 // the rest goes on into the next part of the flow, where it stands at the
 // top, beside the text there, and is cut again when it is still too tall.
 #include "BlockLayout/BreakServices.h"
+#include "Floats/FloatReferenceAreas.h"
 #include "Floats/FloatSteps.h"
 #include "Floats/SideFloatSteps.h"
 

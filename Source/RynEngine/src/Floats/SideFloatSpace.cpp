@@ -7,6 +7,8 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Floats/SideFloat.h>
 
+#include "Floats/FloatReferenceAreas.h"
+
 #include <KwCommon/KwNameEnum.h>
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+#include "Floats/AnchorAreas.h"
+#include "Floats/FloatReferenceAreas.h"
 #include "Floats/SideFloatSteps.h"
 #include "Floats/FloatSteps.h"
 #include "Floats/SideFloatOverflow.h"

@@ -6,6 +6,7 @@
 #include <RynEngine/Pagination/PageAreas.h>
 #include <RynEngine/Tables/TableAreas.h>
 
+#include "Floats/FloatReferenceAreas.h"
 #include "Floats/SideFloatGeometry.h"
 
 #include <cmath>

@@ -7,6 +7,7 @@
 
 #include "BlockLayout/BreakServices.h"
 #include "BlockLayout/FlowBreakSupport.h"
+#include "Floats/FloatReferenceAreas.h"
 #include "Footnotes/FootnoteColumnSplit.h"
 #include "Footnotes/FootnoteColumns.h"
 #include "Footnotes/FootnoteRegionBox.h"

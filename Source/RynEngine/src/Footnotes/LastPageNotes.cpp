@@ -5,6 +5,7 @@
 // are all known: a note whose citation stands on this page comes back
 // below them where the tallest column leaves it room, instead of opening
 // a page of its own that holds nothing else.
+#include "Floats/FloatReferenceAreas.h"
 #include "FOTree/FOPageSequence.h"
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>

@@ -4,6 +4,7 @@
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Pagination/PageAreas.h>
 
+#include "Floats/FloatReferenceAreas.h"
 #include "Footnotes/FootnoteColumns.h"
 
 #include <vector>

@@ -13,6 +13,8 @@
 #include <RynEngine/LineLayout/TextMeasure.h>
 #include <RynEngine/Ruby/RubyLayout.h>
 
+#include "Floats/AnchorAreas.h"
+
 #include "LineOpening.h"
 #include "LineStacking.h"
 

@@ -8,6 +8,8 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include "Columns/ColumnAreas.h"
+#include "Floats/AnchorAreas.h"
+#include "Floats/FloatReferenceAreas.h"
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include <RynEngine/Floats/FloatAreas.h>

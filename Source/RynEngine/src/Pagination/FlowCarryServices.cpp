@@ -11,6 +11,7 @@
 
 #include "BlockLayout/BreakServices.h"
 #include "BlockLayout/FlowBreakSupport.h"
+#include "Floats/FloatReferenceAreas.h"
 #include "Footnotes/FootnoteColumns.h"
 #include "Footnotes/FootnoteRegionBox.h"
 #include "Footnotes/CarryOverFits.h"

@@ -4,6 +4,7 @@
 // into further columns, the master of a last page and the blank pages that
 // force-page-count demands are settled afterwards.
 #include <algorithm>
+#include "Floats/FloatReferenceAreas.h"
 #include "FOTree/FOPageSequence.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>

@@ -8,6 +8,8 @@
 #include <RynEngine/Pagination/PageAreas.h>
 #include <RynEngine/Settings/RySettings.h>
 
+#include "Floats/FloatReferenceAreas.h"
+
 #include <RynCommon/RyLang.h>
 #include <RynCommon/RyScript.h>
 #include <RynFont/RyFont.h>

@@ -9,6 +9,8 @@
 #include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include <RynEngine/Pagination/PageAreas.h>
 
+#include "Floats/FloatReferenceAreas.h"
+
 #include <KwCommon/KwNameEnum.h>
 
 #include <map>

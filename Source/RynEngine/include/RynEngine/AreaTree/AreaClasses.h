@@ -228,26 +228,6 @@ private:
     KwLength clearance_{0};
 };
 
-class RYNENGINE_API BlockAnchorArea : public BlockArea {
-    RY_AREA(BlockAnchorArea, BlockArea)
-    RY_AREA_BOX_PARTS(false, false, false, false)
-};
-
-class RYNENGINE_API BeforeFloatArea : public BlockArea {
-    RY_AREA(BeforeFloatArea, BlockArea)
-    // The area in the flow the float belongs to; null for the continued
-    // part of a float split earlier. Held, so that it outlives a discard.
-    Area* getAnchorArea() const { return anchor_.get(); }
-    void setAnchorArea(Area* anchor) { anchor_ = KwPtr<Area>(anchor); }
-
-protected:
-    void copyFieldsTo(Area* copy) const override;
-
-private:
-    int32_t word_ = 0;
-    KwPtr<Area> anchor_;
-};
-
 class RYNENGINE_API FormArea : public BlockArea {
     RY_AREA(FormArea, BlockArea)
 };
@@ -555,11 +535,6 @@ protected:
 private:
     KwLength baselineOffset_ = KwLength::getAuto();
     KwLength baselineAfter_{0};
-};
-
-class RYNENGINE_API InlineAnchorArea : public InlineArea {
-    RY_AREA(InlineAnchorArea, InlineArea)
-    RY_AREA_BOX_PARTS(!isCSS(), !isCSS(), !isCSS(), !isCSS())
 };
 
 class RYNENGINE_API BidiOverrideArea : public InlineArea {

@@ -106,10 +106,6 @@ class RYNENGINE_API AbsoluteViewportArea : public AbsoluteReferenceArea {
     void finish() override;
 };
 
-class RYNENGINE_API FloatViewportArea : public AbsoluteViewportArea {
-    RY_AREA(FloatViewportArea, AbsoluteViewportArea)
-};
-
 // The state of line numbering in one flow: the number reached, the first
 // and last members of its numbering chain, the area from which it was last
 // cleared, and the flow's own link in the chain of the flow around it.
@@ -320,18 +316,6 @@ class RYNENGINE_API NormalFlowReferenceArea : public FlowReferenceArea {
     int32_t getAbsPageNumber() const override;
 };
 
-class RYNENGINE_API BeforeFloatReferenceArea : public FlowReferenceArea {
-    RY_AREA(BeforeFloatReferenceArea, FlowReferenceArea)
-    // The parent's number, one more when it follows another before-float
-    // area.
-    using Area::getPageNumber;
-    int32_t getPageNumber() const override;
-    int32_t getAbsPageNumber() const override;
-    // Restacks the floats from the top and takes their extent.
-    void refinish() override;
-    void finish() override;
-};
-
 class RYNENGINE_API FootnoteReferenceArea : public FlowReferenceArea {
     RY_AREA(FootnoteReferenceArea, FlowReferenceArea)
     bool isColumnFlowReferenceArea() const override { return false; }
@@ -390,49 +374,6 @@ class RYNENGINE_API BarReferenceArea : public FlowReferenceArea {
 
 class RYNENGINE_API RevisionbarArea : public BarReferenceArea {
     RY_AREA(RevisionbarArea, BarReferenceArea)
-};
-
-class RYNENGINE_API FloatReferenceArea : public FlowReferenceArea {
-    RY_AREA_BASE(FloatReferenceArea, FlowReferenceArea)
-    KwName getAreaLocalName() const override { return KwName(KN_FloatReferenceArea); }
-    bool isFloat() const override { return true; }
-    bool isFlowRootReferenceArea() const override { return true; }
-    bool isColumnFlowReferenceArea() const override { return false; }
-    virtual bool isRelativeFloat() const = 0;
-    // Absolutely placed floats never intrude into floats.
-    bool hasAbsoluteFloatArea(const Area* area) const override;
-
-protected:
-    void copyFieldsTo(Area* copy) const override;
-
-private:
-    KwPtr<KwRCObject> link_;
-    KwLength length_{0};
-    int32_t word_ = 0;
-};
-
-class RYNENGINE_API RelativeFloatArea : public FloatReferenceArea {
-    RY_AREA(RelativeFloatArea, FloatReferenceArea)
-    KwLength* getIntrusionAdjustment() override { return intrusion_; }
-    KwLength getIntrusionAdjustment(RySide side) const override;
-    bool isFitInnerContents() const override { return true; }
-    bool isRelativeFloat() const override { return true; }
-
-protected:
-    void copyFieldsTo(Area* copy) const override;
-
-private:
-    KwLength intrusion_[2] = {KwLength::getAuto(), KwLength::getAuto()};
-};
-
-class RYNENGINE_API AbsoluteFloatArea : public FloatReferenceArea {
-    RY_AREA(AbsoluteFloatArea, FloatReferenceArea)
-    // Outside CSS always; a CSS float only for the page footnote and
-    // side-note areas.
-    bool canHaveBorder() const override { return !isCSS(); }
-    bool canHavePadding() const override { return !isCSS(); }
-    bool canHaveBackground() const override { return !isCSS(); }
-    bool isRelativeFloat() const override { return false; }
 };
 
 // The reference area inside a graphic viewport that carries the graphic:
