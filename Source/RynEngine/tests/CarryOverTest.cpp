@@ -8,6 +8,7 @@
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Markers/PageNumberElements.h>
 #include "Floats/FloatReferenceAreas.h"
+#include "Footnotes/NoteAreas.h"
 #include "FOTree/FOPageSequence.h"
 
 #include "BlockLayout/BreakServices.h"

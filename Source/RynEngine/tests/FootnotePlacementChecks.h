@@ -13,6 +13,8 @@
 #include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include <RynEngine/Pagination/PageAreas.h>
 
+#include "Footnotes/NoteAreas.h"
+
 #include <KwCommon/KwNode.h>
 
 #include <algorithm>

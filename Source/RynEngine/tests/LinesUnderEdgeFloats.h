@@ -14,6 +14,7 @@
 #include <RynEngine/Pagination/PageAreas.h>
 
 #include "Floats/FloatReferenceAreas.h"
+#include "Footnotes/NoteAreas.h"
 
 #include <algorithm>
 #include <string>

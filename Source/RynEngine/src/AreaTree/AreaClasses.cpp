@@ -57,23 +57,4 @@ bool FlowReferenceArea::isColumnFlowReferenceArea() const
     return parent && parent->isA(ColumnReferenceArea::getStaticTypeID());
 }
 
-void FootnoteArea::copyFieldsTo(Area* copy) const
-{
-    BlockArea::copyFieldsTo(copy);
-    if (FootnoteArea* c = copyAs<FootnoteArea>(copy)) {
-        c->link_ = link_;
-        c->length_ = length_;
-        c->citation_ = citation_;
-    }
-}
-
-void SideNoteArea::copyFieldsTo(Area* copy) const
-{
-    FootnoteArea::copyFieldsTo(copy);
-    if (SideNoteArea* c = copyAs<SideNoteArea>(copy)) {
-        c->names_[0] = names_[0];
-        c->names_[1] = names_[1];
-    }
-}
-
 } // namespace RynEngine

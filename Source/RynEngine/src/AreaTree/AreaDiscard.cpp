@@ -10,6 +10,7 @@
 
 #include "Floats/FloatReferenceAreas.h"
 #include "Footnotes/FootnoteColumns.h"
+#include "Footnotes/NoteAreas.h"
 
 #include <vector>
 

@@ -13,6 +13,8 @@
 #include <RynEngine/Footnotes/FOFootnote.h>
 #include <RynEngine/Formatter/FContext.h>
 
+#include "Footnotes/NoteAreas.h"
+
 #include <KwCommon/KwNameEnum.h>
 
 namespace RynEngine::BreakServices {

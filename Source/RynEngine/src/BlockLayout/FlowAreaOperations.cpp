@@ -13,6 +13,7 @@
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/FContextSaver.h>
 #include "Floats/FloatReferenceAreas.h"
+#include "Footnotes/NoteAreas.h"
 #include "FOTree/FOPageSequence.h"
 #include <RynEngine/Properties/RyCompoundRect.h>
 

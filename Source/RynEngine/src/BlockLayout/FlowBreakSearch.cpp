@@ -16,6 +16,7 @@
 #include "Floats/SideFloatOverflow.h"
 #include "Footnotes/FootnoteQueue.h"
 #include "Columns/ColumnAreas.h"
+#include "Footnotes/NoteAreas.h"
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/BlockLayout/RyKeep.h>
 #include <RynEngine/Columns/ColumnReferenceAreas.h>

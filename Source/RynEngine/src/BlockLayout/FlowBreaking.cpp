@@ -17,6 +17,7 @@
 #include "Floats/SideFloatOverflow.h"
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include "Columns/ColumnAreas.h"
+#include "Footnotes/NoteAreas.h"
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/BlockLayout/RyKeep.h>
 #include <RynEngine/Columns/ColumnReferenceAreas.h>

@@ -11,6 +11,7 @@
 #include "BreakServices.h"
 #include "FlowBreakSupport.h"
 #include "Columns/ColumnAreas.h"
+#include "Footnotes/NoteAreas.h"
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include <RynEngine/Pagination/PageAreas.h>

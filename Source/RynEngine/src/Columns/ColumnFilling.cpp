@@ -7,6 +7,7 @@
 #include "Columns/SpanLookups.h"
 #include "Columns/MultiColumnManager.h"
 #include "Floats/FloatReferenceAreas.h"
+#include "Footnotes/NoteAreas.h"
 #include "Formatter/PaginationLimits.h"
 #include "BlockLayout/FlowBreakSupport.h"
 #include "BlockLayout/LinesBesideFloatsGoingOn.h"

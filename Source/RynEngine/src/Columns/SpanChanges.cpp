@@ -4,6 +4,7 @@
 #include "Columns/SpanChanges.h"
 
 #include "Floats/FloatReferenceAreas.h"
+#include "Footnotes/NoteAreas.h"
 #include "FOTree/FOPageSequence.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>

@@ -12,6 +12,7 @@
 
 #include "Floats/AnchorAreas.h"
 #include "Floats/FloatReferenceAreas.h"
+#include "Footnotes/NoteAreas.h"
 
 namespace RynEngine {
 

@@ -10,6 +10,7 @@
 #include "Columns/ColumnAreas.h"
 #include "Floats/AnchorAreas.h"
 #include "Floats/FloatReferenceAreas.h"
+#include "Footnotes/NoteAreas.h"
 #include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/FOTree/TextFO.h>

@@ -7,6 +7,7 @@
 #include "Columns/ColumnAreas.h"
 #include "Floats/AnchorAreas.h"
 #include "Floats/FloatReferenceAreas.h"
+#include "Footnotes/NoteAreas.h"
 #include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include <RynEngine/Floats/FOFloat.h>
 #include <RynEngine/Floats/FloatAreas.h>

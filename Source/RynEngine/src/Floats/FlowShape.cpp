@@ -15,6 +15,7 @@
 
 #include "BlockLayout/AfterEdge.h"
 #include "Floats/AxisSpan.h"
+#include "Footnotes/NoteAreas.h"
 
 #include <KwCommon/KwNameEnum.h>
 

@@ -1,5 +1,6 @@
 #include "Floats/NotesCitedBelowSideFloats.h"
 #include "Footnotes/FootnoteColumns.h"
+#include "Footnotes/NoteAreas.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>

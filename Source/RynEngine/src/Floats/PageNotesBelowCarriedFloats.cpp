@@ -1,6 +1,7 @@
 #include "Floats/PageNotesBelowCarriedFloats.h"
 #include "Floats/NotesCitedBelowSideFloats.h"
 #include "Footnotes/FootnoteColumns.h"
+#include "Footnotes/NoteAreas.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>

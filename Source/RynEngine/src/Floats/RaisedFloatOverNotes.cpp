@@ -4,6 +4,7 @@
 #include "BlockLayout/FlowBreakSupport.h"
 #include "Floats/SideFloatOverflow.h"
 #include "Footnotes/FootnoteColumns.h"
+#include "Footnotes/NoteAreas.h"
 #include "SideFloatGeometry.h"
 
 #include <RynEngine/AreaTree/ReferenceAreas.h>

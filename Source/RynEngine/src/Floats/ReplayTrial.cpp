@@ -12,6 +12,7 @@
 #include <RynEngine/Pagination/PageAreas.h>
 
 #include "Floats/FloatReferenceAreas.h"
+#include "Footnotes/NoteAreas.h"
 
 #include <KwCommon/KwNameEnum.h>
 

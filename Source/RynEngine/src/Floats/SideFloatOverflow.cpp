@@ -1,6 +1,7 @@
 #include "Floats/FloatReferenceAreas.h"
 #include "Floats/SideFloatOverflow.h"
 #include "Footnotes/FootnoteColumns.h"
+#include "Footnotes/NoteAreas.h"
 #include "SideFloatGeometry.h"
 
 #include <RynEngine/AreaTree/ReferenceAreas.h>

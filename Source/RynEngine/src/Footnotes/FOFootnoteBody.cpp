@@ -11,6 +11,7 @@
 #include <RynEngine/Footnotes/FOFootnote.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Pagination/PageAreas.h>
+#include "Footnotes/NoteAreas.h"
 #include "FOTree/FOPageSequence.h"
 
 #include "FOTree/FONodeTests.h"

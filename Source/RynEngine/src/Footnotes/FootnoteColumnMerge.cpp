@@ -4,6 +4,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include "Footnotes/NoteAreas.h"
 #include "FOTree/FOPageSequence.h"
 
 #include "Footnotes/FootnoteColumnSplit.h"

@@ -7,6 +7,7 @@
 
 #include "Footnotes/FootnoteColumns.h"
 #include "Footnotes/CarryOverFits.h"
+#include "Footnotes/NoteAreas.h"
 
 #include <KwCommon/KwNameEnum.h>
 

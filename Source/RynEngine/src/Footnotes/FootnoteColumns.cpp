@@ -10,6 +10,7 @@
 #include "Footnotes/FootnoteColumnSplit.h"
 #include "Footnotes/CarryOverFits.h"
 #include "Columns/MultiColumnManager.h"
+#include "Footnotes/NoteAreas.h"
 
 #include <KwCommon/KwNameEnum.h>
 

@@ -8,6 +8,8 @@
 #include <RynEngine/Markers/PageNumberElements.h>
 #include <RynEngine/Properties/RySpace.h>
 
+#include "Footnotes/NoteAreas.h"
+
 #include <KwCommon/KwNameEnum.h>
 
 #include <map>

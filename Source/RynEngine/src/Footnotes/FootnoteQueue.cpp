@@ -12,6 +12,7 @@
 #include "Footnotes/FootnoteColumns.h"
 #include "Footnotes/FootnoteRegionBox.h"
 #include "Footnotes/CarryOverFits.h"
+#include "Footnotes/NoteAreas.h"
 
 #include <algorithm>
 #include <vector>

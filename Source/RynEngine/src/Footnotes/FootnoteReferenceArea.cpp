@@ -4,6 +4,7 @@
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/Pagination/PageAreas.h>
+#include "Footnotes/NoteAreas.h"
 #include "FOTree/FOPageSequence.h"
 
 #include <RynEngine/Properties/RySpace.h>

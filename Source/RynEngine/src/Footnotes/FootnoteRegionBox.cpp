@@ -4,6 +4,7 @@
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/DocumentSetup/DocumentSetupElements.h>
 #include <RynEngine/FOTree/FObject.h>
+#include "Footnotes/NoteAreas.h"
 #include "FOTree/FOPageSequence.h"
 #include <RynEngine/Pagination/PageAreas.h>
 #include <RynEngine/Properties/RySide.h>

@@ -8,6 +8,7 @@
 #include <RynEngine/Properties/RySpace.h>
 
 #include "Footnotes/FootnoteDuplicates.h"
+#include "Footnotes/NoteAreas.h"
 
 #include <KwCommon/KwChar.h>
 #include <KwCommon/KwNameEnum.h>

@@ -6,6 +6,7 @@
 // below them where the tallest column leaves it room, instead of opening
 // a page of its own that holds nothing else.
 #include "Floats/FloatReferenceAreas.h"
+#include "Footnotes/NoteAreas.h"
 #include "FOTree/FOPageSequence.h"
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>

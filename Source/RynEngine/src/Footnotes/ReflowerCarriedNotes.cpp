@@ -6,6 +6,7 @@
 
 #include "Floats/FloatReferenceAreas.h"
 #include "Footnotes/FootnoteColumns.h"
+#include "Footnotes/NoteAreas.h"
 
 #include <vector>
 

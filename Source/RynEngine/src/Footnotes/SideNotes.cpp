@@ -8,6 +8,7 @@
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
+#include "Footnotes/NoteAreas.h"
 #include "FOTree/FOPageSequence.h"
 #include <RynEngine/Pagination/PageAreas.h>
 #include <RynEngine/Properties/RySpace.h>

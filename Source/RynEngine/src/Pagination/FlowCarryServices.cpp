@@ -15,6 +15,7 @@
 #include "Footnotes/FootnoteColumns.h"
 #include "Footnotes/FootnoteRegionBox.h"
 #include "Footnotes/CarryOverFits.h"
+#include "Footnotes/NoteAreas.h"
 
 namespace RynEngine::BreakServices {
 

@@ -12,6 +12,7 @@
 
 #include "Footnotes/FootnoteAlignment.h"
 #include "Footnotes/FootnoteRenumbering.h"
+#include "Footnotes/NoteAreas.h"
 #include "Footnotes/SideNotes.h"
 #include "Columns/PageAreaWalk.h"
 

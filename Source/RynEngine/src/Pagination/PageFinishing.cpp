@@ -5,6 +5,7 @@
 // force-page-count demands are settled afterwards.
 #include <algorithm>
 #include "Floats/FloatReferenceAreas.h"
+#include "Footnotes/NoteAreas.h"
 #include "FOTree/FOPageSequence.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>

@@ -447,47 +447,6 @@ class RYNENGINE_API ListItemLabelArea : public ListItemSubArea {
     void begin() override;
 };
 
-class RYNENGINE_API FootnoteArea : public BlockArea {
-    RY_AREA(FootnoteArea, BlockArea)
-    bool isSpecialNonReferenceNormalArea() const override
-    {
-        return getFlag2(AreaFlag2::SPECIAL_NORMAL);
-    }
-    // The area holding the footnote's citation; null for the separator's
-    // area. Held, so that it outlives a discard.
-    Area* getCitation() const { return citation_.get(); }
-    void setCitation(Area* citation) { citation_ = KwPtr<Area>(citation); }
-    // Where the note's first line starts when it runs on in the last line of
-    // the note before it (inline stacking); 0 for a note that starts a line.
-    KwLength getInlineOffset() const { return length_; }
-    void setInlineOffset(KwLength offset) { length_ = offset; }
-
-protected:
-    void copyFieldsTo(Area* copy) const override;
-
-private:
-    KwPtr<KwRCObject> link_;
-    KwLength length_{0};
-    KwPtr<Area> citation_;
-};
-
-// A side note: its citation is the anchor it stands beside.
-class RYNENGINE_API SideNoteArea : public FootnoteArea {
-    RY_AREA(SideNoteArea, FootnoteArea)
-    // The placement that chose the region (start, end, inside, outside).
-    KwName getSide() const { return names_[0]; }
-    void setSide(KwName side) { names_[0] = side; }
-    // before, after, or anything else for beside the anchor.
-    KwName getAlignment() const { return names_[1]; }
-    void setAlignment(KwName alignment) { names_[1] = alignment; }
-
-protected:
-    void copyFieldsTo(Area* copy) const override;
-
-private:
-    KwName names_[2];
-};
-
 class RYNENGINE_API BlockViewportArea : public BlockArea {
     RY_AREA(BlockViewportArea, BlockArea)
     bool isReferenceArea() const override { return true; }

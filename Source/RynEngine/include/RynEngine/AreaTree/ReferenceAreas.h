@@ -316,54 +316,6 @@ class RYNENGINE_API NormalFlowReferenceArea : public FlowReferenceArea {
     int32_t getAbsPageNumber() const override;
 };
 
-class RYNENGINE_API FootnoteReferenceArea : public FlowReferenceArea {
-    RY_AREA(FootnoteReferenceArea, FlowReferenceArea)
-    bool isColumnFlowReferenceArea() const override { return false; }
-    // The parent's number; one more for notes waiting in a region beside
-    // the notes area before them (a continuation that goes to the next
-    // page): what is laid out in them is shown there.
-    using Area::getPageNumber;
-    int32_t getPageNumber() const override;
-    int32_t getAbsPageNumber() const override;
-    void finish() override;
-    // Restacks the notes (a separator left without notes goes), takes their
-    // extent and tells its region or column.
-    void refinish() override;
-    // Absolutely placed floats never intrude into footnotes.
-    bool hasAbsoluteFloatArea(const Area* area) const override;
-
-    // What the box of a kwr:footnote-region adds to the notes in block
-    // progression (before them, and before and after together), kept for
-    // the element it was worked out from.
-    struct BoxOutset {
-        const FObject* frame = nullptr;
-        KwLength before = KwLength(0);
-        KwLength all = KwLength(0);
-    };
-    const BoxOutset& getBoxOutset() const { return boxOutset_; }
-    void setBoxOutset(const BoxOutset& outset) { boxOutset_ = outset; }
-
-private:
-    KwPtr<KwRCObject> map_;
-    Area* pointer_ = nullptr;
-    BoxOutset boxOutset_;
-};
-
-// The side notes of a start or end region, laid over the region's own
-// content. Each note stands level with its anchor's line, below the note
-// before it; notes that do not fit give up their gaps from the bottom.
-class RYNENGINE_API SideNoteReferenceArea : public FlowReferenceArea {
-    RY_AREA(SideNoteReferenceArea, FlowReferenceArea)
-    void begin() override;
-    void finish() override;
-    // Moves notes whose anchors went on to a later page there, hides
-    // repeated notes and positions the rest.
-    void refinish() override;
-    // The side-note reference area among the area's children; null when
-    // there is none (or for a null area).
-    static SideNoteReferenceArea* find(Area* area);
-};
-
 // The shared base of revision bars and column rules: areas with a border
 // and nothing to lay out again.
 class RYNENGINE_API BarReferenceArea : public FlowReferenceArea {
