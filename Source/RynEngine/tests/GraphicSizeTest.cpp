@@ -12,6 +12,8 @@
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Settings/RySettings.h>
 
+#include "Graphics/GraphicArea.h"
+
 #include <RynGraphic/RyGraphicImage.h>
 #include <RynGraphic/RyGraphicType.h>
 

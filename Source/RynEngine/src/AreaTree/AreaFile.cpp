@@ -8,6 +8,8 @@
 #include <RynEngine/Settings/RySettings.h>
 #include <RynEngine/Tables/TableAreas.h>
 
+#include "Graphics/GraphicArea.h"
+
 #include <RynGraphic/RyGraphicImage.h>
 
 #include <KwCommon/KwNameEnum.h>

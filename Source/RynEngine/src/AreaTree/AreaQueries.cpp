@@ -10,6 +10,7 @@
 
 #include "AreaTree/ReferenceHint.h"
 #include "Floats/AnchorAreas.h"
+#include "Graphics/GraphicArea.h"
 
 #include <atomic>
 

@@ -13,6 +13,7 @@
 #include "Floats/AnchorAreas.h"
 #include "Floats/FloatReferenceAreas.h"
 #include "Footnotes/NoteAreas.h"
+#include "Graphics/GraphicArea.h"
 
 namespace RynEngine {
 

@@ -6,6 +6,8 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
 
+#include "Graphics/GraphicArea.h"
+
 #include <RynGraphic/RyGraphicImage.h>
 #include <RynGraphic/RyGraphicType.h>
 

@@ -5,6 +5,8 @@
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Graphics/GraphicSize.h>
 
+#include "Graphics/GraphicArea.h"
+
 #include <RynGraphic/RyGraphicImage.h>
 
 #include <KwCommon/KwNameEnum.h>

@@ -7,6 +7,7 @@
 #include "GraphicKinds.h"
 #include "GraphicLimits.h"
 #include "Footnotes/FootnoteRegionBox.h"
+#include "Graphics/GraphicArea.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FOTree.h>

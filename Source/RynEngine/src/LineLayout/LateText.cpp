@@ -3,6 +3,7 @@
 // page or cited area is known and laid out in place in their line.
 #include <RynEngine/LineLayout/TextArea.h>
 
+#include "Graphics/GraphicArea.h"
 #include "Markers/PageNumberText.h"
 
 #include <RynEngine/AreaTree/ReferenceAreas.h>

@@ -8,6 +8,8 @@
 #include <RynEngine/Formatter/RyIdAreaMap.h>
 #include <RynEngine/Properties/RySpace.h>
 
+#include "Graphics/GraphicArea.h"
+
 #include <KwCommon/KwLang.h>
 #include <KwCommon/KwNameEnum.h>
 #include <KwCommon/KwUtil.h>

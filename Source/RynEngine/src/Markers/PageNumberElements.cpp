@@ -3,6 +3,7 @@
 #include <RynEngine/Markers/PageNumberElements.h>
 
 #include "FOTree/FONodeTests.h"
+#include "Graphics/GraphicArea.h"
 #include "Markers/PageNumberText.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>

@@ -533,28 +533,6 @@ class RYNENGINE_API InlineViewportArea : public InlineArea {
     void finish() override;
 };
 
-class RYNENGINE_API GraphicViewportArea : public InlineViewportArea {
-    RY_AREA(GraphicViewportArea, InlineViewportArea)
-    // Dimension ranges from the object's inline- and block-progression
-    // dimensions; the graphic area inside fits itself into them.
-    void begin() override;
-    void finish() override;
-    float getScaleX() const { return scaleX_; }
-    float getScaleY() const { return scaleY_; }
-    void setScale(float x, float y)
-    {
-        scaleX_ = x;
-        scaleY_ = y;
-    }
-
-protected:
-    void copyFieldsTo(Area* copy) const override;
-
-private:
-    float scaleX_ = 1.0f;
-    float scaleY_ = 1.0f;
-};
-
 class RYNENGINE_API RubyContainerArea : public InlineViewportArea {
     RY_AREA(RubyContainerArea, InlineViewportArea)
 private:
