@@ -5,6 +5,8 @@
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/Tables/TableAreas.h>
 
+#include "RevisionBars/RevisionBarArea.h"
+
 #include <KwCommon/KwError.h>
 #include <KwCommon/KwTempFile.h>
 

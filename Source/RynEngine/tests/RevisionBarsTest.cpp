@@ -15,6 +15,8 @@
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/RevisionBars/RevisionBars.h>
 
+#include "RevisionBars/RevisionBarArea.h"
+
 #include <KwCommon/KwError.h>
 #include <KwCommon/KwNameEnum.h>
 

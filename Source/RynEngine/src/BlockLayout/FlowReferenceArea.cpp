@@ -11,6 +11,7 @@
 
 #include "BlockLayout/BreakServices.h"
 #include "Floats/FloatReferenceAreas.h"
+#include "RevisionBars/RevisionBarArea.h"
 
 #include <algorithm>
 #include <climits>

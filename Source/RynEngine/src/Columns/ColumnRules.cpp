@@ -6,6 +6,7 @@
 #include "ColumnPageNumbers.h"
 #include "BlockLayout/FlowBreakSupport.h"
 #include "Columns/ColumnAreas.h"
+#include "RevisionBars/RevisionBarArea.h"
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include <RynEngine/Pagination/PageAreas.h>

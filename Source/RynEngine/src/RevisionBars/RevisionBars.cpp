@@ -10,6 +10,7 @@
 #include <RynEngine/Pagination/PageAreas.h>
 
 #include "Floats/FloatReferenceAreas.h"
+#include "RevisionBars/RevisionBarArea.h"
 
 #include <KwCommon/KwNameEnum.h>
 

@@ -324,8 +324,4 @@ class RYNENGINE_API BarReferenceArea : public FlowReferenceArea {
     void refinish() override {}
 };
 
-class RYNENGINE_API RevisionbarArea : public BarReferenceArea {
-    RY_AREA(RevisionbarArea, BarReferenceArea)
-};
-
 } // namespace RynEngine
