@@ -9,6 +9,8 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Lists/FOListElements.h>
 
+#include "Lists/ListAreas.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -11,6 +11,7 @@
 #include "AreaTree/ReferenceHint.h"
 #include "Floats/AnchorAreas.h"
 #include "Graphics/GraphicArea.h"
+#include "Lists/ListAreas.h"
 
 #include <atomic>
 

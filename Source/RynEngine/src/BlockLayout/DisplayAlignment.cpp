@@ -9,6 +9,7 @@
 
 #include "BlockLayout/StackingSupport.h"
 #include "Floats/FullFlowRect.h"
+#include "Lists/ListAreas.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>

@@ -18,6 +18,7 @@
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include "Columns/ColumnAreas.h"
 #include "Footnotes/NoteAreas.h"
+#include "Lists/ListAreas.h"
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/BlockLayout/RyKeep.h>
 #include <RynEngine/Columns/ColumnReferenceAreas.h>

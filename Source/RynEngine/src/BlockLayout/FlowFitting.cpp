@@ -9,6 +9,7 @@
 #include <RynEngine/Tables/TableAreas.h>
 
 #include "Floats/FloatReferenceAreas.h"
+#include "Lists/ListAreas.h"
 
 #include <KwCommon/KwNameEnum.h>
 

@@ -4,6 +4,8 @@
 // stacking end moves past its after edge.
 #include <RynEngine/AreaTree/AreaClasses.h>
 
+#include "Lists/ListAreas.h"
+
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 
 namespace RynEngine {

@@ -13,6 +13,7 @@
 
 #include "Floats/AnchorAreas.h"
 #include "Floats/FloatReferenceAreas.h"
+#include "Lists/ListAreas.h"
 
 #include <algorithm>
 

@@ -7,6 +7,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include "Columns/ColumnAreas.h"
 #include "Floats/FloatReferenceAreas.h"
+#include "Lists/ListAreas.h"
 #include <RynEngine/BlockLayout/RyKeep.h>
 #include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include <RynEngine/Floats/FloatAreas.h>

@@ -14,6 +14,7 @@
 #include "Floats/FloatReferenceAreas.h"
 #include "Footnotes/NoteAreas.h"
 #include "Graphics/GraphicArea.h"
+#include "Lists/ListAreas.h"
 #include "RevisionBars/RevisionBarArea.h"
 
 namespace RynEngine {

@@ -11,6 +11,7 @@
 #include "Floats/AnchorAreas.h"
 #include "Floats/FloatReferenceAreas.h"
 #include "Footnotes/NoteAreas.h"
+#include "Lists/ListAreas.h"
 #include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/FOTree/TextFO.h>

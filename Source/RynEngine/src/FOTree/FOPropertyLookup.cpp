@@ -11,6 +11,8 @@
 #include <RynEngine/Properties/FPEvaluator.h>
 #include <RynEngine/FOTree/TableRecords.h>
 
+#include "Lists/ListAreas.h"
+
 #include <KwCommon/KwLength.h>
 #include <KwCommon/KwNameScope.h>
 

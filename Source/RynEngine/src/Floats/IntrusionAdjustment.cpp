@@ -13,6 +13,7 @@
 #include "Floats/FloatReferenceAreas.h"
 #include "Floats/FullFlowRect.h"
 #include "Floats/HeldSideFloatsRise.h"
+#include "Lists/ListAreas.h"
 
 namespace RynEngine {
 

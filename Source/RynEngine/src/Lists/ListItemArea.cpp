@@ -9,6 +9,7 @@
 #include <RynEngine/Formatter/FContext.h>
 
 #include "BlockLayout/FlowFinishingSteps.h"
+#include "Lists/ListAreas.h"
 
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 

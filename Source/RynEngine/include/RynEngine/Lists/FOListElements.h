@@ -5,7 +5,7 @@
 // fo:list-block, fo:list-item, fo:list-item-label and fo:list-item-body:
 // each opens its list area when the loop enters it and closes it when the
 // loop leaves it. The list item lays its label and body out side by side
-// (ListItemArea, declared with the other area classes).
+// (ListItemArea, declared in Lists/ListAreas.h).
 
 namespace RynEngine {
 
