@@ -7,6 +7,8 @@
 #include <RynEngine/Ruby/RubyLayout.h>
 #include <RynEngine/Settings/RySettings.h>
 
+#include "Ruby/RubyAreas.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

@@ -16,6 +16,7 @@
 #include "Graphics/GraphicArea.h"
 #include "Lists/ListAreas.h"
 #include "RevisionBars/RevisionBarArea.h"
+#include "Ruby/RubyAreas.h"
 
 namespace RynEngine {
 

@@ -9,6 +9,8 @@
 #include <RynEngine/Ruby/RubyLayout.h>
 #include <RynEngine/Settings/RySettings.h>
 
+#include "Ruby/RubyAreas.h"
+
 #include <RynFont/RyFont.h>
 
 #include "LineOpening.h"

@@ -6,6 +6,7 @@
 
 #include "FOTree/FONodeTests.h"
 #include "LineLayout/EmphasisPosition.h"
+#include "Ruby/RubyAreas.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>

@@ -232,18 +232,6 @@ class RYNENGINE_API FormArea : public BlockArea {
     RY_AREA(FormArea, BlockArea)
 };
 
-class RYNENGINE_API RubyBaseArea : public BlockArea {
-    RY_AREA(RubyBaseArea, BlockArea)
-};
-
-class RYNENGINE_API RubyTextArea : public BlockArea {
-    RY_AREA(RubyTextArea, BlockArea)
-private:
-    KwName name_;
-    KwLength lengths_[3] = {KwLength(0), KwLength(0), KwLength(0)};
-    KwLength pending_ = KwLength::getAuto();
-};
-
 class TextArea;
 struct LineOpening;
 
@@ -456,10 +444,6 @@ class RYNENGINE_API FormFieldArea : public InlineArea {
     RY_AREA(FormFieldArea, InlineArea)
 };
 
-class RYNENGINE_API RubyArea : public InlineArea {
-    RY_AREA(RubyArea, InlineArea)
-};
-
 class RYNENGINE_API InlineViewportArea : public InlineArea {
     RY_AREA(InlineViewportArea, InlineArea)
     bool isInlineBlock() const override { return true; }
@@ -472,12 +456,6 @@ class RYNENGINE_API InlineViewportArea : public InlineArea {
     // Dimensions from the object's properties; auto ones follow the content.
     void begin() override;
     void finish() override;
-};
-
-class RYNENGINE_API RubyContainerArea : public InlineViewportArea {
-    RY_AREA(RubyContainerArea, InlineViewportArea)
-private:
-    int32_t word_ = 0;
 };
 
 } // namespace RynEngine
