@@ -3,6 +3,7 @@
 // their options leave in the areas and messages.
 #include "FlowBreakingSupport.h"
 
+#include <RynEngine/Forms/FormAreas.h>
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Ruby/RubyLayout.h>
 #include <RynEngine/Settings/RySettings.h>

@@ -1,6 +1,7 @@
 #include "PdfAreaFields.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/Forms/FormAreas.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/Properties/RyTraitInterfaces.h>

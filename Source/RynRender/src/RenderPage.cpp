@@ -4,6 +4,7 @@
 #include "LeaderRule.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/Forms/FormAreas.h>
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Properties/RyBorderInfoAdjacent.h>
 #include <RynEngine/Tables/TableAreas.h>

@@ -6,6 +6,7 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include <RynEngine/Forms/FormAreas.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Pagination/PageAreas.h>
 #include <RynEngine/Tables/TableAreas.h>

@@ -7,6 +7,7 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/Forms/FormAreas.h>
 #include <RynEngine/Properties/FPTableRow.h>
 #include <RynEngine/Properties/RyLengthRange.h>
 

@@ -228,10 +228,6 @@ private:
     KwLength clearance_{0};
 };
 
-class RYNENGINE_API FormArea : public BlockArea {
-    RY_AREA(FormArea, BlockArea)
-};
-
 class TextArea;
 struct LineOpening;
 
@@ -438,10 +434,6 @@ protected:
 private:
     KwName bidi_;
     uint32_t word_ = 0;
-};
-
-class RYNENGINE_API FormFieldArea : public InlineArea {
-    RY_AREA(FormFieldArea, InlineArea)
 };
 
 class RYNENGINE_API InlineViewportArea : public InlineArea {
