@@ -24,6 +24,7 @@ set(OYL_UNITY_SKIP
   Source/RynEngine/src/AreaTree/AreaGeometry.cpp
   Source/RynEngine/src/BlockLayout/BlockContainerBreaking.cpp
   Source/RynEngine/src/BlockLayout/BlockViewportArea.cpp
+  Source/RynEngine/src/BlockLayout/FOBlockContainerFormat.cpp
   Source/RynEngine/src/BlockLayout/FOInlineContainerFormat.cpp
   Source/RynEngine/src/BlockLayout/FixedViewportArea.cpp
   Source/RynEngine/src/BlockLayout/FlowAreaOperations.cpp

@@ -5,6 +5,8 @@
 #include <RynEngine/Pagination/PageAreas.h>
 #include <RynEngine/Tables/TableAreas.h>
 
+#include "Bidi/BidiOverrideArea.h"
+
 #include <KwCommon/KwError.h>
 #include <KwCommon/KwNameScope.h>
 

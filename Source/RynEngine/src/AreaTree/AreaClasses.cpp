@@ -40,15 +40,6 @@ KwLength LineArea::getAllocContentOffset(RySide side) const
     return BlockArea::getAllocContentOffset(side);
 }
 
-void BidiOverrideArea::copyFieldsTo(Area* copy) const
-{
-    InlineArea::copyFieldsTo(copy);
-    if (BidiOverrideArea* c = copyAs<BidiOverrideArea>(copy)) {
-        c->bidi_ = bidi_;
-        c->word_ = word_;
-    }
-}
-
 // --- Reference areas -------------------------------------------------------------
 
 bool FlowReferenceArea::isColumnFlowReferenceArea() const

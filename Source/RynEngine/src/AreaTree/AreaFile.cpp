@@ -8,6 +8,7 @@
 #include <RynEngine/Settings/RySettings.h>
 #include <RynEngine/Tables/TableAreas.h>
 
+#include "Bidi/BidiOverrideArea.h"
 #include "Graphics/GraphicArea.h"
 
 #include <RynGraphic/RyGraphicImage.h>

@@ -8,6 +8,8 @@
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
 
+#include "Bidi/BidiOverrideArea.h"
+
 #include <RynText/RyBidiManager.h>
 
 #include <KwCommon/KwNameEnum.h>

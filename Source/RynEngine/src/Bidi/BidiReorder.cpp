@@ -8,6 +8,8 @@
 #include <RynEngine/FOTree/FOElement.h>
 #include <RynEngine/Properties/RySide.h>
 
+#include "Bidi/BidiOverrideArea.h"
+
 #include <KwCommon/KwNameEnum.h>
 
 namespace RynEngine {

@@ -421,21 +421,6 @@ private:
     KwLength baselineAfter_{0};
 };
 
-class RYNENGINE_API BidiOverrideArea : public InlineArea {
-    RY_AREA(BidiOverrideArea, InlineArea)
-    KwName getBidiName() const { return bidi_; }
-    void setBidiName(KwName name) { bidi_ = name; }
-    uint32_t getBidiWord() const { return word_; }
-    void setBidiWord(uint32_t word) { word_ = word; }
-
-protected:
-    void copyFieldsTo(Area* copy) const override;
-
-private:
-    KwName bidi_;
-    uint32_t word_ = 0;
-};
-
 class RYNENGINE_API InlineViewportArea : public InlineArea {
     RY_AREA(InlineViewportArea, InlineArea)
     bool isInlineBlock() const override { return true; }
