@@ -4,6 +4,7 @@
 #include "BidiTestSupport.h"
 
 #include <RynEngine/Bidi/Bidi.h>
+#include <RynEngine/LineLayout/LineArea.h>
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Properties/RySide.h>
 

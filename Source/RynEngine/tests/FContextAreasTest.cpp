@@ -5,6 +5,7 @@
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
+#include <RynEngine/LineLayout/LineArea.h>
 #include <RynEngine/Pagination/PageAreas.h>
 #include <RynEngine/Properties/FPEvaluator.h>
 

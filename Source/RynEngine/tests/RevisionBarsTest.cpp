@@ -13,6 +13,7 @@
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/Formatter/Formatter.h>
+#include <RynEngine/LineLayout/LineArea.h>
 #include <RynEngine/RevisionBars/RevisionBars.h>
 
 #include "RevisionBars/RevisionBarArea.h"

@@ -4,6 +4,7 @@
 #include "FlowBreakingSupport.h"
 
 #include <RynEngine/Forms/FormAreas.h>
+#include <RynEngine/LineLayout/LineArea.h>
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Ruby/RubyLayout.h>
 #include <RynEngine/Settings/RySettings.h>

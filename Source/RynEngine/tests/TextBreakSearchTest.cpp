@@ -1,5 +1,6 @@
 #include "TextTestSupport.h"
 
+#include <RynEngine/LineLayout/LineArea.h>
 #include <RynEngine/LineLayout/TextBreakSearch.h>
 #include <RynEngine/LineLayout/LineTextBreak.h>
 

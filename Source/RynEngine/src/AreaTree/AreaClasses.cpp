@@ -33,13 +33,6 @@ KwLength BlockArea::getIntrusionAdjustment(RySide side) const
     return intrusionOf(intrusion_, side);
 }
 
-KwLength LineArea::getAllocContentOffset(RySide side) const
-{
-    if (side.getIndex() == RY_SIDE_BEFORE || side.getIndex() == RY_SIDE_AFTER)
-        return KwLength(0);
-    return BlockArea::getAllocContentOffset(side);
-}
-
 // --- Reference areas -------------------------------------------------------------
 
 bool FlowReferenceArea::isColumnFlowReferenceArea() const

@@ -6,6 +6,7 @@
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FOElement.h>
+#include <RynEngine/LineLayout/LineArea.h>
 #include <RynEngine/Properties/RySide.h>
 
 #include "Bidi/BidiOverrideArea.h"

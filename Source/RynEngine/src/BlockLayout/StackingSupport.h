@@ -5,6 +5,7 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include <RynEngine/LineLayout/LineArea.h>
 
 namespace RynEngine::stacking {
 

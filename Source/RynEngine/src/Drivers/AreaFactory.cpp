@@ -8,6 +8,7 @@
 #include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include <RynEngine/Forms/FormAreas.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/LineLayout/LineArea.h>
 #include <RynEngine/Pagination/PageAreas.h>
 #include <RynEngine/Tables/TableAreas.h>
 

@@ -17,6 +17,7 @@
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/FContextSaver.h>
+#include <RynEngine/LineLayout/LineArea.h>
 
 #include <KwCommon/KwNameEnum.h>
 

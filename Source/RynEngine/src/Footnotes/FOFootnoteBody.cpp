@@ -10,6 +10,7 @@
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/Footnotes/FOFootnote.h>
 #include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/LineLayout/LineArea.h>
 #include <RynEngine/Pagination/PageAreas.h>
 #include "Footnotes/NoteAreas.h"
 #include "FOTree/FOPageSequence.h"

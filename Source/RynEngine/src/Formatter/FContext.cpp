@@ -11,6 +11,7 @@
 #include <RynEngine/Formatter/EngineState.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
 #include <RynEngine/Index/IndexKeyRegistry.h>
+#include <RynEngine/LineLayout/LineArea.h>
 #include <RynEngine/Pagination/PageAreas.h>
 #include "Floats/FloatReferenceAreas.h"
 #include "FOTree/FOPageSequence.h"

@@ -9,6 +9,7 @@
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
 #include <RynEngine/Index/IndexKeyRegistry.h>
+#include <RynEngine/LineLayout/LineArea.h>
 #include <RynEngine/Pagination/PageAreas.h>
 
 #include <KwCommon/KwNameEnum.h>

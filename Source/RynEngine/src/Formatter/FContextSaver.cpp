@@ -2,6 +2,7 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/LineLayout/LineArea.h>
 
 #include <RynText/RyBidiManager.h>
 #include <RynText/RyTextSplitter.h>

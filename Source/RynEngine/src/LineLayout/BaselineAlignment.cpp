@@ -5,6 +5,7 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/LineLayout/LineArea.h>
 
 #include <KwCommon/KwNameEnum.h>
 #include <KwCommon/KwScript.h>

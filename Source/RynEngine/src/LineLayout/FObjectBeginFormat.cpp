@@ -11,6 +11,7 @@
 #include <RynEngine/Bidi/Bidi.h>
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/LineLayout/LineArea.h>
 #include <RynEngine/LineLayout/WhiteSpace.h>
 
 #include <KwCommon/KwNameEnum.h>

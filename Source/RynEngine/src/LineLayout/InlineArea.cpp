@@ -4,6 +4,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/BlockLayout/RyKeep.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/LineLayout/LineArea.h>
 
 #include "LineStacking.h"
 

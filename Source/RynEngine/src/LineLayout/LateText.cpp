@@ -9,6 +9,7 @@
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
+#include <RynEngine/LineLayout/LineArea.h>
 #include <RynEngine/Markers/PageNumberElements.h>
 #include <RynEngine/Pagination/PageAreas.h>
 

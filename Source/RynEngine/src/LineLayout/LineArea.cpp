@@ -7,6 +7,7 @@
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Floats/SideFloat.h>
 #include <RynEngine/LineLayout/BaselineAlignment.h>
+#include <RynEngine/LineLayout/LineArea.h>
 
 #include "Footnotes/InlineStacking.h"
 #include "LineOpening.h"
@@ -345,6 +346,13 @@ bool LineArea::overflowsAtFullWidth() const
         return false;
     line->setIPDimRange(getIPDimRange());
     return line->findBreakPosition(true, nullptr, false) != nullptr;
+}
+
+KwLength LineArea::getAllocContentOffset(RySide side) const
+{
+    if (side.getIndex() == RY_SIDE_BEFORE || side.getIndex() == RY_SIDE_AFTER)
+        return KwLength(0);
+    return BlockArea::getAllocContentOffset(side);
 }
 
 } // namespace RynEngine

@@ -3,6 +3,7 @@
 // boundary that fits), the split into a continuation line, and the repair
 // of both lines after it.
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/LineLayout/LineArea.h>
 #include <RynEngine/LineLayout/LineQueries.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/BlockLayout/RyKeep.h>

@@ -3,6 +3,7 @@
 // box, alignment, glyph areas and visual order.
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Bidi/Bidi.h>
+#include <RynEngine/LineLayout/LineArea.h>
 #include <RynEngine/LineLayout/LineQueries.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>

@@ -5,6 +5,7 @@
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/LineLayout/BreakOpportunities.h>
+#include <RynEngine/LineLayout/LineArea.h>
 #include <RynEngine/LineLayout/LineQueries.h>
 #include <RynEngine/LineLayout/LineTextBreak.h>
 #include <RynEngine/Settings/RyHyphenation.h>

@@ -4,6 +4,7 @@
 // inline spaces around its areas.
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include <RynEngine/LineLayout/LineArea.h>
 
 namespace RynEngine::LineStacking {
 

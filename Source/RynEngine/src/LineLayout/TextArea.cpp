@@ -2,6 +2,7 @@
 // extent from the font metrics, and the glyph areas built from its shaped
 // glyph string.
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/LineLayout/LineArea.h>
 #include <RynEngine/Ruby/RubyLayout.h>
 
 #include <RynEngine/AreaTree/AreaTree.h>

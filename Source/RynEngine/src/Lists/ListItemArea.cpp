@@ -7,6 +7,7 @@
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/LineLayout/LineArea.h>
 
 #include "BlockLayout/FlowFinishingSteps.h"
 #include "Lists/ListAreas.h"

@@ -8,6 +8,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/FOTree/TableRecords.h>
+#include <RynEngine/LineLayout/LineArea.h>
 #include <RynEngine/Tables/TableAreas.h>
 
 #include <algorithm>

@@ -6,6 +6,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
+#include <RynEngine/LineLayout/LineArea.h>
 #include <RynEngine/Properties/RySpace.h>
 
 #include "Graphics/GraphicArea.h"

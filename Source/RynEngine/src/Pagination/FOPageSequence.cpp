@@ -8,6 +8,7 @@
 #include <RynEngine/FOTree/FOFrameElements.h>
 #include <RynEngine/FOTree/FORegionElements.h>
 #include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/LineLayout/LineArea.h>
 #include <RynEngine/Markers/FOMarker.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/Pagination/PageAreas.h>

@@ -8,6 +8,7 @@
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/LineLayout/LineArea.h>
 
 #include <KwCommon/KwChar.h>
 #include <KwCommon/KwDocument.h>

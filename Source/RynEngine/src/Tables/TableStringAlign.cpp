@@ -9,6 +9,7 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/LineLayout/LineArea.h>
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Properties/RySide.h>
 #include <RynEngine/Tables/TableAreas.h>
