@@ -10,6 +10,7 @@
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/Formatter/Formatter.h>
+#include <RynEngine/LineLayout/TextArea.h>
 
 #include <RynFont/RyStringWithGlyphInfo.h>
 

@@ -2,6 +2,8 @@
 // glyph id; the chosen glyph is measured and drawn for the character.
 #include "TextTestSupport.h"
 
+#include <RynEngine/LineLayout/TextArea.h>
+
 #include <FreeTypeOracle.h>
 
 #include <RynFont/RyStringWithGlyphInfo.h>

@@ -2,6 +2,8 @@
 // writing mode, and where it stands against its text.
 #include "TextTestSupport.h"
 
+#include <RynEngine/LineLayout/TextArea.h>
+
 #include "Formatter/GlyphReports.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
 #include <RynEngine/LineLayout/LineArea.h>
+#include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Pagination/PageAreas.h>
 #include <RynEngine/Properties/FPEvaluator.h>
 

@@ -4,6 +4,7 @@
 #include "FlowBreakingSupport.h"
 
 #include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include <RynEngine/LineLayout/TextArea.h>
 
 #include "Floats/AnchorAreas.h"
 #include "Floats/FloatReferenceAreas.h"

@@ -6,6 +6,7 @@
 
 #include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/Floats/SideFloat.h>
+#include <RynEngine/LineLayout/TextArea.h>
 
 #include "Floats/FloatReferenceAreas.h"
 #include "Formatter/Reflower.h"

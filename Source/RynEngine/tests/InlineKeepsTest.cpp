@@ -5,6 +5,7 @@
 
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/BlockLayout/RyKeep.h>
+#include <RynEngine/LineLayout/TextArea.h>
 
 #include <gtest/gtest.h>
 

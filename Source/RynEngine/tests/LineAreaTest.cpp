@@ -12,6 +12,7 @@
 #include <RynEngine/LineLayout/BaselineAlignment.h>
 #include <RynEngine/LineLayout/LineArea.h>
 #include <RynEngine/LineLayout/LineQueries.h>
+#include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Pagination/PageAreas.h>
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaDiscard.h>
 #include <RynEngine/AreaTree/AreaTree.h>
+#include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Pagination/PageAreas.h>
 
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 #include "FlowBreakingSupport.h"
 
 #include <RynEngine/AreaTree/AreaTree.h>
+#include <RynEngine/LineLayout/TextArea.h>
 
 #include <gtest/gtest.h>
 

@@ -14,6 +14,7 @@
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/LineLayout/LineArea.h>
+#include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/RevisionBars/RevisionBars.h>
 
 #include "RevisionBars/RevisionBarArea.h"

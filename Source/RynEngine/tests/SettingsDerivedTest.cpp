@@ -1,6 +1,8 @@
 #include "SettingsTestPeer.h"
 #include "TextTestSupport.h"
 
+#include <RynEngine/LineLayout/TextArea.h>
+
 #include <KwCommon/KwParser.h>
 
 #include <unicode/brkiter.h>

@@ -2,6 +2,8 @@
 // written again to the same bytes, with the run and glyphs rebuilt.
 #include "TextTestSupport.h"
 
+#include <RynEngine/LineLayout/TextArea.h>
+
 #include <AreaTreeGolden.h>
 
 #include <RynFont/RyStringWithGlyphInfo.h>

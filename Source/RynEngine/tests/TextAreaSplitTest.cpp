@@ -1,6 +1,7 @@
 #include "TextTestSupport.h"
 
 #include <RynEngine/LineLayout/LineTextBreak.h>
+#include <RynEngine/LineLayout/TextArea.h>
 #include <RynFont/RyStringWithGlyphInfo.h>
 
 #include <gtest/gtest.h>

@@ -2,6 +2,8 @@
 // extracted text, late texts, clones and block extent.
 #include "TextTestSupport.h"
 
+#include <RynEngine/LineLayout/TextArea.h>
+
 #include <gtest/gtest.h>
 
 using namespace TextTest;

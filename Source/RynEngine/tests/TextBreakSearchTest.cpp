@@ -1,6 +1,7 @@
 #include "TextTestSupport.h"
 
 #include <RynEngine/LineLayout/LineArea.h>
+#include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/LineLayout/TextBreakSearch.h>
 #include <RynEngine/LineLayout/LineTextBreak.h>
 

@@ -2,6 +2,7 @@
 // decides it, with the colour, style and width of the element naming it.
 #include "TextTestSupport.h"
 
+#include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Properties/FPName.h>
 
 #include <gtest/gtest.h>

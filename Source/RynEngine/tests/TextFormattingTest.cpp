@@ -7,6 +7,7 @@
 #include "Formatter/GlyphReports.h"
 
 #include <RynEngine/LineLayout/LineArea.h>
+#include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/LineLayout/TextMeasure.h>
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 
 #include <FreeTypeOracle.h>
 
+#include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/LineLayout/TextMeasure.h>
 
 #include <RynFont/RyStringWithGlyphInfo.h>

@@ -11,6 +11,7 @@
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/Formatter.h>
+#include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Settings/RySettings.h>
 
 #include <RynCommon/RyLang.h>

@@ -1,6 +1,7 @@
 #include "StackingTestSupport.h"
 
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/LineLayout/TextArea.h>
 
 #include <functional>
 

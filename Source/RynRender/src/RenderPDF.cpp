@@ -21,6 +21,7 @@
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Graphics/GraphicSize.h>
+#include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Settings/PDFSettings.h>
 #include <RynEngine/Settings/RyDigSig.h>
 #include <RynEngine/Settings/RySettings.h>

@@ -4,6 +4,7 @@
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/LineLayout/BaselineAlignment.h>
+#include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Settings/RySettings.h>
 
 #include <RynCommon/RyLang.h>

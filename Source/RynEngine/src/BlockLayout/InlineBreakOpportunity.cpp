@@ -4,6 +4,7 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/LineLayout/TextArea.h>
 
 #include <RynCommon/RyChar.h>
 #include <RynFont/RyStringWithGlyphInfo.h>

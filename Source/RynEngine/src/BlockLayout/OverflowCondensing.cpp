@@ -7,6 +7,7 @@
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/LineLayout/LineQueries.h>
+#include <RynEngine/LineLayout/TextArea.h>
 
 #include <RynFont/RyFontManager.h>
 

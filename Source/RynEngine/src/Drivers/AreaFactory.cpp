@@ -8,7 +8,9 @@
 #include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include <RynEngine/Forms/FormAreas.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/LineLayout/LeaderArea.h>
 #include <RynEngine/LineLayout/LineArea.h>
+#include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Pagination/PageAreas.h>
 #include <RynEngine/Tables/TableAreas.h>
 

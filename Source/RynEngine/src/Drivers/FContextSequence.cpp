@@ -9,6 +9,7 @@
 #include <RynEngine/Formatter/FContextSaver.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
+#include <RynEngine/LineLayout/TextArea.h>
 
 #include <KwCommon/KwNameEnum.h>
 

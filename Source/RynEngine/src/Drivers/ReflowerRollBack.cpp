@@ -17,6 +17,7 @@
 #include <RynEngine/FOTree/TextFO.h>
 #include <RynEngine/Floats/SideFloat.h>
 #include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/LineLayout/LeaderArea.h>
 #include <RynEngine/LineLayout/LineArea.h>
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Pagination/PageAreas.h>

@@ -12,6 +12,7 @@
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/LineLayout/LineArea.h>
+#include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Settings/RySettings.h>
 
 #include <RynCommon/RyLang.h>

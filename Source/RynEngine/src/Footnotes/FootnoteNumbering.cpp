@@ -5,6 +5,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/EngineState.h>
+#include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Markers/PageNumberElements.h>
 
 #include <KwCommon/KwLock.h>

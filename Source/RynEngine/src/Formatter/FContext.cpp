@@ -12,6 +12,7 @@
 #include <RynEngine/Formatter/RyIdAreaMap.h>
 #include <RynEngine/Index/IndexKeyRegistry.h>
 #include <RynEngine/LineLayout/LineArea.h>
+#include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Pagination/PageAreas.h>
 #include "Floats/FloatReferenceAreas.h"
 #include "FOTree/FOPageSequence.h"

@@ -10,6 +10,7 @@
 #include <RynEngine/Formatter/RyIdAreaMap.h>
 #include <RynEngine/Index/IndexKeyRegistry.h>
 #include <RynEngine/LineLayout/LineArea.h>
+#include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Pagination/PageAreas.h>
 
 #include <KwCommon/KwNameEnum.h>

@@ -8,6 +8,7 @@
 #include <RynEngine/FOTree/FontChooser.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/Formatter/TextRunCuts.h>
+#include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/LineLayout/TextMeasure.h>
 #include <RynEngine/Pagination/PageAreas.h>
 #include <RynEngine/Settings/RyHyphenation.h>

@@ -4,6 +4,7 @@
 // EmphasisArea child, centred on it and placed beyond its before or after
 // edge.
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/LineLayout/TextArea.h>
 
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/FOTree/FObject.h>

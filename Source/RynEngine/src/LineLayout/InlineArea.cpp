@@ -5,6 +5,7 @@
 #include <RynEngine/BlockLayout/RyKeep.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/LineLayout/LineArea.h>
+#include <RynEngine/LineLayout/TextArea.h>
 
 #include "LineStacking.h"
 

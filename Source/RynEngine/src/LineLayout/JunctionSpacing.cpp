@@ -7,6 +7,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/LineLayout/LineArea.h>
+#include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/LineLayout/TextMeasure.h>
 #include <RynEngine/Properties/FPName.h>
 #include <RynEngine/Settings/RySettings.h>

@@ -5,6 +5,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Bidi/Bidi.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/LineLayout/LeaderArea.h>
 #include <RynEngine/LineLayout/LineArea.h>
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Ruby/RubyLayout.h>

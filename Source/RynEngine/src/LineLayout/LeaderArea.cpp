@@ -5,6 +5,7 @@
 
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/LineLayout/TextArea.h>
 
 #include <KwCommon/KwNameEnum.h>
 

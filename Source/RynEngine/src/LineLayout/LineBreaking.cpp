@@ -3,6 +3,7 @@
 // boundary that fits), the split into a continuation line, and the repair
 // of both lines after it.
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/LineLayout/LeaderArea.h>
 #include <RynEngine/LineLayout/LineArea.h>
 #include <RynEngine/LineLayout/LineQueries.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
@@ -10,6 +11,7 @@
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/LineLayout/LineTextBreak.h>
+#include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/LineLayout/TextBreakSearch.h>
 #include <RynEngine/LineLayout/TextMeasure.h>
 #include <RynEngine/Ruby/RubyLayout.h>

@@ -7,6 +7,7 @@
 #include <RynEngine/LineLayout/LineQueries.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/LineLayout/TextArea.h>
 
 #include "LineOpening.h"
 #include "LineStacking.h"

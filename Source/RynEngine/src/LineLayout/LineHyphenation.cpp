@@ -8,6 +8,7 @@
 #include <RynEngine/LineLayout/LineArea.h>
 #include <RynEngine/LineLayout/LineQueries.h>
 #include <RynEngine/LineLayout/LineTextBreak.h>
+#include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Settings/RyHyphenation.h>
 #include <RynEngine/Settings/RySettings.h>
 

@@ -10,6 +10,7 @@
 #include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/LineLayout/LineArea.h>
+#include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Settings/RyHyphenation.h>
 #include <RynEngine/Settings/RySettings.h>
 

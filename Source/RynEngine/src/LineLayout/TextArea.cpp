@@ -3,6 +3,7 @@
 // glyph string.
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/LineLayout/LineArea.h>
+#include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Ruby/RubyLayout.h>
 
 #include <RynEngine/AreaTree/AreaTree.h>

@@ -1,6 +1,7 @@
 // The area-tree file rows of text and glyph areas: the run's font, size,
 // script and texts, and each glyph's id, characters and advance.
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/LineLayout/TextArea.h>
 
 #include <RynEngine/Settings/RySettings.h>
 

@@ -3,6 +3,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/TextFO.h>
 #include <RynEngine/LineLayout/LineTextBreak.h>
+#include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/LineLayout/TextMeasure.h>
 
 #include <RynFont/RyFont.h>

@@ -7,7 +7,9 @@
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/BlockLayout/RyKeep.h>
 #include <RynEngine/Formatter/FContext.h>
+#include <RynEngine/LineLayout/LeaderArea.h>
 #include <RynEngine/LineLayout/LineArea.h>
+#include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Properties/FPName.h>
 #include <RynEngine/Settings/RySettings.h>
 

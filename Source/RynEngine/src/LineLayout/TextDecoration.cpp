@@ -6,6 +6,7 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Properties/FPName.h>
 
 #include <KwCommon/KwNameEnum.h>

@@ -6,6 +6,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/Formatter.h>
+#include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Settings/RySettings.h>
 
 #include <RynCommon/RyChar.h>

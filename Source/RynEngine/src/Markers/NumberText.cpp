@@ -7,6 +7,7 @@
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
 #include <RynEngine/LineLayout/LineArea.h>
+#include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Properties/RySpace.h>
 
 #include "Graphics/GraphicArea.h"

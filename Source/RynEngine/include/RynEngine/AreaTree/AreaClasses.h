@@ -294,5 +294,3 @@ class RYNENGINE_API InlineViewportArea : public InlineArea {
 } // namespace RynEngine
 
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/LineLayout/TextArea.h>
-#include <RynEngine/LineLayout/LeaderArea.h>
