@@ -1,7 +1,10 @@
 #pragma once
 
-// Reference, viewport, region, page, column, float and table areas (included
-// by AreaClasses.h).
+// The shared bases of reference and viewport areas: the absolute reference
+// and viewport areas, the flow reference area with its line numbering, the
+// normal flow's reference area and the base of bars (included by
+// AreaClasses.h). The features' own reference areas are declared in their
+// folders.
 
 #include <RynEngine/Properties/RyCompoundRect.h>
 
