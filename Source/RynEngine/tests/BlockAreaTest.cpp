@@ -4,7 +4,7 @@
 #include "StackingTestSupport.h"
 
 #include <RynEngine/FOTree/FOBlockElements.h>
-#include <RynEngine/Pagination/PageAreas.h>
+#include <RynEngine/AreaTree/PageAreas.h>
 
 #include <cmath>
 

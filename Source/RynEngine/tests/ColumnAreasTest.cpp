@@ -4,7 +4,7 @@
 #include "StackingTestSupport.h"
 
 #include <RynEngine/Columns/ColumnReferenceAreas.h>
-#include <RynEngine/Pagination/PageAreas.h>
+#include <RynEngine/AreaTree/PageAreas.h>
 
 #include "Columns/ColumnAreas.h"
 

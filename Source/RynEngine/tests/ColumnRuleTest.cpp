@@ -3,7 +3,7 @@
 #include "FlowBreakingSupport.h"
 
 #include <RynEngine/Columns/ColumnReferenceAreas.h>
-#include <RynEngine/Pagination/PageAreas.h>
+#include <RynEngine/AreaTree/PageAreas.h>
 
 #include <gtest/gtest.h>
 

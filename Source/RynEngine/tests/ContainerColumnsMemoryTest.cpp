@@ -10,7 +10,8 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/Formatter/Formatter.h>
-#include <RynEngine/Pagination/PageAreas.h>
+#include <RynEngine/AreaTree/PageAreas.h>
+#include <RynEngine/Columns/ColumnReferenceAreas.h>
 
 #include <gtest/gtest.h>
 

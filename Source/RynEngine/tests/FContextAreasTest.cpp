@@ -7,7 +7,7 @@
 #include <RynEngine/Formatter/RyIdAreaMap.h>
 #include <RynEngine/LineLayout/LineArea.h>
 #include <RynEngine/LineLayout/TextArea.h>
-#include <RynEngine/Pagination/PageAreas.h>
+#include <RynEngine/AreaTree/PageAreas.h>
 #include <RynEngine/Properties/FPEvaluator.h>
 
 #include <KwCommon/KwNameEnum.h>

@@ -13,7 +13,7 @@
 #include <RynEngine/LineLayout/LineArea.h>
 #include <RynEngine/LineLayout/LineQueries.h>
 #include <RynEngine/LineLayout/TextArea.h>
-#include <RynEngine/Pagination/PageAreas.h>
+#include <RynEngine/AreaTree/PageAreas.h>
 
 #include <gtest/gtest.h>
 

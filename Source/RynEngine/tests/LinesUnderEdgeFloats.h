@@ -11,7 +11,7 @@
 
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/Columns/ColumnReferenceAreas.h>
-#include <RynEngine/Pagination/PageAreas.h>
+#include <RynEngine/AreaTree/PageAreas.h>
 
 #include "Floats/FloatReferenceAreas.h"
 #include "Footnotes/NoteAreas.h"

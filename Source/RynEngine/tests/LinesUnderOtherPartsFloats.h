@@ -12,7 +12,7 @@
 
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/Columns/ColumnReferenceAreas.h>
-#include <RynEngine/Pagination/PageAreas.h>
+#include <RynEngine/AreaTree/PageAreas.h>
 
 #include "Floats/FloatReferenceAreas.h"
 

@@ -16,7 +16,7 @@
 #include <RynEngine/LineLayout/LineArea.h>
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Markers/FOMarker.h>
-#include <RynEngine/Pagination/PageAreas.h>
+#include <RynEngine/AreaTree/PageAreas.h>
 
 #include <KwCommon/KwError.h>
 #include <KwCommon/KwNameEnum.h>

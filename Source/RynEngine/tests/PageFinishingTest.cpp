@@ -5,7 +5,7 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
-#include <RynEngine/Pagination/PageAreas.h>
+#include <RynEngine/AreaTree/PageAreas.h>
 #include "Columns/ColumnAreas.h"
 #include "FOTree/FOPageSequence.h"
 

@@ -6,7 +6,7 @@
 #include <RynEngine/AreaTree/AreaDiscard.h>
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/LineLayout/TextArea.h>
-#include <RynEngine/Pagination/PageAreas.h>
+#include <RynEngine/AreaTree/PageAreas.h>
 
 #include <gtest/gtest.h>
 

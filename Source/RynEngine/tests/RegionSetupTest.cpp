@@ -4,7 +4,7 @@
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include <RynEngine/FOTree/FORegionElements.h>
-#include <RynEngine/Pagination/PageAreas.h>
+#include <RynEngine/AreaTree/PageAreas.h>
 #include "FOTree/FOPageSequence.h"
 
 #include <KwCommon/KwNameEnum.h>

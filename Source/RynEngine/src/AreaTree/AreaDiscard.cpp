@@ -5,7 +5,7 @@
 #include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/Formatter.h>
-#include <RynEngine/Pagination/PageAreas.h>
+#include <RynEngine/AreaTree/PageAreas.h>
 #include <RynEngine/Tables/TableAreas.h>
 
 #include "Floats/FloatReferenceAreas.h"

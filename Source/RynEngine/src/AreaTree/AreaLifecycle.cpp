@@ -8,7 +8,7 @@
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Markers/FOMarker.h>
-#include <RynEngine/Pagination/PageAreas.h>
+#include <RynEngine/AreaTree/PageAreas.h>
 #include <RynEngine/Tables/TableAreas.h>
 
 #include "Floats/FloatReferenceAreas.h"

@@ -1,7 +1,7 @@
 // The viewport of a fixed-position box: its positions are measured against
 // the page region rather than the parent area.
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/Pagination/PageAreas.h>
+#include <RynEngine/AreaTree/PageAreas.h>
 
 namespace RynEngine {
 

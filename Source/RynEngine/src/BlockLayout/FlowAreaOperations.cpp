@@ -4,7 +4,7 @@
 #include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include <RynEngine/Floats/FlowShape.h>
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/Pagination/PageAreas.h>
+#include <RynEngine/AreaTree/PageAreas.h>
 #include <RynEngine/Tables/TableAreas.h>
 
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>

@@ -9,7 +9,7 @@
 #include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/Pagination/PageAreas.h>
+#include <RynEngine/AreaTree/PageAreas.h>
 #include <RynEngine/Properties/RyCompoundRect.h>
 
 #include "BlockLayout/AfterEdge.h"

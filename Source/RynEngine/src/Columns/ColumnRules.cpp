@@ -9,7 +9,7 @@
 #include "RevisionBars/RevisionBarArea.h"
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
 #include <RynEngine/Columns/ColumnReferenceAreas.h>
-#include <RynEngine/Pagination/PageAreas.h>
+#include <RynEngine/AreaTree/PageAreas.h>
 
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/Properties/RyCompoundRect.h>

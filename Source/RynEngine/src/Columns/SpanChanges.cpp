@@ -16,7 +16,7 @@
 #include <RynEngine/Floats/SideFloat.h>
 #include <RynEngine/FOTree/FORegionElements.h>
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/Pagination/PageAreas.h>
+#include <RynEngine/AreaTree/PageAreas.h>
 
 #include "BlockLayout/BreakServices.h"
 #include "Columns/RowEndFloats.h"

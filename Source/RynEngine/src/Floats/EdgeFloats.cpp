@@ -16,7 +16,7 @@
 #include <RynEngine/Floats/SideFloat.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/Pagination/PageAreas.h>
+#include <RynEngine/AreaTree/PageAreas.h>
 
 #include "Floats/AxisSpan.h"
 #include "Floats/FloatAnchorBlock.h"

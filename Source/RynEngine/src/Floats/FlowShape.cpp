@@ -11,7 +11,7 @@
 #include <RynEngine/Floats/FloatPlacement.h>
 #include <RynEngine/Floats/SideFloat.h>
 #include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/Pagination/PageAreas.h>
+#include <RynEngine/AreaTree/PageAreas.h>
 
 #include "BlockLayout/AfterEdge.h"
 #include "Floats/AxisSpan.h"

@@ -5,7 +5,8 @@
 
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/Floats/FloatAreas.h>
-#include <RynEngine/Pagination/PageAreas.h>
+#include <RynEngine/AreaTree/PageAreas.h>
+#include <RynEngine/Columns/ColumnReferenceAreas.h>
 
 #include "Floats/FloatReferenceAreas.h"
 

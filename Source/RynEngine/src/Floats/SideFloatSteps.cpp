@@ -15,7 +15,7 @@
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/FContextSaver.h>
 #include <RynEngine/LineLayout/LineArea.h>
-#include <RynEngine/Pagination/PageAreas.h>
+#include <RynEngine/AreaTree/PageAreas.h>
 
 #include <KwCommon/KwNameEnum.h>
 

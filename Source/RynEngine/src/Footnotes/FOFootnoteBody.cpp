@@ -11,7 +11,7 @@
 #include <RynEngine/Footnotes/FOFootnote.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/LineLayout/LineArea.h>
-#include <RynEngine/Pagination/PageAreas.h>
+#include <RynEngine/AreaTree/PageAreas.h>
 #include "Footnotes/NoteAreas.h"
 #include "FOTree/FOPageSequence.h"
 

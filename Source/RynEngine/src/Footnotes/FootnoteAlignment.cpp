@@ -4,7 +4,8 @@
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/Footnotes/FOFootnote.h>
 #include <RynEngine/Footnotes/FOFootnoteBody.h>
-#include <RynEngine/Pagination/PageAreas.h>
+#include <RynEngine/AreaTree/PageAreas.h>
+#include <RynEngine/Columns/ColumnReferenceAreas.h>
 
 #include "Footnotes/FootnoteColumns.h"
 #include "Footnotes/FootnoteRegionBox.h"

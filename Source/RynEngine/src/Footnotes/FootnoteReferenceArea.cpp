@@ -3,7 +3,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/BlockLayout/NormalAreaWalker.h>
-#include <RynEngine/Pagination/PageAreas.h>
+#include <RynEngine/AreaTree/PageAreas.h>
 #include "Footnotes/NoteAreas.h"
 #include "FOTree/FOPageSequence.h"
 

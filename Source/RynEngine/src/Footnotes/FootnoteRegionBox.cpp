@@ -6,7 +6,7 @@
 #include <RynEngine/FOTree/FObject.h>
 #include "Footnotes/NoteAreas.h"
 #include "FOTree/FOPageSequence.h"
-#include <RynEngine/Pagination/PageAreas.h>
+#include <RynEngine/AreaTree/PageAreas.h>
 #include <RynEngine/Properties/RySide.h>
 
 #include "Footnotes/FootnoteColumns.h"

@@ -8,7 +8,7 @@
 #include "FOTree/FOPageSequence.h"
 #include <RynEngine/FOTree/FORegionElements.h>
 #include <RynEngine/Formatter/FContextSaver.h>
-#include <RynEngine/Pagination/PageAreas.h>
+#include <RynEngine/AreaTree/PageAreas.h>
 
 #include "Footnotes/FootnoteColumns.h"
 #include "Footnotes/FootnoteRegionBox.h"

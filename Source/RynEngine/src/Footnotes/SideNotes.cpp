@@ -10,7 +10,7 @@
 #include <RynEngine/Formatter/FContext.h>
 #include "Footnotes/NoteAreas.h"
 #include "FOTree/FOPageSequence.h"
-#include <RynEngine/Pagination/PageAreas.h>
+#include <RynEngine/AreaTree/PageAreas.h>
 #include <RynEngine/Properties/RySpace.h>
 
 #include "Footnotes/FootnoteDuplicates.h"

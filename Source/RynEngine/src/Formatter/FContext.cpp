@@ -13,7 +13,7 @@
 #include <RynEngine/Index/IndexKeyRegistry.h>
 #include <RynEngine/LineLayout/LineArea.h>
 #include <RynEngine/LineLayout/TextArea.h>
-#include <RynEngine/Pagination/PageAreas.h>
+#include <RynEngine/AreaTree/PageAreas.h>
 #include "Floats/FloatReferenceAreas.h"
 #include "FOTree/FOPageSequence.h"
 

@@ -11,7 +11,7 @@
 #include <RynEngine/Index/IndexKeyRegistry.h>
 #include <RynEngine/LineLayout/LineArea.h>
 #include <RynEngine/LineLayout/TextArea.h>
-#include <RynEngine/Pagination/PageAreas.h>
+#include <RynEngine/AreaTree/PageAreas.h>
 
 #include <KwCommon/KwNameEnum.h>
 

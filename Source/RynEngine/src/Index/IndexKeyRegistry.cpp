@@ -7,7 +7,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include "Index/FOIndexElements.h"
 #include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/Pagination/PageAreas.h>
+#include <RynEngine/AreaTree/PageAreas.h>
 
 #include <KwCommon/KwNameEnum.h>
 

@@ -11,7 +11,7 @@
 #include <RynEngine/Formatter/RyIdAreaMap.h>
 #include <RynEngine/LineLayout/LineArea.h>
 #include <RynEngine/Markers/PageNumberElements.h>
-#include <RynEngine/Pagination/PageAreas.h>
+#include <RynEngine/AreaTree/PageAreas.h>
 
 #include <KwCommon/KwLock.h>
 #include <KwCommon/KwNameEnum.h>

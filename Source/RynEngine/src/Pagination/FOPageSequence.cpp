@@ -11,7 +11,7 @@
 #include <RynEngine/LineLayout/LineArea.h>
 #include <RynEngine/Markers/FOMarker.h>
 #include <RynEngine/Formatter/Formatter.h>
-#include <RynEngine/Pagination/PageAreas.h>
+#include <RynEngine/AreaTree/PageAreas.h>
 #include <RynEngine/Settings/RySettings.h>
 
 #include <set>

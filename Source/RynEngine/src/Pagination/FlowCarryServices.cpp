@@ -7,7 +7,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Columns/ColumnReferenceAreas.h>
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/Pagination/PageAreas.h>
+#include <RynEngine/AreaTree/PageAreas.h>
 
 #include "BlockLayout/BreakServices.h"
 #include "BlockLayout/FlowBreakSupport.h"

@@ -8,7 +8,8 @@
 #include <RynEngine/FOTree/FORegionElements.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/FContextSaver.h>
-#include <RynEngine/Pagination/PageAreas.h>
+#include <RynEngine/AreaTree/PageAreas.h>
+#include <RynEngine/Columns/ColumnReferenceAreas.h>
 
 #include "Footnotes/FootnoteAlignment.h"
 #include "Footnotes/FootnoteRenumbering.h"

@@ -1,6 +1,6 @@
 // The page and region viewports' own fields and the page viewport's numbers,
 // format and volume traits.
-#include <RynEngine/Pagination/PageAreas.h>
+#include <RynEngine/AreaTree/PageAreas.h>
 
 #include <RynEngine/FOTree/FObject.h>
 

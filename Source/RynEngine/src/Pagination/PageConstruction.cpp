@@ -10,7 +10,7 @@
 #include <RynEngine/FOTree/FORegionElements.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Markers/FOMarker.h>
-#include <RynEngine/Pagination/PageAreas.h>
+#include <RynEngine/AreaTree/PageAreas.h>
 
 #include "Footnotes/SideNotes.h"
 #include "Columns/PageAreaWalk.h"

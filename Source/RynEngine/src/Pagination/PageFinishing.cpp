@@ -15,7 +15,7 @@
 #include <RynEngine/Floats/FloatAreas.h>
 #include <RynEngine/FOTree/FORegionElements.h>
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/Pagination/PageAreas.h>
+#include <RynEngine/AreaTree/PageAreas.h>
 
 #include "BlockLayout/AnchorFloatReach.h"
 #include "BlockLayout/FlowAreaFields.h"

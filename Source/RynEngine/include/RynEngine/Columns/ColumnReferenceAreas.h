@@ -108,4 +108,13 @@ private:
     int32_t span_ = INT_MAX;
 };
 
+class RYNENGINE_API MainReferenceArea : public MultiColumnReferenceArea {
+    RY_AREA(MainReferenceArea, MultiColumnReferenceArea)
+    RyLengthRange getContentAmount() const override;
+    // The largest content amount of the columns of the last set (each with
+    // its before position added), of those numbered up to last (all for
+    // -1).
+    RyLengthRange getTallestColumnAmount(int32_t last) const;
+};
+
 } // namespace RynEngine

@@ -5,7 +5,6 @@
 // and the viewport of fixed boxes.
 
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
 
 #include <atomic>
 #include <vector>
@@ -136,15 +135,6 @@ class RYNENGINE_API PageRegionReferenceArea : public RegionReferenceArea {
 
 class RYNENGINE_API MarginRegionReferenceArea : public RegionReferenceArea {
     RY_AREA(MarginRegionReferenceArea, RegionReferenceArea)
-};
-
-class RYNENGINE_API MainReferenceArea : public MultiColumnReferenceArea {
-    RY_AREA(MainReferenceArea, MultiColumnReferenceArea)
-    RyLengthRange getContentAmount() const override;
-    // The largest content amount of the columns of the last set (each with
-    // its before position added), of those numbered up to last (all for
-    // -1).
-    RyLengthRange getTallestColumnAmount(int32_t last) const;
 };
 
 } // namespace RynEngine
