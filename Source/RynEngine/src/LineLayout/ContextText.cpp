@@ -13,7 +13,7 @@
 #include <RynEngine/Settings/RySettings.h>
 
 #include "Formatter/Reflower.h"
-#include "GlyphReports.h"
+#include "Formatter/GlyphReports.h"
 
 #include <RynCommon/RyChar.h>
 #include <RynCommon/RyLang.h>
