@@ -3,18 +3,16 @@
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include "Columns/SpanChanges.h"
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/EngineState.h>
 #include <RynEngine/Formatter/RyIdAreaMap.h>
 #include <RynEngine/Index/IndexKeyRegistry.h>
-#include "FOTree/FOPageSequence.h"
 
 #include <RynText/RyBidiManager.h>
 #include <RynText/RyTextSplitter.h>
 
-#include "Columns/MultiColumnManager.h"
+#include "Formatter/FContextSupport.h"
 
 #include <algorithm>
 #include <climits>
@@ -28,17 +26,7 @@ FObject* asFO(KwNode* n)
     return n && n->isFO() ? static_cast<FObject*>(n) : nullptr;
 }
 
-// The area itself when the predicate holds, else its nearest ancestor area
-// for which it holds.
-template <class Pred> Area* selfOrAncestor(Area* a, Pred pred)
-{
-    for (KwNode* n = a; n && n->isArea(); n = n->getParentNode()) {
-        Area* area = static_cast<Area*>(n);
-        if (pred(area))
-            return area;
-    }
-    return nullptr;
-}
+using FContextSupport::selfOrAncestor;
 
 } // namespace
 
@@ -371,25 +359,6 @@ bool FContext::isInNumberContent() const
     return false;
 }
 
-void FContext::prepareSpanBlock(FObject* block)
-{
-    if (!block || block->isCSS())
-        return;
-    // Columns of a block container switch between rows and spanning parts
-    // through their own manager.
-    Area* multi = getCurrentMultiColumnReferenceArea();
-    if (multi && !kw_cast<MainReferenceArea>(multi)) {
-        if (auto* columns = kw_cast<MultiColumnReferenceArea>(multi))
-            if (auto* manager = kw_cast<MultiColumnManager>(columns->getMultiColumnManager())) {
-                manager->serve(columns);
-                manager->beginBlock(block);
-            }
-        return;
-    }
-    if (auto* sequence = kw_cast<FOPageSequence>(pageSequence_))
-        Columns::checkSpanChange(*sequence, block);
-}
-
 // --- Accessors ---------------------------------------------------------------
 
 void FContext::setCurrentArea(Area* area)
@@ -436,12 +405,6 @@ Area* FContext::getCurrentPageRegionReferenceArea() const
 {
     return selfOrAncestor(
         currentArea_.get(), [](Area* a) { return kw_cast<PageRegionReferenceArea>(a); });
-}
-
-Area* FContext::getCurrentMultiColumnReferenceArea() const
-{
-    return selfOrAncestor(
-        currentArea_.get(), [](Area* a) { return kw_cast<MultiColumnReferenceArea>(a); });
 }
 
 RootManager* FContext::getRootManager() const
