@@ -19,10 +19,6 @@ namespace RynEngine {
 
 namespace {
 
-// The close of a block pauses between lines only while its open line holds
-// more than this many lines' width: a paragraph over pages.
-constexpr float kPauseBlockCloseFromLines = 8.0f;
-
 bool isInlineBlockName(KwName n)
 {
     return n == KwName(KN_GraphicViewportArea) || n == KwName(KN_InlineViewportArea)
@@ -273,21 +269,6 @@ bool FContext::endLineNested()
     const bool broke = endLine(false);
     noPageBreak_ = saved;
     return broke;
-}
-
-bool FContext::mayPauseBlockClose(const FObject* block) const
-{
-    if (!pageStep_ || stepDepth_ != 1 || !block || block->getFOName() != KwName(KN_block) || trialPass_
-        || reLayout_ || noPageBreak_ || openSavers_ > 0 || recordReferenceAreas_ || recordReferenceAreas2_
-        || treeIterator_.getCurrentNode() != block || !treeIterator_.atPostVisit() || isInNumberContent()
-        || !currentLineArea_)
-        return false;
-    const Area* reference = getCurrentReferenceArea();
-    if (!reference || !reference->isFlowReferenceArea())
-        return false;
-    const KwLength measure = currentLineArea_->getIPDim();
-    const KwLength content = currentLineArea_->getContentAmount().getOptimum();
-    return !measure.isAuto() && !content.isAuto() && measure * kPauseBlockCloseFromLines < content;
 }
 
 void FContext::closeLine()

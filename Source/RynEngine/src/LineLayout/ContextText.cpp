@@ -14,8 +14,8 @@
 #include <RynEngine/Settings/RyHyphenation.h>
 #include <RynEngine/Settings/RySettings.h>
 
-#include "Formatter/Reflower.h"
-#include "GlyphReports.h"
+#include "Formatter/PausedText.h"
+#include "Formatter/GlyphReports.h"
 
 #include <RynCommon/RyChar.h>
 #include <RynCommon/RyLang.h>
@@ -159,44 +159,6 @@ void reportGlyph(RynFont::RyFont* font, int32_t code, const FObject* object, boo
     single.first = code;
     formatter->issueError(KwError(errorCode, GlyphReports::Collector::message(cause, single),
         source, line, column));
-}
-
-// The state of a text's runs between two steps: what formatTextRuns keeps
-// from one run to the next.
-struct FContext::PausedText {
-    FObject* object = nullptr;
-    UnicodeString input;
-    KwPtr<RynText::RyTextSplitter> splitter;
-    int32_t count = 0;
-    KwPtr<TextArea> previous;
-    bool afterHardBreak = false;
-    bool previousAfterHardBreak = false;
-    int32_t nextLimit = 0;
-};
-
-bool FContext::mayPauseText(const FObject* object) const
-{
-    if (!pageStep_ || stepDepth_ != 1 || !object || !object->isText() || trialPass_ || reLayout_
-        || noPageBreak_ || openSavers_ > 0 || recordReferenceAreas_ || recordReferenceAreas2_
-        || treeIterator_.getCurrentNode() != object || treeIterator_.atPostVisit()
-        || isInNumberContent())
-        return false;
-    const Area* reference = getCurrentReferenceArea();
-    return reference && reference->isFlowReferenceArea();
-}
-
-FObject* FContext::goOnWithPausedText()
-{
-    std::shared_ptr<PausedText> paused = std::move(pausedText_);
-    FObject* node = paused->object;
-    try {
-        formatTextRuns(paused->input, node, paused.get());
-        return node;
-    } catch (FObject* thrown) {
-        return thrown;
-    } catch (Reflower reflower) {
-        return replayThrown(reflower);
-    }
 }
 
 int32_t FContext::formatText(const UnicodeString& input, FObject* object)
