@@ -8,7 +8,7 @@
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/Formatter.h>
-#include <RynEngine/Properties/FPEvaluator.h>
+#include "Properties/FPEvaluator.h"
 
 #include <KwCommon/KwError.h>
 #include <KwCommon/KwNameScope.h>

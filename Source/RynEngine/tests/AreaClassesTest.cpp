@@ -2,7 +2,7 @@
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/AreaTree/PageAreas.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include "Columns/ColumnReferenceAreas.h"
 #include <RynEngine/Tables/TableAreas.h>
 
 #include <TestText.h>

@@ -1,6 +1,6 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
-#include <RynEngine/AreaTree/RootManager.h>
+#include "AreaTree/RootManager.h"
 #include <RynEngine/Settings/FormatterSettings.h>
 
 #include <KwCommon/KwNamedValueMap.h>

@@ -3,8 +3,8 @@
 // that run against the line's direction.
 #include "BidiTestSupport.h"
 
-#include <RynEngine/Bidi/Bidi.h>
-#include <RynEngine/LineLayout/LineArea.h>
+#include "Bidi/Bidi.h"
+#include "LineLayout/LineArea.h"
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Properties/RySide.h>
 

@@ -5,7 +5,7 @@
 
 #include <AreaTreeGolden.h>
 
-#include <RynEngine/Bidi/Bidi.h>
+#include "Bidi/Bidi.h"
 #include <RynEngine/FOTree/TextFO.h>
 
 #include <RynText/RyBidiManager.h>

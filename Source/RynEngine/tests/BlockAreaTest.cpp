@@ -3,7 +3,7 @@
 // a block removes when it opens; stacking of blocks into a flow.
 #include "StackingTestSupport.h"
 
-#include <RynEngine/FOTree/FOBlockElements.h>
+#include "FOTree/FOBlockElements.h"
 #include <RynEngine/AreaTree/PageAreas.h>
 
 #include <cmath>

@@ -3,10 +3,10 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include "Columns/ColumnReferenceAreas.h"
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/LineLayout/TextArea.h>
-#include <RynEngine/Markers/PageNumberElements.h>
+#include "Markers/PageNumberElements.h"
 #include "Floats/FloatReferenceAreas.h"
 #include "Footnotes/NoteAreas.h"
 #include "FOTree/FOPageSequence.h"

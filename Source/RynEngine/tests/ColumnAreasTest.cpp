@@ -3,7 +3,7 @@
 // boundaries, on hand-built area trees.
 #include "StackingTestSupport.h"
 
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include "Columns/ColumnReferenceAreas.h"
 #include <RynEngine/AreaTree/PageAreas.h>
 
 #include "Columns/ColumnAreas.h"

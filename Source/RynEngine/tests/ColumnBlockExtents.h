@@ -9,7 +9,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include "Columns/ColumnReferenceAreas.h"
 #include "Columns/ColumnAreas.h"
 
 #include <KwCommon/KwNode.h>

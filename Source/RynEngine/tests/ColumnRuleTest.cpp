@@ -2,7 +2,7 @@
 // get one, how long they are and where they stand.
 #include "FlowBreakingSupport.h"
 
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include "Columns/ColumnReferenceAreas.h"
 #include <RynEngine/AreaTree/PageAreas.h>
 
 #include <gtest/gtest.h>

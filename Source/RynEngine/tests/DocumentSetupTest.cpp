@@ -7,12 +7,12 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
-#include <RynEngine/FOTree/FOCharacter.h>
+#include "FOTree/FOCharacter.h"
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/Settings/FormatterSettings.h>
 #include <RynEngine/Settings/PDFSettings.h>
-#include <RynEngine/Settings/RyHyphenation.h>
+#include "Settings/RyHyphenation.h"
 #include <RynEngine/Settings/RySettings.h>
 
 #include <RynCommon/RyLang.h>

@@ -3,7 +3,7 @@
 #include "FOTestSupport.h"
 
 #include <RynEngine/Formatter/Formatter.h>
-#include <RynEngine/Properties/FPEvaluator.h>
+#include "Properties/FPEvaluator.h"
 #include <RynEngine/Settings/RySettings.h>
 
 #include <KwCommon/KwLength.h>

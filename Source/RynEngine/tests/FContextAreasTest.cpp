@@ -4,11 +4,11 @@
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/Formatter/RyIdAreaMap.h>
-#include <RynEngine/LineLayout/LineArea.h>
+#include "Formatter/RyIdAreaMap.h"
+#include "LineLayout/LineArea.h"
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/AreaTree/PageAreas.h>
-#include <RynEngine/Properties/FPEvaluator.h>
+#include "Properties/FPEvaluator.h"
 
 #include <KwCommon/KwNameEnum.h>
 

@@ -4,9 +4,9 @@
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/Formatter/FContextSaver.h>
+#include "Formatter/FContextSaver.h"
 #include <RynEngine/Formatter/Formatter.h>
-#include <RynEngine/Formatter/RyIdAreaMap.h>
+#include "Formatter/RyIdAreaMap.h"
 
 #include <RynText/RyBidiManager.h>
 #include <RynText/RyTextSplitter.h>

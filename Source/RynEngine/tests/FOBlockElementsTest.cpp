@@ -2,7 +2,7 @@
 // that stands for them, and their predicates.
 #include "FOTestSupport.h"
 
-#include <RynEngine/FOTree/FOBlockElements.h>
+#include "FOTree/FOBlockElements.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/AreaTree/AreaTree.h>
-#include <RynEngine/FOTree/FOWrapperElements.h>
+#include "FOTree/FOWrapperElements.h"
 #include <RynEngine/Formatter/Formatter.h>
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "FOTestSupport.h"
 #include "TestText.h"
 
-#include <RynEngine/FOTree/KWRObject.h>
+#include "FOTree/KWRObject.h"
 #include <RynEngine/FOTree/TextFO.h>
 
 #include <gtest/gtest.h>

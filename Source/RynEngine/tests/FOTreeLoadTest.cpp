@@ -1,5 +1,5 @@
 #include <RynEngine/FOTree/FOFrameElements.h>
-#include <RynEngine/FOTree/FOPlaceholders.h>
+#include "FOTree/FOPlaceholders.h"
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/TextFO.h>
 
@@ -23,7 +23,7 @@ Expected expectedClasses()
     Expected m;
 #define FO_ELEMENT(cls, name, id, inl, built) m[{ KN_ns_xslfo, name }] = { #cls, id };
 #define KWR_ELEMENT(cls, name, id, inl) m[{ KN_ns_extension, name }] = { #cls, id };
-#include <RynEngine/FOTree/FOElementTable.def>
+#include "FOTree/FOElementTable.def"
     return m;
 }
 

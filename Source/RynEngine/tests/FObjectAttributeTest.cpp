@@ -1,7 +1,7 @@
 #include "FOTestSupport.h"
 #include "TestText.h"
 
-#include <RynEngine/FOTree/FOPlaceholders.h>
+#include "FOTree/FOPlaceholders.h"
 #include <RynEngine/Settings/RySettings.h>
 
 #include <KwCommon/KwLength.h>

@@ -1,6 +1,6 @@
 #include "FOTestSupport.h"
 
-#include <RynEngine/FOTree/FOPlaceholders.h>
+#include "FOTree/FOPlaceholders.h"
 
 #include <KwCommon/KwLength.h>
 

@@ -3,7 +3,7 @@
 #include "FOTestSupport.h"
 #include "TestText.h"
 
-#include <RynEngine/Floats/FOFloat.h>
+#include "Floats/FOFloat.h"
 #include "FOTree/UnbuiltFeatures.h"
 
 #include <KwCommon/KwError.h>

@@ -3,7 +3,7 @@
 #include "AreaTreeText.h"
 #include "FlowBreakingSupport.h"
 
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include "Columns/ColumnReferenceAreas.h"
 #include <RynEngine/LineLayout/TextArea.h>
 
 #include "Floats/AnchorAreas.h"

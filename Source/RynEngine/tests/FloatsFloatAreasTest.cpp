@@ -1,7 +1,7 @@
 // Which reference area a float goes to, and where its area is put.
 #include "FloatsTestSupport.h"
 
-#include <RynEngine/Floats/FloatAreas.h>
+#include "Floats/FloatAreas.h"
 
 #include <gtest/gtest.h>
 

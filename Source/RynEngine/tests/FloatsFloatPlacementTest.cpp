@@ -2,7 +2,7 @@
 // each page, margins, distances, offsets and minimum wraps.
 #include "FOTestSupport.h"
 
-#include <RynEngine/Floats/FloatPlacement.h>
+#include "Floats/FloatPlacement.h"
 #include <RynEngine/FOTree/FObject.h>
 
 #include <KwCommon/KwNameEnum.h>

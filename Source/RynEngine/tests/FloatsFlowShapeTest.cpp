@@ -4,12 +4,12 @@
 #include "FOTestSupport.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/AreaTree/AreaDiscard.h>
+#include "AreaTree/AreaDiscard.h"
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/Floats/FloatAreas.h>
-#include <RynEngine/Floats/FlowShape.h>
-#include <RynEngine/Floats/SideFloat.h>
+#include "Floats/FloatAreas.h"
+#include "Floats/FlowShape.h"
+#include "Floats/SideFloat.h"
 
 #include "BlockLayout/BreakServices.h"
 

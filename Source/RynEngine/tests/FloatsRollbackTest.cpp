@@ -4,8 +4,8 @@
 #include "AreaWords.h"
 #include "TablesTestSupport.h"
 
-#include <RynEngine/Floats/FloatAreas.h>
-#include <RynEngine/Floats/SideFloat.h>
+#include "Floats/FloatAreas.h"
+#include "Floats/SideFloat.h"
 #include <RynEngine/LineLayout/TextArea.h>
 
 #include "Floats/FloatReferenceAreas.h"

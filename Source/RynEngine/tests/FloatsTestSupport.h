@@ -5,7 +5,7 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
-#include <RynEngine/Floats/SideFloat.h>
+#include "Floats/SideFloat.h"
 #include <RynEngine/Formatter/Formatter.h>
 
 #include "Floats/FloatReferenceAreas.h"

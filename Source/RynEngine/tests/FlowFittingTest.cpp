@@ -3,7 +3,7 @@
 #include "TablesTestSupport.h"
 
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/LineLayout/LineArea.h>
+#include "LineLayout/LineArea.h"
 
 #include <gtest/gtest.h>
 

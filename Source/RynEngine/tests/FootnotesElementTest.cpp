@@ -3,7 +3,7 @@
 #include "FOTestSupport.h"
 #include "TestText.h"
 
-#include <RynEngine/Footnotes/FOFootnote.h>
+#include "Footnotes/FOFootnote.h"
 
 #include <KwCommon/KwError.h>
 

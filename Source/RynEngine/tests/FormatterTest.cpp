@@ -1,10 +1,10 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/FOTree/FOTree.h>
-#include <RynEngine/Formatter/EngineState.h>
+#include "Formatter/EngineState.h"
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/Settings/FormatterSettings.h>
-#include <RynEngine/Settings/MathMLSettings.h>
+#include "Settings/MathMLSettings.h"
 #include <RynEngine/Settings/OutputSettings.h>
 #include <RynEngine/Settings/PDFSettings.h>
 #include <RynEngine/Settings/RySettings.h>

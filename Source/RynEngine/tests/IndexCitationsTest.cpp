@@ -7,7 +7,7 @@
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/Formatter/Formatter.h>
-#include <RynEngine/Index/IndexCitations.h>
+#include "Index/IndexCitations.h"
 #include <RynEngine/LineLayout/TextArea.h>
 
 #include <KwCommon/KwError.h>

@@ -3,8 +3,8 @@
 
 #include "TextTestSupport.h"
 
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
-#include <RynEngine/BlockLayout/RyKeep.h>
+#include "BlockLayout/NormalAreaWalker.h"
+#include "BlockLayout/RyKeep.h"
 #include <RynEngine/LineLayout/TextArea.h>
 
 #include <gtest/gtest.h>

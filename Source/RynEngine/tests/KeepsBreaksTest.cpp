@@ -1,6 +1,6 @@
 #include "StackingTestSupport.h"
 
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include "Columns/ColumnReferenceAreas.h"
 #include <RynEngine/FOTree/FObject.h>
 
 #include <climits>

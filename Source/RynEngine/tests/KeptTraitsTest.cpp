@@ -11,7 +11,7 @@
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/AreaTree/PageAreas.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include "Columns/ColumnReferenceAreas.h"
 
 #include <KwCommon/KwNameEnum.h>
 

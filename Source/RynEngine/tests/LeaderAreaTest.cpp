@@ -10,7 +10,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/Formatter/Formatter.h>
-#include <RynEngine/LineLayout/LeaderArea.h>
+#include "LineLayout/LeaderArea.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
-#include <RynEngine/LineLayout/BaselineAlignment.h>
-#include <RynEngine/LineLayout/LineArea.h>
-#include <RynEngine/LineLayout/LineQueries.h>
+#include "LineLayout/BaselineAlignment.h"
+#include "LineLayout/LineArea.h"
+#include "LineLayout/LineQueries.h"
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/AreaTree/PageAreas.h>
 

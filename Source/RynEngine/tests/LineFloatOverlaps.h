@@ -8,7 +8,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/Floats/SideFloat.h>
+#include "Floats/SideFloat.h"
 
 #include "Floats/FloatReferenceAreas.h"
 

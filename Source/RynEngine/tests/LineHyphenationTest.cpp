@@ -3,7 +3,7 @@
 // counts, the worth rule (no hyphenation when the plain break needs at most
 // half of its stretch), a part that fits only by shrinking, and the points
 // that did not fit coming back as soft hyphens.
-#include <RynEngine/LineLayout/LineTextBreak.h>
+#include "LineLayout/LineTextBreak.h"
 
 #include <gtest/gtest.h>
 

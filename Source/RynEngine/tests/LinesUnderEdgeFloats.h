@@ -10,7 +10,7 @@
 #include "LineFloatOverlaps.h"
 
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include "Columns/ColumnReferenceAreas.h"
 #include <RynEngine/AreaTree/PageAreas.h>
 
 #include "Floats/FloatReferenceAreas.h"

@@ -11,7 +11,7 @@
 #include "LinesUnderEdgeFloats.h"
 
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include "Columns/ColumnReferenceAreas.h"
 #include <RynEngine/AreaTree/PageAreas.h>
 
 #include "Floats/FloatReferenceAreas.h"

@@ -7,7 +7,7 @@
 #include <LayoutFonts.h>
 
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/Lists/FOListElements.h>
+#include "Lists/FOListElements.h"
 
 #include "Lists/ListAreas.h"
 

@@ -13,9 +13,9 @@
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/Formatter/Formatter.h>
-#include <RynEngine/LineLayout/LineArea.h>
+#include "LineLayout/LineArea.h"
 #include <RynEngine/LineLayout/TextArea.h>
-#include <RynEngine/Markers/FOMarker.h>
+#include "Markers/FOMarker.h"
 #include <RynEngine/AreaTree/PageAreas.h>
 
 #include <KwCommon/KwError.h>

@@ -10,9 +10,9 @@
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/Formatter.h>
-#include <RynEngine/LineLayout/LineArea.h>
+#include "LineLayout/LineArea.h"
 #include <RynEngine/LineLayout/TextArea.h>
-#include <RynEngine/Markers/PageNumberElements.h>
+#include "Markers/PageNumberElements.h"
 
 #include <KwCommon/KwError.h>
 #include <KwCommon/KwNameEnum.h>

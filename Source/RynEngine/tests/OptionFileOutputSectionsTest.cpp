@@ -2,7 +2,7 @@
 // files: each case is read from file text, checked through the accessors,
 // and written back through saveSettings.
 
-#include <RynEngine/Settings/MathMLSettings.h>
+#include "Settings/MathMLSettings.h"
 #include <RynEngine/Settings/OutputSettings.h>
 #include <RynEngine/Settings/RySettings.h>
 

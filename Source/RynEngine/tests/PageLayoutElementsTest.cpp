@@ -1,6 +1,6 @@
 #include "PaginationTestSupport.h"
 
-#include <RynEngine/FOTree/FORegionElements.h>
+#include "FOTree/FORegionElements.h"
 
 #include <KwCommon/KwNameEnum.h>
 

@@ -3,7 +3,7 @@
 #include "PaginationTestSupport.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/AreaTree/AreaDiscard.h>
+#include "AreaTree/AreaDiscard.h"
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/AreaTree/PageAreas.h>

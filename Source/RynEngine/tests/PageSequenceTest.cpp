@@ -1,8 +1,8 @@
 #include "PaginationTestSupport.h"
 
-#include <RynEngine/FOTree/FOPlaceholders.h>
-#include <RynEngine/FOTree/FORegionElements.h>
-#include <RynEngine/FOTree/FOTitle.h>
+#include "FOTree/FOPlaceholders.h"
+#include "FOTree/FORegionElements.h"
+#include "FOTree/FOTitle.h"
 #include "FOTree/FOPageSequence.h"
 
 #include <KwCommon/KwNameEnum.h>

@@ -1,6 +1,6 @@
 #include "RefineTestSupport.h"
 
-#include <RynEngine/Properties/PropertyRefiner.h>
+#include "Properties/PropertyRefiner.h"
 #include <RynEngine/Settings/RySettings.h>
 
 #include <KwCommon/KwLength.h>

@@ -2,8 +2,8 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
-#include <RynEngine/FOTree/FORegionElements.h>
+#include "Columns/ColumnReferenceAreas.h"
+#include "FOTree/FORegionElements.h"
 #include <RynEngine/AreaTree/PageAreas.h>
 #include "FOTree/FOPageSequence.h"
 

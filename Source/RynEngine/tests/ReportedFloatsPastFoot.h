@@ -15,7 +15,7 @@
 #include "LinesUnderEdgeFloats.h"
 
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include "Columns/ColumnReferenceAreas.h"
 
 #include <algorithm>
 #include <cstdio>

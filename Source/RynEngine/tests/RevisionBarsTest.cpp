@@ -13,9 +13,9 @@
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/Formatter/Formatter.h>
-#include <RynEngine/LineLayout/LineArea.h>
+#include "LineLayout/LineArea.h"
 #include <RynEngine/LineLayout/TextArea.h>
-#include <RynEngine/RevisionBars/RevisionBars.h>
+#include "RevisionBars/RevisionBars.h"
 
 #include "RevisionBars/RevisionBarArea.h"
 

@@ -2,7 +2,7 @@
 // separations.
 #include "EvalTestSupport.h"
 
-#include <RynEngine/Properties/RyPantone.h>
+#include "Properties/RyPantone.h"
 
 #include <KwCommon/KwColor.h>
 

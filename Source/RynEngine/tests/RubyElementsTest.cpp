@@ -4,9 +4,9 @@
 #include "FlowBreakingSupport.h"
 
 #include <RynEngine/Forms/FormAreas.h>
-#include <RynEngine/LineLayout/LineArea.h>
+#include "LineLayout/LineArea.h"
 #include <RynEngine/LineLayout/TextArea.h>
-#include <RynEngine/Ruby/RubyLayout.h>
+#include "Ruby/RubyLayout.h"
 #include <RynEngine/Settings/RySettings.h>
 
 #include "Ruby/RubyAreas.h"

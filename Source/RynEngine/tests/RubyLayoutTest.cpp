@@ -1,7 +1,7 @@
 // Ruby layout rules that do not need a document: alignment and overhang
 // values, the distribution of free space over a run of characters, and
 // which neighbouring characters a ruby text may reach over.
-#include <RynEngine/Ruby/RubyLayout.h>
+#include "Ruby/RubyLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // a language break at its patterns' points under the limit and minimums the
 // line breaker passes, a document's own exception words come first, and
 // documents formatted at once may share the settings.
-#include <RynEngine/Settings/RyHyphenation.h>
+#include "Settings/RyHyphenation.h"
 
 #include <RynHyphen/RyHyphenationDic.h>
 #include <RynHyphen/RyHyphenatorBase.h>

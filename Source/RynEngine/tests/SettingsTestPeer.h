@@ -1,7 +1,7 @@
 #pragma once
 
 #include <RynEngine/Settings/FormatterSettings.h>
-#include <RynEngine/Settings/MathMLSettings.h>
+#include "Settings/MathMLSettings.h"
 #include <RynEngine/Settings/PDFSettings.h>
 #include <RynEngine/Settings/RySettings.h>
 

@@ -1,6 +1,6 @@
 #include "RefineTestSupport.h"
 
-#include <RynEngine/Properties/PropertyRefiner.h>
+#include "Properties/PropertyRefiner.h"
 
 using namespace RynEngine;
 

@@ -4,7 +4,7 @@
 #include "TablesTestSupport.h"
 
 #include <RynEngine/Tables/TableAreas.h>
-#include <RynEngine/Tables/TableBreaking.h>
+#include "Tables/TableBreaking.h"
 
 #include <KwCommon/KwNameEnum.h>
 

@@ -7,7 +7,7 @@
 
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Tables/TableAreas.h>
-#include <RynEngine/Tables/TableLayout.h>
+#include "Tables/TableLayout.h"
 
 #include <gtest/gtest.h>
 

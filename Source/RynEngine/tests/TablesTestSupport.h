@@ -11,7 +11,7 @@
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/Formatter/Formatter.h>
-#include <RynEngine/Tables/FOTableElements.h>
+#include "Tables/FOTableElements.h"
 
 #include <KwCommon/KwError.h>
 

@@ -1,6 +1,6 @@
 #include "TextTestSupport.h"
 
-#include <RynEngine/LineLayout/LineTextBreak.h>
+#include "LineLayout/LineTextBreak.h"
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynFont/RyStringWithGlyphInfo.h>
 

@@ -1,9 +1,9 @@
 #include "TextTestSupport.h"
 
-#include <RynEngine/LineLayout/LineArea.h>
+#include "LineLayout/LineArea.h"
 #include <RynEngine/LineLayout/TextArea.h>
-#include <RynEngine/LineLayout/TextBreakSearch.h>
-#include <RynEngine/LineLayout/LineTextBreak.h>
+#include "LineLayout/TextBreakSearch.h"
+#include "LineLayout/LineTextBreak.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 
 #include "Formatter/GlyphReports.h"
 
-#include <RynEngine/LineLayout/LineArea.h>
+#include "LineLayout/LineArea.h"
 #include <RynEngine/LineLayout/TextArea.h>
-#include <RynEngine/LineLayout/TextMeasure.h>
+#include "LineLayout/TextMeasure.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <FreeTypeOracle.h>
 
 #include <RynEngine/LineLayout/TextArea.h>
-#include <RynEngine/LineLayout/TextMeasure.h>
+#include "LineLayout/TextMeasure.h"
 
 #include <RynFont/RyStringWithGlyphInfo.h>
 

@@ -1,6 +1,6 @@
 // Cuts of a text run after glyph substitution: the word holding a ligature,
 // and the first substituted glyph of CJK text.
-#include <RynEngine/Formatter/TextRunCuts.h>
+#include "Formatter/TextRunCuts.h"
 
 #include <RynCommon/RyLang.h>
 #include <RynFont/RyStringWithGlyphInfo.h>

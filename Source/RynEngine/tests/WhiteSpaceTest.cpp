@@ -1,5 +1,5 @@
 #include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/LineLayout/WhiteSpace.h>
+#include "LineLayout/WhiteSpace.h"
 
 #include <KwCommon/KwNameEnum.h>
 

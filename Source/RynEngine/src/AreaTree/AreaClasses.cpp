@@ -1,6 +1,6 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include "Columns/ColumnReferenceAreas.h"
 #include <RynEngine/FOTree/FObject.h>
 
 #include "AreaTree/AreaClassSupport.h"

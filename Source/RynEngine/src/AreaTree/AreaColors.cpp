@@ -1,6 +1,6 @@
 // Colour texts of traits and the colour profiles of the document.
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/Properties/RyPantone.h>
+#include "Properties/RyPantone.h"
 
 #include <KwCommon/KwParser.h>
 

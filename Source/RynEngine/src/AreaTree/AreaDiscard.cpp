@@ -1,8 +1,8 @@
-#include <RynEngine/AreaTree/AreaDiscard.h>
+#include "AreaTree/AreaDiscard.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/Floats/FloatAreas.h>
+#include "Floats/FloatAreas.h"
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/AreaTree/PageAreas.h>

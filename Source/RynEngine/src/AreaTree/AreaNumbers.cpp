@@ -8,7 +8,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/Markers/PageNumberElements.h>
+#include "Markers/PageNumberElements.h"
 
 #include <KwCommon/KwLang.h>
 #include <KwCommon/KwNameEnum.h>

@@ -1,8 +1,8 @@
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include "Columns/ColumnReferenceAreas.h"
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include "BlockLayout/NormalAreaWalker.h"
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/AreaTree/PageAreas.h>

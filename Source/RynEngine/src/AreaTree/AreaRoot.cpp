@@ -2,11 +2,11 @@
 
 #include "AreaTraitNames.h"
 
-#include <RynEngine/AreaTree/RootManager.h>
+#include "AreaTree/RootManager.h"
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/Settings/FormatterSettings.h>
-#include <RynEngine/Settings/RyHyphenation.h>
+#include "Settings/RyHyphenation.h"
 #include <RynEngine/Settings/RySettings.h>
 
 #include <RynFont/RyFontManager.h>

@@ -1,7 +1,7 @@
 // Cutting an area tree at one area into continuations.
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/Formatter/RyIdAreaMap.h>
+#include "Formatter/RyIdAreaMap.h"
 #include <RynEngine/Tables/TableAreas.h>
 
 #include "Floats/FloatReferenceAreas.h"

@@ -1,9 +1,9 @@
 // Baselines, text and relative-side queries, and the fonts and vertical
 // text metrics of an area.
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include "BlockLayout/NormalAreaWalker.h"
 #include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/LineLayout/BaselineAlignment.h>
+#include "LineLayout/BaselineAlignment.h"
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Settings/RySettings.h>
 

@@ -1,7 +1,7 @@
 // Explicit overrides while they are laid out (their status in the bidi
 // manager, their areas) and the resets of the embedding level at
 // paragraph boundaries.
-#include <RynEngine/Bidi/Bidi.h>
+#include "Bidi/Bidi.h"
 
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/AreaTree/AreaClasses.h>

@@ -1,12 +1,12 @@
 // Visual order of a finished line: the areas inside every bidi-override
 // area that runs against the line's inline direction have their positions
 // mirrored within it; the tree keeps its logical order.
-#include <RynEngine/Bidi/Bidi.h>
+#include "Bidi/Bidi.h"
 
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FOElement.h>
-#include <RynEngine/LineLayout/LineArea.h>
+#include "LineLayout/LineArea.h"
 #include <RynEngine/Properties/RySide.h>
 
 #include "Bidi/BidiOverrideArea.h"

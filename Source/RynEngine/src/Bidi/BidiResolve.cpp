@@ -2,9 +2,9 @@
 // tree: the node is cut where its level changes, the inlines around it are
 // cut with it, and every run of a higher level is wrapped in inserted
 // fo:bidi-override elements (one per level step).
-#include <RynEngine/Bidi/Bidi.h>
+#include "Bidi/Bidi.h"
 
-#include <RynEngine/FOTree/FOCharacter.h>
+#include "FOTree/FOCharacter.h"
 #include <RynEngine/FOTree/FODocument.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/FOTree/TextFO.h>

@@ -1,4 +1,4 @@
-#include <RynEngine/Bidi/FOBidiOverride.h>
+#include "Bidi/FOBidiOverride.h"
 
 #include "FOTree/FONodeTests.h"
 

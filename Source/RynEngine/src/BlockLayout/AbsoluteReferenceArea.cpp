@@ -1,6 +1,6 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
-#include <RynEngine/Floats/FlowShape.h>
+#include "Columns/ColumnReferenceAreas.h"
+#include "Floats/FlowShape.h"
 #include <RynEngine/AreaTree/PageAreas.h>
 #include <RynEngine/Tables/TableAreas.h>
 

@@ -7,7 +7,7 @@
 #include "Floats/ReplayTrial.h"
 #include "Floats/SideFloatOverflow.h"
 
-#include <RynEngine/Floats/SideFloat.h>
+#include "Floats/SideFloat.h"
 #include <RynEngine/Formatter/FContext.h>
 
 #include <KwCommon/KwNameEnum.h>

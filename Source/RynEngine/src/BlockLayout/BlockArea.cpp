@@ -3,14 +3,14 @@
 // they close, and the position, indent and space queries that relate their
 // content rectangle to the containing reference area.
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include "Columns/ColumnReferenceAreas.h"
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Tables/TableAreas.h>
 
 #include "AreaTree/ReferenceHint.h"
 #include "ChainSettling.h"
 
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include "BlockLayout/NormalAreaWalker.h"
 
 #include <KwCommon/KwDocument.h>
 

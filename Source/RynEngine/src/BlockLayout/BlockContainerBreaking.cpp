@@ -6,10 +6,10 @@
 #include "BlockContainerBreaking.h"
 #include "BreakServices.h"
 
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include "BlockLayout/NormalAreaWalker.h"
+#include "Columns/ColumnReferenceAreas.h"
 #include <RynEngine/Tables/TableAreas.h>
-#include <RynEngine/Tables/TableBreaking.h>
+#include "Tables/TableBreaking.h"
 
 #include <KwCommon/KwNameEnum.h>
 

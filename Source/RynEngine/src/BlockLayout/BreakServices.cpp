@@ -8,9 +8,9 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/Floats/FlowShape.h>
-#include <RynEngine/Floats/SideFloat.h>
-#include <RynEngine/Footnotes/FOFootnote.h>
+#include "Floats/FlowShape.h"
+#include "Floats/SideFloat.h"
+#include "Footnotes/FOFootnote.h"
 #include <RynEngine/Formatter/FContext.h>
 
 #include "Footnotes/NoteAreas.h"

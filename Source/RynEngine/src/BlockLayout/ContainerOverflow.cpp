@@ -5,9 +5,9 @@
 #include "StackingSupport.h"
 
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
-#include <RynEngine/LineLayout/LineArea.h>
-#include <RynEngine/LineLayout/LineQueries.h>
+#include "BlockLayout/NormalAreaWalker.h"
+#include "LineLayout/LineArea.h"
+#include "LineLayout/LineQueries.h"
 #include <RynEngine/Properties/RySpace.h>
 
 #include <KwCommon/KwNameEnum.h>

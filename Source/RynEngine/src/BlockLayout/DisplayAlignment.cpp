@@ -13,8 +13,8 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
-#include <RynEngine/Floats/SideFloat.h>
+#include "BlockLayout/NormalAreaWalker.h"
+#include "Floats/SideFloat.h"
 #include <RynEngine/Tables/TableAreas.h>
 
 #include <KwCommon/KwNameEnum.h>

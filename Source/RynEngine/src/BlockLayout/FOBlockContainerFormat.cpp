@@ -3,20 +3,20 @@
 // page; one flow or columns), and at its end settles the offsets of a
 // positioned viewport and applies the overflow policy. The columns are
 // placed and split in Columns/BlockContainerColumns.cpp.
-#include <RynEngine/FOTree/FOBlockElements.h>
+#include "FOTree/FOBlockElements.h"
 
 #include "FOTree/FOBlockContainerSupport.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include "Columns/ColumnReferenceAreas.h"
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/FOTree/FOTree.h>
-#include <RynEngine/Formatter/RyIdAreaMap.h>
+#include "Formatter/RyIdAreaMap.h"
 
 #include "BlockLayout/BlockContainerBreaking.h"
 #include "BlockLayout/ContainerOverflow.h"
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
-#include <RynEngine/BlockLayout/RyKeep.h>
+#include "BlockLayout/NormalAreaWalker.h"
+#include "BlockLayout/RyKeep.h"
 #include "Columns/MultiColumnManager.h"
 #include <RynEngine/LineLayout/TextArea.h>
 

@@ -1,9 +1,9 @@
 // The layout steps of fo:block: opens a block area in the current area when
 // the loop enters it and closes it (with its last line) when the loop leaves
 // it.
-#include <RynEngine/FOTree/FOBlockElements.h>
+#include "FOTree/FOBlockElements.h"
 
-#include <RynEngine/Bidi/Bidi.h>
+#include "Bidi/Bidi.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>

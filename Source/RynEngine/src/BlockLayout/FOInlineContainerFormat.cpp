@@ -1,12 +1,12 @@
 // The layout steps of fo:inline-container: the inline viewport with the
 // flow its blocks stack into, and the overflow handling after its content
 // is laid out.
-#include <RynEngine/FOTree/FOInlineElements.h>
+#include "FOTree/FOInlineElements.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/LineLayout/LineArea.h>
+#include "LineLayout/LineArea.h"
 
 #include "BlockLayout/ContainerOverflow.h"
 #include <RynEngine/LineLayout/TextArea.h>

@@ -4,7 +4,7 @@
 // and page-finishing code, taking any area (null or not a flow: neutral).
 
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include "BlockLayout/NormalAreaWalker.h"
 
 #include <KwCommon/KwNameEnum.h>
 

@@ -1,17 +1,17 @@
 // The room of a flow reference area, its sizing from the stacked content,
 // the cache of the free space that absolutely placed floats leave, and the
 // re-layout of its content.
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
-#include <RynEngine/Floats/FlowShape.h>
+#include "Columns/ColumnReferenceAreas.h"
+#include "Floats/FlowShape.h"
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/PageAreas.h>
 #include <RynEngine/Tables/TableAreas.h>
 
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include "BlockLayout/NormalAreaWalker.h"
 #include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/FOTree/FORegionElements.h>
+#include "FOTree/FORegionElements.h"
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/Formatter/FContextSaver.h>
+#include "Formatter/FContextSaver.h"
 #include "Floats/FloatReferenceAreas.h"
 #include "Footnotes/NoteAreas.h"
 #include "FOTree/FOPageSequence.h"

@@ -17,17 +17,17 @@
 #include "Footnotes/FootnoteQueue.h"
 #include "Columns/ColumnAreas.h"
 #include "Footnotes/NoteAreas.h"
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
-#include <RynEngine/BlockLayout/RyKeep.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include "BlockLayout/NormalAreaWalker.h"
+#include "BlockLayout/RyKeep.h"
+#include "Columns/ColumnReferenceAreas.h"
 #include <RynEngine/AreaTree/PageAreas.h>
 #include <RynEngine/Tables/TableAreas.h>
 
 #include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/Floats/FloatAreas.h>
-#include <RynEngine/Floats/FloatPlacement.h>
-#include <RynEngine/Floats/FlowShape.h>
-#include <RynEngine/Floats/SideFloat.h>
+#include "Floats/FloatAreas.h"
+#include "Floats/FloatPlacement.h"
+#include "Floats/FlowShape.h"
+#include "Floats/SideFloat.h"
 #include <RynEngine/Formatter/FContext.h>
 #include "FOTree/FOPageSequence.h"
 

@@ -6,8 +6,8 @@
 // RevisionBars/.
 
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/Floats/SideFloat.h>
-#include <RynEngine/RevisionBars/RevisionBars.h>
+#include "Floats/SideFloat.h"
+#include "RevisionBars/RevisionBars.h"
 
 #include "BlockLayout/DisplayAlignment.h"
 

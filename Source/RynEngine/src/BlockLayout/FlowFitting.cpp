@@ -4,7 +4,7 @@
 // width follows its content (a rotated container) takes it.
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include "BlockLayout/NormalAreaWalker.h"
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Tables/TableAreas.h>
 

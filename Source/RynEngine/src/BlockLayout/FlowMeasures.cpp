@@ -12,8 +12,8 @@
 #include "FlowBreakSupport.h"
 #include "Columns/ColumnAreas.h"
 #include "Footnotes/NoteAreas.h"
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include "BlockLayout/NormalAreaWalker.h"
+#include "Columns/ColumnReferenceAreas.h"
 #include <RynEngine/AreaTree/PageAreas.h>
 #include <RynEngine/Tables/TableAreas.h>
 

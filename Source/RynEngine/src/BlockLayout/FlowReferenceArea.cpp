@@ -2,12 +2,12 @@
 // line numbering, page numbers of flow parts, and the queries that the
 // break search, overflow condensing and the footnote code ask of them.
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include "Columns/ColumnReferenceAreas.h"
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Tables/TableAreas.h>
 
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include "BlockLayout/NormalAreaWalker.h"
 
 #include "BlockLayout/BreakServices.h"
 #include "Floats/FloatReferenceAreas.h"

@@ -6,7 +6,7 @@
 
 #include "Lists/ListAreas.h"
 
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include "BlockLayout/NormalAreaWalker.h"
 
 namespace RynEngine {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include "BlockLayout/NormalAreaWalker.h"
 
 #include <cstdint>
 

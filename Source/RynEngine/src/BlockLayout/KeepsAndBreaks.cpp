@@ -1,14 +1,14 @@
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include "BlockLayout/NormalAreaWalker.h"
 
 #include "BreakServices.h"
 #include "InlineBreakOpportunity.h"
 #include "StackingSupport.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/Floats/FloatAreas.h>
-#include <RynEngine/Floats/SideFloat.h>
+#include "Floats/FloatAreas.h"
+#include "Floats/SideFloat.h"
 #include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/LineLayout/LineQueries.h>
+#include "LineLayout/LineQueries.h"
 #include <RynEngine/Tables/TableAreas.h>
 
 #include "Floats/AnchorAreas.h"

@@ -11,8 +11,8 @@
 #include "FlowBreakSupport.h"
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/Floats/FloatAreas.h>
-#include <RynEngine/Floats/SideFloat.h>
+#include "Floats/FloatAreas.h"
+#include "Floats/SideFloat.h"
 
 #include "Floats/FloatReferenceAreas.h"
 

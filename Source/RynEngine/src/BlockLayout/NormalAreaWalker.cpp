@@ -1,4 +1,4 @@
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include "BlockLayout/NormalAreaWalker.h"
 
 #include "StackingSupport.h"
 

@@ -4,9 +4,9 @@
 #include "ContainerOverflow.h"
 
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include "BlockLayout/NormalAreaWalker.h"
 #include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/LineLayout/LineQueries.h>
+#include "LineLayout/LineQueries.h"
 #include <RynEngine/LineLayout/TextArea.h>
 
 #include <RynFont/RyFontManager.h>

@@ -1,4 +1,4 @@
-#include <RynEngine/BlockLayout/RyKeep.h>
+#include "BlockLayout/RyKeep.h"
 
 namespace RynEngine {
 

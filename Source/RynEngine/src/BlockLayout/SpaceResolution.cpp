@@ -1,10 +1,10 @@
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include "BlockLayout/NormalAreaWalker.h"
 
 #include "ChainSettling.h"
 #include "StackingSupport.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include "Columns/ColumnReferenceAreas.h"
 #include <RynEngine/AreaTree/PageAreas.h>
 #include <RynEngine/Properties/RySpace.h>
 #include <RynEngine/Settings/RySettings.h>

@@ -4,8 +4,8 @@
 // stacking fields of normal areas and of their containers.
 
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
-#include <RynEngine/LineLayout/LineArea.h>
+#include "BlockLayout/NormalAreaWalker.h"
+#include "LineLayout/LineArea.h"
 
 namespace RynEngine::stacking {
 

@@ -3,19 +3,19 @@
 // pieces where a page break or the column count asks for it; a container
 // kept together whose columns are taller than a page gives its keep up,
 // and one in a table cell taller than the cell's room gives its columns up.
-#include <RynEngine/FOTree/FOBlockElements.h>
+#include "FOTree/FOBlockElements.h"
 
 #include "Floats/FloatReferenceAreas.h"
 #include "FOTree/FOBlockContainerSupport.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include "Columns/ColumnReferenceAreas.h"
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/Tables/TableAreas.h>
 
 #include "Columns/ColumnAreas.h"
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include "BlockLayout/NormalAreaWalker.h"
 #include "Columns/MultiColumnManager.h"
 #include "Columns/SpanLookups.h"
 

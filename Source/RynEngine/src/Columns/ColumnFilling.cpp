@@ -12,13 +12,13 @@
 #include "BlockLayout/FlowBreakSupport.h"
 #include "BlockLayout/LinesBesideFloatsGoingOn.h"
 #include "Columns/ColumnAreas.h"
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
-#include <RynEngine/Floats/FloatAreas.h>
-#include <RynEngine/Floats/FlowShape.h>
-#include <RynEngine/Floats/SideFloat.h>
+#include "BlockLayout/NormalAreaWalker.h"
+#include "Columns/ColumnReferenceAreas.h"
+#include "Floats/FloatAreas.h"
+#include "Floats/FlowShape.h"
+#include "Floats/SideFloat.h"
 
-#include <RynEngine/FOTree/FORegionElements.h>
+#include "FOTree/FORegionElements.h"
 #include <RynEngine/FOTree/FObject.h>
 #include "FOTree/FOPageSequence.h"
 

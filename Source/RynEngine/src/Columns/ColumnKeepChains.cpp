@@ -8,9 +8,9 @@
 #include "Columns/ColumnAreas.h"
 #include "Floats/FloatReferenceAreas.h"
 #include "Lists/ListAreas.h"
-#include <RynEngine/BlockLayout/RyKeep.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
-#include <RynEngine/Floats/FloatAreas.h>
+#include "BlockLayout/RyKeep.h"
+#include "Columns/ColumnReferenceAreas.h"
+#include "Floats/FloatAreas.h"
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/AreaTree/PageAreas.h>
 #include <RynEngine/Tables/TableAreas.h>

@@ -4,9 +4,9 @@
 #include "Columns/ColumnAreas.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
-#include <RynEngine/BlockLayout/RyKeep.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include "BlockLayout/NormalAreaWalker.h"
+#include "BlockLayout/RyKeep.h"
+#include "Columns/ColumnReferenceAreas.h"
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Tables/TableAreas.h>

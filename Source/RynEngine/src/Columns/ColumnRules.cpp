@@ -7,8 +7,8 @@
 #include "BlockLayout/FlowBreakSupport.h"
 #include "Columns/ColumnAreas.h"
 #include "RevisionBars/RevisionBarArea.h"
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include "BlockLayout/NormalAreaWalker.h"
+#include "Columns/ColumnReferenceAreas.h"
 #include <RynEngine/AreaTree/PageAreas.h>
 
 #include <RynEngine/AreaTree/AreaTree.h>

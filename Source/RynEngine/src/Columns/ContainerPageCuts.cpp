@@ -6,12 +6,12 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include "Columns/ColumnAreas.h"
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
-#include <RynEngine/BlockLayout/RyKeep.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include "BlockLayout/NormalAreaWalker.h"
+#include "BlockLayout/RyKeep.h"
+#include "Columns/ColumnReferenceAreas.h"
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/LineLayout/LineArea.h>
+#include "LineLayout/LineArea.h"
 
 #include <KwCommon/KwLock.h>
 

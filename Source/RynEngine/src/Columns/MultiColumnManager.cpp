@@ -6,8 +6,8 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include "Columns/ColumnAreas.h"
 #include "Columns/ColumnGeometry.h"
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
-#include <RynEngine/FOTree/FOBlockElements.h>
+#include "Columns/ColumnReferenceAreas.h"
+#include "FOTree/FOBlockElements.h"
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/Formatter/FContext.h>

@@ -11,10 +11,10 @@
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include "Columns/ColumnAreas.h"
 #include "Columns/ColumnGeometry.h"
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
-#include <RynEngine/Floats/FloatAreas.h>
-#include <RynEngine/Floats/SideFloat.h>
-#include <RynEngine/FOTree/FORegionElements.h>
+#include "Columns/ColumnReferenceAreas.h"
+#include "Floats/FloatAreas.h"
+#include "Floats/SideFloat.h"
+#include "FOTree/FORegionElements.h"
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/AreaTree/PageAreas.h>
 

@@ -4,12 +4,12 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include "Columns/ColumnAreas.h"
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include "BlockLayout/NormalAreaWalker.h"
 #include "Columns/ColumnGeometry.h"
 #include "Floats/FloatReferenceAreas.h"
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
-#include <RynEngine/Floats/FloatAreas.h>
-#include <RynEngine/Floats/SideFloat.h>
+#include "Columns/ColumnReferenceAreas.h"
+#include "Floats/FloatAreas.h"
+#include "Floats/SideFloat.h"
 #include <RynEngine/Formatter/FContext.h>
 
 #include "BlockLayout/BreakServices.h"

@@ -2,7 +2,7 @@
 // families per script (script-font elements). Both take effect for the rest
 // of the run: the formatter drops them before the next document of the same
 // settings.
-#include <RynEngine/DocumentSetup/DocumentSetupElements.h>
+#include "DocumentSetup/DocumentSetupElements.h"
 
 #include "DocumentAreaRoot.h"
 #include "FOTree/FONodeTests.h"

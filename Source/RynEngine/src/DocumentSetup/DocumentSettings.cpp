@@ -2,7 +2,7 @@
 // option settings (kwr:formatter-config) and hyphenation exceptions
 // (kwr:hyphenation-info). Their content is read, never laid out: their
 // format steps end by placing the formatting loop on their own end.
-#include <RynEngine/DocumentSetup/DocumentSetupElements.h>
+#include "DocumentSetup/DocumentSetupElements.h"
 
 #include "DocumentAreaRoot.h"
 #include "FOTree/FONodeTests.h"

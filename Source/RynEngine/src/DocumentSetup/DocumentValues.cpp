@@ -1,7 +1,7 @@
 // Extension elements that hand plain values to the area root: output-volume
 // information and the spaces around punctuation per language; and the
 // footnote region, whose properties page layout reads.
-#include <RynEngine/DocumentSetup/DocumentSetupElements.h>
+#include "DocumentSetup/DocumentSetupElements.h"
 
 #include "DocumentAreaRoot.h"
 #include "FOTree/FONodeTests.h"

@@ -5,11 +5,11 @@
 #include <RynEngine/AreaTree/AreaTree.h>
 
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include "Columns/ColumnReferenceAreas.h"
 #include <RynEngine/Forms/FormAreas.h>
 #include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/LineLayout/LeaderArea.h>
-#include <RynEngine/LineLayout/LineArea.h>
+#include "LineLayout/LeaderArea.h"
+#include "LineLayout/LineArea.h"
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/AreaTree/PageAreas.h>
 #include <RynEngine/Tables/TableAreas.h>

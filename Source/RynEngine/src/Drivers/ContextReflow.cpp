@@ -8,7 +8,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/Floats/FloatAreas.h>
+#include "Floats/FloatAreas.h"
 
 #include "Formatter/PaginationLimits.h"
 #include "Formatter/Reflower.h"

@@ -5,10 +5,10 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/Formatter/EngineState.h>
-#include <RynEngine/Formatter/FContextSaver.h>
+#include "Formatter/EngineState.h"
+#include "Formatter/FContextSaver.h"
 #include <RynEngine/Formatter/Formatter.h>
-#include <RynEngine/Formatter/RyIdAreaMap.h>
+#include "Formatter/RyIdAreaMap.h"
 #include <RynEngine/LineLayout/TextArea.h>
 
 #include <KwCommon/KwNameEnum.h>

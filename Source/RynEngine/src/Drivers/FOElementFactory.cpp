@@ -9,34 +9,34 @@
 #include "Graphics/FOExternalGraphic.h"
 #include "Graphics/FOInstreamForeignObject.h"
 
-#include <RynEngine/Bidi/FOBidiOverride.h>
-#include <RynEngine/DocumentSetup/DocumentSetupElements.h>
-#include <RynEngine/FOTree/FOBlockElements.h>
-#include <RynEngine/FOTree/FOCharacter.h>
-#include <RynEngine/FOTree/FOChangeBarElements.h>
+#include "Bidi/FOBidiOverride.h"
+#include "DocumentSetup/DocumentSetupElements.h"
+#include "FOTree/FOBlockElements.h"
+#include "FOTree/FOCharacter.h"
+#include "FOTree/FOChangeBarElements.h"
 #include "Index/FOIndexElements.h"
-#include <RynEngine/FOTree/FOLinkElements.h>
-#include <RynEngine/FOTree/FOMultiElements.h>
-#include <RynEngine/FOTree/FOWrapperElements.h>
+#include "FOTree/FOLinkElements.h"
+#include "FOTree/FOMultiElements.h"
+#include "FOTree/FOWrapperElements.h"
 #include <RynEngine/FOTree/FOFrameElements.h>
-#include <RynEngine/FOTree/FOInlineElements.h>
-#include <RynEngine/FOTree/FOPlaceholders.h>
-#include <RynEngine/FOTree/FORegionElements.h>
-#include <RynEngine/FOTree/FOInitialPropertySet.h>
-#include <RynEngine/FOTree/FOTitle.h>
-#include <RynEngine/FOTree/KWRODocumentInfo.h>
-#include <RynEngine/Floats/FOFloat.h>
-#include <RynEngine/Footnotes/FOFootnote.h>
-#include <RynEngine/Forms/FormElements.h>
-#include <RynEngine/Footnotes/FOFootnoteBody.h>
-#include <RynEngine/LineLayout/FOLeader.h>
-#include <RynEngine/Lists/FOListElements.h>
-#include <RynEngine/Markers/FOMarker.h>
-#include <RynEngine/Markers/FORetrieveMarker.h>
-#include <RynEngine/Tables/FOTableElements.h>
-#include <RynEngine/Markers/PageNumberElements.h>
+#include "FOTree/FOInlineElements.h"
+#include "FOTree/FOPlaceholders.h"
+#include "FOTree/FORegionElements.h"
+#include "FOTree/FOInitialPropertySet.h"
+#include "FOTree/FOTitle.h"
+#include "FOTree/KWRODocumentInfo.h"
+#include "Floats/FOFloat.h"
+#include "Footnotes/FOFootnote.h"
+#include "Forms/FormElements.h"
+#include "Footnotes/FOFootnoteBody.h"
+#include "LineLayout/FOLeader.h"
+#include "Lists/FOListElements.h"
+#include "Markers/FOMarker.h"
+#include "Markers/FORetrieveMarker.h"
+#include "Tables/FOTableElements.h"
+#include "Markers/PageNumberElements.h"
 #include "FOTree/FOPageSequence.h"
-#include <RynEngine/Ruby/RubyElements.h>
+#include "Ruby/RubyElements.h"
 #include <RynEngine/FOTree/TextFO.h>
 
 namespace RynEngine {
@@ -59,13 +59,13 @@ struct Entry {
 
 constexpr Entry foEntries[] = {
 #define FO_ELEMENT(cls, name, id, inl, built) { name, &make<cls>, built != 0 },
-#include <RynEngine/FOTree/FOElementTable.def>
+#include "FOTree/FOElementTable.def"
 };
 
 constexpr Entry kwrEntries[] = {
 #define KWR_ELEMENT(cls, name, id, inl) { name, &make<cls>, false },
 #define KWR_BUILT_ELEMENT(cls, name, id, inl) { name, &make<cls>, true },
-#include <RynEngine/FOTree/FOElementTable.def>
+#include "FOTree/FOElementTable.def"
 };
 
 template <size_t N> const Entry* find(const Entry (&entries)[N], KwName name)

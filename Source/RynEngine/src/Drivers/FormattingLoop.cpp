@@ -8,8 +8,8 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/Index/IndexKeyRegistry.h>
-#include <RynEngine/LineLayout/LineArea.h>
+#include "Index/IndexKeyRegistry.h"
+#include "LineLayout/LineArea.h"
 
 #include "Formatter/PausedText.h"
 #include "Formatter/Reflower.h"

@@ -15,7 +15,7 @@
 #include <RynEngine/AreaTree/PageAreas.h>
 #include <RynEngine/Settings/RySettings.h>
 #include <RynEngine/Tables/TableAreas.h>
-#include <RynEngine/Tables/TableLayout.h>
+#include "Tables/TableLayout.h"
 
 #include <RynFont/RyFontManager.h>
 #include <RynGraphic/RyGraphicLoader.h>

@@ -2,8 +2,8 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/Floats/FloatAreas.h>
-#include <RynEngine/Floats/SideFloat.h>
+#include "Floats/FloatAreas.h"
+#include "Floats/SideFloat.h"
 #include <RynEngine/Formatter/FContext.h>
 
 #include "Floats/FloatReferenceAreas.h"

@@ -6,23 +6,23 @@
 #include "Formatter/Reflower.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/AreaTree/AreaDiscard.h>
+#include "AreaTree/AreaDiscard.h"
 #include "Columns/ColumnAreas.h"
 #include "Floats/AnchorAreas.h"
 #include "Floats/FloatReferenceAreas.h"
 #include "Footnotes/NoteAreas.h"
 #include "Lists/ListAreas.h"
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include "Columns/ColumnReferenceAreas.h"
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/FOTree/TextFO.h>
-#include <RynEngine/Floats/SideFloat.h>
+#include "Floats/SideFloat.h"
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/LineLayout/LeaderArea.h>
-#include <RynEngine/LineLayout/LineArea.h>
+#include "LineLayout/LeaderArea.h"
+#include "LineLayout/LineArea.h"
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/AreaTree/PageAreas.h>
 #include <RynEngine/Tables/TableAreas.h>
-#include <RynEngine/Tables/TableBreaking.h>
+#include "Tables/TableBreaking.h"
 
 #include "BlockLayout/BreakServices.h"
 #include "Footnotes/FootnoteColumns.h"

@@ -1,11 +1,11 @@
 // fo:block: its content model and properties. Its layout steps, opening a
 // block area and closing it with its last line, are in
 // BlockLayout/FOBlockFormat.cpp.
-#include <RynEngine/FOTree/FOBlockElements.h>
+#include "FOTree/FOBlockElements.h"
 
 #include "FONodeTests.h"
 
-#include <RynEngine/FOTree/FOPlaceholders.h>
+#include "FOTree/FOPlaceholders.h"
 
 namespace RynEngine {
 

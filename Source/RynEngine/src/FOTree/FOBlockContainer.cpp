@@ -2,11 +2,11 @@
 // column count it gives up, and the snapshot it is laid out again from. Its
 // layout steps are in BlockLayout/FOBlockContainerFormat.cpp, its column
 // steps in Columns/BlockContainerColumns.cpp.
-#include <RynEngine/FOTree/FOBlockElements.h>
+#include "FOTree/FOBlockElements.h"
 
 #include "FONodeTests.h"
 
-#include <RynEngine/Formatter/RyIdAreaMap.h>
+#include "Formatter/RyIdAreaMap.h"
 
 namespace RynEngine {
 

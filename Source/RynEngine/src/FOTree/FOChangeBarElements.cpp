@@ -1,7 +1,7 @@
 // fo:change-bar-begin and fo:change-bar-end. An entry of the active list is
 // a compound with the bar's class, colour, offset, placement, style and
 // width, the beginning element (item id) and the next entry (item next).
-#include <RynEngine/FOTree/FOChangeBarElements.h>
+#include "FOTree/FOChangeBarElements.h"
 #include "FONodeTests.h"
 
 #include <RynEngine/Formatter/FContext.h>

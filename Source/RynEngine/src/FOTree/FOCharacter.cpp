@@ -1,4 +1,4 @@
-#include <RynEngine/FOTree/FOCharacter.h>
+#include "FOTree/FOCharacter.h"
 
 #include "FONodeTests.h"
 

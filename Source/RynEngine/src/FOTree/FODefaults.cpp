@@ -4,7 +4,7 @@
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/Formatter.h>
-#include <RynEngine/Properties/FPEvaluator.h>
+#include "Properties/FPEvaluator.h"
 #include <RynEngine/Properties/RySpace.h>
 #include <RynEngine/Settings/RySettings.h>
 

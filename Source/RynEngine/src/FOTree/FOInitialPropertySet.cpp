@@ -1,4 +1,4 @@
-#include <RynEngine/FOTree/FOInitialPropertySet.h>
+#include "FOTree/FOInitialPropertySet.h"
 
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/Formatter/FContext.h>

@@ -2,7 +2,7 @@
 // the anchor of a footnote citation), and the content model of an
 // fo:inline-container, whose layout steps are in
 // BlockLayout/FOInlineContainerFormat.cpp.
-#include <RynEngine/FOTree/FOInlineElements.h>
+#include "FOTree/FOInlineElements.h"
 #include "FONodeTests.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>

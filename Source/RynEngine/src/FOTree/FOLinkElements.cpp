@@ -1,5 +1,5 @@
 // fo:basic-link, fo:bookmark-tree, fo:bookmark and fo:bookmark-title.
-#include <RynEngine/FOTree/FOLinkElements.h>
+#include "FOTree/FOLinkElements.h"
 #include "FONodeTests.h"
 
 #include <RynEngine/AreaTree/Area.h>

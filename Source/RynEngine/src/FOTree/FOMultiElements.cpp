@@ -1,6 +1,6 @@
 // fo:multi-switch, fo:multi-case, fo:multi-toggle, fo:multi-properties and
 // fo:multi-property-set.
-#include <RynEngine/FOTree/FOMultiElements.h>
+#include "FOTree/FOMultiElements.h"
 #include "FONodeTests.h"
 
 #include <RynEngine/Formatter/FContext.h>

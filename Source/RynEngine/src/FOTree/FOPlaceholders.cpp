@@ -1,4 +1,4 @@
-#include <RynEngine/FOTree/FOPlaceholders.h>
+#include "FOTree/FOPlaceholders.h"
 
 namespace RynEngine {
 
@@ -31,7 +31,7 @@ bool KWROPlaceholder::isApplicableProperty(FPName) const
 #define RYN_FO_DTOR_1(cls)
 #define KWR_ELEMENT(cls, name, id, inl) cls::~cls() = default;
 #define KWR_BUILT_ELEMENT(cls, name, id, inl)
-#include <RynEngine/FOTree/FOElementTable.def>
+#include "FOTree/FOElementTable.def"
 #undef RYN_FO_DTOR_0
 #undef RYN_FO_DTOR_1
 

@@ -8,8 +8,8 @@
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/Properties/FPEvaluator.h>
-#include <RynEngine/FOTree/TableRecords.h>
+#include "Properties/FPEvaluator.h"
+#include "FOTree/TableRecords.h"
 
 #include "Lists/ListAreas.h"
 

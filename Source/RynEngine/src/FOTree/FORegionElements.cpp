@@ -1,9 +1,9 @@
-#include <RynEngine/FOTree/FORegionElements.h>
+#include "FOTree/FORegionElements.h"
 
 #include "FONodeTests.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/FOTree/FOPlaceholders.h>
+#include "FOTree/FOPlaceholders.h"
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/AreaTree/PageAreas.h>
 #include "FOTree/FOPageSequence.h"

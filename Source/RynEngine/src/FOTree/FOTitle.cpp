@@ -1,4 +1,4 @@
-#include <RynEngine/FOTree/FOTitle.h>
+#include "FOTree/FOTitle.h"
 
 #include <RynEngine/Formatter/FContext.h>
 

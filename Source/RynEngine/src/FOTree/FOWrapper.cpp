@@ -1,7 +1,7 @@
 // fo:wrapper and fo:page-sequence-wrapper. A wrapper is transparent: its
 // children are judged by the content model of the element around it, and
 // its properties reach its content by inheritance.
-#include <RynEngine/FOTree/FOWrapperElements.h>
+#include "FOTree/FOWrapperElements.h"
 #include "FONodeTests.h"
 #include "FOText.h"
 

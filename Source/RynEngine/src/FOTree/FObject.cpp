@@ -1,6 +1,6 @@
 #include <RynEngine/FOTree/FObject.h>
 
-#include <RynEngine/Formatter/FContextSaver.h>
+#include "Formatter/FContextSaver.h"
 
 #include "FOFormatterLink.h"
 #include "FOHotValues.h"
@@ -9,7 +9,7 @@
 
 #include <RynEngine/FOTree/FODocument.h>
 #include <RynEngine/FOTree/TextFO.h>
-#include <RynEngine/Properties/PropertyRefiner.h>
+#include "Properties/PropertyRefiner.h"
 
 #include <climits>
 

@@ -4,14 +4,14 @@
 // words, glyph features and the text transformations.
 #include <RynEngine/FOTree/FObject.h>
 
-#include <RynEngine/FOTree/FontChooser.h>
+#include "FOTree/FontChooser.h"
 
 #include "FOHotValues.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/Formatter.h>
-#include <RynEngine/LineLayout/LineArea.h>
+#include "LineLayout/LineArea.h"
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Settings/RySettings.h>
 

@@ -1,4 +1,4 @@
-#include <RynEngine/FOTree/KWRODocumentInfo.h>
+#include "FOTree/KWRODocumentInfo.h"
 
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/Formatter/FContext.h>

@@ -1,4 +1,4 @@
-#include <RynEngine/FOTree/KWRObject.h>
+#include "FOTree/KWRObject.h"
 
 namespace RynEngine {
 

@@ -1,12 +1,12 @@
 // After floats standing in the room of a side float carried into a part
 // from an earlier one: whether they give way to it.
-#include <RynEngine/Floats/FloatAreas.h>
+#include "Floats/FloatAreas.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/Floats/FloatPlacement.h>
-#include <RynEngine/Floats/FlowShape.h>
-#include <RynEngine/Floats/SideFloat.h>
+#include "Floats/FloatPlacement.h"
+#include "Floats/FlowShape.h"
+#include "Floats/SideFloat.h"
 #include <RynEngine/FOTree/FObject.h>
 
 #include "Floats/FloatReferenceAreas.h"

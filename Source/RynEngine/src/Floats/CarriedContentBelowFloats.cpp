@@ -4,13 +4,13 @@
 // move on), the restart that would lay the part out again beside them may
 // be refused, as the replay already under way; the carried content must
 // then not stay under the floats.
-#include <RynEngine/Floats/FloatAreas.h>
+#include "Floats/FloatAreas.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
-#include <RynEngine/Floats/FlowShape.h>
-#include <RynEngine/Floats/SideFloat.h>
+#include "BlockLayout/NormalAreaWalker.h"
+#include "Floats/FlowShape.h"
+#include "Floats/SideFloat.h"
 #include "Floats/FloatReferenceAreas.h"
 #include "Floats/SideFloatGeometry.h"
 #include "Floats/ReplayTrial.h"

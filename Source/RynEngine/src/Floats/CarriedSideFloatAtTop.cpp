@@ -1,10 +1,10 @@
 // A side float that came into a flow from an earlier part (one of move kind
 // next, or one carried on with the content) and stands at the flow's top.
-#include <RynEngine/Floats/FloatAreas.h>
+#include "Floats/FloatAreas.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/Floats/SideFloat.h>
+#include "Floats/SideFloat.h"
 
 #include "Floats/FloatReferenceAreas.h"
 

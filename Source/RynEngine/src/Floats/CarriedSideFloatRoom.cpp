@@ -1,10 +1,10 @@
 // How a side float carried onto a page leaves room for the before and after
 // floats of the text that opens that page.
-#include <RynEngine/Floats/FloatAreas.h>
+#include "Floats/FloatAreas.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/Floats/SideFloat.h>
+#include "Floats/SideFloat.h"
 
 #include "Floats/FloatReferenceAreas.h"
 

@@ -8,12 +8,12 @@
 #include "Floats/AnchorAreas.h"
 #include "Floats/FloatReferenceAreas.h"
 #include "Footnotes/NoteAreas.h"
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
-#include <RynEngine/Floats/FOFloat.h>
-#include <RynEngine/Floats/FloatAreas.h>
-#include <RynEngine/Floats/FloatPlacement.h>
-#include <RynEngine/Floats/FlowShape.h>
-#include <RynEngine/Floats/SideFloat.h>
+#include "Columns/ColumnReferenceAreas.h"
+#include "Floats/FOFloat.h"
+#include "Floats/FloatAreas.h"
+#include "Floats/FloatPlacement.h"
+#include "Floats/FlowShape.h"
+#include "Floats/SideFloat.h"
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/AreaTree/PageAreas.h>
@@ -22,7 +22,7 @@
 #include "Floats/FloatAnchorBlock.h"
 #include "Floats/SideFloatGeometry.h"
 #include "BlockLayout/StackingSupport.h"
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include "BlockLayout/NormalAreaWalker.h"
 
 #include <KwCommon/KwNameEnum.h>
 

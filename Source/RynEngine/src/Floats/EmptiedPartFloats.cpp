@@ -1,10 +1,10 @@
 // A part that a break left without content takes the floats waiting from
 // earlier pages that its room holds.
-#include <RynEngine/Floats/FloatAreas.h>
+#include "Floats/FloatAreas.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/Floats/SideFloat.h>
+#include "Floats/SideFloat.h"
 
 namespace RynEngine::Floats {
 

@@ -1,4 +1,4 @@
-#include <RynEngine/Floats/FOFloat.h>
+#include "Floats/FOFloat.h"
 
 #include "FOTree/FONodeTests.h"
 

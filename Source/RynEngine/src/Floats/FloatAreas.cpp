@@ -1,10 +1,10 @@
 // The reference area a float goes to, and where its area stands among the
 // children of that area.
-#include <RynEngine/Floats/FloatAreas.h>
+#include "Floats/FloatAreas.h"
 
 #include "SideFloatGeometry.h"
 
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include "Columns/ColumnReferenceAreas.h"
 #include <RynEngine/FOTree/FObject.h>
 
 #include "Floats/FloatReferenceAreas.h"

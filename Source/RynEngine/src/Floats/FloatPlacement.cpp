@@ -2,7 +2,7 @@
 // physical or page-relative keywords are made relative to the writing mode
 // of the reference area; a keyword that lands on the other axis belongs to
 // that axis's question.
-#include <RynEngine/Floats/FloatPlacement.h>
+#include "Floats/FloatPlacement.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>

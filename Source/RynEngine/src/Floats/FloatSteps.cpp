@@ -9,15 +9,15 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
-#include <RynEngine/Floats/FOFloat.h>
-#include <RynEngine/Floats/FloatAreas.h>
-#include <RynEngine/Floats/FloatPlacement.h>
-#include <RynEngine/Floats/FlowShape.h>
+#include "Columns/ColumnReferenceAreas.h"
+#include "Floats/FOFloat.h"
+#include "Floats/FloatAreas.h"
+#include "Floats/FloatPlacement.h"
+#include "Floats/FlowShape.h"
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/Formatter/FContextSaver.h>
-#include <RynEngine/LineLayout/LineArea.h>
+#include "Formatter/FContextSaver.h"
+#include "LineLayout/LineArea.h"
 
 #include <KwCommon/KwNameEnum.h>
 

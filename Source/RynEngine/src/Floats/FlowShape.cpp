@@ -3,13 +3,13 @@
 // leaves the flow only a strip narrower than its clearance (or below its
 // minimum wrap) takes the strip too, so that no line is offered room it
 // cannot use.
-#include <RynEngine/Floats/FlowShape.h>
+#include "Floats/FlowShape.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
-#include <RynEngine/Floats/FloatPlacement.h>
-#include <RynEngine/Floats/SideFloat.h>
+#include "Columns/ColumnReferenceAreas.h"
+#include "Floats/FloatPlacement.h"
+#include "Floats/SideFloat.h"
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/AreaTree/PageAreas.h>
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/Floats/FloatAreas.h>
-#include <RynEngine/Floats/SideFloat.h>
+#include "Floats/FloatAreas.h"
+#include "Floats/SideFloat.h"
 
 namespace RynEngine::Floats::HeldSideFloatsRise {
 

@@ -3,7 +3,7 @@
 // room: the intrusion-displace and clear properties at work.
 #include "SideFloatGeometry.h"
 
-#include <RynEngine/LineLayout/LineArea.h>
+#include "LineLayout/LineArea.h"
 #include <RynEngine/Settings/RySettings.h>
 #include <RynEngine/Tables/TableAreas.h>
 

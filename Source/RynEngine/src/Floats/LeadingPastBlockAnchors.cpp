@@ -1,6 +1,6 @@
 // Whether content opens a flow once the anchors of its blocks' floats are
 // left aside.
-#include <RynEngine/Floats/FloatAreas.h>
+#include "Floats/FloatAreas.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 

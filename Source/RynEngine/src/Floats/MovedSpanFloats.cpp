@@ -3,13 +3,13 @@
 // anchored in the span that the page left behind had no room for was
 // closed there, to go on to a part with more room: the part it goes to is
 // this one now, with the new page's extent.
-#include <RynEngine/Floats/FloatAreas.h>
+#include "Floats/FloatAreas.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
-#include <RynEngine/Floats/FlowShape.h>
-#include <RynEngine/Floats/SideFloat.h>
+#include "Columns/ColumnReferenceAreas.h"
+#include "Floats/FlowShape.h"
+#include "Floats/SideFloat.h"
 
 #include <algorithm>
 #include <vector>

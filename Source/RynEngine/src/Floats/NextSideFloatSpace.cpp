@@ -4,9 +4,9 @@
 #include "SideFloatGeometry.h"
 
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/Floats/FloatAreas.h>
+#include "Floats/FloatAreas.h"
 #include <RynEngine/AreaTree/PageAreas.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include "Columns/ColumnReferenceAreas.h"
 
 #include "Floats/FloatReferenceAreas.h"
 

@@ -5,13 +5,13 @@
 // part below it, and their content was cut off at the page's edge or
 // hidden under other lines. They go on into the part that follows, and so
 // does an open float that the part, cut to its content, no longer holds.
-#include <RynEngine/Floats/FloatAreas.h>
+#include "Floats/FloatAreas.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/Floats/FlowShape.h>
-#include <RynEngine/Floats/SideFloat.h>
+#include "Floats/FlowShape.h"
+#include "Floats/SideFloat.h"
 #include "Floats/FloatSteps.h"
 #include "Floats/SideFloatGeometry.h"
 

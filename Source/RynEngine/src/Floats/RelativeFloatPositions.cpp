@@ -5,8 +5,8 @@
 // on to the next part.
 #include "SideFloatGeometry.h"
 
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
-#include <RynEngine/Floats/FloatAreas.h>
+#include "Columns/ColumnReferenceAreas.h"
+#include "Floats/FloatAreas.h"
 #include <RynEngine/Formatter/FContext.h>
 
 #include <KwCommon/KwNameEnum.h>

@@ -5,7 +5,7 @@
 // in the flow the float is placed in, and whether the content laid out so
 // far still fits that flow.
 
-#include <RynEngine/Floats/SideFloat.h>
+#include "Floats/SideFloat.h"
 
 #include <KwCommon/KwName.h>
 

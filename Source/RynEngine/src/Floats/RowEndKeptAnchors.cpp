@@ -1,11 +1,11 @@
 // The floats that keep with their anchors in a column closed by a span.
-#include <RynEngine/Floats/FloatAreas.h>
+#include "Floats/FloatAreas.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/Floats/FloatPlacement.h>
-#include <RynEngine/Floats/FlowShape.h>
-#include <RynEngine/Floats/SideFloat.h>
+#include "Floats/FloatPlacement.h"
+#include "Floats/FlowShape.h"
+#include "Floats/SideFloat.h"
 #include <RynEngine/FOTree/FObject.h>
 
 namespace RynEngine::Floats {

@@ -5,7 +5,7 @@
 // the asking area's writing mode maps to one of the four physical edges.
 
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/Floats/SideFloat.h>
+#include "Floats/SideFloat.h"
 #include <RynEngine/Properties/RyCompoundRect.h>
 
 #include "Floats/FloatReferenceAreas.h"

@@ -5,10 +5,10 @@
 #include "SideFloatGeometry.h"
 
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include "BlockLayout/NormalAreaWalker.h"
+#include "Columns/ColumnReferenceAreas.h"
 #include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/Floats/FloatAreas.h>
+#include "Floats/FloatAreas.h"
 #include <RynEngine/AreaTree/PageAreas.h>
 
 #include <algorithm>

@@ -9,8 +9,8 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
-#include <RynEngine/Floats/SideFloat.h>
+#include "BlockLayout/NormalAreaWalker.h"
+#include "Floats/SideFloat.h"
 #include <RynEngine/FOTree/FObject.h>
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "SideFloatGeometry.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/Floats/SideFloat.h>
+#include "Floats/SideFloat.h"
 
 #include "Floats/FloatReferenceAreas.h"
 

@@ -5,16 +5,16 @@
 #include "Floats/SideFloatOverflow.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/AreaTree/AreaDiscard.h>
+#include "AreaTree/AreaDiscard.h"
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
-#include <RynEngine/Floats/FloatAreas.h>
-#include <RynEngine/Floats/FloatPlacement.h>
-#include <RynEngine/Floats/SideFloat.h>
+#include "Columns/ColumnReferenceAreas.h"
+#include "Floats/FloatAreas.h"
+#include "Floats/FloatPlacement.h"
+#include "Floats/SideFloat.h"
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/Formatter/FContextSaver.h>
-#include <RynEngine/LineLayout/LineArea.h>
+#include "Formatter/FContextSaver.h"
+#include "LineLayout/LineArea.h"
 #include <RynEngine/AreaTree/PageAreas.h>
 
 #include <KwCommon/KwNameEnum.h>

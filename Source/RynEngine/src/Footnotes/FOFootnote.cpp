@@ -1,4 +1,4 @@
-#include <RynEngine/Footnotes/FOFootnote.h>
+#include "Footnotes/FOFootnote.h"
 
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/FOTree/FOTree.h>

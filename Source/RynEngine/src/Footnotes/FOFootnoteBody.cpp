@@ -1,16 +1,16 @@
 // Entering and leaving fo:footnote-body: the nested pass its blocks are laid
 // out in, the footnote area that holds them at the foot of the region or
 // column, and the room the notes then take from the flow.
-#include <RynEngine/Footnotes/FOFootnoteBody.h>
+#include "Footnotes/FOFootnoteBody.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/AreaTree/AreaDiscard.h>
+#include "AreaTree/AreaDiscard.h"
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include "Columns/ColumnReferenceAreas.h"
 #include <RynEngine/FOTree/FOTree.h>
-#include <RynEngine/Footnotes/FOFootnote.h>
+#include "Footnotes/FOFootnote.h"
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/LineLayout/LineArea.h>
+#include "LineLayout/LineArea.h"
 #include <RynEngine/AreaTree/PageAreas.h>
 #include "Footnotes/NoteAreas.h"
 #include "FOTree/FOPageSequence.h"

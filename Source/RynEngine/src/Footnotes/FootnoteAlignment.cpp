@@ -2,10 +2,10 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/Footnotes/FOFootnote.h>
-#include <RynEngine/Footnotes/FOFootnoteBody.h>
+#include "Footnotes/FOFootnote.h"
+#include "Footnotes/FOFootnoteBody.h"
 #include <RynEngine/AreaTree/PageAreas.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include "Columns/ColumnReferenceAreas.h"
 
 #include "Footnotes/FootnoteColumns.h"
 #include "Footnotes/FootnoteRegionBox.h"

@@ -2,8 +2,8 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
-#include <RynEngine/DocumentSetup/DocumentSetupElements.h>
+#include "Columns/ColumnReferenceAreas.h"
+#include "DocumentSetup/DocumentSetupElements.h"
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
 

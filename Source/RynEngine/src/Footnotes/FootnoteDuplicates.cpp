@@ -2,10 +2,10 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/Footnotes/FOFootnote.h>
+#include "Footnotes/FOFootnote.h"
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/LineLayout/TextArea.h>
-#include <RynEngine/Markers/PageNumberElements.h>
+#include "Markers/PageNumberElements.h"
 #include <RynEngine/Properties/RySpace.h>
 
 #include "Footnotes/NoteAreas.h"

@@ -4,9 +4,9 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/Formatter/EngineState.h>
+#include "Formatter/EngineState.h"
 #include <RynEngine/LineLayout/TextArea.h>
-#include <RynEngine/Markers/PageNumberElements.h>
+#include "Markers/PageNumberElements.h"
 
 #include <KwCommon/KwLock.h>
 #include <KwCommon/KwNameEnum.h>

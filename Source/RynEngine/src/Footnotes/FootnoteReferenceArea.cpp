@@ -2,7 +2,7 @@
 // and the flow beside it gets what remains of its region or column.
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include "BlockLayout/NormalAreaWalker.h"
 #include <RynEngine/AreaTree/PageAreas.h>
 #include "Footnotes/NoteAreas.h"
 #include "FOTree/FOPageSequence.h"

@@ -2,7 +2,7 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/DocumentSetup/DocumentSetupElements.h>
+#include "DocumentSetup/DocumentSetupElements.h"
 #include <RynEngine/FOTree/FObject.h>
 #include "Footnotes/NoteAreas.h"
 #include "FOTree/FOPageSequence.h"

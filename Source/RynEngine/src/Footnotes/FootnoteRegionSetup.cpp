@@ -3,11 +3,11 @@
 // separator's content at its top.
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/Footnotes/FOFootnote.h>
+#include "Footnotes/FOFootnote.h"
 #include <RynEngine/Formatter/FContext.h>
 #include "FOTree/FOPageSequence.h"
-#include <RynEngine/FOTree/FORegionElements.h>
-#include <RynEngine/Formatter/FContextSaver.h>
+#include "FOTree/FORegionElements.h"
+#include "Formatter/FContextSaver.h"
 #include <RynEngine/AreaTree/PageAreas.h>
 
 #include "Footnotes/FootnoteColumns.h"

@@ -2,10 +2,10 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include "Columns/ColumnReferenceAreas.h"
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/LineLayout/TextArea.h>
-#include <RynEngine/Markers/PageNumberElements.h>
+#include "Markers/PageNumberElements.h"
 #include <RynEngine/AreaTree/PageAreas.h>
 
 #include "Footnotes/FootnoteDuplicates.h"

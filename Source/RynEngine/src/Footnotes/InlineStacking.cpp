@@ -4,8 +4,8 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/Footnotes/FOFootnote.h>
-#include <RynEngine/LineLayout/LineArea.h>
+#include "Footnotes/FOFootnote.h"
+#include "LineLayout/LineArea.h"
 #include <RynEngine/Properties/RySpace.h>
 
 #include "Footnotes/FootnoteDuplicates.h"

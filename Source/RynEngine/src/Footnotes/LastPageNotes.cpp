@@ -11,8 +11,8 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include "Columns/ColumnAreas.h"
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
-#include <RynEngine/Floats/FloatAreas.h>
+#include "Columns/ColumnReferenceAreas.h"
+#include "Floats/FloatAreas.h"
 #include <RynEngine/AreaTree/PageAreas.h>
 #include "Footnotes/FootnoteColumns.h"
 #include "Footnotes/FootnoteRegionBox.h"

@@ -1,4 +1,4 @@
-#include <RynEngine/Formatter/EngineState.h>
+#include "Formatter/EngineState.h"
 
 #include <RynEngine/Properties/FPName.h>
 

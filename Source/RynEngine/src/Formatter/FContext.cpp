@@ -6,10 +6,10 @@
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/Formatter/EngineState.h>
-#include <RynEngine/Formatter/RyIdAreaMap.h>
-#include <RynEngine/Index/IndexKeyRegistry.h>
-#include <RynEngine/LineLayout/LineArea.h>
+#include "Formatter/EngineState.h"
+#include "Formatter/RyIdAreaMap.h"
+#include "Index/IndexKeyRegistry.h"
+#include "LineLayout/LineArea.h"
 #include <RynEngine/LineLayout/TextArea.h>
 
 #include "Formatter/FContextSupport.h"

@@ -4,12 +4,12 @@
 
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/AreaTree/AreaDiscard.h>
+#include "AreaTree/AreaDiscard.h"
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/Formatter/RyIdAreaMap.h>
-#include <RynEngine/Index/IndexKeyRegistry.h>
-#include <RynEngine/LineLayout/LineArea.h>
+#include "Formatter/RyIdAreaMap.h"
+#include "Index/IndexKeyRegistry.h"
+#include "LineLayout/LineArea.h"
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/AreaTree/PageAreas.h>
 

@@ -1,8 +1,8 @@
-#include <RynEngine/Formatter/FContextSaver.h>
+#include "Formatter/FContextSaver.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/LineLayout/LineArea.h>
+#include "LineLayout/LineArea.h"
 
 #include <RynText/RyBidiManager.h>
 #include <RynText/RyTextSplitter.h>

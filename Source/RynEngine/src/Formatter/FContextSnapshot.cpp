@@ -3,7 +3,7 @@
 #include <RynEngine/Formatter/FContext.h>
 
 #include <RynEngine/AreaTree/Area.h>
-#include <RynEngine/Formatter/EngineState.h>
+#include "Formatter/EngineState.h"
 
 #include <KwCommon/KwLock.h>
 

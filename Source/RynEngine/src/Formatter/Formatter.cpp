@@ -6,9 +6,9 @@
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/Formatter/EngineState.h>
+#include "Formatter/EngineState.h"
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/Formatter/RyIdAreaMap.h>
+#include "Formatter/RyIdAreaMap.h"
 #include <RynEngine/Settings/RySettings.h>
 
 #include <RynFont/RyFontManager.h>

@@ -1,4 +1,4 @@
-#include <RynEngine/Formatter/RyIdAreaMap.h>
+#include "Formatter/RyIdAreaMap.h"
 
 #include <RynEngine/AreaTree/Area.h>
 

@@ -1,5 +1,5 @@
 // Cuts of a text run after glyph substitution.
-#include <RynEngine/Formatter/TextRunCuts.h>
+#include "Formatter/TextRunCuts.h"
 
 #include <RynFont/RyStringWithGlyphInfo.h>
 #include <RynText/RyTextSplitter.h>

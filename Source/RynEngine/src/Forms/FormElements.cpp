@@ -1,7 +1,7 @@
 // The interactive-form elements: the form block, its fields and their
 // options. The fields' areas carry their size flags; their content (border,
 // background, text) is laid out like an inline's.
-#include <RynEngine/Forms/FormElements.h>
+#include "Forms/FormElements.h"
 
 #include "FOTree/FONodeTests.h"
 

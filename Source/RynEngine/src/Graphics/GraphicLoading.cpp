@@ -13,7 +13,7 @@
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Settings/FormatterSettings.h>
-#include <RynEngine/Settings/MathMLSettings.h>
+#include "Settings/MathMLSettings.h"
 #include <RynEngine/Settings/PDFSettings.h>
 #include <RynEngine/Settings/RySettings.h>
 

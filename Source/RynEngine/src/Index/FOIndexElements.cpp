@@ -4,7 +4,7 @@
 #include "FOTree/FONodeTests.h"
 
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/Index/IndexCitationList.h>
+#include "Index/IndexCitationList.h"
 
 namespace RynEngine {
 

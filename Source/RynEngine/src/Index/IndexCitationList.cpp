@@ -1,7 +1,7 @@
 // The format step of an index page-citation list: the pages of the keys its
 // references name, arranged and laid out with separators, prefixes,
 // suffixes and links.
-#include <RynEngine/Index/IndexCitationList.h>
+#include "Index/IndexCitationList.h"
 
 #include "IndexLimits.h"
 #include "IndexNames.h"
@@ -10,8 +10,8 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include "Index/FOIndexElements.h"
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/Index/IndexCitations.h>
-#include <RynEngine/Index/IndexKeyRegistry.h>
+#include "Index/IndexCitations.h"
+#include "Index/IndexKeyRegistry.h"
 
 #include <KwCommon/KwNameEnum.h>
 

@@ -1,5 +1,5 @@
 // Sorting, de-duplicating and merging the pages of an index citation list.
-#include <RynEngine/Index/IndexCitations.h>
+#include "Index/IndexCitations.h"
 
 #include <algorithm>
 

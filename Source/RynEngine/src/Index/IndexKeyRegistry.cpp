@@ -1,6 +1,6 @@
 // The index-key registry: which objects carry an index key and where their
 // areas start and end.
-#include <RynEngine/Index/IndexKeyRegistry.h>
+#include "Index/IndexKeyRegistry.h"
 
 #include "IndexNames.h"
 

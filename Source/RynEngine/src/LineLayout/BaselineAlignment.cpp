@@ -1,11 +1,11 @@
 // Vertical placement of inline areas: the baseline offset of one area from
 // its alignment properties and baseline shift, and the line-box pass that
 // gathers the extents above and below a line's baseline.
-#include <RynEngine/LineLayout/BaselineAlignment.h>
+#include "LineLayout/BaselineAlignment.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/LineLayout/LineArea.h>
+#include "LineLayout/LineArea.h"
 
 #include <KwCommon/KwNameEnum.h>
 #include <KwCommon/KwScript.h>

@@ -5,13 +5,13 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/FOTree/FontChooser.h>
+#include "FOTree/FontChooser.h"
 #include <RynEngine/Formatter/Formatter.h>
-#include <RynEngine/Formatter/TextRunCuts.h>
+#include "Formatter/TextRunCuts.h"
 #include <RynEngine/LineLayout/TextArea.h>
-#include <RynEngine/LineLayout/TextMeasure.h>
+#include "LineLayout/TextMeasure.h"
 #include <RynEngine/AreaTree/PageAreas.h>
-#include <RynEngine/Settings/RyHyphenation.h>
+#include "Settings/RyHyphenation.h"
 #include <RynEngine/Settings/RySettings.h>
 
 #include "Formatter/PausedText.h"

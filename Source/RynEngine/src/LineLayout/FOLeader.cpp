@@ -1,9 +1,9 @@
 // fo:leader: opens its leader area in the line and lays out what the
 // pattern needs inside it.
-#include <RynEngine/LineLayout/FOLeader.h>
+#include "LineLayout/FOLeader.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/Bidi/Bidi.h>
+#include "Bidi/Bidi.h"
 #include <RynEngine/Formatter/FContext.h>
 
 #include "FOTree/FONodeTests.h"

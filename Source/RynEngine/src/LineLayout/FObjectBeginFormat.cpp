@@ -8,11 +8,11 @@
 #include "FOTree/FOHotValues.h"
 
 #include <RynEngine/AreaTree/Area.h>
-#include <RynEngine/Bidi/Bidi.h>
+#include "Bidi/Bidi.h"
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/LineLayout/LineArea.h>
-#include <RynEngine/LineLayout/WhiteSpace.h>
+#include "LineLayout/LineArea.h"
+#include "LineLayout/WhiteSpace.h"
 
 #include <KwCommon/KwNameEnum.h>
 

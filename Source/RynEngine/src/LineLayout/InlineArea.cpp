@@ -2,14 +2,14 @@
 // they open, the booking of their start, size and end against the line's
 // content amount, and their edges reported relative to the line.
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/BlockLayout/RyKeep.h>
+#include "BlockLayout/RyKeep.h"
 #include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/LineLayout/LineArea.h>
+#include "LineLayout/LineArea.h"
 #include <RynEngine/LineLayout/TextArea.h>
 
 #include "LineStacking.h"
 
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include "BlockLayout/NormalAreaWalker.h"
 
 #include <RynFont/RyFont.h>
 

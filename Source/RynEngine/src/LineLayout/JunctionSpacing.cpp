@@ -6,9 +6,9 @@
 // the text areas, so justification and line breaking see it as range.
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/LineLayout/LineArea.h>
+#include "LineLayout/LineArea.h"
 #include <RynEngine/LineLayout/TextArea.h>
-#include <RynEngine/LineLayout/TextMeasure.h>
+#include "LineLayout/TextMeasure.h"
 #include <RynEngine/Properties/FPName.h>
 #include <RynEngine/Settings/RySettings.h>
 

@@ -3,12 +3,12 @@
 // the free space over every stretchable or shrinkable item by one common
 // deviation.
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/Bidi/Bidi.h>
+#include "Bidi/Bidi.h"
 #include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/LineLayout/LeaderArea.h>
-#include <RynEngine/LineLayout/LineArea.h>
+#include "LineLayout/LeaderArea.h"
+#include "LineLayout/LineArea.h"
 #include <RynEngine/LineLayout/TextArea.h>
-#include <RynEngine/Ruby/RubyLayout.h>
+#include "Ruby/RubyLayout.h"
 #include <RynEngine/Settings/RySettings.h>
 
 #include "Ruby/RubyAreas.h"

@@ -8,9 +8,9 @@
 
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/Formatter/RyIdAreaMap.h>
-#include <RynEngine/LineLayout/LineArea.h>
-#include <RynEngine/Markers/PageNumberElements.h>
+#include "Formatter/RyIdAreaMap.h"
+#include "LineLayout/LineArea.h"
+#include "Markers/PageNumberElements.h"
 #include <RynEngine/AreaTree/PageAreas.h>
 
 #include <KwCommon/KwLock.h>

@@ -1,9 +1,9 @@
 // The leader area: its length range from leader-length, the pattern taken
 // from its children, and the fill that repeats the pattern over the length
 // the line gave it (again whenever the line changes that length).
-#include <RynEngine/LineLayout/LeaderArea.h>
+#include "LineLayout/LeaderArea.h"
 
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include "BlockLayout/NormalAreaWalker.h"
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/LineLayout/TextArea.h>
 

@@ -2,12 +2,12 @@
 // and the stacking strategy, indents, grid snapping), closing it, its copy
 // for a continuation, and the alignment that applies to it.
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/Bidi/Bidi.h>
-#include <RynEngine/BlockLayout/RyKeep.h>
+#include "Bidi/Bidi.h"
+#include "BlockLayout/RyKeep.h"
 #include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/Floats/SideFloat.h>
-#include <RynEngine/LineLayout/BaselineAlignment.h>
-#include <RynEngine/LineLayout/LineArea.h>
+#include "Floats/SideFloat.h"
+#include "LineLayout/BaselineAlignment.h"
+#include "LineLayout/LineArea.h"
 
 #include "Footnotes/InlineStacking.h"
 #include "LineOpening.h"

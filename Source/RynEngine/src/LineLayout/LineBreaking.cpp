@@ -3,18 +3,18 @@
 // boundary that fits), the split into a continuation line, and the repair
 // of both lines after it.
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/LineLayout/LeaderArea.h>
-#include <RynEngine/LineLayout/LineArea.h>
-#include <RynEngine/LineLayout/LineQueries.h>
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
-#include <RynEngine/BlockLayout/RyKeep.h>
+#include "LineLayout/LeaderArea.h"
+#include "LineLayout/LineArea.h"
+#include "LineLayout/LineQueries.h"
+#include "BlockLayout/NormalAreaWalker.h"
+#include "BlockLayout/RyKeep.h"
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/LineLayout/LineTextBreak.h>
+#include "LineLayout/LineTextBreak.h"
 #include <RynEngine/LineLayout/TextArea.h>
-#include <RynEngine/LineLayout/TextBreakSearch.h>
-#include <RynEngine/LineLayout/TextMeasure.h>
-#include <RynEngine/Ruby/RubyLayout.h>
+#include "LineLayout/TextBreakSearch.h"
+#include "LineLayout/TextMeasure.h"
+#include "Ruby/RubyLayout.h"
 
 #include "Floats/AnchorAreas.h"
 

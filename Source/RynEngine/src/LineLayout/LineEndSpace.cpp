@@ -3,7 +3,7 @@
 #include <RynEngine/FOTree/FObject.h>
 
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include "BlockLayout/NormalAreaWalker.h"
 #include <RynEngine/LineLayout/TextArea.h>
 
 namespace RynEngine {

@@ -2,9 +2,9 @@
 // error, replace), characters suppressed at the end of the line, the line
 // box, alignment, glyph areas and visual order.
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/Bidi/Bidi.h>
-#include <RynEngine/LineLayout/LineArea.h>
-#include <RynEngine/LineLayout/LineQueries.h>
+#include "Bidi/Bidi.h"
+#include "LineLayout/LineArea.h"
+#include "LineLayout/LineQueries.h"
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/LineLayout/TextArea.h>

@@ -1,15 +1,15 @@
 // Hyphenation of the word that crosses a line's end, and the look-ahead
 // that tells the line breaker whether an earlier, weaker break exists.
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include "BlockLayout/NormalAreaWalker.h"
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/LineLayout/BreakOpportunities.h>
-#include <RynEngine/LineLayout/LineArea.h>
-#include <RynEngine/LineLayout/LineQueries.h>
-#include <RynEngine/LineLayout/LineTextBreak.h>
+#include "LineLayout/LineArea.h"
+#include "LineLayout/LineQueries.h"
+#include "LineLayout/LineTextBreak.h"
 #include <RynEngine/LineLayout/TextArea.h>
-#include <RynEngine/Settings/RyHyphenation.h>
+#include "Settings/RyHyphenation.h"
 #include <RynEngine/Settings/RySettings.h>
 
 #include <KwCommon/KwNameEnum.h>

@@ -8,7 +8,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/LineLayout/LineArea.h>
+#include "LineLayout/LineArea.h"
 #include <RynEngine/Settings/RySettings.h>
 #include <RynCommon/RyLang.h>
 #include <RynCommon/RyScript.h>

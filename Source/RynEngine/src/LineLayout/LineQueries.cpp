@@ -1,17 +1,17 @@
 // Read-only questions of line building: the first line of a block, the
 // alignment of one line, hyphenated lines before a line, the
 // hyphenation-keep rule and a few character tests.
-#include <RynEngine/LineLayout/LineQueries.h>
+#include "LineLayout/LineQueries.h"
 #include <RynEngine/LineLayout/LineBreakRules.h>
 
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
-#include <RynEngine/BlockLayout/RyKeep.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include "BlockLayout/NormalAreaWalker.h"
+#include "BlockLayout/RyKeep.h"
+#include "Columns/ColumnReferenceAreas.h"
 #include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/LineLayout/LineArea.h>
+#include "LineLayout/LineArea.h"
 #include <RynEngine/LineLayout/TextArea.h>
-#include <RynEngine/Settings/RyHyphenation.h>
+#include "Settings/RyHyphenation.h"
 #include <RynEngine/Settings/RySettings.h>
 
 #include <RynCommon/RyChar.h>

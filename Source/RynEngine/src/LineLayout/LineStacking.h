@@ -3,8 +3,8 @@
 // What a line needs of the stacking of its flow reference area and of the
 // inline spaces around its areas.
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
-#include <RynEngine/LineLayout/LineArea.h>
+#include "BlockLayout/NormalAreaWalker.h"
+#include "LineLayout/LineArea.h"
 
 namespace RynEngine::LineStacking {
 

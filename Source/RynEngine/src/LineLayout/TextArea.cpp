@@ -2,9 +2,9 @@
 // extent from the font metrics, and the glyph areas built from its shaped
 // glyph string.
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/LineLayout/LineArea.h>
+#include "LineLayout/LineArea.h"
 #include <RynEngine/LineLayout/TextArea.h>
-#include <RynEngine/Ruby/RubyLayout.h>
+#include "Ruby/RubyLayout.h"
 
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/FOTree/FObject.h>

@@ -2,9 +2,9 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/TextFO.h>
-#include <RynEngine/LineLayout/LineTextBreak.h>
+#include "LineLayout/LineTextBreak.h"
 #include <RynEngine/LineLayout/TextArea.h>
-#include <RynEngine/LineLayout/TextMeasure.h>
+#include "LineLayout/TextMeasure.h"
 
 #include <RynFont/RyFont.h>
 #include <RynFont/RyStringWithGlyphInfo.h>

@@ -1,20 +1,20 @@
-#include <RynEngine/LineLayout/TextBreakSearch.h>
-#include <RynEngine/LineLayout/LineTextBreak.h>
+#include "LineLayout/TextBreakSearch.h"
+#include "LineLayout/LineTextBreak.h"
 
 #include "Utf16Units.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
-#include <RynEngine/BlockLayout/RyKeep.h>
+#include "BlockLayout/NormalAreaWalker.h"
+#include "BlockLayout/RyKeep.h"
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/LineLayout/LeaderArea.h>
-#include <RynEngine/LineLayout/LineArea.h>
+#include "LineLayout/LeaderArea.h"
+#include "LineLayout/LineArea.h"
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Properties/FPName.h>
 #include <RynEngine/Settings/RySettings.h>
 
 #include <RynCommon/RyLang.h>
-#include <RynEngine/LineLayout/LineQueries.h>
+#include "LineLayout/LineQueries.h"
 #include <RynFont/RyFont.h>
 
 #include <KwCommon/KwChar.h>

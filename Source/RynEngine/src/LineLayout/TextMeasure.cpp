@@ -1,7 +1,7 @@
 // Text measurement: the width of a run of text in its font, the stretch and
 // shrink justification may use, the widths of fixed-width spaces and the
 // ranges that belong to a text area's edges.
-#include <RynEngine/LineLayout/TextMeasure.h>
+#include "LineLayout/TextMeasure.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>

@@ -1,5 +1,5 @@
 // White-space treatment of text before it is laid out.
-#include <RynEngine/LineLayout/WhiteSpace.h>
+#include "LineLayout/WhiteSpace.h"
 
 #include <RynEngine/FOTree/FObject.h>
 

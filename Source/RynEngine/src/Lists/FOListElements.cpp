@@ -1,6 +1,6 @@
 // The list elements: their content models, their properties and the format
 // hooks that open and close the list areas.
-#include <RynEngine/Lists/FOListElements.h>
+#include "Lists/FOListElements.h"
 
 #include "FOTree/FONodeTests.h"
 

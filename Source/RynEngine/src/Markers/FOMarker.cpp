@@ -1,4 +1,4 @@
-#include <RynEngine/Markers/FOMarker.h>
+#include "Markers/FOMarker.h"
 
 #include "FOTree/FONodeTests.h"
 #include "FOTree/FOText.h"
@@ -7,8 +7,8 @@
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/FOTree/TableRecords.h>
-#include <RynEngine/LineLayout/LineArea.h>
+#include "FOTree/TableRecords.h"
+#include "LineLayout/LineArea.h"
 #include <RynEngine/Tables/TableAreas.h>
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include <RynEngine/Markers/FORetrieveMarker.h>
+#include "Markers/FORetrieveMarker.h"
 
 #include "FOTree/FONodeTests.h"
 #include "FOTree/FOText.h"
@@ -7,8 +7,8 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/Markers/FOMarker.h>
-#include <RynEngine/FOTree/TableRecords.h>
+#include "Markers/FOMarker.h"
+#include "FOTree/TableRecords.h"
 #include <RynEngine/AreaTree/PageAreas.h>
 #include <RynEngine/Tables/TableAreas.h>
 

@@ -1,7 +1,7 @@
 #include "MarkerRegistry.h"
 
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/Markers/FOMarker.h>
+#include "Markers/FOMarker.h"
 
 #include <KwCommon/KwNameEnum.h>
 

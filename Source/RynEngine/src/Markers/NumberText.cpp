@@ -5,8 +5,8 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/Formatter/RyIdAreaMap.h>
-#include <RynEngine/LineLayout/LineArea.h>
+#include "Formatter/RyIdAreaMap.h"
+#include "LineLayout/LineArea.h"
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Properties/RySpace.h>
 

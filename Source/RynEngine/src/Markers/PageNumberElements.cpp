@@ -1,6 +1,6 @@
 // The format steps of fo:page-number, fo:page-number-citation(-last),
 // fo:scaling-value-citation and the footnote-number extension elements.
-#include <RynEngine/Markers/PageNumberElements.h>
+#include "Markers/PageNumberElements.h"
 
 #include "FOTree/FONodeTests.h"
 #include "Graphics/GraphicArea.h"

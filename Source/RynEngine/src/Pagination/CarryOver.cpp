@@ -11,11 +11,11 @@
 #include "Floats/AnchorAreas.h"
 #include "Floats/FloatReferenceAreas.h"
 #include "Footnotes/NoteAreas.h"
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
-#include <RynEngine/Floats/FloatAreas.h>
+#include "BlockLayout/NormalAreaWalker.h"
+#include "Columns/ColumnReferenceAreas.h"
+#include "Floats/FloatAreas.h"
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/Formatter/RyIdAreaMap.h>
+#include "Formatter/RyIdAreaMap.h"
 #include <RynEngine/AreaTree/PageAreas.h>
 
 #include "BlockLayout/BreakServices.h"

@@ -6,10 +6,10 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/FOTree/FOFrameElements.h>
-#include <RynEngine/FOTree/FORegionElements.h>
+#include "FOTree/FORegionElements.h"
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/LineLayout/LineArea.h>
-#include <RynEngine/Markers/FOMarker.h>
+#include "LineLayout/LineArea.h"
+#include "Markers/FOMarker.h"
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/AreaTree/PageAreas.h>
 #include <RynEngine/Settings/RySettings.h>

@@ -4,8 +4,8 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
-#include <RynEngine/FOTree/FORegionElements.h>
+#include "Columns/ColumnReferenceAreas.h"
+#include "FOTree/FORegionElements.h"
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/AreaTree/PageAreas.h>
 

@@ -5,11 +5,11 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/FOTree/FORegionElements.h>
+#include "FOTree/FORegionElements.h"
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/Formatter/FContextSaver.h>
+#include "Formatter/FContextSaver.h"
 #include <RynEngine/AreaTree/PageAreas.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include "Columns/ColumnReferenceAreas.h"
 
 #include "Footnotes/FootnoteAlignment.h"
 #include "Footnotes/FootnoteRenumbering.h"

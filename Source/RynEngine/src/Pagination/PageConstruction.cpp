@@ -5,11 +5,11 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include "Columns/ColumnReferenceAreas.h"
 #include <RynEngine/FOTree/FOFrameElements.h>
-#include <RynEngine/FOTree/FORegionElements.h>
+#include "FOTree/FORegionElements.h"
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/Markers/FOMarker.h>
+#include "Markers/FOMarker.h"
 #include <RynEngine/AreaTree/PageAreas.h>
 
 #include "Footnotes/SideNotes.h"

@@ -11,9 +11,9 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
 #include "Columns/ColumnAreas.h"
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
-#include <RynEngine/Floats/FloatAreas.h>
-#include <RynEngine/FOTree/FORegionElements.h>
+#include "Columns/ColumnReferenceAreas.h"
+#include "Floats/FloatAreas.h"
+#include "FOTree/FORegionElements.h"
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/AreaTree/PageAreas.h>
 

@@ -5,7 +5,7 @@
 #include "FOTree/FONodeTests.h"
 
 #include <RynEngine/FOTree/FOFrameElements.h>
-#include <RynEngine/FOTree/FORegionElements.h>
+#include "FOTree/FORegionElements.h"
 #include <RynEngine/Formatter/FContext.h>
 
 #include <KwCommon/KwUtil.h>

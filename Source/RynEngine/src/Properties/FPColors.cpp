@@ -1,6 +1,6 @@
-#include <RynEngine/Properties/FPEvaluator.h>
+#include "Properties/FPEvaluator.h"
 
-#include <RynEngine/Properties/RyPantone.h>
+#include "Properties/RyPantone.h"
 
 #include "FPEvalLimits.h"
 

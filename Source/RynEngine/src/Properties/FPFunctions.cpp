@@ -1,4 +1,4 @@
-#include <RynEngine/Properties/FPEvaluator.h>
+#include "Properties/FPEvaluator.h"
 
 #include "FPEvalLimits.h"
 #include "FPEvalNames.h"

@@ -1,14 +1,14 @@
-#include <RynEngine/Properties/PropertyRefiner.h>
+#include "Properties/PropertyRefiner.h"
 
 #include "PropertyRefinerUtil.h"
 
 #include "../FOTree/FOLimits.h"
 
-#include <RynEngine/FOTree/FOPlaceholders.h>
+#include "FOTree/FOPlaceholders.h"
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/Formatter.h>
-#include <RynEngine/Properties/FPEvaluator.h>
+#include "Properties/FPEvaluator.h"
 #include <RynEngine/Properties/RySide.h>
 #include <RynEngine/Settings/RySettings.h>
 

@@ -1,4 +1,4 @@
-#include <RynEngine/Properties/PropertyRefiner.h>
+#include "Properties/PropertyRefiner.h"
 
 #include "PropertyRefinerUtil.h"
 
@@ -6,7 +6,7 @@
 #include <RynEngine/Properties/RyLengthRange.h>
 #include <RynEngine/Properties/RySide.h>
 #include <RynEngine/Settings/RySettings.h>
-#include <RynEngine/FOTree/TableRecords.h>
+#include "FOTree/TableRecords.h"
 
 #include <KwCommon/KwLength.h>
 

@@ -8,8 +8,8 @@
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Tables/TableAreas.h>
-#include <RynEngine/Tables/TableLayout.h>
-#include <RynEngine/FOTree/TableRecords.h>
+#include "Tables/TableLayout.h"
+#include "FOTree/TableRecords.h"
 
 #include <KwCommon/KwTokenizer.h>
 

@@ -1,5 +1,5 @@
 // The PANTONE colour table and its name index.
-#include <RynEngine/Properties/RyPantone.h>
+#include "Properties/RyPantone.h"
 
 #include <KwCommon/KwCStr.h>
 #include <KwCommon/KwLock.h>

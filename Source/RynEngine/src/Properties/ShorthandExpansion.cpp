@@ -1,9 +1,9 @@
-#include <RynEngine/Properties/PropertyRefiner.h>
+#include "Properties/PropertyRefiner.h"
 
 #include "PropertyRefinerUtil.h"
 
 #include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/Properties/FPEvaluator.h>
+#include "Properties/FPEvaluator.h"
 #include <RynEngine/Properties/RySide.h>
 #include <RynEngine/Settings/RySettings.h>
 

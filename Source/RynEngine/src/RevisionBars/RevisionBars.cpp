@@ -1,12 +1,12 @@
 // Revision-bar areas: the walk that records which stretches of a flow each
 // bar covers, the joining of those stretches and the bar areas made from
 // them.
-#include <RynEngine/RevisionBars/RevisionBars.h>
+#include "RevisionBars/RevisionBars.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/Columns/ColumnReferenceAreas.h>
+#include "Columns/ColumnReferenceAreas.h"
 #include <RynEngine/AreaTree/PageAreas.h>
 
 #include "Floats/FloatReferenceAreas.h"

@@ -1,6 +1,6 @@
 // The ruby elements: their content models and their formatting hooks,
 // which hand over to the ruby steps.
-#include <RynEngine/Ruby/RubyElements.h>
+#include "Ruby/RubyElements.h"
 
 #include "FOTree/FONodeTests.h"
 #include "RubySteps.h"

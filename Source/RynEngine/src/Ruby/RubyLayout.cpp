@@ -2,7 +2,7 @@
 // the base and text are spread when one is wider, how far a wide text may
 // reach over the characters before the ruby, and the room the ruby takes
 // in its line.
-#include <RynEngine/Ruby/RubyLayout.h>
+#include "Ruby/RubyLayout.h"
 
 #include "FOTree/FONodeTests.h"
 #include "LineLayout/EmphasisPosition.h"
@@ -12,7 +12,7 @@
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/Formatter.h>
-#include <RynEngine/LineLayout/LineArea.h>
+#include "LineLayout/LineArea.h"
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Settings/RySettings.h>
 #include <RynFont/RyFontManager.h>

@@ -2,13 +2,13 @@
 // ruby parts, and the ruby, container, base and text areas.
 #include "RubySteps.h"
 
-#include <RynEngine/Ruby/RubyLayout.h>
+#include "Ruby/RubyLayout.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/LineLayout/LineArea.h>
+#include "LineLayout/LineArea.h"
 
 #include <KwCommon/KwChar.h>
 #include <KwCommon/KwDocument.h>

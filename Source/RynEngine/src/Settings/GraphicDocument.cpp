@@ -2,7 +2,7 @@
 // to show it at, and the one-page XSL-FO document that shows it.
 #include <RynEngine/Settings/RySettings.h>
 
-#include <RynEngine/Settings/MathMLSettings.h>
+#include "Settings/MathMLSettings.h"
 #include <RynEngine/Settings/PDFSettings.h>
 
 #include <RynGraphic/RYNParameters.h>

@@ -1,4 +1,4 @@
-#include <RynEngine/Settings/MathMLSettings.h>
+#include "Settings/MathMLSettings.h"
 
 #include <RynGraphic/MathMLSettingMap.h>
 

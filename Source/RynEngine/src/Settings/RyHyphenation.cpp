@@ -1,4 +1,4 @@
-#include <RynEngine/Settings/RyHyphenation.h>
+#include "Settings/RyHyphenation.h"
 
 #include <RynHyphen/RyHyphenatorBase.h>
 

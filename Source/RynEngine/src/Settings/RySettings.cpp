@@ -2,10 +2,10 @@
 
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/Settings/FormatterSettings.h>
-#include <RynEngine/Settings/MathMLSettings.h>
+#include "Settings/MathMLSettings.h"
 #include <RynEngine/Settings/OutputSettings.h>
 #include <RynEngine/Settings/PDFSettings.h>
-#include <RynEngine/Settings/RyHyphenation.h>
+#include "Settings/RyHyphenation.h"
 #include <RynEngine/Settings/SVGSettings.h>
 #include <RynEngine/Settings/XSLTSettings.h>
 

@@ -4,7 +4,7 @@
 #include <RynEngine/Settings/RySettings.h>
 
 #include <RynEngine/Formatter/Formatter.h>
-#include <RynEngine/Settings/MathMLSettings.h>
+#include "Settings/MathMLSettings.h"
 #include <RynEngine/Settings/OutputSettings.h>
 #include <RynEngine/Settings/PDFSettings.h>
 #include <RynEngine/Settings/SVGSettings.h>

@@ -1,11 +1,11 @@
 // The table elements: content and parent checks, the accessors of their
 // layout records, and format steps that hand over to table layout.
-#include <RynEngine/Tables/FOTableElements.h>
+#include "Tables/FOTableElements.h"
 
 #include "../FOTree/FONodeTests.h"
 
 #include <RynEngine/FOTree/FOTree.h>
-#include <RynEngine/Tables/TableLayout.h>
+#include "Tables/TableLayout.h"
 
 #include <KwCommon/KwNameEnum.h>
 

@@ -7,9 +7,9 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/Markers/FOMarker.h>
+#include "Markers/FOMarker.h"
 #include <RynEngine/Tables/TableAreas.h>
-#include <RynEngine/Tables/TableLayout.h>
+#include "Tables/TableLayout.h"
 
 #include "AreaTree/AreaClassSupport.h"
 

@@ -6,10 +6,10 @@
 #include "TableRowSupport.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/BlockLayout/RyKeep.h>
+#include "BlockLayout/RyKeep.h"
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Tables/TableAreas.h>
-#include <RynEngine/Tables/TableBreaking.h>
+#include "Tables/TableBreaking.h"
 
 #include <KwCommon/KwNameEnum.h>
 

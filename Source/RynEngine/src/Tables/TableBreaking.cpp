@@ -6,13 +6,13 @@
 #include "TableRowSupport.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/BlockLayout/NormalAreaWalker.h>
+#include "BlockLayout/NormalAreaWalker.h"
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/Markers/FOMarker.h>
+#include "Markers/FOMarker.h"
 #include <RynEngine/Tables/TableAreas.h>
-#include <RynEngine/Tables/TableBreaking.h>
-#include <RynEngine/Tables/TableLayout.h>
+#include "Tables/TableBreaking.h"
+#include "Tables/TableLayout.h"
 
 #include <KwCommon/KwNameEnum.h>
 

@@ -11,7 +11,7 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Tables/TableAreas.h>
-#include <RynEngine/Tables/TableLayout.h>
+#include "Tables/TableLayout.h"
 
 #include <KwCommon/KwNameEnum.h>
 

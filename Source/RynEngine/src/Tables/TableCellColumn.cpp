@@ -1,7 +1,7 @@
 // The column element of a table cell, which from-table-column() reads.
 #include <RynEngine/FOTree/FObject.h>
 
-#include <RynEngine/Tables/TableLayout.h>
+#include "Tables/TableLayout.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/Settings/RySettings.h>
-#include <RynEngine/Tables/TableLayout.h>
+#include "Tables/TableLayout.h"
 
 #include <algorithm>
 #include <cmath>

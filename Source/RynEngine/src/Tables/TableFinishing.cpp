@@ -10,10 +10,10 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/Formatter/FContextSaver.h>
-#include <RynEngine/LineLayout/LineArea.h>
+#include "Formatter/FContextSaver.h"
+#include "LineLayout/LineArea.h"
 #include <RynEngine/Tables/TableAreas.h>
-#include <RynEngine/Tables/TableLayout.h>
+#include "Tables/TableLayout.h"
 
 #include <algorithm>
 #include <vector>

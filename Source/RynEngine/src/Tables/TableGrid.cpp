@@ -9,9 +9,9 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/Tables/FOTableElements.h>
+#include "Tables/FOTableElements.h"
 #include <RynEngine/Tables/TableAreas.h>
-#include <RynEngine/Tables/TableLayout.h>
+#include "Tables/TableLayout.h"
 
 #include <KwCommon/KwNameEnum.h>
 

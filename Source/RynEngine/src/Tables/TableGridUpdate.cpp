@@ -6,7 +6,7 @@
 
 #include "../FOTree/FONodeTests.h"
 
-#include <RynEngine/Tables/TableLayout.h>
+#include "Tables/TableLayout.h"
 
 #include <algorithm>
 #include <vector>

@@ -8,7 +8,7 @@
 
 #include "../FOTree/FONodeTests.h"
 
-#include <RynEngine/Tables/TableLayout.h>
+#include "Tables/TableLayout.h"
 
 namespace RynEngine::TableLayout {
 

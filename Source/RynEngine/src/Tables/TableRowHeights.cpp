@@ -10,7 +10,7 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Tables/TableAreas.h>
-#include <RynEngine/Tables/TableLayout.h>
+#include "Tables/TableLayout.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/FOTree/TableRecords.h>
+#include "FOTree/TableRecords.h"
 #include <RynEngine/Tables/TableAreas.h>
 
 // What the row, cell, border and row-group steps of table layout share.

@@ -11,11 +11,11 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/Markers/FOMarker.h>
+#include "Markers/FOMarker.h"
 #include <RynEngine/AreaTree/PageAreas.h>
 #include <RynEngine/Tables/TableAreas.h>
-#include <RynEngine/Tables/TableBreaking.h>
-#include <RynEngine/Tables/TableLayout.h>
+#include "Tables/TableBreaking.h"
+#include "Tables/TableLayout.h"
 
 #include <algorithm>
 

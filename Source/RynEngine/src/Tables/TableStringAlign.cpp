@@ -9,11 +9,11 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/LineLayout/LineArea.h>
+#include "LineLayout/LineArea.h"
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Properties/RySide.h>
 #include <RynEngine/Tables/TableAreas.h>
-#include <RynEngine/Tables/TableLayout.h>
+#include "Tables/TableLayout.h"
 
 #include <KwCommon/KwNameEnum.h>
 

@@ -7,11 +7,11 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include <RynEngine/Formatter/EngineState.h>
+#include "Formatter/EngineState.h"
 #include <RynEngine/Formatter/FContext.h>
-#include <RynEngine/Formatter/FContextSaver.h>
+#include "Formatter/FContextSaver.h"
 #include <RynEngine/Properties/RySide.h>
-#include <RynEngine/Tables/TableLayout.h>
+#include "Tables/TableLayout.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <RynEngine/FOTree/KWRObject.h>
+#include "FOTree/KWRObject.h"
 
 // The element classes whose behaviour is not built yet. Each keeps the
 // identity of its element (type id, type name, element name, whether it is
@@ -62,7 +62,7 @@ protected:
 #define RYN_FO_PLACEHOLDER_1(cls, name, id, inl)
 #define KWR_ELEMENT(cls, name, id, inl) RYN_PLACEHOLDER(cls, KWROPlaceholder, name, id, inl)
 #define KWR_BUILT_ELEMENT(cls, name, id, inl)
-#include <RynEngine/FOTree/FOElementTable.def>
+#include "FOTree/FOElementTable.def"
 #undef RYN_FO_PLACEHOLDER_0
 #undef RYN_FO_PLACEHOLDER_1
 #undef RYN_PLACEHOLDER

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <RynEngine/Bidi/Bidi.h>
+#include "Bidi/Bidi.h"
 #include <RynEngine/FOTree/FOElementMembers.h>
 
 namespace RynEngine {

@@ -3,7 +3,7 @@
 // The contract between the line breaker and the search for a break inside
 // one text area, and the hyphenation of the word that crosses a line's end.
 
-#include <RynEngine/LineLayout/TextBreakSearch.h>
+#include "LineLayout/TextBreakSearch.h"
 #include <RynEngine/Properties/RyLengthRange.h>
 #include <RynEngine/RynEngineExport.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <RynEngine/FOTree/FOElementMembers.h>
-#include <RynEngine/FOTree/KWRObject.h>
+#include "FOTree/KWRObject.h"
 
 // The ruby elements: a reading (ruby text) set in small type over or under
 // its base text. A kwr:ruby holds kwr:ruby-container elements, each with

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <RynEngine/FOTree/FOElementMembers.h>
-#include <RynEngine/Formatter/FContextSaver.h>
+#include "Formatter/FContextSaver.h"
 
 #include <memory>
 

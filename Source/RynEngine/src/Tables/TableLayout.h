@@ -1,6 +1,6 @@
 #pragma once
 
-#include <RynEngine/FOTree/TableRecords.h>
+#include "FOTree/TableRecords.h"
 
 // Table layout: the format and finish steps of the table elements, the
 // grid of cells, the column list and the column widths. All of it runs on

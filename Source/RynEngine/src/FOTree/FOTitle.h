@@ -1,6 +1,6 @@
 #pragma once
 
-#include <RynEngine/FOTree/FOPlaceholders.h>
+#include "FOTree/FOPlaceholders.h"
 
 #include <KwCommon/KwNameEnum.h>
 

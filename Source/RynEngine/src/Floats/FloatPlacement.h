@@ -5,7 +5,7 @@
 // text and other floats keep from it. Built from the float's property
 // values wherever a question is asked; it keeps no state of its own.
 
-#include <RynEngine/Floats/SideFloat.h>
+#include "Floats/SideFloat.h"
 #include <RynEngine/RynEngineExport.h>
 
 #include <KwCommon/KwLength.h>

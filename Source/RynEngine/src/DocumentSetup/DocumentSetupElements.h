@@ -1,7 +1,7 @@
 #pragma once
 
 #include <RynEngine/FOTree/FOElementMembers.h>
-#include <RynEngine/FOTree/KWRObject.h>
+#include "FOTree/KWRObject.h"
 
 // The extension elements that set a run up rather than lay content out:
 // output-volume information, settings and hyphenation exceptions given in

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <RynEngine/FOTree/FOElementMembers.h>
-#include <RynEngine/FOTree/KWRObject.h>
+#include "FOTree/KWRObject.h"
 
 // The inline objects whose text is a number known only from layout: the
 // current page number, page-number citations, footnote numbers and the

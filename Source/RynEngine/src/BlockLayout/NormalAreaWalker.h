@@ -1,6 +1,6 @@
 #pragma once
 
-#include <RynEngine/BlockLayout/RyKeep.h>
+#include "BlockLayout/RyKeep.h"
 #include <RynEngine/Properties/RyLengthRange.h>
 #include <RynEngine/Properties/RySide.h>
 #include <RynEngine/RynEngineExport.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <RynEngine/FOTree/FOElementMembers.h>
-#include <RynEngine/FOTree/KWRObject.h>
+#include "FOTree/KWRObject.h"
 
 // The interactive-form elements: a form that collects its fields' names,
 // the fields with their type, value and options, and the options of list

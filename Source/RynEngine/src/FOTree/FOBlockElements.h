@@ -1,7 +1,7 @@
 #pragma once
 
 #include <RynEngine/FOTree/FOElementMembers.h>
-#include <RynEngine/Formatter/RyIdAreaMap.h>
+#include "Formatter/RyIdAreaMap.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <RynEngine/FOTree/FOElementMembers.h>
-#include <RynEngine/FOTree/TableRecords.h>
+#include "FOTree/TableRecords.h"
 
 // The XSL-FO table elements. They check their content while the tree is
 // built and carry the records that table layout works on; their format and
