@@ -1,4 +1,5 @@
 #include "Properties/FPEvaluator.h"
+#include "Properties/FPReferenceAreaUnit.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
@@ -7,8 +8,6 @@
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/AreaTree/PageAreas.h>
 #include <RynEngine/Settings/RySettings.h>
-
-#include "Floats/FloatReferenceAreas.h"
 
 #include <RynCommon/RyLang.h>
 #include <RynCommon/RyScript.h>
@@ -106,7 +105,7 @@ KwValue referenceAreaUnit(const KwValue& value, FPName property, const FObject* 
     Area* ref = cur && kw_cast<AbsoluteReferenceArea>(cur) ? cur
         : cur                                             ? cur->getContainingReferenceArea()
                                                           : nullptr;
-    if (!ref || !kw_cast<AbsoluteReferenceArea>(ref) || kw_cast<FloatReferenceArea>(ref))
+    if (!ref || !kw_cast<AbsoluteReferenceArea>(ref) || measuresThroughFloatPlacement(ref))
         return value;
     bool block = false;
     switch (static_cast<KwNameEnum>(property.getLocalName())) {
