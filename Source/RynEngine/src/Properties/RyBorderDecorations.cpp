@@ -7,9 +7,7 @@
 #include <RynEngine/Properties/RyTraitInterfaces.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/Tables/TableAreas.h>
-#include "Tables/TableLayout.h"
-#include "FOTree/TableRecords.h"
+#include "Properties/RyTableBorderTraits.h"
 
 #include <KwCommon/KwTokenizer.h>
 
@@ -35,85 +33,11 @@ const Area* areaOf(const RyBorder* border)
 
 KwSizeT<KwLength> readRadius(const KwValue& v);
 
-// The table area around a cell or row.
-const Area* enclosingTableArea(const Area* area)
-{
-    for (const Area* a = area->getParentArea(); a; a = a->getParentArea())
-        if (kw_cast<TableArea>(const_cast<Area*>(a)))
-            return a;
-    return nullptr;
-}
-
-const TableRowArea* siblingRowArea(const Area* row, bool next)
-{
-    for (Area* a = next ? row->getNextSiblingArea() : row->getPreviousSiblingArea(); a;
-         a = next ? a->getNextSiblingArea() : a->getPreviousSiblingArea())
-        if (auto* r = kw_cast<TableRowArea>(a))
-            return r;
-    return nullptr;
-}
-
-// Whether a cell or row of a collapsing table lies on the table's edge on
-// both sides of a corner, the sides taken in the table's writing mode.
-bool atTableCorner(const Area* area, const Area* tableArea, RySide vertical, RySide horizontal)
-{
-    const KwWritingMode mode = tableArea->getWritingMode();
-    const RySide sides[2] = { vertical.toRelative(mode), horizontal.toRelative(mode) };
-    if (kw_cast<TableRowArea>(const_cast<Area*>(area))) {
-        const bool before = sides[0].getIndex() == RY_SIDE_BEFORE || sides[1].getIndex() == RY_SIDE_BEFORE;
-        return !siblingRowArea(area, !before);
-    }
-    const FObject* table = tableArea->getGeneratedBy();
-    const FObject* cell = area->getGeneratedBy();
-    const TableImpl* impl = table ? table->getTableImpl() : nullptr;
-    if (!impl || !cell)
-        return false;
-    const int32_t row = area->getTableRowNumber();
-    const int32_t lastRow = row + std::max(1, area->getRowspan()) - 1;
-    const int32_t column = cell->getColumnNumber();
-    const int32_t lastColumn = column + std::max(1, area->getColspan()) - 1;
-    for (const RySide& side : sides) {
-        bool edge = false;
-        switch (side.getIndex()) {
-        case RY_SIDE_BEFORE: edge = TableLayout::isFirstRow(*impl, row); break;
-        case RY_SIDE_AFTER: edge = TableLayout::isLastRow(*impl, table, lastRow); break;
-        case RY_SIDE_START: edge = column == 1; break;
-        case RY_SIDE_END: edge = impl->columnCount > 0 && lastColumn >= impl->columnCount; break;
-        default: break;
-        }
-        if (!edge)
-            return false;
-    }
-    return true;
-}
-
-// A collapsing table's viewport rounds its corners no further than half
-// the cell in that corner: the radii would otherwise cut into the cells.
-void clampToCornerCell(const Area* viewport, int corner, KwSizeT<KwLength>& radius)
-{
-    const Area* tableArea = nullptr;
-    for (Area* a = viewport->getFirstChildArea(); a && !tableArea; a = a->getNextSiblingArea())
-        if (kw_cast<TableArea>(a))
-            tableArea = a;
-    const FObject* table = tableArea ? tableArea->getGeneratedBy() : viewport->getGeneratedBy();
-    const TableImpl* impl = table ? table->getTableImpl() : nullptr;
-    if (!impl || !tableArea)
-        return;
-    const int32_t row = corner < 2 ? 1 : impl->rowCount;
-    const int32_t column = corner % 2 == 0 ? 1 : impl->columnCount;
-    const FObject* cell = row > 0 && column > 0 ? impl->getCellAt(row, column) : nullptr;
-    const Area* cellArea = nullptr;
-    for (Area* r = tableArea->getFirstChildArea(); r && cell && !cellArea; r = r->getNextSiblingArea())
-        for (Area* a = r->getFirstChildArea(); a && !cellArea; a = a->getNextSiblingArea())
-            if (kw_cast<TableCellArea>(a) && a->getGeneratedBy() == cell)
-                cellArea = a;
-    if (!cellArea)
-        return;
-    const KwRectT<KwLength> box = cellArea->getBorderRect();
-    const float halfWidth = box.getWidth().getValue() / 2, halfHeight = box.getHeight().getValue() / 2;
-    radius.width = KwLength::fromPoints(std::min(radius.width.getValue(), halfWidth));
-    radius.height = KwLength::fromPoints(std::min(radius.height.getValue(), halfHeight));
-}
+using TableBorderTraits::atTableCorner;
+using TableBorderTraits::clampToCornerCell;
+using TableBorderTraits::enclosingTableArea;
+using TableBorderTraits::isTableCellOrRow;
+using TableBorderTraits::isTableViewport;
 
 // A list of parts with the sum of its parts.
 struct PartList {
@@ -308,7 +232,7 @@ KwSizeT<KwLength> RyBorder::getBorderRadius(Corner corner) const
     // those at the table's corners take the table's radii, the rest stay
     // square.
     const Area* source = area;
-    if ((kw_cast<TableCellArea>(area) || kw_cast<TableRowArea>(area)) && !area->isBorderSeparate()) {
+    if (isTableCellOrRow(area) && !area->isBorderSeparate()) {
         source = enclosingTableArea(area);
         if (!source || !source->getFlag(AreaFlag::BORDER_DECORATION)
             || !atTableCorner(area, source, vertical, horizontal))
@@ -321,7 +245,7 @@ KwSizeT<KwLength> RyBorder::getBorderRadius(Corner corner) const
     if (getBorderParts(vertical, parts) || getBorderParts(horizontal, parts))
         return square;
     KwSizeT<KwLength> radius = readRadius(source->getTrait(FPName(KwName(kRadius[c]))));
-    if (kw_cast<TableViewportArea>(area) && !area->isBorderSeparate())
+    if (isTableViewport(area) && !area->isBorderSeparate())
         clampToCornerCell(area, c, radius);
     return radius;
 }

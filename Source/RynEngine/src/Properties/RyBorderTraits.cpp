@@ -1,11 +1,15 @@
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Properties/RyBorderInfo.h>
-#include <RynEngine/Tables/TableAreas.h>
+#include "Properties/RyTableBorderTraits.h"
 
 namespace RynEngine {
 
 namespace {
+
+using TableBorderTraits::tableCellBorderColor;
+using TableBorderTraits::tableCellBorderStyle;
+using TableBorderTraits::tableOriginArea;
 
 const Area* areaOf(const RyBorder* border)
 {
@@ -64,8 +68,9 @@ KwName RyBorder::getBorderStyle(RySide side) const
 {
     const Area* area = areaOf(this);
     const RySide rel = relativeSide(area, side);
-    if (const TableCellArea* cell = kw_cast<TableCellArea>(area))
-        return cell->getCellBorderStyle(rel);
+    KwName cellStyle;
+    if (tableCellBorderStyle(area, rel, cellStyle))
+        return cellStyle;
     const KwValue v = area->getTrait(FPName(rel.concatName(KwName(KN_border_style))));
     if (v.isNull())
         return KwName(KN_none);
@@ -78,8 +83,9 @@ KwColor RyBorder::getBorderColor(RySide side) const
     const RySide rel = relativeSide(area, side);
     if (area->isBorderOverridden(rel))
         return KwColor::getTransparent();
-    if (const TableCellArea* cell = kw_cast<TableCellArea>(area))
-        return cell->getCellBorderColor(rel);
+    KwColor cellColor;
+    if (tableCellBorderColor(area, rel, cellColor))
+        return cellColor;
     const KwValue v = area->getTrait(FPName(rel.concatName(KwName(KN_border_color))));
     return v.isColor() ? v.getColorValue() : KwColor::getTransparent();
 }
@@ -137,54 +143,6 @@ KwName RyBackground::getOrigin(int index) const
 {
     return listItem(areaOf(this)->getTrait(FPName(KwName(u"background-origin"))), index);
 }
-
-namespace {
-
-bool holdsRect(const KwRectT<KwLength>& outer, const KwRectT<KwLength>& inner)
-{
-    return !(inner.left < outer.left) && !(outer.right < inner.right) && !(inner.top < outer.top)
-        && !(outer.bottom < inner.bottom);
-}
-
-// A background that a table cell or row shows for its row, row group or
-// column is placed on the area of that row, group or column: the area
-// whose box holds the cell, found among the row and the areas before it.
-// shift: the row's position, by which a cell's rectangles are moved into
-// the row's parent.
-const Area* tableOriginArea(const Area* area, KwPointT<KwLength>& shift)
-{
-    const bool cell = kw_cast<TableCellArea>(const_cast<Area*>(area)) != nullptr;
-    if (!cell && !kw_cast<TableRowArea>(const_cast<Area*>(area)))
-        return area;
-    const Area* row = cell ? area->getParentArea() : area;
-    if (!row)
-        return area;
-    KwRectT<KwLength> inner = area->getContentRect();
-    if (cell) {
-        shift = { row->getPosition(RySide(RY_SIDE_LEFT)), row->getPosition(RySide(RY_SIDE_TOP)) };
-        inner = { inner.left + shift.x, inner.top + shift.y, inner.right + shift.x, inner.bottom + shift.y };
-    }
-    const KwName setup = area->getBackgroundSetupName();
-    KwName wanted;
-    if (setup == KN_table_row)
-        return row;
-    if (setup == KN_table_body || setup == KN_table_header || setup == KN_table_footer)
-        wanted = KwName(KN_TableRowGroupArea);
-    else if (setup == KN_table_column)
-        wanted = KwName(KN_TableColumnArea);
-    else
-        return area;
-    for (const Area* a = row; a; a = a->getPreviousSiblingArea()) {
-        const bool kind = wanted == KN_TableRowGroupArea
-            ? kw_cast<TableRowGroupArea>(const_cast<Area*>(a)) != nullptr
-            : a->getAreaLocalName() == wanted;
-        if (kind && holdsRect(a->getBorderRect(), inner))
-            return a;
-    }
-    return area;
-}
-
-} // namespace
 
 KwRectT<KwLength> RyBackground::getOriginRect(int index) const
 {
