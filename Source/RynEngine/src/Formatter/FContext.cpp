@@ -8,7 +8,6 @@
 #include <RynEngine/FOTree/FObject.h>
 #include "Formatter/EngineState.h"
 #include "Formatter/RyIdAreaMap.h"
-#include "Index/IndexKeyRegistry.h"
 #include "LineLayout/LineArea.h"
 #include <RynEngine/LineLayout/TextArea.h>
 
@@ -36,7 +35,7 @@ using FContextSupport::selfOrAncestor;
 FContext::FContext()
     : idAreaMap_(makeKw<RyIdAreaMap>())
     , passIdAreaMap_(makeKw<RyIdAreaMap>())
-    , indexKeys_(std::make_unique<Index::IndexKeyRegistry>())
+    , indexKeys_(makeIndexKeys())
     , quoteStack_ { { UnicodeString(u"\u201C"), UnicodeString(u"\u201D"), UnicodeString(u"\u2018"),
           UnicodeString(u"\u2019") } }
     , quoteDepth_ { 0 }
@@ -143,7 +142,7 @@ void FContext::copyAll(const FContext& o)
     footnotes_.finalPage = o.footnotes_.finalPage;
     footnotes_.finalColumn = o.footnotes_.finalColumn;
     footnotes_.last = o.footnotes_.last;
-    *indexKeys_ = *o.indexKeys_;
+    copyIndexKeys(o);
 }
 
 void FContext::setBidiManager(KwPtr<RynText::RyBidiManager> manager)

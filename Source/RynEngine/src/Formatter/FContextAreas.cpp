@@ -8,7 +8,6 @@
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
 #include "Formatter/RyIdAreaMap.h"
-#include "Index/IndexKeyRegistry.h"
 #include "LineLayout/LineArea.h"
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/AreaTree/PageAreas.h>
@@ -80,8 +79,7 @@ Area* FContext::pushArea(Area* area)
         lastTextArea_ = nullptr;
     }
     area->begin();
-    if (!trialPass_ && indexKeys_->hasPending())
-        indexKeys_->attachArea(area);
+    attachIndexKeys(area);
     return area;
 }
 
@@ -321,7 +319,7 @@ void FContext::forgetArea(Area* area)
         }
     }
     if (area->getFlag(AreaFlag::PENDING_DESTINATION))
-        indexKeys_->forgetArea(area);
+        forgetIndexKeys(area);
 }
 
 void FContext::leaveArea(Area* area)

@@ -43,6 +43,11 @@ class RyIdAreaMap;
 
 namespace Index {
 class IndexKeyRegistry;
+// Deletes the context's registry where its class is complete, with index
+// layout (Index/ContextIndexKeys.cpp).
+struct RYNENGINE_API IndexKeyRegistryDeleter {
+    void operator()(IndexKeyRegistry* registry) const;
+};
 }
 
 // The formatting context of one run of a Formatter: the loop position in the
@@ -360,6 +365,13 @@ protected:
 private:
     friend class FContextSaver;
 
+    // The registry's share in making, copying, opening and forgetting the
+    // context's areas; index layout answers (Index/ContextIndexKeys.cpp).
+    static std::unique_ptr<Index::IndexKeyRegistry, Index::IndexKeyRegistryDeleter> makeIndexKeys();
+    void copyIndexKeys(const FContext& o);
+    void attachIndexKeys(Area* area);
+    void forgetIndexKeys(Area* area);
+
     FContext(const FContext&) = delete;
     FContext& operator=(const FContext&) = delete;
 
@@ -500,7 +512,7 @@ private:
     KwValue pendingValue_;
     // Owned by index layout; made with the context, and copied by value
     // with it (each copy holds a registry of its own).
-    std::unique_ptr<Index::IndexKeyRegistry> indexKeys_;
+    std::unique_ptr<Index::IndexKeyRegistry, Index::IndexKeyRegistryDeleter> indexKeys_;
     std::map<int32_t, KwValue> unnamedMap_;
     std::map<KwName, KwValue> counterLists_; // CSS counters
     std::map<int32_t, int32_t> cssMaps_[3];
