@@ -5,14 +5,13 @@
 #include <RynEngine/FOTree/FObject.h>
 
 #include "FOTree/FontChooser.h"
+#include "FOTree/TrailingLineText.h"
 
 #include "FOHotValues.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/Formatter/Formatter.h>
-#include "LineLayout/LineArea.h"
-#include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Settings/RySettings.h>
 
 #include <RynCommon/RyLang.h>
@@ -850,17 +849,14 @@ void FObject::transformText(UnicodeString& t) const
         // word's last character along, so it gets no capital in its middle.
         int32_t prefix = 0;
         FContext* ctx = isText() ? getFContext() : nullptr;
-        if (ctx && ctx->getCurrentLineArea() && ctx->getLastTextArea()
-            && ctx->getLastTextArea()->isTrailingIn(ctx->getCurrentLineArea())) {
-            const UnicodeString before = ctx->getLastTextArea()->getText();
-            if (!before.isEmpty()) {
-                const UChar32 last = before.char32At(before.length() - 1);
-                if (!u_isUWhiteSpace(last)) {
-                    UnicodeString joined(last);
-                    prefix = joined.length();
-                    joined += t;
-                    t = joined;
-                }
+        const UnicodeString before = trailingLineText(ctx);
+        if (!before.isEmpty()) {
+            const UChar32 last = before.char32At(before.length() - 1);
+            if (!u_isUWhiteSpace(last)) {
+                UnicodeString joined(last);
+                prefix = joined.length();
+                joined += t;
+                t = joined;
             }
         }
         t.toTitle(nullptr, locale, (mode & C) ? U_TITLECASE_NO_LOWERCASE : 0);

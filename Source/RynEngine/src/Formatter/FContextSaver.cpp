@@ -2,7 +2,6 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
-#include "LineLayout/LineArea.h"
 
 #include <RynText/RyBidiManager.h>
 #include <RynText/RyTextSplitter.h>
@@ -61,7 +60,7 @@ void FContextSaver::putStateBack()
 void FContextSaver::leaveOuterLine()
 {
     if (context_)
-        context_->currentLineArea_ = nullptr;
+        context_->setCurrentLineArea(nullptr);
 }
 
 void FContextSaver::restore()
