@@ -654,6 +654,9 @@ private:
     // decides.
     bool classFOTrait(FPName name, KwValue& out) const;
     bool regionFOTrait(FPName name, KwValue& out) const;
+    // Whether this column area stands on a later page than its parent (the
+    // column's own count for a column class, the page numbers else).
+    bool isOnLaterPageThanParent() const;
     KwValue computedOf(const FObject* object, FPName name) const;
     KwValue loadedFontDefault(FPName name) const;
 
