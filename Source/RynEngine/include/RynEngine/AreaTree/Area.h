@@ -657,6 +657,11 @@ private:
     // Whether this column area stands on a later page than its parent (the
     // column's own count for a column class, the page numbers else).
     bool isOnLaterPageThanParent() const;
+    // Parts of splitArea: a table cell cut into next drops the conditional
+    // border and padding at the cut (nothing for other areas); the children
+    // of from that are relative (or absolute) float areas move to to.
+    static void splitCellEdges(Area* parent, Area* next);
+    static void moveChildrenOfKind(Area* from, Area* to, bool relative);
     KwValue computedOf(const FObject* object, FPName name) const;
     KwValue loadedFontDefault(FPName name) const;
 
