@@ -469,7 +469,9 @@ public:
     bool isMultiColumnViewportArea() const;
     bool isReplacedElement() const;
     KwName getDisplayRole() const;
-    bool isInlineLevel() const;
+    // Whether the area is inline-level: its display role; an inline anchor
+    // always is.
+    virtual bool isInlineLevel() const;
     bool isBlockLevel() const { return !isInlineLevel(); }
     bool isStackingContext() const;
     bool isAbsoluteOrFixedPositioned() const;
