@@ -540,15 +540,19 @@ public:
     KwLength getBaselineBefore() const;
     // The hyphenation character text of a text area; empty otherwise.
     static UnicodeString getHyphenationCharacter(const Area* area);
-    UnicodeString getActualText() const;
+    // What text extraction takes for the area (a text area answers its
+    // own).
+    virtual UnicodeString getActualText() const;
     // The language the generating object gives explicitly; the null
     // language without one.
     KwLang getExplicitLang() const;
     // inside/outside (and the -column forms) resolved by page parity.
     KwName whichSide(KwName keyword) const;
     KwName getResolvedFloatPosition(KwName keyword) const;
-    bool isSuppressedAtLineBreak() const;
-    bool isHyphenated() const;
+    // The text area's flags; for other areas the answer of the last normal
+    // child.
+    virtual bool isSuppressedAtLineBreak() const;
+    virtual bool isHyphenated() const;
 
     // --- Fonts --------------------------------------------------------------
     UnicodeString getFontFamily() const;
