@@ -4,7 +4,6 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include "Columns/ColumnReferenceAreas.h"
 #include <RynEngine/AreaTree/PageAreas.h>
 #include <RynEngine/Settings/RySettings.h>
 
@@ -23,25 +22,6 @@ const Area* recordedPage(const Area* area)
     KwRCObject* page = area->getAttribute(KwName(KN_page)).getRCObject();
     const Area* a = page ? kw_cast<Area>(page) : nullptr;
     return a != area ? a : nullptr;
-}
-
-const ColumnReferenceArea* nearestColumn(const Area* area)
-{
-    for (const Area* a = area->getParentArea(); a; a = a->getParentArea()) {
-        if (const ColumnReferenceArea* c = kw_cast<ColumnReferenceArea>(a))
-            return c;
-    }
-    return nullptr;
-}
-
-// A column answer of a detached area: the integer its file recorded.
-int32_t columnAnswer(const Area* area, int32_t (Area::*query)() const, KwNameEnum attribute)
-{
-    if (const ColumnReferenceArea* column = nearestColumn(area))
-        return (column->*query)();
-    if (area->getParentNode())
-        return 0;
-    return area->getAttribute(KwName(attribute)).getIntegerValue();
 }
 
 // A length trait whose auto (or absence) reads as zero.
@@ -168,43 +148,6 @@ UnicodeString Area::getPageTitle() const
     }
     const Area* parent = getParentArea();
     return parent ? parent->getPageTitle() : UnicodeString();
-}
-
-// --- Columns -----------------------------------------------------------------
-
-int32_t Area::getColumnNumber() const
-{
-    return columnAnswer(this, &Area::getColumnNumber, KN_column_number);
-}
-
-int32_t Area::getColumnCount() const
-{
-    return columnAnswer(this, &Area::getColumnCount, KN_column_count);
-}
-
-int32_t Area::getColumnSpan() const
-{
-    const ColumnReferenceArea* column = nearestColumn(this);
-    return column ? column->getColumnSpan() : 0;
-}
-
-bool Area::isLastColumn() const
-{
-    const Area* column = kw_cast<ColumnReferenceArea>(this);
-    if (!column)
-        column = nearestColumn(this);
-    if (!column)
-        return false;
-    const int32_t count = column->getColumnCount();
-    if (count == 1)
-        return true;
-    const int32_t number = column->getColumnNumber();
-    const int32_t span = column->getColumnSpan();
-    if (span == 0)
-        return number == count;
-    if (span == INT32_MAX)
-        return true;
-    return static_cast<int64_t>(number) + span == static_cast<int64_t>(count) + 1;
 }
 
 // --- Print geometry ------------------------------------------------------------

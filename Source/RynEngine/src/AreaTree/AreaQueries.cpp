@@ -1,17 +1,11 @@
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include "Columns/ColumnReferenceAreas.h"
 #include <RynEngine/Formatter/FContext.h>
-#include "BlockLayout/NormalAreaWalker.h"
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/AreaTree/PageAreas.h>
-#include <RynEngine/Tables/TableAreas.h>
 
 #include "AreaTree/ReferenceHint.h"
-#include "Floats/AnchorAreas.h"
-#include "Graphics/GraphicArea.h"
-#include "Lists/ListAreas.h"
 
 #include <atomic>
 
@@ -42,51 +36,6 @@ const KwName& positionedAttribute()
 Area* asArea(KwNode* node)
 {
     return node && node->isArea() ? static_cast<Area*>(node) : nullptr;
-}
-
-// Zero extent: within one thousandth of a millimetre.
-bool hasZeroExtent(const Area* area)
-{
-    KwLength extent = area->isInline() ? area->getIPDim() : area->getBPDim();
-    return extent.isAuto() || extent.isAlmostZero(RyLengthRange::ALMOST_ZERO);
-}
-
-// The walk of isLeadingIn (forward false) and isTrailingIn (forward true):
-// every area from this one up to the ancestor must be the first (last)
-// normal content of its parent. Preceding (following) areas that are not
-// normal areas, such as anchors, do not count; a list-item body counts as
-// leading after its label and a label as trailing before its body.
-bool isEdgeIn(const Area* self, const Area* ancestor, bool trailing, bool listItem)
-{
-    const Area* a = self;
-    while (Area* p = a->getParentArea()) {
-        Area* f = trailing ? p->getLastChildArea() : p->getFirstChildArea();
-        if (f != a) {
-            const bool pairs
-                = trailing ? (kw_cast<ListItemLabelArea>(a) && kw_cast<ListItemBodyArea>(f))
-                           : (kw_cast<ListItemBodyArea>(a) && kw_cast<ListItemLabelArea>(f));
-            if (pairs)
-                f = trailing ? f->getPreviousSiblingArea() : f->getNextSiblingArea();
-        }
-        if (f != a) {
-            // CSS list items: empty normal boxes before the content do not
-            // end the walk.
-            const bool skipEmpty = listItem && a->isCSS();
-            KwNode* n = f;
-            while (n != a) {
-                if (!n || !n->isArea())
-                    return false;
-                const Area* s = static_cast<Area*>(n);
-                if (s->isNormalArea() && !(skipEmpty && hasZeroExtent(s)))
-                    return false;
-                n = trailing ? n->getPreviousSibling() : n->getNextSibling();
-            }
-        }
-        if (p == ancestor)
-            return true;
-        a = p;
-    }
-    return false;
 }
 
 } // namespace
@@ -177,82 +126,6 @@ Area* Area::getNextSiblingNormalArea() const
     return nullptr;
 }
 
-// --- Leading and trailing ----------------------------------------------------
-
-bool Area::isLeadingIn(const Area* ancestor) const
-{
-    return isEdgeIn(this, ancestor, false, false);
-}
-
-bool Area::isTrailingIn(const Area* ancestor) const
-{
-    return isEdgeIn(this, ancestor, true, false);
-}
-
-bool Area::isLeadingInListItem(const Area* ancestor) const
-{
-    return isEdgeIn(this, ancestor, false, true);
-}
-
-Area* Area::getLastUnfinishedNormalArea() const
-{
-    // The start: below a normal area its last child; otherwise the last
-    // normal child of the flow reference area reached through a chain of
-    // open last children.
-    Area* start = nullptr;
-    if (isNormalArea()) {
-        KwNode* last = getLastChild();
-        if (!last || !last->isArea())
-            return nullptr;
-        start = static_cast<Area*>(last);
-    } else {
-        const Area* flow = this;
-        while (!flow->isFlowReferenceArea()) {
-            KwNode* last = flow->getLastChild();
-            if (!last || !last->isArea() || static_cast<Area*>(last)->isFinished())
-                return nullptr;
-            flow = static_cast<Area*>(last);
-        }
-        for (KwNode* n = flow->getLastChild(); n; n = n->getPreviousSibling()) {
-            if (!n->isArea())
-                return nullptr;
-            if (static_cast<Area*>(n)->isNormalArea()) {
-                start = static_cast<Area*>(n);
-                break;
-            }
-        }
-        if (!start)
-            return nullptr;
-    }
-    // Down the trailing edge while the areas there are still open.
-    const bool inlineMode = start->isInline();
-    NormalAreaWalker w(start, NormalAreaWalker::StopAfter, inlineMode);
-    Area* open = nullptr;
-    while (w.area && w.stop == NormalAreaWalker::StopAfter && !w.area->isFinished()) {
-        open = w.area;
-        if (inlineMode || !w.enterChild())
-            w.previous();
-    }
-    Area* r = open ? open : start;
-    if (!r->isFinished())
-        return r;
-    if (kw_cast<TableViewportArea>(r)) {
-        // A finished table whose last row still has an open cell.
-        Area* table = r->getFirstChildArea();
-        Area* row = nullptr;
-        for (Area* a = table ? table->getLastChildArea() : nullptr; a; a = a->getPreviousSiblingArea()) {
-            if (a->getAreaLocalName() == KN_TableRowArea) {
-                row = a;
-                break;
-            }
-        }
-        Area* cell = row ? row->getLastChildArea() : nullptr;
-        if (cell && kw_cast<TableCellArea>(cell) && !cell->isFinished())
-            return r;
-    }
-    return nullptr;
-}
-
 namespace {
 
 // Areas alive whose class answers hasUnfinishedAreas itself and may answer
@@ -289,41 +162,6 @@ bool Area::hasUnfinishedAreas() const
 }
 
 // --- Breaking ------------------------------------------------------------------
-
-bool Area::isUnbreakable() const
-{
-    if (getFlag(AreaFlag::KEEP_TOGETHER))
-        return true;
-    if (isInline()) {
-        for (const Area* p = getParentArea(); p; p = p->getParentArea()) {
-            if (p->getFlag(AreaFlag::KEEP_TOGETHER))
-                return true;
-            if (p->isLineArea())
-                return false;
-        }
-    } else if (isLineArea()) {
-        return false;
-    }
-    const KwNameEnum stop = isCSS() ? KN_PageRegionReferenceArea : KN_NormalFlowReferenceArea;
-    if (getAreaLocalName() == stop)
-        return false;
-    const Area* a = this;
-    for (const Area* p = getParentArea(); p; a = p, p = p->getParentArea()) {
-        if (p->getFlag(AreaFlag::KEEP_TOGETHER)) {
-            // A keep on a row does not bind a cell that spans rows below it.
-            const bool spansPast = kw_cast<TableRowArea>(p) && kw_cast<TableCellArea>(a)
-                                   && a->getTableRowNumber() - 1 + a->getRowspan()
-                                          > p->getTableRowNumber();
-            if (!spansPast)
-                return true;
-        }
-        if (p->getAreaLocalName() == stop)
-            return false;
-        if (kw_cast<MultiColumnReferenceArea>(p))
-            return false;
-    }
-    return true;
-}
 
 bool Area::hasPendingContent() const
 {
@@ -443,38 +281,6 @@ FObject* Area::getSetupBy() const
     return setup ? setup : fo;
 }
 
-bool Area::isMultiColumnViewportArea() const
-{
-    if (!isViewportArea())
-        return false;
-    if (const Area* c = getFirstChildArea()) {
-        for (; c; c = c->getNextSiblingArea()) {
-            if (kw_cast<MultiColumnReferenceArea>(c))
-                return true;
-        }
-        return false;
-    }
-    return getGeneratedBy() && getGeneratedBy()->isMultiColumn();
-}
-
-bool Area::isReplacedElement() const
-{
-    if (kw_cast<GraphicViewportArea>(this))
-        return true;
-    if (!isViewportArea())
-        return false;
-    if (const Area* c = getFirstChildArea()) {
-        for (; c; c = c->getNextSiblingArea()) {
-            if (kw_cast<GraphicArea>(c))
-                return true;
-        }
-        return false;
-    }
-    // A childless viewport of an element whose content is an image.
-    const FObject* fo = getGeneratedBy();
-    return fo && fo->getComputedProperty(FPName(KN_content), this).isUriString();
-}
-
 KwName Area::getDisplayRole() const
 {
     const FObject* fo = getGeneratedBy();
@@ -494,10 +300,6 @@ KwName Area::getDisplayRole() const
 
 bool Area::isInlineLevel() const
 {
-    // An inline anchor stands inside a line whatever made it (fo:float is
-    // a block-level object): questions about its level are about the line.
-    if (kw_cast<const InlineAnchorArea>(this))
-        return true;
     return getDisplayRole() == KN_inline;
 }
 

@@ -2,42 +2,10 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Formatter/FContext.h>
 #include "Formatter/RyIdAreaMap.h"
-#include <RynEngine/Tables/TableAreas.h>
-
-#include "Floats/FloatReferenceAreas.h"
 
 #include <KwCommon/KwNameEnum.h>
 
 namespace RynEngine {
-
-namespace {
-
-// True when the formatting object discards the length-conditional value at
-// a break (its default).
-bool discardsAtBreak(const Area& area, KwNameEnum name)
-{
-    const KwValue v = area.getFOTrait(FPName(name));
-    if (!v.isCompound())
-        return true;
-    const KwValue& c = v.getNamedItem(KwName(KN_conditionality));
-    return !(c.isName() && c.getNameValue() == KN_retain);
-}
-
-void moveChildrenOfKind(Area* from, Area* to, bool relative)
-{
-    for (Area* c = from->getFirstChildArea(); c;) {
-        Area* next = c->getNextSiblingArea();
-        if (relative ? kw_cast<RelativeFloatArea>(c) != nullptr
-                     : kw_cast<AbsoluteFloatArea>(c) != nullptr) {
-            KwPtr<KwNode> hold(c);
-            from->removeChild(c);
-            to->appendChild(c);
-        }
-        c = next;
-    }
-}
-
-} // namespace
 
 KwPtr<Area> Area::splitArea(Area* cut)
 {
@@ -79,23 +47,7 @@ KwPtr<Area> Area::splitArea(Area* cut)
         }
         next->setFlag(AreaFlag::SIDE_FLOAT_INTRUSION, false);
     }
-    if (auto* cell = kw_cast<TableCellArea>(parent)) {
-        // The cell's conditional border and padding at the cut. Re-reading
-        // the cell's border information from its object waits for table
-        // layout; the widths the cell holds are kept.
-        if ((parent->getFlag(AreaFlag::BORDER) || parent->getFlag(AreaFlag::PADDING))
-            && parent->getGeneratedBy()) {
-            auto* nextCell = kw_cast<TableCellArea>(next.get());
-            if (discardsAtBreak(*parent, KN_border_after_width))
-                cell->setCellBorderWidth(RySide(RY_SIDE_AFTER), KwLength(0));
-            if (discardsAtBreak(*parent, KN_border_before_width))
-                nextCell->setCellBorderWidth(RySide(RY_SIDE_BEFORE), KwLength(0));
-            if (discardsAtBreak(*parent, KN_padding_after))
-                cell->setCellPadding(RySide(RY_SIDE_AFTER), KwLength(0));
-            if (discardsAtBreak(*parent, KN_padding_before))
-                nextCell->setCellPadding(RySide(RY_SIDE_BEFORE), KwLength(0));
-        }
-    }
+    splitCellEdges(parent, next.get());
     if (grand)
         grand->insertBefore(next.get(), parent->getNextSibling());
     for (KwNode* c = cut; c && c->isArea();) {

@@ -1,10 +1,7 @@
 // Baselines, text and relative-side queries, and the fonts and vertical
 // text metrics of an area.
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include "BlockLayout/NormalAreaWalker.h"
 #include <RynEngine/FOTree/FObject.h>
-#include "LineLayout/BaselineAlignment.h"
-#include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Settings/RySettings.h>
 
 #include <RynCommon/RyLang.h>
@@ -42,28 +39,6 @@ UnicodeString textOf(const KwValue& v)
 KwLength Area::getBaselineBefore() const
 {
     return getAllocBPDim() - getBaselineAfter();
-}
-
-KwLength Area::inlineViewportDominantOffset() const
-{
-    Area* child = getFirstChildArea();
-    if (!child || getAreaLocalName() != KN_InlineViewportArea)
-        return getBaselineBefore();
-    if (child->isBpIpSwapped())
-        return getAllocBPDim() / 2;
-    // The line that decides: the first one of the content, for CSS the last.
-    const bool css = isCSS();
-    Area* start = css ? child->getLastChildNormalArea() : child->getFirstChildNormalArea();
-    NormalAreaWalker w(start, css ? NormalAreaWalker::StopAfter : NormalAreaWalker::StopBefore);
-    while (w.area && w.stop != NormalAreaWalker::StopLine)
-        css ? w.previous() : w.next();
-    if (!w.area)
-        return getBaselineBefore();
-    const Area* line = w.area;
-    const KwName baseline = BaselineAlignment::getScriptDominantBaseline(line);
-    return static_cast<const NormalArea*>(line)->getStackPosition().getLength()
-           + line->getBaselineIdentifierOffset(baseline)
-           + getAllocContentOffset(RySide(RY_SIDE_BEFORE));
 }
 
 KwLength Area::getBaselineIdentifierOffset(KwName baseline) const
@@ -124,16 +99,8 @@ KwLength Area::getBaselineIdentifierOffset(KwName baseline) const
 
 // --- Text ------------------------------------------------------------------------
 
-UnicodeString Area::getHyphenationCharacter(const Area* area)
-{
-    const TextArea* text = area ? kw_cast<TextArea>(const_cast<Area*>(area)) : nullptr;
-    return text ? text->getHyphenationText() : UnicodeString();
-}
-
 UnicodeString Area::getActualText() const
 {
-    if (const TextArea* text = kw_cast<TextArea>(const_cast<Area*>(this)))
-        return text->getTextActualText();
     if (!isText()) {
         UnicodeString out;
         for (KwNode* c = getFirstChild(); c && c->isArea(); c = c->getNextSibling())
@@ -193,8 +160,6 @@ KwName Area::getResolvedFloatPosition(KwName keyword) const
 
 bool Area::isSuppressedAtLineBreak() const
 {
-    if (const TextArea* text = kw_cast<TextArea>(const_cast<Area*>(this)))
-        return text->hasTextFlag(TextAreaFlag::SUPPRESSED_AT_LINE_BREAK);
     if (isText())
         return false;
     const Area* last = getLastChildNormalArea();
@@ -203,8 +168,6 @@ bool Area::isSuppressedAtLineBreak() const
 
 bool Area::isHyphenated() const
 {
-    if (const TextArea* text = kw_cast<TextArea>(const_cast<Area*>(this)))
-        return text->hasTextFlag(TextAreaFlag::HYPHENATED);
     if (isText())
         return false;
     const Area* last = getLastChildNormalArea();

@@ -15,6 +15,9 @@ class RYNENGINE_API BlockAnchorArea : public BlockArea {
 class RYNENGINE_API InlineAnchorArea : public InlineArea {
     RY_AREA(InlineAnchorArea, InlineArea)
     RY_AREA_BOX_PARTS(!isCSS(), !isCSS(), !isCSS(), !isCSS())
+    // An inline anchor stands inside a line whatever made it (fo:float is
+    // a block-level object): questions about its level are about the line.
+    bool isInlineLevel() const override { return true; }
 };
 
 } // namespace RynEngine

@@ -469,7 +469,9 @@ public:
     bool isMultiColumnViewportArea() const;
     bool isReplacedElement() const;
     KwName getDisplayRole() const;
-    bool isInlineLevel() const;
+    // Whether the area is inline-level: its display role; an inline anchor
+    // always is.
+    virtual bool isInlineLevel() const;
     bool isBlockLevel() const { return !isInlineLevel(); }
     bool isStackingContext() const;
     bool isAbsoluteOrFixedPositioned() const;
@@ -538,15 +540,19 @@ public:
     KwLength getBaselineBefore() const;
     // The hyphenation character text of a text area; empty otherwise.
     static UnicodeString getHyphenationCharacter(const Area* area);
-    UnicodeString getActualText() const;
+    // What text extraction takes for the area (a text area answers its
+    // own).
+    virtual UnicodeString getActualText() const;
     // The language the generating object gives explicitly; the null
     // language without one.
     KwLang getExplicitLang() const;
     // inside/outside (and the -column forms) resolved by page parity.
     KwName whichSide(KwName keyword) const;
     KwName getResolvedFloatPosition(KwName keyword) const;
-    bool isSuppressedAtLineBreak() const;
-    bool isHyphenated() const;
+    // The text area's flags; for other areas the answer of the last normal
+    // child.
+    virtual bool isSuppressedAtLineBreak() const;
+    virtual bool isHyphenated() const;
 
     // --- Fonts --------------------------------------------------------------
     UnicodeString getFontFamily() const;
@@ -654,6 +660,14 @@ private:
     // decides.
     bool classFOTrait(FPName name, KwValue& out) const;
     bool regionFOTrait(FPName name, KwValue& out) const;
+    // Whether this column area stands on a later page than its parent (the
+    // column's own count for a column class, the page numbers else).
+    bool isOnLaterPageThanParent() const;
+    // Parts of splitArea: a table cell cut into next drops the conditional
+    // border and padding at the cut (nothing for other areas); the children
+    // of from that are relative (or absolute) float areas move to to.
+    static void splitCellEdges(Area* parent, Area* next);
+    static void moveChildrenOfKind(Area* from, Area* to, bool relative);
     KwValue computedOf(const FObject* object, FPName name) const;
     KwValue loadedFontDefault(FPName name) const;
 

@@ -153,6 +153,12 @@ class RYNENGINE_API TextArea : public InlineArea, public RyTextDecoration {
     // it has one, else its text without soft hyphens (unless they are kept)
     // and without an inserted hyphen, with the space a line break swallowed.
     UnicodeString getTextActualText() const;
+    UnicodeString getActualText() const override { return getTextActualText(); }
+    bool isSuppressedAtLineBreak() const override
+    {
+        return hasTextFlag(TextAreaFlag::SUPPRESSED_AT_LINE_BREAK);
+    }
+    bool isHyphenated() const override { return hasTextFlag(TextAreaFlag::HYPHENATED); }
 
     // Gives an area laid out already a text known only now (page numbers,
     // citations, footnote numbers): a new font when the text's first
