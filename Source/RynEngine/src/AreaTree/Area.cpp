@@ -6,7 +6,6 @@
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/AreaTree/PageAreas.h>
 #include <RynEngine/Properties/RyCompoundRect.h>
-#include <RynEngine/Tables/TableAreas.h>
 
 #include <KwCommon/KwLang.h>
 #include <KwCommon/KwScript.h>
@@ -331,20 +330,6 @@ Area* Area::getPreviousSiblingArea() const
 Area* Area::getNextSiblingArea() const
 {
     return asArea(getNextSibling());
-}
-
-// --- Layout set-up queries ---------------------------------------------------
-
-FObject* Area::getRowGroupObject() const
-{
-    if (!kw_cast<TableRowArea>(const_cast<Area*>(this)) || !generatedBy_)
-        return nullptr;
-    // A row element's group is its parent; an implicit row is made for its
-    // row group itself.
-    if (generatedBy_->getFOName() != KN_table_row)
-        return generatedBy_;
-    KwNode* parent = generatedBy_->getParentNode();
-    return parent && parent->isFO() ? static_cast<FObject*>(parent) : nullptr;
 }
 
 // --- Virtual defaults --------------------------------------------------------
