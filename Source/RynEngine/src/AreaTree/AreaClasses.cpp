@@ -1,6 +1,5 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 
-#include "Columns/ColumnReferenceAreas.h"
 #include <RynEngine/FOTree/FObject.h>
 
 #include "AreaTree/AreaClassSupport.h"
@@ -31,14 +30,6 @@ void NormalArea::copyFieldsTo(Area* copy) const
 KwLength BlockArea::getIntrusionAdjustment(RySide side) const
 {
     return intrusionOf(intrusion_, side);
-}
-
-// --- Reference areas -------------------------------------------------------------
-
-bool FlowReferenceArea::isColumnFlowReferenceArea() const
-{
-    const Area* parent = getParentArea();
-    return parent && parent->isA(ColumnReferenceArea::getStaticTypeID());
 }
 
 } // namespace RynEngine
