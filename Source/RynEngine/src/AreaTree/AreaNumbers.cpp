@@ -1,6 +1,6 @@
 // The numbers an area shows as text (page, column, footnote and line
-// numbers in the formats of its page), footnote numbering through the
-// formatting context, and the revision and change bars an area carries.
+// numbers in the formats of its page) and the revision and change bars an
+// area carries.
 #include <RynEngine/AreaTree/Area.h>
 
 #include "AreaTraitNames.h"
@@ -8,7 +8,6 @@
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
-#include "Markers/PageNumberElements.h"
 
 #include <KwCommon/KwLang.h>
 #include <KwCommon/KwNameEnum.h>
@@ -87,52 +86,6 @@ UnicodeString Area::getFormattedPageNumber(
     if (number)
         *number = n;
     return KwUtil::formatNumber(n, format, separator, groupingSize, KwLang(), letterValue);
-}
-
-int32_t Area::getFootnoteNumber() const
-{
-    auto* fo = kw_cast<KWROFootnoteNumber>(getGeneratedBy());
-    FContext* context = fo ? fo->getFContext() : nullptr;
-    if (!context)
-        return 0;
-    if (context->isFootnoteNumbersFrozen())
-        return fo->getFootnoteNumber();
-    const int32_t page = getPageNumber();
-    const int32_t column = getColumnNumber();
-    const int32_t base = context->getFootnoteRowText().isEmpty() ? fo->getFootnoteNumber() : 0;
-    const int32_t lastPage = context->getFootnoteNumberPage();
-    const int32_t lastColumn = context->getFootnoteNumberColumn();
-    const KwName rule = context->getFootnoteNumberReset();
-    bool restart = false;
-    if (rule == KN_column)
-        restart = page != lastPage || (base != 0 && column != lastColumn);
-    else if (rule == KN_even_page)
-        restart = page != lastPage && (page % 2) != 0;
-    else if (rule == KN_odd_page)
-        restart = page != lastPage && (page % 2) == 0;
-    else if (rule == KN_page)
-        restart = page != lastPage;
-    context->setFootnoteNumberPosition(page, column);
-
-    int32_t current = context->getLastFootnoteNumber();
-    if (restart) {
-        fo->clearFootnoteNumberAssigned();
-        current = context->getNextFootnoteNumber();
-    } else if (base == 0) {
-        fo->clearFootnoteNumberAssigned();
-        ++current;
-    } else if (current < base) {
-        // A number given by renumbering stands as given; a fresh one
-        // counts on from the last.
-        current = fo->isFootnoteNumberAssigned() ? base : current + 1;
-    } else {
-        if (!fo->isFootnoteNumberAssigned())
-            current = base;
-        context->setLastFootnoteNumber(current);
-        return base;
-    }
-    context->setLastFootnoteNumber(current);
-    return current;
 }
 
 void Area::findRevisionBar(std::set<RevisionBarInfo>& bars) const
