@@ -2,7 +2,6 @@
 // and the reference dimensions of percentages.
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/Tables/TableAreas.h>
 
 #include <KwCommon/KwNameEnum.h>
 
@@ -126,8 +125,8 @@ KwLength Area::boxPartWidth(RySide side, bool border, bool* suppressed) const
     const int index = rel.getIndex();
     if (index < RY_SIDE_BEFORE || index > RY_SIDE_END)
         return KwLength(0);
-    if (const auto* cell = kw_cast<TableCellArea>(this))
-        return border ? cell->getCellBorderWidth(rel) : cell->getCellPadding(rel);
+    if (KwLength resolved; getResolvedBoxPartWidth(rel, border, resolved))
+        return resolved;
     const KwValue value = getTrait(FPName(border ? kBorderWidthNames[index] : kPaddingNames[index]));
     if (value.isNull())
         return KwLength(0);
@@ -141,6 +140,14 @@ KwLength Area::boxPartWidth(RySide side, bool border, bool* suppressed) const
         return KwLength(0);
     }
     return length;
+}
+
+bool Area::getResolvedBoxPartWidth(RySide relative, bool border, KwLength& width) const
+{
+    (void)relative;
+    (void)border;
+    (void)width;
+    return false;
 }
 
 KwLength Area::getPadding(RySide side) const

@@ -641,6 +641,11 @@ protected:
     // class that adds fields extends it (its base's part first).
     virtual void copyFieldsTo(Area* copy) const;
 
+    // The border (else padding) width of a relative side that the area
+    // holds itself, as a table cell does (true); false where its traits
+    // give it.
+    virtual bool getResolvedBoxPartWidth(RySide relative, bool border, KwLength& width) const;
+
 private:
     void setAreaId();
     bool isCutAt(RySide relative) const;

@@ -125,6 +125,7 @@ class RYNENGINE_API TableCellArea : public FlowReferenceArea {
 
 protected:
     void copyFieldsTo(Area* copy) const override;
+    bool getResolvedBoxPartWidth(RySide relative, bool border, KwLength& width) const override;
 
 private:
     static int sideIndex(RySide side)
