@@ -4,14 +4,10 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/AreaTree/ReferenceAreas.h>
-#include "Columns/ColumnReferenceAreas.h"
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
 #include "Markers/FOMarker.h"
 #include <RynEngine/AreaTree/PageAreas.h>
-#include <RynEngine/Tables/TableAreas.h>
-
-#include "Floats/FloatReferenceAreas.h"
 
 #include <KwCommon/KwDocument.h>
 
@@ -51,8 +47,7 @@ KwName propagatedOverflow(const Area* area, FObject* fo)
 Area* barFlow(const Area* area)
 {
     for (Area* a = area->getParentArea(); a; a = a->getParentArea()) {
-        if (a->getAreaLocalName() == KN_FlowReferenceArea
-            && kw_cast<ColumnReferenceArea>(a->getParentArea()))
+        if (a->getAreaLocalName() == KN_FlowReferenceArea && a->isColumnFlowReferenceArea())
             return kw_cast<FlowReferenceArea>(a);
     }
     for (Area* a = area->getParentArea(); a; a = a->getParentArea()) {
@@ -101,7 +96,7 @@ void Area::begin()
         // region (no page sequence defers yet).
         setWritingMode(fo->getFOName() == KN_page_sequence ? fo->getWritingMode()
                                                              : setup->getWritingMode());
-    } else if (kw_cast<FloatReferenceArea>(this) || kw_cast<TableCellArea>(this)) {
+    } else if (takesParentWritingMode()) {
         if (parent)
             setWritingMode(parent->getWritingMode());
     } else {

@@ -45,6 +45,7 @@ class RYNENGINE_API FloatReferenceArea : public FlowReferenceArea {
     bool isFloat() const override { return true; }
     bool isFlowRootReferenceArea() const override { return true; }
     bool isColumnFlowReferenceArea() const override { return false; }
+    bool takesParentWritingMode() const override { return true; }
     virtual bool isRelativeFloat() const = 0;
     // Absolutely placed floats never intrude into floats.
     bool hasAbsoluteFloatArea(const Area* area) const override;

@@ -168,6 +168,9 @@ public:
     virtual bool isTableRelated() const { return false; }
     virtual bool isFlowRootReferenceArea() const { return false; }
     virtual bool isColumnFlowReferenceArea() const { return false; }
+    // Whether the area's writing mode is its parent's when it begins, as a
+    // float's or a table cell's is.
+    virtual bool takesParentWritingMode() const { return false; }
     virtual KwLength getPosition(RySide side) const;
     virtual void setPosition(RySide side, KwLength length);
     virtual RyLengthRange getBPDimRange() const;

@@ -61,6 +61,7 @@ class RYNENGINE_API TableCellArea : public FlowReferenceArea {
     RY_AREA(TableCellArea, FlowReferenceArea)
     bool isTableRelated() const override { return true; }
     bool isFlowRootReferenceArea() const override { return true; }
+    bool takesParentWritingMode() const override { return true; }
     bool canHaveBorder() const override { return true; }
     bool canHavePadding() const override { return true; }
     bool canHaveBackground() const override { return true; }
