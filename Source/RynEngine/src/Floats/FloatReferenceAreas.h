@@ -46,6 +46,7 @@ class RYNENGINE_API FloatReferenceArea : public FlowReferenceArea {
     bool isFlowRootReferenceArea() const override { return true; }
     bool isColumnFlowReferenceArea() const override { return false; }
     bool takesParentWritingMode() const override { return true; }
+    void noteDiscarded() override;
     virtual bool isRelativeFloat() const = 0;
     // Absolutely placed floats never intrude into floats.
     bool hasAbsoluteFloatArea(const Area* area) const override;

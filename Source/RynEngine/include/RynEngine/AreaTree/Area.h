@@ -257,6 +257,13 @@ public:
     };
     virtual int32_t getTableRowNumber() const { return 0; }
     virtual KwName getRowGroupType() const { return KwName(); }
+    // Layout drops the area from the tree (its registrations go): what it
+    // made known elsewhere is taken back, as a float's mark on its object.
+    virtual void noteDiscarded() {}
+    // Discards the later areas of the area's table row when layout goes
+    // back to it, as a cell spanning one row does (true); false where the
+    // parent's later children go instead.
+    virtual bool discardLaterCellsOfRow(FContext* context);
     virtual void unsplitArea();
     virtual void remakeLineNumberArea(bool force);
     virtual int32_t getLineNumber() const { return 0; }

@@ -123,6 +123,7 @@ class RYNENGINE_API TableCellArea : public FlowReferenceArea {
     // leave (a cell spanning rows past a table break is cut where its
     // last row in the piece ends); auto clears it.
     void setCutHeight(KwLength height) { cutHeight_ = height; }
+    bool discardLaterCellsOfRow(FContext* context) override;
 
 protected:
     void copyFieldsTo(Area* copy) const override;
