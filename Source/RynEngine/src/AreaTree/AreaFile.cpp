@@ -4,7 +4,6 @@
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/Formatter.h>
-#include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/AreaTree/PageAreas.h>
 #include <RynEngine/Settings/RySettings.h>
 #include <RynEngine/Tables/TableAreas.h>
@@ -393,10 +392,7 @@ void Area::finishTraitsOnLoad()
             setBaselineOffset(KwLength(offset));
     }
 
-    if (auto* text = kw_cast<TextArea>(this))
-        text->loadFileRows();
-    else if (auto* glyph = kw_cast<GlyphArea>(this))
-        glyph->loadFileRows();
+    loadFileRows();
 
     if (auto* normal = kw_cast<NormalArea>(this)) {
         const bool inlineLevel = isInline();
@@ -644,10 +640,7 @@ void Area::writeClassAttributes()
         if (!offset.isZero())
             setAttribute(roles().baselineOffset, KwValue(offset));
     }
-    if (auto* text = kw_cast<TextArea>(const_cast<Area*>(this)))
-        text->writeFileRows();
-    else if (auto* glyph = kw_cast<GlyphArea>(const_cast<Area*>(this)))
-        glyph->writeFileRows();
+    writeFileRows();
     // A leader's pattern says how it is drawn; a rule's style goes with it.
     if (const RyLeader* leader = getLeader()) {
         const KwName pattern = leader->getLeaderPattern();

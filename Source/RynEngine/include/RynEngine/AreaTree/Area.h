@@ -627,6 +627,11 @@ public:
     // Rebuilds the typed state of an area read from a file from its
     // attributes.
     void finishTraitsOnLoad();
+    // The rows a class keeps in the file beside its attributes (the glyphs
+    // of a text or glyph area): written with the attributes, read back
+    // after them. None by default.
+    virtual void writeFileRows() {}
+    virtual void loadFileRows() {}
 
     // The lock that guards a page's pending areas: the page viewport's,
     // null for every other area.

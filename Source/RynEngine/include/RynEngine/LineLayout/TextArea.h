@@ -221,8 +221,8 @@ class RYNENGINE_API TextArea : public InlineArea, public RyTextDecoration {
     bool makeEmphasisMark();
 
     // --- Area-tree file ---------------------------------------------------------
-    void writeFileRows();
-    void loadFileRows();
+    void writeFileRows() override;
+    void loadFileRows() override;
 
     // --- Breaking ----------------------------------------------------------------
     // Splits the area at a line break: this area keeps head, the new
@@ -310,8 +310,8 @@ class RYNENGINE_API GlyphArea : public Area {
     void setGlyph(int32_t charCount, int32_t glyphId, int32_t advance, int32_t moveX1,
                   int32_t moveX2, int32_t moveY);
 
-    void writeFileRows();
-    void loadFileRows();
+    void writeFileRows() override;
+    void loadFileRows() override;
 
 protected:
     void copyFieldsTo(Area* copy) const override;
