@@ -9,7 +9,6 @@
 #include <RynEngine/Tables/TableAreas.h>
 
 #include "Bidi/BidiOverrideArea.h"
-#include "Graphics/GraphicArea.h"
 
 #include <RynGraphic/RyGraphicImage.h>
 
@@ -333,8 +332,8 @@ void Area::finishTraitsOnLoad()
         if (absolute.isNumeric())
             page->setAbsPageNumber(absolute.getIntegerValue());
     }
-    if (auto* graphic = kw_cast<GraphicArea>(this)) {
-        graphic->loadSourceGraphic();
+    if (isGraphic()) {
+        loadSourceGraphic();
     } else if (auto* bidi = kw_cast<BidiOverrideArea>(this)) {
         const KwValue& direction = getAttribute(KwName(KN_direction));
         if (direction.isName())

@@ -42,7 +42,7 @@ class RYNENGINE_API GraphicArea : public AbsoluteReferenceArea {
     void begin() override;
     // Loads the graphic of the src (or what a saved tree kept) and keeps
     // it, releasing the one before.
-    void loadSourceGraphic();
+    void loadSourceGraphic() override;
     // A source that replaces src (one page of a multi-page source).
     const UnicodeString& getSourceOverride() const { return source_; }
     void setSourceOverride(const UnicodeString& source) { source_ = source; }

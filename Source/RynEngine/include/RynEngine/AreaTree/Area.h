@@ -632,6 +632,9 @@ public:
     // after them. None by default.
     virtual void writeFileRows() {}
     virtual void loadFileRows() {}
+    // A graphic area read from a file loads its graphic again from its
+    // source. Nothing by default.
+    virtual void loadSourceGraphic() {}
 
     // The lock that guards a page's pending areas: the page viewport's,
     // null for every other area.
