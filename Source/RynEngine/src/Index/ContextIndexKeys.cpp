@@ -3,6 +3,9 @@
 // area, and of each area that leaves the tree.
 #include <RynEngine/Formatter/FContext.h>
 
+#include <RynEngine/AreaTree/Area.h>
+#include <RynEngine/FOTree/FObject.h>
+
 #include "Index/IndexKeyRegistry.h"
 
 namespace RynEngine {

@@ -2,6 +2,8 @@
 // formatting context, restarted by the document's reset rule.
 #include "Markers/PageNumberElements.h"
 
+#include <RynEngine/AreaTree/Area.h>
+#include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
 
 namespace RynEngine {
