@@ -6,7 +6,6 @@
 #include <RynEngine/AreaTree/ReferenceAreas.h>
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/FContext.h>
-#include "Markers/FOMarker.h"
 #include <RynEngine/AreaTree/PageAreas.h>
 
 #include <KwCommon/KwDocument.h>
@@ -156,7 +155,7 @@ void Area::finish()
     // The markers of the generating object learn on which page its areas
     // begin and end.
     if (getFlag2(AreaFlag2::MARKERS_TO_REGISTER))
-        FOMarker::registerMarkers(this, false);
+        registerMarkersOfArea();
     setFlag2(AreaFlag2::VISIBILITY_CACHED, false);
     getVisibility();
 }
@@ -164,7 +163,7 @@ void Area::finish()
 void Area::refinish()
 {
     if (getFlag2(AreaFlag2::MARKERS_TO_REGISTER))
-        FOMarker::registerMarkers(this, false);
+        registerMarkersOfArea();
     setFlag2(AreaFlag2::VISIBILITY_CACHED, false);
     getVisibility();
 }

@@ -666,6 +666,9 @@ protected:
 
 private:
     void setAreaId();
+    // The markers of the generating object learn on which page this area
+    // begins and ends (defined by the markers' code).
+    void registerMarkersOfArea();
     bool isCutAt(RySide relative) const;
     KwLength boxPartWidth(RySide side, bool border, bool* suppressed) const;
     bool isOnFinishedPage() const;
