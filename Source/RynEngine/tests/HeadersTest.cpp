@@ -1,5 +1,5 @@
-// The public headers of the engine, included in reverse order so that none
-// compiles only thanks to one included before it.
+// Headers of the engine that many files include, public and private, in
+// reverse order so that none compiles only thanks to one included before it.
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/AreaTree/AreaTree.h>
 #include "BlockLayout/NormalAreaWalker.h"
