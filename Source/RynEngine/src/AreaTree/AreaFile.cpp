@@ -6,9 +6,6 @@
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/AreaTree/PageAreas.h>
 #include <RynEngine/Settings/RySettings.h>
-#include <RynEngine/Tables/TableAreas.h>
-
-#include "Bidi/BidiOverrideArea.h"
 
 #include <RynGraphic/RyGraphicImage.h>
 
@@ -334,53 +331,8 @@ void Area::finishTraitsOnLoad()
     }
     if (isGraphic()) {
         loadSourceGraphic();
-    } else if (auto* bidi = kw_cast<BidiOverrideArea>(this)) {
-        const KwValue& direction = getAttribute(KwName(KN_direction));
-        if (direction.isName())
-            bidi->setBidiName(direction.getNameValue());
-        const KwValue& level = getAttribute(KwName(KN_kwr_bidi_level));
-        if (level.isNumeric() && level.getIntegerValue() > 0)
-            bidi->setBidiWord(static_cast<uint32_t>(level.getIntegerValue()));
-    } else if (auto* cell = kw_cast<TableCellArea>(this)) {
-        for (RySideEnum s : kRelativeSides) {
-            const RySide side(s);
-            const KwName styleName = side.concatName(KwName(KN_border_style));
-            const KwValue& style = getAttribute(styleName);
-            if (style.isName() && style.getNameValue() != KN_none
-                && style.getNameValue() != KN_hidden) {
-                KwLength w(getAttribute(side.concatName(KwName(KN_border_width))));
-                cell->setCellBorder(side, style.getNameValue(),
-                                    getAttribute(side.concatName(KwName(KN_border_color)))
-                                        .getColorValue(),
-                                    w.isAuto() ? KwLength(0) : w);
-                setFlag(AreaFlag::BORDER, true);
-            }
-            KwLength p(getAttribute(side.concatName(KwName(KN_padding))));
-            if (p.isAuto())
-                p = KwLength(0);
-            cell->setCellPadding(side, p);
-            if (!p.isZero())
-                setFlag(AreaFlag::PADDING, true);
-        }
-        const KwValue& row = getAttribute(KwName(KN_kwr_row_number));
-        if (row.isNumeric())
-            cell->setTableRowNumber(row.getIntegerValue());
-        const KwValue& cs = getAttribute(KwName(KN_number_columns_spanned));
-        const KwValue& rs = getAttribute(KwName(KN_number_rows_spanned));
-        cell->setSpans(cs.isNumeric() ? cs.getIntegerValue() : 1,
-                       rs.isNumeric() ? rs.getIntegerValue() : 1);
-        const KwValue& empty = getAttribute(KwName(KN_empty_cells));
-        if (empty.isName() && empty.getNameValue() == KN_hide)
-            setFlag2(AreaFlag2::EMPTY_HIDDEN_CELL, true);
-    } else if (auto* row = kw_cast<TableRowArea>(this)) {
-        // Only the three group kinds are taken; anything else leaves the
-        // kind unknown.
-        const KwValue& group = getAttribute(KwName(KN_row_group));
-        const KwName kind = group.isName() ? group.getNameValue()
-            : group.isString()             ? KwName(group.getStringValue())
-                                           : KwName();
-        if (kind == KN_table_header || kind == KN_table_footer || kind == KN_table_body)
-            row->setRowGroupType(kind);
+    } else {
+        loadOwnClassAttributes();
     }
     if (cls == KN_LineArea || isInline()) {
         const KwValue after = parsedAttribute(*this, KwName(KN_alphabetic));
@@ -648,13 +600,6 @@ void Area::writeClassAttributes()
         if (pattern == KN_rule && !leader->getRuleStyle().isEmpty())
             setAttribute(KwName(KN_rule_style), KwValue(leader->getRuleStyle()));
     }
-    if (auto* bidi = kw_cast<BidiOverrideArea>(const_cast<Area*>(this))) {
-        if (!bidi->getBidiName().isEmpty())
-            setAttribute(KwName(KN_direction), KwValue(bidi->getBidiName()));
-        if (bidi->getBidiWord() > 0)
-            setAttribute(KwName(KN_kwr_bidi_level),
-                         KwValue(static_cast<int32_t>(bidi->getBidiWord())));
-    }
     if ((isAbsolute() || isReferenceArea()) && getReferenceOrientation().getDegrees() != 0)
         setAttribute(KwName(KN_reference_orientation),
                      KwValue(getReferenceOrientation().getDegrees()));
@@ -664,48 +609,14 @@ void Area::writeClassAttributes()
         if (!getOutputVolumeInfo(KwName()).isNull() && getOutputVolumeBreak())
             setAttribute(roles().outputVolumeBreak, KwValue(true));
     }
-    if (auto* cell = kw_cast<TableCellArea>(const_cast<Area*>(this))) {
-        for (RySideEnum s : kRelativeSides) {
-            const RySide side(s);
-            if (getFlag(AreaFlag::BORDER)) {
-                setAttribute(side.concatName(KwName(KN_border_style)),
-                             KwValue(cell->getCellBorderStyle(side).isEmpty()
-                                         ? KwName(KN_none)
-                                         : cell->getCellBorderStyle(side)));
-                setAttribute(side.concatName(KwName(KN_border_color)),
-                             KwValue(cell->getCellBorderColor(side)));
-                setAttribute(side.concatName(KwName(KN_border_width)),
-                             KwValue(cell->getCellBorderWidth(side)));
-            }
-        }
-        for (RySideEnum s : kRelativeSides) {
-            const RySide side(s);
-            const KwLength p = cell->getCellPadding(side);
-            if (getFlag(AreaFlag::PADDING) || !p.isZero())
-                setAttribute(side.concatName(KwName(KN_padding)), KwValue(p));
-        }
-        setAttribute(KwName(KN_kwr_row_number), KwValue(cell->getTableRowNumber()));
-        if (cell->getColspan() > 1)
-            setAttribute(KwName(KN_number_columns_spanned), KwValue(cell->getColspan()));
-        if (cell->getRowspan() > 1)
-            setAttribute(KwName(KN_number_rows_spanned), KwValue(cell->getRowspan()));
-        if (getFlag2(AreaFlag2::EMPTY_HIDDEN_CELL))
-            setAttribute(KwName(KN_empty_cells), KwValue(KwName(KN_hide)));
-    }
-    if (auto* row = kw_cast<TableRowArea>(const_cast<Area*>(this)))
-        if (!row->getRowGroupType().isEmpty())
-            setAttribute(KwName(KN_row_group), KwValue(row->getRowGroupType()));
-    if ((kw_cast<TableCellArea>(this) || cls == KN_TableArea) && getFlag(AreaFlag::BORDER)) {
+    writeOwnClassAttributes();
+    if (cls == KN_TableArea && getFlag(AreaFlag::BORDER)) {
         for (RySideEnum s : kRelativeSides) {
             const RySide side(s);
             if (isBorderOverridden(side))
                 setAttribute(side.concatName(KwName(KN_border_color)),
                              KwValue(KwName(KN_transparent)));
         }
-    }
-    if (auto* table = kw_cast<TableViewportArea>(const_cast<Area*>(this))) {
-        if (!table->getBorderCollapse().isEmpty())
-            setAttribute(KwName(KN_border_collapse), KwValue(table->getBorderCollapse()));
     }
     if (cls == KN_AreaRoot) {
         setAttribute(KwName(KN_version), KwValue(UnicodeString(u"600.0"), KW_UNIT_TEXT));

@@ -12,6 +12,8 @@ class RYNENGINE_API BidiOverrideArea : public InlineArea {
     void setBidiName(KwName name) { bidi_ = name; }
     uint32_t getBidiWord() const { return word_; }
     void setBidiWord(uint32_t word) { word_ = word; }
+    void writeOwnClassAttributes() override;
+    void loadOwnClassAttributes() override;
 
 protected:
     void copyFieldsTo(Area* copy) const override;

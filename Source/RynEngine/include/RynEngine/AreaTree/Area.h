@@ -635,6 +635,12 @@ public:
     // A graphic area read from a file loads its graphic again from its
     // source. Nothing by default.
     virtual void loadSourceGraphic() {}
+    // The attributes a feature's area class keeps of its own state (a bidi
+    // override's direction and level, a table cell's borders, padding, row
+    // and spans, a row's group, a table's border model): written after the
+    // shared attributes, read back with them. None by default.
+    virtual void writeOwnClassAttributes() {}
+    virtual void loadOwnClassAttributes() {}
 
     // The lock that guards a page's pending areas: the page viewport's,
     // null for every other area.

@@ -35,6 +35,7 @@ class RYNENGINE_API TableViewportArea : public BlockViewportArea {
     void begin() override;
 
     KwName getBorderCollapse() const { return borderCollapse_; }
+    void writeOwnClassAttributes() override;
 
 protected:
     void copyFieldsTo(Area* copy) const override;
@@ -67,6 +68,8 @@ class RYNENGINE_API TableCellArea : public FlowReferenceArea {
     bool canHaveBackground() const override { return true; }
     // The border model of the nearest enclosing table area.
     bool isBorderSeparate() const override;
+    void writeOwnClassAttributes() override;
+    void loadOwnClassAttributes() override;
 
     // The cell's own border and padding per relative side (before, after,
     // start, end), which layout resolves from the table's border model.
@@ -275,6 +278,8 @@ class RYNENGINE_API TableRowArea : public AbsoluteReferenceArea {
     bool isHeaderRow() const { return rowGroupKind_ == KN_table_header; }
     bool isFooterRow() const { return rowGroupKind_ == KN_table_footer; }
     bool isBodyRow() const { return rowGroupKind_ == KN_table_body; }
+    void writeOwnClassAttributes() override;
+    void loadOwnClassAttributes() override;
     // Where the row's before edge stands below the before edge of the
     // table area's content.
     const RyLengthRange& getOffsetRange() const { return offsetRange_; }
