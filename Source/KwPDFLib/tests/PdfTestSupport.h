@@ -1,0 +1,113 @@
+#pragma once
+
+// Helpers of the PDF library's tests: reading the test data, running the
+// Python oracles and finding the files of the shared PDF corpus.
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <vector>
+
+namespace KwPDFTest {
+
+inline std::string dataPath(const std::string& name)
+{
+    return std::string(OYL_TEST_DATA_DIR) + "/" + name;
+}
+
+inline bool fileExists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+inline std::vector<std::string> readLines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
+
+struct CommandRun {
+    int exitCode = -1;
+    std::string output; // standard output only
+};
+
+// Runs a shell command built from the test's own literals and paths;
+// standard error goes to the test's log.
+inline CommandRun runCommand(const std::string& command)
+{
+    CommandRun run;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            run.output.append(buffer, n);
+        int status = pclose(pipe);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return run;
+}
+
+inline std::string quoted(const std::string& text)
+{
+    std::string out = "'";
+    for (char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// The python3 that has the Debian packages (pikepdf, fontTools), or empty.
+inline std::string python3()
+{
+    std::string program = OYL_PYTHON3;
+    return program.empty() || program.find("NOTFOUND") != std::string::npos ? std::string() : program;
+}
+
+// Whether python3 can import every module named (blank-separated).
+inline bool pythonHas(const std::string& modules)
+{
+    std::string py = python3();
+    if (py.empty())
+        return false;
+    std::string imports;
+    for (size_t start = 0; start < modules.size();) {
+        size_t end = modules.find(' ', start);
+        if (end == std::string::npos)
+            end = modules.size();
+        imports += "import " + modules.substr(start, end - start) + ";";
+        start = end + 1;
+    }
+    return runCommand(quoted(py) + " -c " + quoted(imports) + " 2>/dev/null").exitCode == 0;
+}
+
+// The PDF files of the shared corpus (corpus.tsv) that are present.
+inline std::vector<std::string> corpusFiles()
+{
+    std::vector<std::string> files;
+    std::string dir = OYL_PDF_CORPUS_DIR;
+    if (dir.empty())
+        return files;
+    std::vector<std::string> rows = readLines(dir + "/corpus.tsv");
+    for (size_t i = 1; i < rows.size(); ++i) {
+        std::string name = rows[i].substr(0, rows[i].find('\t'));
+        if (!name.empty() && fileExists(dir + "/" + name))
+            files.push_back(dir + "/" + name);
+    }
+    return files;
+}
+
+inline std::string fromHex(const std::string& hex)
+{
+    std::string bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return bytes;
+}
+
+} // namespace KwPDFTest
