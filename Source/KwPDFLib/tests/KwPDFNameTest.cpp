@@ -175,10 +175,10 @@ TEST(KwPDFNameTest, NamesAndOperatorsOfTheCorpusFiles)
         GTEST_SKIP() << "python3 with pikepdf is not available";
     if (KwPDFTest::runCommand("command -v qpdf >/dev/null").exitCode != 0)
         GTEST_SKIP() << "qpdf is not available";
-    std::string command = KwPDFTest::quoted(KwPDFTest::python3()) + " "
-        + KwPDFTest::quoted(std::string(OYL_PDF_ORACLE_DIR) + "/pdf_names.py");
+    std::string command = KwPDFTest::shellQuoted(KwPDFTest::python3()) + " "
+        + KwPDFTest::shellQuoted(std::string(OYL_PDF_ORACLE_DIR) + "/pdf_names.py");
     for (const std::string& f : files)
-        command += " " + KwPDFTest::quoted(f);
+        command += " " + KwPDFTest::shellQuoted(f);
     KwPDFTest::CommandRun run = KwPDFTest::runCommand(command);
     ASSERT_EQ(run.exitCode, 0);
 

@@ -3,6 +3,8 @@
 // Helpers of the PDF library's tests: reading the test data, running the
 // Python oracles and finding the files of the shared PDF corpus.
 
+#include <unicode/unistr.h>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -54,7 +56,7 @@ inline CommandRun runCommand(const std::string& command)
     return run;
 }
 
-inline std::string quoted(const std::string& text)
+inline std::string shellQuoted(const std::string& text)
 {
     std::string out = "'";
     for (char c : text)
@@ -83,7 +85,7 @@ inline bool pythonHas(const std::string& modules)
         imports += "import " + modules.substr(start, end - start) + ";";
         start = end + 1;
     }
-    return runCommand(quoted(py) + " -c " + quoted(imports) + " 2>/dev/null").exitCode == 0;
+    return runCommand(shellQuoted(py) + " -c " + shellQuoted(imports) + " 2>/dev/null").exitCode == 0;
 }
 
 // The PDF files of the shared corpus (corpus.tsv) that are present.
@@ -100,6 +102,13 @@ inline std::vector<std::string> corpusFiles()
             files.push_back(dir + "/" + name);
     }
     return files;
+}
+
+inline std::string utf8(const icu::UnicodeString& text)
+{
+    std::string out;
+    text.toUTF8String(out);
+    return out;
 }
 
 inline std::string fromHex(const std::string& hex)
