@@ -19,7 +19,7 @@ static_assert(sizeof(kNameStart) / sizeof(kNameStart[0]) == kPDFNameCount + 1);
 // Set by cleanup(); constant-initialised, so no code runs at load time.
 std::atomic<bool> textLookupClosed { false };
 
-bool isAlnum(unsigned char c)
+constexpr bool isAlnum(unsigned char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
@@ -43,6 +43,29 @@ int compareInOrder(std::string_view text, std::string_view row)
     return text.size() < row.size() ? -1 : text.size() > row.size() ? 1 : 0;
 }
 
+// The rows whose text starts with each byte, as [first, end): names sort by
+// their first byte first, so each letter and digit has one run of rows.
+struct FirstByteRuns {
+    uint16_t first[128] {};
+    uint16_t end[128] {};
+};
+
+constexpr FirstByteRuns buildFirstByteRuns()
+{
+    FirstByteRuns runs;
+    for (uint32_t id = 1; id < kPDFNameCount; ++id) {
+        unsigned char c = static_cast<unsigned char>(kNameText[kNameStart[id]]);
+        if (!isAlnum(c))
+            continue;
+        if (runs.end[c] == 0)
+            runs.first[c] = static_cast<uint16_t>(id);
+        runs.end[c] = static_cast<uint16_t>(id + 1);
+    }
+    return runs;
+}
+
+constexpr FirstByteRuns kFirstByteRuns = buildFirstByteRuns();
+
 } // namespace
 
 std::string_view pdfNameText(uint32_t id)
@@ -64,13 +87,13 @@ uint32_t findPDFName(std::string_view text)
                 return id;
         return 0;
     }
-    // Binary search in the table's order. The syntax group is no obstacle:
-    // its keys start with "_", which sorts after every uppercase letter and
-    // digit and before every lowercase letter, exactly where the group
-    // stands. No two rows share a key, so the row found is the only
+    // Binary search in the table's order, among the rows with the same first
+    // byte. No two rows share a key, so the row found is the only
     // candidate, and it must also match byte for byte ("Add-H" and "Add.H"
     // share a key).
-    uint32_t lo = 1, hi = kPDFNameCount;
+    unsigned char c = static_cast<unsigned char>(text[0]);
+    uint32_t lo = kFirstByteRuns.first[c], hi = kFirstByteRuns.end[c];
+    uint32_t end = hi;
     while (lo < hi) {
         uint32_t mid = lo + (hi - lo) / 2;
         if (compareInOrder(pdfNameText(mid), text) < 0)
@@ -78,7 +101,7 @@ uint32_t findPDFName(std::string_view text)
         else
             hi = mid;
     }
-    return lo < kPDFNameCount && pdfNameText(lo) == text ? lo : 0;
+    return lo < end && pdfNameText(lo) == text ? lo : 0;
 }
 
 KwPDFName::KwPDFName(const std::string& text)
