@@ -1,6 +1,7 @@
 #include <KwPDFLib/KwPDFName.h>
 
 #include "PdfTestSupport.h"
+#include "TestOutput.h"
 
 #include <KwCommon/KwName.h>
 #include <KwPDFLib/KwPDFNameEnum.h>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -163,18 +165,46 @@ TEST(KwPDFNameTest, CleanupClosesTextLookupOnly)
         ::testing::ExitedWithCode(0), "");
 }
 
+// A small PDF that pikepdf writes, with names and operators inside and
+// outside the table, so that the comparison runs without the corpus too.
+std::string writeFixture()
+{
+    std::string path = (testOutputDir() / "pdf-names-fixture.pdf").string();
+    const char* script = R"(
+import sys, pikepdf
+pdf = pikepdf.new()
+pdf.add_blank_page()
+page = pdf.pages[0]
+page.Contents = pdf.make_stream(
+    b"q 1 0 0 1 0 0 cm 0.5 g 10 10 50 50 re f* BT /F1 12 Tf 14 TL (a) Tj T* [(b) -20 (c)] TJ"
+    b" (d) ' 1 2 (e) \" ET /Im#20x Do 1 w 0 J [2 1] 0 d /P <</MCID 0>> BDC EMC W n Q")
+page.Resources = pikepdf.Dictionary(
+    Font=pikepdf.Dictionary(F1=pikepdf.Dictionary(Type=pikepdf.Name.Font, Subtype=pikepdf.Name.Type1,
+        BaseFont=pikepdf.Name("/Helvetica"), Encoding=pikepdf.Name.WinAnsiEncoding)),
+    XObject=pikepdf.Dictionary({"/Im x": pikepdf.Dictionary(NotInTheTable=pikepdf.Name("/catalog"))}))
+pdf.save(sys.argv[1])
+)";
+    KwPDFTest::CommandRun run = KwPDFTest::runCommand(KwPDFTest::shellQuoted(KwPDFTest::python3()) + " -c "
+        + KwPDFTest::shellQuoted(script) + " " + KwPDFTest::shellQuoted(path));
+    return run.exitCode == 0 ? path : std::string();
+}
+
 TEST(KwPDFNameTest, NamesAndOperatorsOfTheCorpusFiles)
 {
     // Every name and content operator that the shared PDF files use (as
     // qpdf's JSON and pikepdf's content parser see them) has the id of its
     // row when the list holds it, else the empty name.
-    std::vector<std::string> files = KwPDFTest::corpusFiles();
-    if (files.empty())
-        GTEST_SKIP() << "no PDF files of the shared corpus in '" << OYL_PDF_CORPUS_DIR << "'";
     if (!KwPDFTest::pythonHas("pikepdf"))
         GTEST_SKIP() << "python3 with pikepdf is not available";
     if (KwPDFTest::runCommand("command -v qpdf >/dev/null").exitCode != 0)
         GTEST_SKIP() << "qpdf is not available";
+    std::vector<std::string> files = KwPDFTest::corpusFiles();
+    if (files.empty())
+        std::printf("note: no PDF files of the shared corpus in '%s'; the fixture alone is compared\n",
+            OYL_PDF_CORPUS_DIR);
+    std::string fixture = writeFixture();
+    ASSERT_FALSE(fixture.empty());
+    files.push_back(fixture);
     std::string command = KwPDFTest::shellQuoted(KwPDFTest::python3()) + " "
         + KwPDFTest::shellQuoted(std::string(OYL_PDF_ORACLE_DIR) + "/pdf_names.py");
     for (const std::string& f : files)
@@ -188,17 +218,22 @@ TEST(KwPDFNameTest, NamesAndOperatorsOfTheCorpusFiles)
         listed[rows[id]] = id;
     std::istringstream lines(run.output);
     std::string kind, hex;
-    size_t seen = 0, inTable = 0;
+    std::set<std::string> seen;
+    size_t inTable = 0;
     while (lines >> kind >> hex) {
         std::string text = KwPDFTest::fromHex(hex);
         auto found = listed.find(text);
         uint32_t expected = found == listed.end() ? 0 : found->second;
         EXPECT_EQ(static_cast<uint32_t>(KwPDFName(text)), expected) << kind << " " << text;
-        ++seen;
+        seen.insert(kind + " " + text);
         inTable += expected != 0;
     }
-    EXPECT_GT(seen, 0u);
     EXPECT_GT(inTable, 0u);
+    // The fixture's own: operators of every kind, a name with an escaped
+    // blank and names outside the table.
+    for (const char* item : { "O BT", "O T*", "O '", "O \"", "O f*", "O BDC", "O Do", "N Im x",
+             "N NotInTheTable", "N catalog", "N WinAnsiEncoding" })
+        EXPECT_TRUE(seen.count(item)) << item;
 }
 
 } // namespace
