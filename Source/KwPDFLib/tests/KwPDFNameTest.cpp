@@ -78,7 +78,7 @@ TEST(KwPDFNameTest, NeighboursFollowTheUnderscoreOrder)
     for (size_t i = 0; i < 7; ++i)
         EXPECT_EQ(rows[firstToken + i], tokens[i]);
     EXPECT_EQ(rows[firstToken + 7], "a");
-    // The Part's own examples of the order.
+    // Pairs where the underscore decides the order.
     auto id = [](const char* text) { return static_cast<uint32_t>(KwPDFName(std::string(text))); };
     EXPECT_LT(id("AddRevInfo"), id("Add-H"));
     EXPECT_LT(id("BX"), id("B*"));

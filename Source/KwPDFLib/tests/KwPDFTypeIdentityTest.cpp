@@ -152,7 +152,7 @@ TEST(KwPDFTypeIdentityTest, EveryClassAnswersItsIdentity)
     }
 }
 
-TEST(KwPDFTypeIdentityTest, PartExamples)
+TEST(KwPDFTypeIdentityTest, FontAndDestinationKindsAndCheckedCasts)
 {
     Made trueType = make<probe::KwPDFFontTrueType>();
     EXPECT_TRUE(trueType.object->isA(KwPDFNS::TypeId::KwPDFFontType1));
