@@ -52,7 +52,7 @@ void FContext::initialize(FObject* root)
     textSplitter_ = makeKw<RynText::RyTextSplitter>(RynCommon::RyLang());
     bidiManager_ = makeKw<RynText::RyBidiManager>(false);
     currentArea_ = nullptr;
-    currentLineArea_ = nullptr;
+    openLine_.dropLineArea();
     currentPage_ = nullptr;
     recordedReferenceArea_ = nullptr;
     recordedReferenceArea2_ = nullptr;
@@ -76,7 +76,7 @@ void FContext::copyState(const FContext& o)
     treeIterator_ = o.treeIterator_;
     pendingStart_ = o.pendingStart_;
     currentArea_ = o.currentArea_;
-    currentLineArea_ = o.currentLineArea_;
+    openLine_.copyLineArea(o.openLine_);
     currentPage_ = o.currentPage_;
     pageSequence_ = o.pageSequence_;
     pageCounts_ = o.pageCounts_;
@@ -370,12 +370,12 @@ void FContext::setCurrentArea(Area* area)
 
 void FContext::setCurrentLineArea(KwNode* area)
 {
-    currentLineArea_ = KwPtr<LineArea>(kw_cast<LineArea>(area));
+    openLine_.lineArea = KwPtr<LineArea>(kw_cast<LineArea>(area));
 }
 
 void FContext::setLastTextArea(KwNode* area)
 {
-    lastTextArea_ = KwPtr<TextArea>(kw_cast<TextArea>(area));
+    openLine_.lastTextArea = KwPtr<TextArea>(kw_cast<TextArea>(area));
 }
 
 void FContext::setCurrentPage(KwNode* area)

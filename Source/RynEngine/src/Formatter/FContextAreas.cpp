@@ -56,27 +56,27 @@ Area* FContext::pushArea(Area* area)
         || n == KwName(KN_FormFieldArea)) {
         // Inline nesting keeps the line and its last text.
     } else if (kw_cast<TextArea>(area)) {
-        lastTextArea_ = KwPtr<TextArea>(static_cast<TextArea*>(area));
+        openLine_.lastTextArea = KwPtr<TextArea>(static_cast<TextArea*>(area));
     } else if (isInlineBlockName(n)) {
-        if (lastTextArea_) {
+        if (openLine_.lastTextArea) {
             // The object meets the text before it as an object replacement
             // character: the text's end spacing and trimming follow.
             KwPtr<TextArea> placeholder = makePlaceholderTextArea(area);
             if (placeholder)
-                TextArea::adjustJunctionSpacing(placeholder.get(), lastTextArea_.get(), false);
+                TextArea::adjustJunctionSpacing(placeholder.get(), openLine_.lastTextArea.get(), false);
         }
-        lastTextArea_ = nullptr;
+        openLine_.lastTextArea = nullptr;
     } else if (n == KwName(KN_LineArea)) {
-        currentLineArea_ = KwPtr<LineArea>(kw_cast<LineArea>(area));
-        lastTextArea_ = nullptr;
+        openLine_.lineArea = KwPtr<LineArea>(kw_cast<LineArea>(area));
+        openLine_.lastTextArea = nullptr;
     } else if (n == KwName(KN_PageViewportArea)) {
         currentPage_ = KwPtr<PageViewportArea>(kw_cast<PageViewportArea>(area));
-        currentLineArea_ = nullptr;
-        lastTextArea_ = nullptr;
+        openLine_.lineArea = nullptr;
+        openLine_.lastTextArea = nullptr;
     } else {
         if (area->isBlockLevel())
-            currentLineArea_ = nullptr;
-        lastTextArea_ = nullptr;
+            openLine_.lineArea = nullptr;
+        openLine_.lastTextArea = nullptr;
     }
     area->begin();
     attachIndexKeys(area);
@@ -97,10 +97,10 @@ void FContext::popArea()
     }
     const KwName n = area->getAreaLocalName();
     if (n == KwName(KN_LineArea)) {
-        currentLineArea_ = nullptr;
-        lastTextArea_ = nullptr;
+        openLine_.lineArea = nullptr;
+        openLine_.lastTextArea = nullptr;
     } else if (isInlineBlockName(n)) {
-        lastTextArea_ = makePlaceholderTextArea(area.get());
+        openLine_.lastTextArea = makePlaceholderTextArea(area.get());
     } else if (n == KwName(KN_PageViewportArea)) {
         if (!peekNextFONode())
             lastPage_ = KwPtr<PageViewportArea>(kw_cast<PageViewportArea>(area.get()));
@@ -110,7 +110,7 @@ void FContext::popArea()
     Area* p = static_cast<Area*>(parent);
     currentArea_ = KwPtr<Area>(p);
     if (p->isInlineBlock())
-        currentLineArea_ = KwPtr<LineArea>(kw_cast<LineArea>(p->getContainingLineArea()));
+        openLine_.lineArea = KwPtr<LineArea>(kw_cast<LineArea>(p->getContainingLineArea()));
 }
 
 KwPtr<TextArea> FContext::makePlaceholderTextArea(Area* area)
@@ -201,12 +201,12 @@ bool FContext::endLine(bool force)
 
 bool FContext::breakOpenLine(bool force, const PageViewportArea* startPage, const FObject* pausing, bool* paused)
 {
-    if (!currentLineArea_)
+    if (!openLine_.lineArea)
         return false;
     Area* cur = currentArea_.get();
-    if (!force && !(cur && (cur->isLineArea() || cur->isTrailingIn(currentLineArea_.get()))))
+    if (!force && !(cur && (cur->isLineArea() || cur->isTrailingIn(openLine_.lineArea.get()))))
         return false;
-    const KwValue widowsValue = currentLineArea_->getTrait(FPName(KN_widows));
+    const KwValue widowsValue = openLine_.lineArea->getTrait(FPName(KN_widows));
     const int32_t widows = widowsValue.isNumeric() ? widowsValue.getIntegerValue() : 2;
     bool broke = false;
     for (;;) {
@@ -215,7 +215,7 @@ bool FContext::breakOpenLine(bool force, const PageViewportArea* startPage, cons
             *paused = true;
             return broke;
         }
-        KwPtr<LineArea> line(currentLineArea_->breakLine(force));
+        KwPtr<LineArea> line(openLine_.lineArea->breakLine(force));
         if (!line)
             return broke;
         broke = true;
@@ -248,15 +248,15 @@ bool FContext::breakOpenLine(bool force, const PageViewportArea* startPage, cons
             }
         }
         if (ask && !noPageBreak_) {
-            currentLineArea_ = nullptr;
-            KwPtr<TextArea> kept = lastTextArea_;
+            openLine_.lineArea = nullptr;
+            KwPtr<TextArea> kept = openLine_.lastTextArea;
             const bool made = breakPage(false, 0);
-            if (made && !lastTextArea_)
-                lastTextArea_ = kept;
+            if (made && !openLine_.lastTextArea)
+                openLine_.lastTextArea = kept;
             if (!line->getParentArea())
                 return false;
         }
-        currentLineArea_ = line;
+        openLine_.lineArea = line;
     }
 }
 
@@ -283,10 +283,10 @@ bool FContext::closeBlockLinesPausing(FObject* block)
         pausedBlockClose_ = nullptr;
     // The last text of the line ends it: its end-of-line trimming and
     // spacing are settled before the line is finished.
-    if (!resumed && currentLineArea_ && lastTextArea_)
-        TextArea::adjustJunctionSpacing(nullptr, lastTextArea_.get(), false);
+    if (!resumed && openLine_.lineArea && openLine_.lastTextArea)
+        TextArea::adjustJunctionSpacing(nullptr, openLine_.lastTextArea.get(), false);
     const PageViewportArea* startPage = currentPage_.get();
-    while (currentLineArea_) {
+    while (openLine_.lineArea) {
         if (currentArea_ && currentArea_->isLineArea()) {
             bool paused = false;
             breakOpenLine(true, startPage, block, &paused);
@@ -295,7 +295,7 @@ bool FContext::closeBlockLinesPausing(FObject* block)
                 return true;
             }
         }
-        if (!currentLineArea_)
+        if (!openLine_.lineArea)
             break;
         Area* before = currentArea_.get();
         popArea();
@@ -327,21 +327,21 @@ void FContext::leaveArea(Area* area)
     KwPtr<Area> hold(area);
     Area* parent = area->getParentArea();
     if (area == currentArea_.get() && parent) {
-        if (area == currentLineArea_.get())
-            currentLineArea_ = nullptr;
+        if (area == openLine_.lineArea.get())
+            openLine_.lineArea = nullptr;
         // What opening the area booked at the end of its flow or line goes
         // again, so that the next area stacks where this one began. Lines
         // book nothing when they open.
-        if (!currentLineArea_ && kw_cast<BlockArea>(area) && !area->isLineArea()) {
+        if (!openLine_.lineArea && kw_cast<BlockArea>(area) && !area->isLineArea()) {
             if (auto* flow = kw_cast<FlowReferenceArea>(area->getContainingReferenceArea()))
                 flow->unstackArea(area);
-        } else if (currentLineArea_ && kw_cast<InlineArea>(area)) {
+        } else if (openLine_.lineArea && kw_cast<InlineArea>(area)) {
             if (auto* line = kw_cast<LineArea>(area->getContainingLineArea()))
                 line->unbookInlineArea(area);
         }
         currentArea_ = KwPtr<Area>(parent);
         if (parent->isInlineBlock())
-            currentLineArea_ = KwPtr<LineArea>(kw_cast<LineArea>(parent->getContainingLineArea()));
+            openLine_.lineArea = KwPtr<LineArea>(kw_cast<LineArea>(parent->getContainingLineArea()));
     }
     AreaDiscard::discardArea(area, this);
 }

@@ -178,8 +178,8 @@ public:
 
     // --- Accessors ----------------------------------------------------------
     Area* getCurrentArea() const { return currentArea_.get(); }
-    LineArea* getCurrentLineArea() const { return currentLineArea_.get(); }
-    TextArea* getLastTextArea() const { return lastTextArea_.get(); }
+    LineArea* getCurrentLineArea() const { return openLine_.lineArea.get(); }
+    TextArea* getLastTextArea() const { return openLine_.lastTextArea.get(); }
     PageViewportArea* getCurrentPage() const { return currentPage_.get(); }
     PageViewportArea* getLastPage() const { return lastPage_.get(); }
     void setCurrentArea(Area* area);
@@ -470,8 +470,7 @@ private:
     KwTreeIterator treeIterator_;
     KwNode* pendingStart_ = nullptr; // the walk's first node, not yet visited
     KwPtr<Area> currentArea_;
-    KwPtr<LineArea> currentLineArea_;
-    KwPtr<TextArea> lastTextArea_;
+    OpenLine openLine_; // owned by line layout
     KwPtr<PageViewportArea> currentPage_;
     KwPtr<PageViewportArea> lastPage_;
     KwPtr<Area> recordedReferenceArea_;
