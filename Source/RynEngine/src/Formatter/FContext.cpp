@@ -8,8 +8,6 @@
 #include <RynEngine/FOTree/FObject.h>
 #include "Formatter/EngineState.h"
 #include "Formatter/RyIdAreaMap.h"
-#include "LineLayout/LineArea.h"
-#include <RynEngine/LineLayout/TextArea.h>
 
 #include "Formatter/FContextSupport.h"
 
@@ -366,16 +364,6 @@ bool FContext::isInNumberContent() const
 void FContext::setCurrentArea(Area* area)
 {
     currentArea_ = KwPtr<Area>(area);
-}
-
-void FContext::setCurrentLineArea(KwNode* area)
-{
-    openLine_.lineArea = KwPtr<LineArea>(kw_cast<LineArea>(area));
-}
-
-void FContext::setLastTextArea(KwNode* area)
-{
-    openLine_.lastTextArea = KwPtr<TextArea>(kw_cast<TextArea>(area));
 }
 
 void FContext::setCurrentPage(KwNode* area)

@@ -371,6 +371,16 @@ private:
     void copyIndexKeys(const FContext& o);
     void attachIndexKeys(Area* area);
     void forgetIndexKeys(Area* area);
+    // Line layout's share in opening and closing areas: the open line and
+    // its last text follow the area pushed (of local name n), the area
+    // popped, the parent that becomes current after either, and an open
+    // area taken back out, which also gives back what it booked in the
+    // open line (LineLayout/ContextLines.cpp).
+    void trackLinesOnPush(Area* area, KwName n);
+    void trackLinesOnPop(Area* area, KwName n);
+    void trackLineOfParent(Area* parent);
+    void trackLinesOnLeave(Area* area);
+    void unbookFromOpenLine(Area* area);
 
     FContext(const FContext&) = delete;
     FContext& operator=(const FContext&) = delete;
