@@ -87,7 +87,7 @@ FObject* FContext::formatNextNode(FObject* stop)
             pendingStart_ = savedStart;
             return node;
         }
-        if (node->isInline() && !currentLineArea_)
+        if (node->isInline() && !openLine_.lineArea)
             previousNodeFrom(node, true);
         else
             node->format();
@@ -151,13 +151,13 @@ bool FContext::mayPauseBlockClose(const FObject* block) const
     if (!pageStep_ || stepDepth_ != 1 || !block || block->getFOName() != KwName(KN_block) || trialPass_
         || reLayout_ || noPageBreak_ || openSavers_ > 0 || recordReferenceAreas_ || recordReferenceAreas2_
         || treeIterator_.getCurrentNode() != block || !treeIterator_.atPostVisit() || isInNumberContent()
-        || !currentLineArea_)
+        || !openLine_.lineArea)
         return false;
     const Area* reference = getCurrentReferenceArea();
     if (!reference || !reference->isFlowReferenceArea())
         return false;
-    const KwLength measure = currentLineArea_->getIPDim();
-    const KwLength content = currentLineArea_->getContentAmount().getOptimum();
+    const KwLength measure = openLine_.lineArea->getIPDim();
+    const KwLength content = openLine_.lineArea->getContentAmount().getOptimum();
     return !measure.isAuto() && !content.isAuto() && measure * kPauseBlockCloseFromLines < content;
 }
 

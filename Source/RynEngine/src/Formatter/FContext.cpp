@@ -8,8 +8,6 @@
 #include <RynEngine/FOTree/FObject.h>
 #include "Formatter/EngineState.h"
 #include "Formatter/RyIdAreaMap.h"
-#include "LineLayout/LineArea.h"
-#include <RynEngine/LineLayout/TextArea.h>
 
 #include "Formatter/FContextSupport.h"
 
@@ -52,7 +50,7 @@ void FContext::initialize(FObject* root)
     textSplitter_ = makeKw<RynText::RyTextSplitter>(RynCommon::RyLang());
     bidiManager_ = makeKw<RynText::RyBidiManager>(false);
     currentArea_ = nullptr;
-    currentLineArea_ = nullptr;
+    openLine_.dropLineArea();
     currentPage_ = nullptr;
     recordedReferenceArea_ = nullptr;
     recordedReferenceArea2_ = nullptr;
@@ -76,7 +74,7 @@ void FContext::copyState(const FContext& o)
     treeIterator_ = o.treeIterator_;
     pendingStart_ = o.pendingStart_;
     currentArea_ = o.currentArea_;
-    currentLineArea_ = o.currentLineArea_;
+    openLine_.copyLineArea(o.openLine_);
     currentPage_ = o.currentPage_;
     pageSequence_ = o.pageSequence_;
     pageCounts_ = o.pageCounts_;
@@ -366,16 +364,6 @@ bool FContext::isInNumberContent() const
 void FContext::setCurrentArea(Area* area)
 {
     currentArea_ = KwPtr<Area>(area);
-}
-
-void FContext::setCurrentLineArea(KwNode* area)
-{
-    currentLineArea_ = KwPtr<LineArea>(kw_cast<LineArea>(area));
-}
-
-void FContext::setLastTextArea(KwNode* area)
-{
-    lastTextArea_ = KwPtr<TextArea>(kw_cast<TextArea>(area));
 }
 
 void FContext::setCurrentPage(KwNode* area)

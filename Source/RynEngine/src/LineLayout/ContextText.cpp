@@ -273,7 +273,7 @@ int32_t FContext::formatTextRuns(const UnicodeString& input, FObject* object, Pa
     }
 
     bool afterHardBreak = resume && resume->afterHardBreak;
-    if (TextArea* last = resume ? nullptr : lastTextArea_.get()) {
+    if (TextArea* last = resume ? nullptr : openLine_.lastTextArea.get()) {
         const UnicodeString t = last->getText();
         afterHardBreak = t.length() == 1 && RynCommon::RyChar::isHardBreak(t.charAt(0));
     }
@@ -590,7 +590,7 @@ int32_t FContext::formatTextRuns(const UnicodeString& input, FObject* object, Pa
         if (letterShare || wordShare)
             area->setJunctionSpaces(letterShare ? &*letterShare : nullptr,
                                     wordShare ? &*wordShare : nullptr);
-        TextArea::adjustJunctionSpacing(area.get(), lastTextArea_.get(), false);
+        TextArea::adjustJunctionSpacing(area.get(), openLine_.lastTextArea.get(), false);
         pushArea(area.get());
         previous = area;
         if (numberText)

@@ -178,8 +178,8 @@ public:
 
     // --- Accessors ----------------------------------------------------------
     Area* getCurrentArea() const { return currentArea_.get(); }
-    LineArea* getCurrentLineArea() const { return currentLineArea_.get(); }
-    TextArea* getLastTextArea() const { return lastTextArea_.get(); }
+    LineArea* getCurrentLineArea() const { return openLine_.lineArea.get(); }
+    TextArea* getLastTextArea() const { return openLine_.lastTextArea.get(); }
     PageViewportArea* getCurrentPage() const { return currentPage_.get(); }
     PageViewportArea* getLastPage() const { return lastPage_.get(); }
     void setCurrentArea(Area* area);
@@ -371,6 +371,16 @@ private:
     void copyIndexKeys(const FContext& o);
     void attachIndexKeys(Area* area);
     void forgetIndexKeys(Area* area);
+    // Line layout's share in opening and closing areas: the open line and
+    // its last text follow the area pushed (of local name n), the area
+    // popped, the parent that becomes current after either, and an open
+    // area taken back out, which also gives back what it booked in the
+    // open line (LineLayout/ContextLines.cpp).
+    void trackLinesOnPush(Area* area, KwName n);
+    void trackLinesOnPop(Area* area, KwName n);
+    void trackLineOfParent(Area* parent);
+    void trackLinesOnLeave(Area* area);
+    void unbookFromOpenLine(Area* area);
 
     FContext(const FContext&) = delete;
     FContext& operator=(const FContext&) = delete;
@@ -470,8 +480,7 @@ private:
     KwTreeIterator treeIterator_;
     KwNode* pendingStart_ = nullptr; // the walk's first node, not yet visited
     KwPtr<Area> currentArea_;
-    KwPtr<LineArea> currentLineArea_;
-    KwPtr<TextArea> lastTextArea_;
+    OpenLine openLine_; // owned by line layout
     KwPtr<PageViewportArea> currentPage_;
     KwPtr<PageViewportArea> lastPage_;
     KwPtr<Area> recordedReferenceArea_;

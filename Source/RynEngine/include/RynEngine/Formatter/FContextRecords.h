@@ -1,8 +1,11 @@
 #pragma once
 
 // The records of per-feature state that the formatting context holds for
-// the layout code that owns them. Plain values: a copy of the context
-// copies them field by field (see FContext::copyState and copyAll).
+// the layout code that owns them. Plain values (OpenLine aside): a copy of
+// the context copies them field by field (see FContext::copyState and
+// copyAll).
+
+#include <RynEngine/RynEngineExport.h>
 
 #include <KwCommon/KwName.h>
 #include <KwCommon/KwObject.h>
@@ -16,6 +19,8 @@
 namespace RynEngine {
 
 class Area;
+class LineArea;
+class TextArea;
 struct LateTextRegistry;
 
 // Page counts of page-sequence layout.
@@ -52,6 +57,25 @@ struct FootnoteNumbering {
     // Content already numbered is being laid out again: its numbers are
     // those given before.
     bool frozen = false;
+};
+
+// The line being filled and the last text area laid into it, kept by line
+// layout as areas open and close (LineLayout/ContextLines.cpp). Their area
+// classes are line layout's, so the record is made and dropped there, and
+// its copy is the line alone: FContext::copyState copies the line and
+// leaves the last text as it is.
+struct RYNENGINE_API OpenLine {
+    KwCommonNS::KwPtr<LineArea> lineArea;
+    KwCommonNS::KwPtr<TextArea> lastTextArea;
+
+    OpenLine();
+    ~OpenLine();
+    OpenLine(const OpenLine&) = delete;
+    OpenLine& operator=(const OpenLine&) = delete;
+    // No line is open; the last text stays.
+    void dropLineArea();
+    // The other's line is the open one; the last text stays.
+    void copyLineArea(const OpenLine& other);
 };
 
 // Deferred texts of late-text resolution (page-number citations and
