@@ -1,0 +1,43 @@
+#pragma once
+
+#include <Codec/CodecLimits.h>
+
+#include <cstdint>
+
+// Caps on what a source PDF file can make the page import do, in one place.
+// Every parser of source bytes checks against these; crossing one fails the
+// value, object or stream at hand, never the process.
+struct PageImportLimits {
+    // Bytes one stream may decode to: the codec's own cap, which its
+    // filters enforce.
+    static constexpr int64_t kMaxDecodedBytes = CodecLimits::kMaxDecodedBytes;
+
+    // Offsets and sizes are signed 32-bit numbers: a source (and the text
+    // of one extracted object) must stay below 2 GiB.
+    static constexpr int64_t kMaxSourceBytes = INT32_MAX;
+
+    // Longest token (name, number, keyword) the token reader accepts; a
+    // longer run of regular bytes fails the reader.
+    static constexpr int kMaxTokenBytes = 64 * 1024;
+
+    // Deepest nesting of arrays and dictionaries that the value finder
+    // matches and that an object copy follows.
+    static constexpr int kMaxNestingDepth = 512;
+
+    // Longest chain of references followed for one value (a length given
+    // by a reference to a reference ...), object streams met on the way
+    // included.
+    static constexpr int kMaxReferenceDepth = 32;
+
+    // Objects one object stream may hold (/N).
+    static constexpr int kMaxObjectsPerObjectStream = 1 << 20;
+
+    // Decoded object streams a reader keeps: at most this many, and at most
+    // this many decoded bytes over all of them.
+    static constexpr int kMaxCachedObjectStreams = 16;
+    static constexpr int64_t kMaxCachedObjectStreamBytes = 64 * 1024 * 1024;
+
+    // Parameter dictionaries read for one /DecodeParms entry, and filters
+    // of one /Filter array.
+    static constexpr int kMaxFiltersPerStream = 32;
+};
