@@ -13,12 +13,12 @@ namespace {
 
 // Copies object 12 0 of a source made of the given objects into a fresh
 // collector with the given new numbers (old number -> new, generation 0).
-struct CopyResult {
+struct CopyOutcome {
     bool ok = false;
     std::string body;
 };
 
-CopyResult copyOf(const TestSource& source, const std::vector<std::pair<int, int>>& numbers,
+CopyOutcome copyOf(const TestSource& source, const std::vector<std::pair<int, int>>& numbers,
                   bool keepNumbers = false, int num = 12)
 {
     auto reader = source.reader();
@@ -28,7 +28,7 @@ CopyResult copyOf(const TestSource& source, const std::vector<std::pair<int, int
         out.renumberTable[{0, from, 0}] = {0, to, 0};
     out.currentObject = {40, 0, 0};
     CObj object(num, 0, 0);
-    CopyResult result;
+    CopyOutcome result;
     result.ok = object.copyObject(out, *reader);
     result.body = out.outputText();
     return result;
@@ -87,7 +87,7 @@ TEST(ObjectCopyTest, CopiesBodiesWithReferencesRewritten)
         SCOPED_TRACE(std::string("case: ") + c.note);
         TestSource source;
         source.add(12, 0, c.body);
-        const CopyResult result = copyOf(source, c.numbers);
+        const CopyOutcome result = copyOf(source, c.numbers);
         EXPECT_EQ(result.ok, c.ok);
         EXPECT_EQ(result.body, c.copy);
     }
@@ -100,7 +100,7 @@ TEST(ObjectCopyTest, IndirectLengthLeavesAPlaceFilledWithTheDataLength)
     source.add(13, 0, " 5 endobj");
     // The length object itself is not copied here: its reference turns
     // into the place of the number, " 12 0 R" wide, filled with " 5 ".
-    const CopyResult result = copyOf(source, {{13, 41}});
+    const CopyOutcome result = copyOf(source, {{13, 41}});
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(result.body, "<< /Length 5  >>\nstream\r\nABCDE\nendstream\nendobj\n");
 }
@@ -109,7 +109,7 @@ TEST(ObjectCopyTest, KeepNumbersCopiesReferencesAsTheyStand)
 {
     TestSource source;
     source.add(12, 0, " << /P 3 0 R /K [4 0 R] >> endobj");
-    const CopyResult result = copyOf(source, {{3, 30}}, true);
+    const CopyOutcome result = copyOf(source, {{3, 30}}, true);
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(result.body, "<< /P 3 0 R /K [4 0 R] >> endobj\n");
 }
@@ -121,7 +121,7 @@ TEST(ObjectCopyTest, ObjectRunningIntoTheNextKeepsItsTextUpToIt)
     TestSource source;
     source.add(12, 0, " << /A 1 /B 2 >>");
     source.add(13, 0, " << /C 3 >> endobj");
-    const CopyResult result = copyOf(source, {});
+    const CopyOutcome result = copyOf(source, {});
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(result.body, "<< /A 1 /B 2 >>\n\n");
 }
@@ -130,7 +130,7 @@ TEST(ObjectCopyTest, CopiesAnObjectOfAnObjectStream)
 {
     TestSource source;
     source.addObjectStream(20, {{11, "<< /A 5 0 R >>"}, {12, "[6 0 R (s)]"}});
-    const CopyResult result = copyOf(source, {{6, 60}});
+    const CopyOutcome result = copyOf(source, {{6, 60}});
     EXPECT_TRUE(result.ok);
     // The extracted text ends in a line feed of its own before "endobj".
     EXPECT_EQ(result.body, "[ 60 0 R (s)]\n\nendobj\n");

@@ -26,7 +26,7 @@ std::string valueOf(const std::string& text, EValueType type)
 }
 
 // The type and first value of a text, and the value of one type in it.
-struct ValueCase {
+struct ValueFindCase {
     const char* note;
     std::string text;
     EValueType type;        // classifyValue of the whole text
@@ -35,7 +35,7 @@ struct ValueCase {
     std::string askedValue; // ... gives this
 };
 
-const ValueCase kValueCases[] = {
+const ValueFindCase kValueCases[] = {
     {"a reference wins over the number at its start", "12 0 R", VT_REFERENCE, "12 0 R",
      VT_NUMBER, "12"},
     {"an object header is a number", "12 0 obj", VT_NUMBER, "12", VT_REFERENCE, ""},
@@ -81,7 +81,7 @@ const ValueCase kValueCases[] = {
 
 TEST(ValueFinderTest, ClassifiesAndFindsFirstValues)
 {
-    for (const ValueCase& c : kValueCases) {
+    for (const ValueFindCase& c : kValueCases) {
         SCOPED_TRACE(std::string("case: ") + c.note + " <" + c.text + ">");
         EXPECT_EQ(classify(c.text), c.type);
         EXPECT_EQ(firstValue(c.text), c.first);
@@ -137,13 +137,13 @@ TEST(ValueFinderTest, StripsParentheses)
 }
 
 // Stream data cut out of an object's text.
-struct StreamCase {
+struct StreamDataCase {
     const char* note;
     std::string text;
     std::string data;
 };
 
-const StreamCase kStreamCases[] = {
+const StreamDataCase kStreamDataCases[] = {
     {"CR LF around the data", "<</Length 3>>stream\r\nabc\r\nendstream", "abc"},
     {"two line feeds after stream are both skipped", "<<>>stream\n\nabc\nendstream", "abc"},
     {"mended: data by /Length keeps its own line ends", "<</Length 5>>stream\n\nabc\n\nendstream",
@@ -181,7 +181,7 @@ const StreamCase kStreamCases[] = {
 
 TEST(ValueFinderTest, CutsAndDecodesStreamData)
 {
-    for (const StreamCase& c : kStreamCases) {
+    for (const StreamDataCase& c : kStreamDataCases) {
         SCOPED_TRACE(std::string("case: ") + c.note);
         try {
             EXPECT_EQ(getStreamData(c.text), c.data);
