@@ -35,45 +35,12 @@ private:
 std::shared_ptr<DecodedObjectStream> readObjectStream(CSourFile& main, int32_t streamNumber)
 {
     CStreamType stream(streamNumber, 0, 0);
-    int32_t count = -1;
-    int32_t first = -1;
-    int64_t decodeParmsAt = 0;
-    bool haveData = false;
-    std::string token;
-    for (;;) {
-        const int64_t tokenAt = main.tell();
-        readToken(main, token);
-        if (token.empty() || main.fail())
-            return nullptr;
-        if (token == "endobj")
-            break;
-        if (token == "/Type") {
-            readToken(main, token);
-            if (token != "/ObjStm")
-                return nullptr;
-        } else if (token == "/Length") {
-            const int64_t after = main.tell();
-            if (!stream.readLength(main))
-                return nullptr;
-            main.seek(after);
-        } else if (token == "/DecodeParms") {
-            decodeParmsAt = tokenAt;
-        } else if (token == "/Filter") {
-            if (!stream.readFilters(main, decodeParmsAt))
-                return nullptr;
-        } else if (token == "/First") {
-            if (!readIntValue(main, first))
-                return nullptr;
-        } else if (token == "/N") {
-            if (!readIntValue(main, count))
-                return nullptr;
-        } else if (token == "stream") {
-            if (!stream.parse(main) || stream.decodeStreamData(stream.data, stream.length) != 0)
-                return nullptr;
-            haveData = true;
-            break;
-        }
-    }
+    StreamKeys keys;
+    if (!readStreamObject(main, stream, keys) || keys.type != "/ObjStm")
+        return nullptr;
+    const bool haveData = keys.haveData;
+    const int32_t count = keys.count;
+    const int32_t first = keys.first;
     auto decoded = std::make_shared<DecodedObjectStream>();
     if (!haveData || count < 0 || count > PageImportLimits::kMaxObjectsPerObjectStream || first < 0
         || static_cast<size_t>(first) > stream.data.size())
@@ -170,6 +137,44 @@ bool followReference(CSourFile& reader, const CObjRef& ref,
     reader.clear();
     reader.seek(after);
     return ok;
+}
+
+bool readStreamObject(CSourFile& reader, CStreamType& stream, StreamKeys& keys)
+{
+    int64_t decodeParmsAt = 0;
+    std::string token;
+    for (;;) {
+        const int64_t tokenAt = reader.tell();
+        readToken(reader, token);
+        if (token.empty() || reader.fail())
+            return false;
+        if (token == "endobj")
+            return true;
+        if (token == "/Type") {
+            readToken(reader, keys.type);
+        } else if (token == "/Length") {
+            const int64_t after = reader.tell();
+            if (!stream.readLength(reader))
+                return false;
+            reader.seek(after);
+        } else if (token == "/DecodeParms") {
+            decodeParmsAt = tokenAt;
+        } else if (token == "/Filter") {
+            if (!stream.readFilters(reader, decodeParmsAt))
+                return false;
+        } else if (token == "/First") {
+            if (!readIntValue(reader, keys.first))
+                return false;
+        } else if (token == "/N") {
+            if (!readIntValue(reader, keys.count))
+                return false;
+        } else if (token == "stream") {
+            if (!stream.parse(reader) || stream.decodeStreamData(stream.data, stream.length) != 0)
+                return false;
+            keys.haveData = true;
+            return true;
+        }
+    }
 }
 
 bool locateObject(CSourFile& reader, std::unique_ptr<CSourFile>& temp, CSourFile*& use,

@@ -12,6 +12,7 @@ class CInfo;
 class CObj;
 class CObjRef;
 class CSourFile;
+class CStreamType;
 
 // Positions a reader at the body of object (num, gen) of reader's
 // document. For an object of an object stream, temp becomes a reader over
@@ -37,6 +38,21 @@ bool followReference(CSourFile& reader, const CObjRef& ref,
 // object at that index.
 bool extractObject(CSourFile& reader, std::string& out, int32_t streamNumber, int32_t index,
                    int32_t num, int32_t gen);
+
+// The keys of a stream dictionary that object streams need.
+struct StreamKeys {
+    std::string type; // the /Type name, or ""
+    int32_t count = -1; // /N
+    int32_t first = -1; // /First
+    bool haveData = false;
+};
+
+// Reads a stream object's dictionary (the reader standing after its "<<")
+// with its /Length, /Filter and /DecodeParms, then its data, decoded into
+// stream.data. An object without data ends at "endobj" with haveData
+// false. False when a value cannot be read or the data cannot be read or
+// decoded.
+bool readStreamObject(CSourFile& reader, CStreamType& stream, StreamKeys& keys);
 
 // Values given directly or by reference, read at the reader's position; a
 // chain of references is followed to its end (a cycle, or a chain longer

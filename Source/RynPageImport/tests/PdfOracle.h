@@ -1,0 +1,223 @@
+#pragma once
+
+// Real PDF files and outside tools for the page import's tests: the files
+// of the shared PDF corpora (when that folder is there), files that qpdf
+// makes at run time from a small fixture (object streams, cross-reference
+// streams, compressed and linearized variants), the object table as qpdf
+// reads it, and the Python helper oracle/pdf_oracle.py (qpdf's JSON, and
+// pikepdf for comparing objects). Every tool is optional: a caller skips
+// with a message when it is missing.
+
+#include "ScratchDir.h"
+#include "SourceFile.h"
+#include "ToolRun.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace RynPageImportNS {
+
+struct OracleFile {
+    std::string path;
+    std::string name;
+    bool encrypted = false; // has passwords listed, or qpdf says so
+    bool clean = false;     // qpdf --check passes without warnings
+};
+
+// The module's tests folder.
+inline std::filesystem::path testsDir()
+{
+    return std::filesystem::path(OYL_TEST_DATA_DIR).parent_path();
+}
+
+// The shared data folder: OYL_SHARED_DATA, else shared/data beside the
+// repository or beside a folder above it (a work tree may sit deeper).
+inline std::filesystem::path sharedDataDir()
+{
+    if (const char* dir = std::getenv("OYL_SHARED_DATA"))
+        return dir;
+    const std::filesystem::path root = testsDir().parent_path().parent_path().parent_path();
+    for (std::filesystem::path p = root; !p.empty() && p != p.root_path(); p = p.parent_path())
+        if (std::filesystem::is_directory(p.parent_path() / "shared" / "data"))
+            return p.parent_path() / "shared" / "data";
+    return root.parent_path() / "shared" / "data";
+}
+
+inline std::string shellQuote(const std::string& text)
+{
+    std::string out = "'";
+    for (const char c : text) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
+// The files of one corpus list that are present; missing ones are counted.
+inline std::vector<OracleFile> corpusFiles(const std::string& folder, int& missing)
+{
+    std::vector<OracleFile> files;
+    const std::filesystem::path dir = sharedDataDir() / folder;
+    std::ifstream list(dir / "corpus.tsv");
+    std::string line;
+    std::getline(list, line); // the header
+    while (std::getline(list, line)) {
+        std::vector<std::string> fields;
+        std::stringstream row(line);
+        for (std::string field; std::getline(row, field, '\t');)
+            fields.push_back(field);
+        if (fields.size() < 5)
+            continue;
+        const std::filesystem::path path = dir / fields[0];
+        if (!std::filesystem::exists(path)) {
+            ++missing;
+            continue;
+        }
+        OracleFile f;
+        f.path = path.string();
+        f.name = folder + "/" + fields[0];
+        f.encrypted = !fields[2].empty() || !fields[3].empty();
+        // The check column: pdf/ has it fifth, pdf-import/ sixth.
+        const std::string& check = folder == "pdf-import" ? fields[5] : fields[4];
+        f.clean = check == "clean";
+        files.push_back(f);
+    }
+    return files;
+}
+
+// A small document of two pages written here: a classic table, a font, a
+// content stream in plain text and one in hexadecimal, an annotation, an
+// information dictionary.
+inline std::string fixtureDocument()
+{
+    const std::string page1 = "BT /F1 24 Tf 20 100 Td (Hello \\(one\\)) Tj ET 0 0 1 rg 10 10 50 50 re f";
+    std::string page2Hex;
+    for (const unsigned char c : std::string("BT /F1 18 Tf 30 60 Td <48690a> Tj ET")) {
+        static const char* digits = "0123456789ABCDEF";
+        page2Hex += digits[c >> 4];
+        page2Hex += digits[c & 15];
+    }
+    page2Hex += ">";
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 200 200] >>",
+        "<< /Type /Page /Parent 2 0 R /Contents 5 0 R /Resources << /Font << /F1 7 0 R >> >> "
+        "/Annots [8 0 R] >>",
+        "<< /Type /Page /Parent 2 0 R /Contents 6 0 R /Resources << /Font << /F1 7 0 R >> >> "
+        "/Rotate 90 >>",
+        "<< /Length " + std::to_string(page1.size()) + " >>\nstream\n" + page1 + "\nendstream",
+        "<< /Length " + std::to_string(page2Hex.size()) + " /Filter /ASCIIHexDecode >>\nstream\n"
+            + page2Hex + "\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+        "<< /Type /Annot /Subtype /Text /Rect [10 150 30 170] /Contents (A note) /P 3 0 R >>",
+        "<< /Title (Fixture) /Producer <54657374> >>",
+    };
+    std::string out = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(out.size());
+        out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = out.size();
+    out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const size_t o : offsets) {
+        char entry[32];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", o);
+        out += entry;
+    }
+    out += "trailer\n<< /Size " + std::to_string(objects.size() + 1)
+        + " /Root 1 0 R /Info 9 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return out;
+}
+
+// The fixture and what qpdf makes of it, written into dir. Without qpdf
+// only the fixture itself.
+inline std::vector<OracleFile> generatedFiles(const ScratchDir& dir)
+{
+    std::vector<OracleFile> files;
+    const std::string fixture = dir / "fixture.pdf";
+    {
+        std::ofstream out(fixture, std::ios::binary);
+        const std::string text = fixtureDocument();
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+    files.push_back({fixture, "generated/fixture.pdf", false, true});
+    if (!haveTool("qpdf"))
+        return files;
+    const struct {
+        const char* name;
+        const char* options;
+    } variants[] = {
+        {"object-streams", "--object-streams=generate --compress-streams=y"},
+        {"compressed", "--compress-streams=y --recompress-flate --object-streams=disable"},
+        {"qdf", "--qdf --object-streams=disable"},
+        {"linearized", "--linearize --object-streams=generate"},
+        {"predictor-xref", "--object-streams=generate --compress-streams=y --newline-before-endstream"},
+    };
+    for (const auto& v : variants) {
+        const std::string path = dir / (std::string(v.name) + ".pdf");
+        const ToolRun run = runTool("qpdf", std::string(v.options) + " " + shellQuote(fixture) + " "
+                                                + shellQuote(path));
+        if (run.exitCode == 0)
+            files.push_back({path, std::string("generated/") + v.name + ".pdf", false, true});
+    }
+    return files;
+}
+
+// Fills the reader's object table as qpdf --show-xref reads it. False when
+// qpdf cannot read the file.
+inline bool fillTableFromQpdf(const std::string& path, CSourFile& reader)
+{
+    const ToolRun run = runTool("qpdf", "--show-xref " + shellQuote(path));
+    if (run.exitCode != 0 && run.exitCode != 3)
+        return false;
+    std::istringstream lines(run.output);
+    bool any = false;
+    for (std::string line; std::getline(lines, line);) {
+        int num = 0, gen = 0;
+        long long offset = 0;
+        int stream = 0, index = 0;
+        XrefEntry e;
+        if (std::sscanf(line.c_str(), "%d/%d: uncompressed; offset = %lld", &num, &gen, &offset) == 3) {
+            e.type = 1;
+            e.offset = static_cast<int32_t>(offset);
+            reader.fileInfo.knownPositions.insert(offset);
+        } else if (std::sscanf(line.c_str(), "%d/%d: compressed; stream = %d, index = %d", &num,
+                               &gen, &stream, &index)
+                   == 4) {
+            e.type = 2;
+            e.offset = stream;
+            e.streamIndex = index;
+        } else {
+            continue;
+        }
+        e.objNum = num;
+        e.genNum = gen;
+        reader.fileInfo.xrefEntries.insert(e);
+        any = true;
+    }
+    return any;
+}
+
+// A Python 3 that has pikepdf (the system one first), or "".
+inline std::string pythonWithPikepdf()
+{
+    for (const char* python : {"/usr/bin/python3", "python3"})
+        if (std::system((std::string(python) + " -c 'import pikepdf' >/dev/null 2>&1").c_str()) == 0)
+            return python;
+    return "";
+}
+
+inline std::string oracleScript()
+{
+    return (testsDir() / "oracle" / "pdf_oracle.py").string();
+}
+
+} // namespace RynPageImportNS

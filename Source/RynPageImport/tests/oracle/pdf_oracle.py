@@ -1,0 +1,113 @@
+#!/usr/bin/python3
+"""Outside views of a PDF file for the page import's tests.
+
+  pdf_oracle.py streams <pdf> <prefix>
+      Runs qpdf --json and prints one line per stream object:
+      "<num> <gen> <datafile> <decoded>", decoded 1 when qpdf decoded the
+      data (its dictionary then lists no /Filter), 0 when the file holds
+      the raw data.
+  pdf_oracle.py compare <source> <copy> <shift>
+      With pikepdf: every object (n, g) of source must equal object
+      (n + shift, 0) of copy, references shifted the same way. Prints each
+      difference; exit 1 when there is one.
+"""
+
+import json
+import subprocess
+import sys
+
+
+def streams(pdf, prefix):
+    run = subprocess.run(
+        ["qpdf", "--json=2", "--json-key=qpdf", "--decode-level=specialized",
+         "--json-stream-data=file", "--json-stream-prefix=" + prefix, pdf],
+        capture_output=True)
+    if not run.stdout:
+        sys.stderr.write(run.stderr.decode(errors="replace"))
+        return 2
+    objects = json.loads(run.stdout)["qpdf"][1]
+    for key, value in objects.items():
+        if not key.startswith("obj:") or "stream" not in value:
+            continue
+        num, gen, _ = key[4:].split()
+        stream = value["stream"]
+        if "datafile" not in stream:
+            continue
+        decoded = 0 if "/Filter" in stream.get("dict", {}) else 1
+        print(num, gen, stream["datafile"], decoded)
+    return 0
+
+
+def compare(source, copy, shift):
+    import pikepdf
+
+    src = pikepdf.open(source)
+    out = pikepdf.open(copy)
+    problems = []
+
+    def same(a, b, where, depth=0):
+        if depth > 100:
+            return
+        if a.is_indirect and depth > 0:
+            num, gen = a.objgen
+            if not b.is_indirect or b.objgen != (num + shift, 0):
+                problems.append("%s: reference %s became %s" % (where, a.objgen,
+                                b.objgen if b.is_indirect else repr(b)))
+            return
+        if a._type_code != b._type_code:
+            problems.append("%s: %s became %s" % (where, a._type_name, b._type_name))
+            return
+        if isinstance(a, pikepdf.Stream):
+            if a.read_raw_bytes() != b.read_raw_bytes():
+                problems.append("%s: stream data differs" % where)
+            same_dict(a.stream_dict, b.stream_dict, where, depth, skip=("/Length",))
+        elif isinstance(a, pikepdf.Dictionary):
+            same_dict(a, b, where, depth)
+        elif isinstance(a, pikepdf.Array):
+            if len(a) != len(b):
+                problems.append("%s: array of %d became %d" % (where, len(a), len(b)))
+                return
+            for i in range(len(a)):
+                same(a[i], b[i], "%s[%d]" % (where, i), depth + 1)
+        elif a.unparse() != b.unparse():
+            problems.append("%s: %r became %r" % (where, a.unparse(), b.unparse()))
+
+    def same_dict(a, b, where, depth, skip=()):
+        keys = set(a.keys()) | set(b.keys())
+        for k in sorted(keys):
+            if k in skip:
+                continue
+            if k not in a or k not in b:
+                problems.append("%s: key %s only in %s" % (where, k,
+                                "source" if k in a else "copy"))
+                continue
+            same(a.get(k), b.get(k), "%s%s" % (where, k), depth + 1)
+
+    for obj in src.objects:
+        if not obj.is_indirect:
+            continue
+        num, gen = obj.objgen
+        if num == 0:
+            continue
+        try:
+            copied = out.get_object((num + shift, 0))
+        except Exception as error:  # pikepdf raises for a missing object
+            problems.append("%d %d: not in the copy (%s)" % (num, gen, error))
+            continue
+        same(obj, copied, "%d %d " % (num, gen))
+    for p in problems[:50]:
+        print(p)
+    return 1 if problems else 0
+
+
+def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "streams":
+        return streams(sys.argv[2], sys.argv[3])
+    if len(sys.argv) == 5 and sys.argv[1] == "compare":
+        return compare(sys.argv[2], sys.argv[3], int(sys.argv[4]))
+    sys.stderr.write(__doc__)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main())
