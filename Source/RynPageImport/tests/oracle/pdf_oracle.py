@@ -48,6 +48,11 @@ def compare(source, copy, shift):
     def same(a, b, where, depth=0):
         if depth > 100:
             return
+        # Numbers and booleans come as Python values.
+        if not isinstance(a, pikepdf.Object) or not isinstance(b, pikepdf.Object):
+            if type(a) != type(b) or a != b:
+                problems.append("%s: %r became %r" % (where, a, b))
+            return
         if a.is_indirect and depth > 0:
             num, gen = a.objgen
             if not b.is_indirect or b.objgen != (num + shift, 0):
@@ -83,13 +88,17 @@ def compare(source, copy, shift):
                 continue
             same(a.get(k), b.get(k), "%s%s" % (where, k), depth + 1)
 
-    for obj in src.objects:
-        if not obj.is_indirect:
-            continue
-        num, gen = obj.objgen
-        if num == 0:
-            continue
+    # The objects as the source's table lists them (qpdf --show-xref).
+    listing = subprocess.run(["qpdf", "--show-xref", source], capture_output=True, text=True)
+    keys = []
+    for line in listing.stdout.splitlines():
+        head = line.split(":")[0]
+        if "/" in head and ("uncompressed" in line or "compressed" in line):
+            num, gen = head.split("/")
+            keys.append((int(num), int(gen)))
+    for num, gen in keys:
         try:
+            obj = src.get_object((num, gen))
             copied = out.get_object((num + shift, 0))
         except Exception as error:  # pikepdf raises for a missing object
             problems.append("%d %d: not in the copy (%s)" % (num, gen, error))
