@@ -70,7 +70,7 @@ const uint8_t* findClose(const ScanState& s, uint8_t close)
             while (p < end && *p != '\r' && *p != '\n')
                 ++p;
         } else if (c == '<' && twice) {
-            if (open.size() >= static_cast<size_t>(PageImportLimits::kMaxNestingDepth))
+            if (open.size() + 1 >= static_cast<size_t>(PageImportLimits::kMaxNestingDepth))
                 return nullptr;
             open.push_back('<');
             p += 2;
@@ -82,7 +82,7 @@ const uint8_t* findClose(const ScanState& s, uint8_t close)
                 return nullptr;
             ++p;
         } else if (c == '[') {
-            if (open.size() >= static_cast<size_t>(PageImportLimits::kMaxNestingDepth))
+            if (open.size() + 1 >= static_cast<size_t>(PageImportLimits::kMaxNestingDepth))
                 return nullptr;
             open.push_back('[');
             ++p;
