@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,18 @@ TEST(LimitsTest, NestingDeeperThanTheCapIsNotFollowed)
     CDestFile out;
     CObj object(12, 0, 0);
     EXPECT_FALSE(object.copyObject(out, *reader));
+}
+
+TEST(LimitsTest, ManyUnclosedParenthesesAreScannedOnce)
+{
+    // Each "(" would open a string that never closes; every position is
+    // tried, and what a nested position gave is remembered, so this takes
+    // milliseconds instead of minutes.
+    const std::string text(8000, '(');
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(getFirstString(text.data(), text.data() + text.size()), "");
+    EXPECT_EQ(classifyValue(text.data(), text.data() + text.size()), VT_NONE);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
 }
 
 TEST(LimitsTest, ReferenceChainsStopAtTheCap)

@@ -92,11 +92,6 @@ bool simpleName(ScanState& s)
     return skipAlphaNumerics(s);
 }
 
-bool anyString(ScanState& s)
-{
-    return matchLiteralString(s) || matchHexString(s);
-}
-
 } // namespace
 
 void MatchList::findStreamWord(const char* start, const char* end)
@@ -171,7 +166,17 @@ void MatchList::findFirstDictionary(const char* start, const char* end)
 
 void MatchList::findFirstString(const char* start, const char* end)
 {
-    scan(matches_, start, end, false, anyString);
+    if (!start || end <= start)
+        return;
+    LiteralStringMatcher literal;
+    ScanState s(start, end);
+    for (const uint8_t* pos = s.begin; pos < s.end; ++pos) {
+        s.cur = pos;
+        if (literal.match(s) || matchHexString(s)) {
+            matches_.push_back({reinterpret_cast<const char*>(pos), reinterpret_cast<const char*>(s.cur)});
+            return;
+        }
+    }
 }
 
 } // namespace RynPageImportNS

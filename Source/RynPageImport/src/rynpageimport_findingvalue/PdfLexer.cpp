@@ -108,15 +108,22 @@ bool skipNestedBody(ScanState& s, uint8_t close)
     return true;
 }
 
-bool matchLiteralStringAt(ScanState& s, int depth);
+// What matchLiteralString gave at each position of one scan: the end
+// offset, kFailed, or kUnknown. Each position is worked out once, so that
+// a text of many unclosed "(" costs time in proportion to its length
+// squared, not to its nesting too.
+constexpr int64_t kUnknown = -2;
+constexpr int64_t kFailed = -1;
+
+bool matchLiteralStringAt(ScanState& s, int depth, std::vector<int64_t>& memo);
 
 // The body loop shared by strings: N moves to the next bracket, V matches
 // a nested value there.
-bool skipStringBodyAt(ScanState& s, int depth)
+bool skipStringBodyAt(ScanState& s, int depth, std::vector<int64_t>& memo)
 {
     while (!s.atEnd()) {
         const uint8_t* mark = s.cur;
-        if (!skipToNextParen(s) || !matchLiteralStringAt(s, depth + 1) || s.atEnd()
+        if (!skipToNextParen(s) || !matchLiteralStringAt(s, depth + 1, memo) || s.atEnd()
             || !skipToNextParen(s)) {
             s.cur = mark;
             return true;
@@ -125,21 +132,28 @@ bool skipStringBodyAt(ScanState& s, int depth)
     return true;
 }
 
-bool matchLiteralStringAt(ScanState& s, int depth)
+bool matchLiteralStringAt(ScanState& s, int depth, std::vector<int64_t>& memo)
 {
     if (depth > PageImportLimits::kMaxNestingDepth)
         return false;
     const uint8_t* start = s.cur;
-    if (!matchOpenParen(s) || s.atEnd()) {
-        s.cur = start;
-        return false;
+    const auto at = static_cast<size_t>(start - s.begin);
+    if (at < memo.size() && memo[at] != kUnknown) {
+        if (memo[at] == kFailed)
+            return false;
+        s.cur = s.begin + memo[at];
+        return true;
     }
-    skipStringBodyAt(s, depth);
-    if (s.atEnd() || !skipToCloseParen(s)) {
-        s.cur = start;
-        return false;
+    bool ok = false;
+    if (matchOpenParen(s) && !s.atEnd()) {
+        skipStringBodyAt(s, depth, memo);
+        ok = !s.atEnd() && skipToCloseParen(s);
     }
-    return true;
+    if (!ok)
+        s.cur = start;
+    if (at < memo.size())
+        memo[at] = ok ? static_cast<int64_t>(s.cur - s.begin) : kFailed;
+    return ok;
 }
 
 } // namespace
@@ -369,12 +383,21 @@ bool skipToCloseParen(ScanState& s)
 
 bool skipStringBody(ScanState& s)
 {
-    return skipStringBodyAt(s, 0);
+    std::vector<int64_t> memo(static_cast<size_t>(s.end - s.begin), kUnknown);
+    return skipStringBodyAt(s, 0, memo);
 }
 
 bool matchLiteralString(ScanState& s)
 {
-    return matchLiteralStringAt(s, 0);
+    std::vector<int64_t> memo(static_cast<size_t>(s.end - s.begin), kUnknown);
+    return matchLiteralStringAt(s, 0, memo);
+}
+
+bool LiteralStringMatcher::match(ScanState& s)
+{
+    if (memo_.size() != static_cast<size_t>(s.end - s.begin))
+        memo_.assign(static_cast<size_t>(s.end - s.begin), kUnknown);
+    return matchLiteralStringAt(s, 0, memo_);
 }
 
 bool matchHexString(ScanState& s)

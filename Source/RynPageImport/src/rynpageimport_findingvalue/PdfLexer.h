@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // The byte classes of PDF syntax and the matching rules of its tokens, over
 // a range of bytes held in memory. Bytes are not decoded; NUL is an ordinary
@@ -108,6 +109,15 @@ bool skipToCloseParen(ScanState& s);
 // The inside of a literal string, balanced parentheses included.
 bool skipStringBody(ScanState& s);
 bool matchLiteralString(ScanState& s);
+// matchLiteralString for many positions of one range, remembering what each
+// position gave.
+class LiteralStringMatcher {
+public:
+    bool match(ScanState& s);
+
+private:
+    std::vector<int64_t> memo_;
+};
 // "<", hexadecimal digits, ">" (no white space inside; "<>" is empty).
 bool matchHexString(ScanState& s);
 
