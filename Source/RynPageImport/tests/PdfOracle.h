@@ -137,18 +137,48 @@ inline std::string fixtureDocument()
     return out;
 }
 
-// The fixture and what qpdf makes of it, written into dir. Without qpdf
-// only the fixture itself.
+// A PostScript program of two pages with text and an RGB image, for
+// Ghostscript to write as a PDF file of another producer's making.
+inline std::string fixtureProgram()
+{
+    std::string image;
+    for (int i = 0; i < 64; ++i) {
+        char pixel[8];
+        std::snprintf(pixel, sizeof pixel, "%02x%02x%02x", i * 4, 255 - i * 4, (i * 37) % 256);
+        image += pixel;
+    }
+    return "%!PS\n/Times-Roman findfont 24 scalefont setfont\n72 700 moveto (Hello (nested)) show\n"
+           "gsave 100 100 translate 200 200 scale\n8 8 8 [8 0 0 -8 0 8] <"
+        + image
+        + "> false 3 colorimage grestore\nshowpage\n"
+          "/Helvetica findfont 18 scalefont setfont\n72 600 moveto (Second page) show showpage\n";
+}
+
+inline void writeText(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// The fixture and what qpdf makes of it (and Ghostscript's file of the
+// fixture program, when Ghostscript is there), written into dir. Without
+// qpdf only the fixture itself.
 inline std::vector<OracleFile> generatedFiles(const ScratchDir& dir)
 {
     std::vector<OracleFile> files;
     const std::string fixture = dir / "fixture.pdf";
-    {
-        std::ofstream out(fixture, std::ios::binary);
-        const std::string text = fixtureDocument();
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    }
+    writeText(fixture, fixtureDocument());
     files.push_back({fixture, "generated/fixture.pdf", false, true});
+    if (haveTool("gs")) {
+        const std::string program = dir / "fixture.ps";
+        writeText(program, fixtureProgram());
+        const std::string written = dir / "ghostscript.pdf";
+        if (runTool("gs", "-q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -o " + shellQuote(written)
+                              + " " + shellQuote(program))
+                .exitCode
+            == 0)
+            files.push_back({written, "generated/ghostscript.pdf", false, true});
+    }
     if (!haveTool("qpdf"))
         return files;
     const struct {
@@ -167,6 +197,14 @@ inline std::vector<OracleFile> generatedFiles(const ScratchDir& dir)
                                                 + shellQuote(path));
         if (run.exitCode == 0)
             files.push_back({path, std::string("generated/") + v.name + ".pdf", false, true});
+    }
+    if (files.size() > 1 && files[1].name == "generated/ghostscript.pdf") {
+        const std::string path = dir / "ghostscript-object-streams.pdf";
+        if (runTool("qpdf", "--object-streams=generate " + shellQuote(files[1].path) + " "
+                                + shellQuote(path))
+                .exitCode
+            == 0)
+            files.push_back({path, "generated/ghostscript-object-streams.pdf", false, true});
     }
     return files;
 }
