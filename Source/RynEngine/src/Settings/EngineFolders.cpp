@@ -10,6 +10,9 @@
 #ifndef RYNENGINE_DATA_DIR
 #define RYNENGINE_DATA_DIR "/usr/local/share/loomset"
 #endif
+#ifndef RYNENGINE_DATA_FROM_LIB
+#define RYNENGINE_DATA_FROM_LIB "../share/loomset"
+#endif
 
 namespace RynEngine {
 
@@ -46,13 +49,16 @@ std::string utf8(const icu::UnicodeString& text)
     return out;
 }
 
-// The first existing entry of that name in the engine's folder or the
-// installation's data folder.
+// The first existing entry of that name in the engine's folder, the data
+// folder of the prefix the engine is installed under, or the data folder
+// the build was configured for.
 template <class Exists> std::filesystem::path findData(const icu::UnicodeString& name, Exists exists)
 {
     const std::string file = utf8(name);
+    const std::filesystem::path own = engineFolder();
+    const std::filesystem::path installed = own.empty() ? own : own / RYNENGINE_DATA_FROM_LIB;
     for (const std::filesystem::path& folder :
-        { engineFolder(), std::filesystem::path(RYNENGINE_DATA_DIR) }) {
+        { own, installed, std::filesystem::path(RYNENGINE_DATA_DIR) }) {
         if (folder.empty())
             continue;
         const std::filesystem::path p = folder / file;
