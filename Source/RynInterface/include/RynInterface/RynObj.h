@@ -70,49 +70,352 @@ public:
     // The interface object, still owned by this handle.
     RynCppIfObject* getRynObj() const { return object_; }
 
-#define RYN_OBJ_STR(name, type)                                                                      \
-    void set##name(const char* v);                                                                   \
-    void set##name##W(const char16_t* v);                                                            \
-    void set##name##W(const unsigned short* v);                                                      \
-    char* get##name(char* buffer, int size) const;                                                   \
-    char16_t* get##name##W(char16_t* buffer, int size) const;                                        \
-    unsigned short* get##name##W(unsigned short* buffer, int size) const;
-#define RYN_OBJ_VALUE(name, type)                                                                    \
-    void set##name(type v);                                                                          \
-    type get##name() const;
-#define RYN_OBJ_LFLAG(name, type) RYN_OBJ_VALUE(name, long)
-#define RYN_OBJ_BFLAG(name, type) RYN_OBJ_VALUE(name, bool)
-#define RYN_OBJ_INT(name, type) RYN_OBJ_VALUE(name, int)
-#define RYN_OBJ_LONG(name, type) RYN_OBJ_VALUE(name, long)
-#define RYN_OBJ_ENUM(name, type) RYN_OBJ_VALUE(name, type)
-#define RYN_OBJ_XSTR(name, type)
-#define RYN_OBJ_XBOOL(name, type)
-#define RYN_OBJ_XINT(name, type)
-#define RYN_OBJ_XFLOAT(name, type)
-#define RYN_OBJ_SET1(name)                                                                           \
-    void name(const char* v);                                                                        \
-    void name##W(const char16_t* v);                                                                 \
-    void name##W(const unsigned short* v);
-#define RYN_OBJ_SET2(name)                                                                           \
-    void name(const char* a, const char* b);                                                         \
-    void name##W(const char16_t* a, const char16_t* b);                                              \
-    void name##W(const unsigned short* a, const unsigned short* b);
-#define RYN_OBJ_SETONLY_STR(name) RYN_OBJ_SET1(set##name)
-#define RYN_OBJ_SETONLY_XSTR(name)
-#define RYN_OPTION(family, name, ifName, type, def, getExpr, setExpr) RYN_OBJ_##family(name, type)
-#define RYN_SETONLY(family, name, ifName, setExpr) RYN_OBJ_SETONLY_##family(name)
-#include <RynInterface/RynOptions.def>
-#undef RYN_OPTION
-#undef RYN_SETONLY
+    // BEGIN option declarations, one per option of RynOptions.def (written by
+    // tools/interface-names; the InterfaceNames test checks them)
+    void setFormatterType(RynFORMATTERTYPE v);
+    RynFORMATTERTYPE getFormatterType() const;
+    void setDocumentURI(const char* v);
+    void setDocumentURIW(const char16_t* v);
+    void setDocumentURIW(const unsigned short* v);
+    char* getDocumentURI(char* buffer, int size) const;
+    char16_t* getDocumentURIW(char16_t* buffer, int size) const;
+    unsigned short* getDocumentURIW(unsigned short* buffer, int size) const;
+    void setStylesheetURI(const char* v);
+    void setStylesheetURIW(const char16_t* v);
+    void setStylesheetURIW(const unsigned short* v);
+    char* getStylesheetURI(char* buffer, int size) const;
+    char16_t* getStylesheetURIW(char16_t* buffer, int size) const;
+    unsigned short* getStylesheetURIW(unsigned short* buffer, int size) const;
+    void setDocumentText(const char* v);
+    void setDocumentTextW(const char16_t* v);
+    void setDocumentTextW(const unsigned short* v);
+    char* getDocumentText(char* buffer, int size) const;
+    char16_t* getDocumentTextW(char16_t* buffer, int size) const;
+    unsigned short* getDocumentTextW(unsigned short* buffer, int size) const;
+    void setStylesheetText(const char* v);
+    void setStylesheetTextW(const char16_t* v);
+    void setStylesheetTextW(const unsigned short* v);
+    char* getStylesheetText(char* buffer, int size) const;
+    char16_t* getStylesheetTextW(char16_t* buffer, int size) const;
+    unsigned short* getStylesheetTextW(unsigned short* buffer, int size) const;
+    void setStylesheetTitle(const char* v);
+    void setStylesheetTitleW(const char16_t* v);
+    void setStylesheetTitleW(const unsigned short* v);
+    char* getStylesheetTitle(char* buffer, int size) const;
+    char16_t* getStylesheetTitleW(char16_t* buffer, int size) const;
+    unsigned short* getStylesheetTitleW(unsigned short* buffer, int size) const;
+    void setOutputFilePath(const char* v);
+    void setOutputFilePathW(const char16_t* v);
+    void setOutputFilePathW(const unsigned short* v);
+    char* getOutputFilePath(char* buffer, int size) const;
+    char16_t* getOutputFilePathW(char16_t* buffer, int size) const;
+    unsigned short* getOutputFilePathW(unsigned short* buffer, int size) const;
+    void setOutputFOPath(const char* v);
+    void setOutputFOPathW(const char16_t* v);
+    void setOutputFOPathW(const unsigned short* v);
+    char* getOutputFOPath(char* buffer, int size) const;
+    char16_t* getOutputFOPathW(char16_t* buffer, int size) const;
+    unsigned short* getOutputFOPathW(unsigned short* buffer, int size) const;
+    void setPrinterSettingURI(const char* v);
+    void setPrinterSettingURIW(const char16_t* v);
+    void setPrinterSettingURIW(const unsigned short* v);
+    char* getPrinterSettingURI(char* buffer, int size) const;
+    char16_t* getPrinterSettingURIW(char16_t* buffer, int size) const;
+    unsigned short* getPrinterSettingURIW(unsigned short* buffer, int size) const;
+    void setPrinterName(const char* v);
+    void setPrinterNameW(const char16_t* v);
+    void setPrinterNameW(const unsigned short* v);
+    char* getPrinterName(char* buffer, int size) const;
+    char16_t* getPrinterNameW(char16_t* buffer, int size) const;
+    unsigned short* getPrinterNameW(unsigned short* buffer, int size) const;
+    void setGdiTextAntialias(bool v);
+    bool getGdiTextAntialias() const;
+    void setGdiLineartSmoothing(bool v);
+    bool getGdiLineartSmoothing() const;
+    void setGdiImageSmoothing(bool v);
+    bool getGdiImageSmoothing() const;
+    void setStartPage(long v);
+    long getStartPage() const;
+    void setEndPage(long v);
+    long getEndPage() const;
+    void setStartVolume(long v);
+    long getStartVolume() const;
+    void setEndVolume(long v);
+    long getEndVolume() const;
+    void setMultiVolume(long v);
+    long getMultiVolume() const;
+    void setPrnCopies(long v);
+    long getPrnCopies() const;
+    void setPrnCollate(long v);
+    long getPrnCollate() const;
+    void setBatchPrint(long v);
+    long getBatchPrint() const;
+    void setExitLevel(RynIfErrorLevel v);
+    RynIfErrorLevel getExitLevel() const;
+    void setErrorStreamType(RynErrorStreamType v);
+    RynErrorStreamType getErrorStreamType() const;
+    void setBaseURI(const char* v);
+    void setBaseURIW(const char16_t* v);
+    void setBaseURIW(const unsigned short* v);
+    char* getBaseURI(char* buffer, int size) const;
+    char16_t* getBaseURIW(char16_t* buffer, int size) const;
+    unsigned short* getBaseURIW(unsigned short* buffer, int size) const;
+    void setExternalXSLT(const char* v);
+    void setExternalXSLTW(const char16_t* v);
+    void setExternalXSLTW(const unsigned short* v);
+    char* getExternalXSLT(char* buffer, int size) const;
+    char16_t* getExternalXSLTW(char16_t* buffer, int size) const;
+    unsigned short* getExternalXSLTW(unsigned short* buffer, int size) const;
+    void setXSLTParamFormat(const char* v);
+    void setXSLTParamFormatW(const char16_t* v);
+    void setXSLTParamFormatW(const unsigned short* v);
+    char* getXSLTParamFormat(char* buffer, int size) const;
+    char16_t* getXSLTParamFormatW(char16_t* buffer, int size) const;
+    unsigned short* getXSLTParamFormatW(unsigned short* buffer, int size) const;
+    void setHtmlDefaultCharset(const char* v);
+    void setHtmlDefaultCharsetW(const char16_t* v);
+    void setHtmlDefaultCharsetW(const unsigned short* v);
+    char* getHtmlDefaultCharset(char* buffer, int size) const;
+    char16_t* getHtmlDefaultCharsetW(char16_t* buffer, int size) const;
+    unsigned short* getHtmlDefaultCharsetW(unsigned short* buffer, int size) const;
+    void setTwoPassFormatting(long v);
+    long getTwoPassFormatting() const;
+    void setWatermarkText(const char* v);
+    void setWatermarkTextW(const char16_t* v);
+    void setWatermarkTextW(const unsigned short* v);
+    char* getWatermarkText(char* buffer, int size) const;
+    char16_t* getWatermarkTextW(char16_t* buffer, int size) const;
+    unsigned short* getWatermarkTextW(unsigned short* buffer, int size) const;
+    void setWatermarkFontFamily(const char* v);
+    void setWatermarkFontFamilyW(const char16_t* v);
+    void setWatermarkFontFamilyW(const unsigned short* v);
+    char* getWatermarkFontFamily(char* buffer, int size) const;
+    char16_t* getWatermarkFontFamilyW(char16_t* buffer, int size) const;
+    unsigned short* getWatermarkFontFamilyW(unsigned short* buffer, int size) const;
+    void setWatermarkFontWeight(const char* v);
+    void setWatermarkFontWeightW(const char16_t* v);
+    void setWatermarkFontWeightW(const unsigned short* v);
+    char* getWatermarkFontWeight(char* buffer, int size) const;
+    char16_t* getWatermarkFontWeightW(char16_t* buffer, int size) const;
+    unsigned short* getWatermarkFontWeightW(unsigned short* buffer, int size) const;
+    void setWatermarkFontStyle(const char* v);
+    void setWatermarkFontStyleW(const char16_t* v);
+    void setWatermarkFontStyleW(const unsigned short* v);
+    char* getWatermarkFontStyle(char* buffer, int size) const;
+    char16_t* getWatermarkFontStyleW(char16_t* buffer, int size) const;
+    unsigned short* getWatermarkFontStyleW(unsigned short* buffer, int size) const;
+    void setWatermarkOpacity(const char* v);
+    void setWatermarkOpacityW(const char16_t* v);
+    void setWatermarkOpacityW(const unsigned short* v);
+    char* getWatermarkOpacity(char* buffer, int size) const;
+    char16_t* getWatermarkOpacityW(char16_t* buffer, int size) const;
+    unsigned short* getWatermarkOpacityW(unsigned short* buffer, int size) const;
+    void setPdfVersion(RynPDFVERSION v);
+    RynPDFVERSION getPdfVersion() const;
+    void setPdfEncryptLevel(RynPDFENCRYPTLEVEL v);
+    RynPDFENCRYPTLEVEL getPdfEncryptLevel() const;
+    void setPdfMasterPassword(const char* v);
+    void setPdfMasterPasswordW(const char16_t* v);
+    void setPdfMasterPasswordW(const unsigned short* v);
+    void setPdfUserPassword(const char* v);
+    void setPdfUserPasswordW(const char16_t* v);
+    void setPdfUserPasswordW(const unsigned short* v);
+    void setPdfNoPrinting(long v);
+    long getPdfNoPrinting() const;
+    void setPdfPrintingAllowed(RynPDFPRINTALLOW v);
+    RynPDFPRINTALLOW getPdfPrintingAllowed() const;
+    void setPdfNoChanging(long v);
+    long getPdfNoChanging() const;
+    void setPdfNoContentCopying(long v);
+    long getPdfNoContentCopying() const;
+    void setPdfNoAddingOrChangingComments(long v);
+    long getPdfNoAddingOrChangingComments() const;
+    void setPdfNoFillForm(long v);
+    long getPdfNoFillForm() const;
+    void setPdfNoAccessibility(long v);
+    long getPdfNoAccessibility() const;
+    void setPdfNoAssembleDoc(long v);
+    long getPdfNoAssembleDoc() const;
+    void setPdfEmbedAllFontsEx(RynEMBEDALLFONT v);
+    RynEMBEDALLFONT getPdfEmbedAllFontsEx() const;
+    void setPdfEmbedAllFonts(long v);
+    long getPdfEmbedAllFonts() const;
+    void setPdfEmbedFonts(const char* v);
+    void setPdfEmbedFontsW(const char16_t* v);
+    void setPdfEmbedFontsW(const unsigned short* v);
+    char* getPdfEmbedFonts(char* buffer, int size) const;
+    char16_t* getPdfEmbedFontsW(char16_t* buffer, int size) const;
+    unsigned short* getPdfEmbedFontsW(unsigned short* buffer, int size) const;
+    void setPdfEmbedSubsetFontPercentage(long v);
+    long getPdfEmbedSubsetFontPercentage() const;
+    void setPdfErrorOnEmbedFault(long v);
+    long getPdfErrorOnEmbedFault() const;
+    void setPdfErrorOnMissingGlyph(long v);
+    long getPdfErrorOnMissingGlyph() const;
+    void setPdfErrorOnPDFXFault(long v);
+    long getPdfErrorOnPDFXFault() const;
+    void setPdfTag(long v);
+    long getPdfTag() const;
+    void setPdfLinearize(long v);
+    long getPdfLinearize() const;
+    void setPdfSignature(long v);
+    long getPdfSignature() const;
+    void setPdfSignatureName(const char* v);
+    void setPdfSignatureNameW(const char16_t* v);
+    void setPdfSignatureNameW(const unsigned short* v);
+    char* getPdfSignatureName(char* buffer, int size) const;
+    char16_t* getPdfSignatureNameW(char16_t* buffer, int size) const;
+    unsigned short* getPdfSignatureNameW(unsigned short* buffer, int size) const;
+    void setPdfCertificateName(const char* v);
+    void setPdfCertificateNameW(const char16_t* v);
+    void setPdfCertificateNameW(const unsigned short* v);
+    char* getPdfCertificateName(char* buffer, int size) const;
+    char16_t* getPdfCertificateNameW(char16_t* buffer, int size) const;
+    unsigned short* getPdfCertificateNameW(unsigned short* buffer, int size) const;
+    void setPdfImageCompression(RynPDFIMAGECOMPRESSION v);
+    RynPDFIMAGECOMPRESSION getPdfImageCompression() const;
+    void setPdfGrayscaleImageCompression(RynPDFIMAGECOMPRESSION v);
+    RynPDFIMAGECOMPRESSION getPdfGrayscaleImageCompression() const;
+    void setPdfMonochromeImageCompression(RynMONOCHROMECOMPRESSION v);
+    RynMONOCHROMECOMPRESSION getPdfMonochromeImageCompression() const;
+    void setPdfJPEGQuality(int v);
+    int getPdfJPEGQuality() const;
+    void setPdfGrayscaleJPEGQuality(int v);
+    int getPdfGrayscaleJPEGQuality() const;
+    void setPdfImageDownSampling(RynIMAGEDOWNSAMPLING v);
+    RynIMAGEDOWNSAMPLING getPdfImageDownSampling() const;
+    void setPdfGrayscaleImageDownSampling(RynIMAGEDOWNSAMPLING v);
+    RynIMAGEDOWNSAMPLING getPdfGrayscaleImageDownSampling() const;
+    void setPdfMonochromeImageDownSampling(RynIMAGEDOWNSAMPLING v);
+    RynIMAGEDOWNSAMPLING getPdfMonochromeImageDownSampling() const;
+    void setPdfImageDownSamplingTarget(int v);
+    int getPdfImageDownSamplingTarget() const;
+    void setPdfGrayscaleImageDownSamplingTarget(int v);
+    int getPdfGrayscaleImageDownSamplingTarget() const;
+    void setPdfImageDownSamplingDPI(int v);
+    int getPdfImageDownSamplingDPI() const;
+    void setPdfGrayscaleImageDownSamplingDPI(int v);
+    int getPdfGrayscaleImageDownSamplingDPI() const;
+    void setPdfMonochromeImageDownSamplingTarget(int v);
+    int getPdfMonochromeImageDownSamplingTarget() const;
+    void setPdfMonochromeImageDownSamplingDPI(int v);
+    int getPdfMonochromeImageDownSamplingDPI() const;
+    void setPdfPutImageColorProfile(long v);
+    long getPdfPutImageColorProfile() const;
+    void setPdfCompressContentStream(long v);
+    long getPdfCompressContentStream() const;
+    void setPdfUseLaunchForRelativeURI(long v);
+    long getPdfUseLaunchForRelativeURI() const;
+    void setPdfRGBConversion(RynPDFRGBCONVERSION v);
+    RynPDFRGBCONVERSION getPdfRGBConversion() const;
+    void setPdfRasterizeResolution(int v);
+    int getPdfRasterizeResolution() const;
+    void setPdfOutputWidth(const char* v);
+    void setPdfOutputWidthW(const char16_t* v);
+    void setPdfOutputWidthW(const unsigned short* v);
+    char* getPdfOutputWidth(char* buffer, int size) const;
+    char16_t* getPdfOutputWidthW(char16_t* buffer, int size) const;
+    unsigned short* getPdfOutputWidthW(unsigned short* buffer, int size) const;
+    void setPdfOutputHeight(const char* v);
+    void setPdfOutputHeightW(const char16_t* v);
+    void setPdfOutputHeightW(const unsigned short* v);
+    char* getPdfOutputHeight(char* buffer, int size) const;
+    char16_t* getPdfOutputHeightW(char16_t* buffer, int size) const;
+    unsigned short* getPdfOutputHeightW(unsigned short* buffer, int size) const;
+    void setPdfReversePage(bool v);
+    bool getPdfReversePage() const;
+    void setPdfImport3DAnnotation(bool v);
+    bool getPdfImport3DAnnotation() const;
+    void setPdfConvertImageColorSpace(bool v);
+    bool getPdfConvertImageColorSpace() const;
+    void setSvgVersion(RynSVGVERSION v);
+    RynSVGVERSION getSvgVersion() const;
+    void setSvgGzipCompression(long v);
+    long getSvgGzipCompression() const;
+    void setSvgEmbedAllFonts(long v);
+    long getSvgEmbedAllFonts() const;
+    void setSvgErrorOnEmbedFault(long v);
+    long getSvgErrorOnEmbedFault() const;
+    void setSvgSingleFile(long v);
+    long getSvgSingleFile() const;
+    void setSvgImageRename(long v);
+    long getSvgImageRename() const;
+    void setSvgSinglePageNumber(long v);
+    long getSvgSinglePageNumber() const;
+    void setSvgFormat(const char* v);
+    void setSvgFormatW(const char16_t* v);
+    void setSvgFormatW(const unsigned short* v);
+    char* getSvgFormat(char* buffer, int size) const;
+    char16_t* getSvgFormatW(char16_t* buffer, int size) const;
+    unsigned short* getSvgFormatW(unsigned short* buffer, int size) const;
+    void setSvgEmbedFonts(const char* v);
+    void setSvgEmbedFontsW(const char16_t* v);
+    void setSvgEmbedFontsW(const unsigned short* v);
+    char* getSvgEmbedFonts(char* buffer, int size) const;
+    char16_t* getSvgEmbedFontsW(char16_t* buffer, int size) const;
+    unsigned short* getSvgEmbedFontsW(unsigned short* buffer, int size) const;
+    void setSvgImagePrefix(const char* v);
+    void setSvgImagePrefixW(const char16_t* v);
+    void setSvgImagePrefixW(const unsigned short* v);
+    char* getSvgImagePrefix(char* buffer, int size) const;
+    char16_t* getSvgImagePrefixW(char16_t* buffer, int size) const;
+    unsigned short* getSvgImagePrefixW(unsigned short* buffer, int size) const;
+    void setSvgImageCopyPath(const char* v);
+    void setSvgImageCopyPathW(const char16_t* v);
+    void setSvgImageCopyPathW(const unsigned short* v);
+    char* getSvgImageCopyPath(char* buffer, int size) const;
+    char16_t* getSvgImageCopyPathW(char16_t* buffer, int size) const;
+    unsigned short* getSvgImageCopyPathW(unsigned short* buffer, int size) const;
+    void setSvgImageConversion(RynIMAGECONVERSION v);
+    RynIMAGECONVERSION getSvgImageConversion() const;
+    void setSvgJPEGQuality(int v);
+    int getSvgJPEGQuality() const;
+    void setSvgImageProcessingType(RynIMAGEPROCTYPE v);
+    RynIMAGEPROCTYPE getSvgImageProcessingType() const;
+    void setSvgSingleFileMaxHeight(const char* v);
+    void setSvgSingleFileMaxHeightW(const char16_t* v);
+    void setSvgSingleFileMaxHeightW(const unsigned short* v);
+    char* getSvgSingleFileMaxHeight(char* buffer, int size) const;
+    char16_t* getSvgSingleFileMaxHeightW(char16_t* buffer, int size) const;
+    unsigned short* getSvgSingleFileMaxHeightW(unsigned short* buffer, int size) const;
+    void setSvgSingleFileMaxPages(int v);
+    int getSvgSingleFileMaxPages() const;
+    void setSvgRasterizeResolution(int v);
+    int getSvgRasterizeResolution() const;
+    void setSvgImageDownsamplingDPI(int v);
+    int getSvgImageDownsamplingDPI() const;
+    void setSvgImageDownsamplingMethod(int v);
+    int getSvgImageDownsamplingMethod() const;
+    void setMifOutputMode(RynMIFOUTPUTMODE v);
+    RynMIFOUTPUTMODE getMifOutputMode() const;
+    void setMifIpMode(RynMIFIMAGEPROCMODE v);
+    RynMIFIMAGEPROCMODE getMifIpMode() const;
+    void setInxOutputMode(RynINXOUTPUTMODE v);
+    RynINXOUTPUTMODE getInxOutputMode() const;
+    // END option declarations
 
     // A second name of setPdfMasterPassword.
-    RYN_OBJ_SET1(setPdfOwnerPassword)
-    RYN_OBJ_SET1(addUserStylesheetURI)
-    RYN_OBJ_SET1(setOptionFileURI)
-    RYN_OBJ_SET1(addOptionFileURI)
-    RYN_OBJ_SET1(eraseFontAlias)
-    RYN_OBJ_SET2(setFontAlias)
-    RYN_OBJ_SET2(setXSLTParam)
+    void setPdfOwnerPassword(const char* v);
+    void setPdfOwnerPasswordW(const char16_t* v);
+    void setPdfOwnerPasswordW(const unsigned short* v);
+    void addUserStylesheetURI(const char* v);
+    void addUserStylesheetURIW(const char16_t* v);
+    void addUserStylesheetURIW(const unsigned short* v);
+    void setOptionFileURI(const char* v);
+    void setOptionFileURIW(const char16_t* v);
+    void setOptionFileURIW(const unsigned short* v);
+    void addOptionFileURI(const char* v);
+    void addOptionFileURIW(const char16_t* v);
+    void addOptionFileURIW(const unsigned short* v);
+    void eraseFontAlias(const char* v);
+    void eraseFontAliasW(const char16_t* v);
+    void eraseFontAliasW(const unsigned short* v);
+    void setFontAlias(const char* a, const char* b);
+    void setFontAliasW(const char16_t* a, const char16_t* b);
+    void setFontAliasW(const unsigned short* a, const unsigned short* b);
+    void setXSLTParam(const char* a, const char* b);
+    void setXSLTParamW(const char16_t* a, const char16_t* b);
+    void setXSLTParamW(const unsigned short* a, const unsigned short* b);
     // A second name of the comments permission.
     void setPdfNoAddingOrChangingCommnets(long v) { setPdfNoAddingOrChangingComments(v); }
     long getPdfNoAddingOrChangingCommnets() const { return getPdfNoAddingOrChangingComments(); }
@@ -156,18 +459,3 @@ private:
 
 } // namespace RynInterface
 
-#undef RYN_OBJ_STR
-#undef RYN_OBJ_VALUE
-#undef RYN_OBJ_LFLAG
-#undef RYN_OBJ_BFLAG
-#undef RYN_OBJ_INT
-#undef RYN_OBJ_LONG
-#undef RYN_OBJ_ENUM
-#undef RYN_OBJ_XSTR
-#undef RYN_OBJ_XBOOL
-#undef RYN_OBJ_XINT
-#undef RYN_OBJ_XFLOAT
-#undef RYN_OBJ_SET1
-#undef RYN_OBJ_SET2
-#undef RYN_OBJ_SETONLY_STR
-#undef RYN_OBJ_SETONLY_XSTR
