@@ -1,5 +1,5 @@
-// Fuzz entry point: a 'CFF ' table read, its look-ups, and a CID-keyed
-// subset of it.
+// Fuzz entry point: a 'CFF ' table read, its look-ups, and a subset of it
+// (CID-keyed or name-keyed), whose subroutines are walked and renumbered.
 #include "FuzzInput.h"
 
 #include "sfnt/FS_CffData.h"
@@ -21,10 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         cff.getGlyphCode(v);
         cff.findGlyphID(v);
     }
-    if (cff.isCIDKeyed()) {
-        KwCommonNS::KwMemStream out;
-        fsWriteCffCidSubset(in, 0, static_cast<uint32_t>(size), cff,
-            { 0, 1, 2, 3, 5, 34, 300, 301, 1000, 0xFFFF }, out);
-    }
+    KwCommonNS::KwMemStream out;
+    const std::vector<unsigned short> glyphs { 0, 1, 2, 3, 5, 34, 300, 301, 1000, 0xFFFF };
+    if (cff.isCIDKeyed())
+        fsWriteCffCidSubset(in, 0, static_cast<uint32_t>(size), cff, glyphs, out);
+    else
+        fsWriteCffNameSubset(in, 0, static_cast<uint32_t>(size), glyphs, out);
     return 0;
 }

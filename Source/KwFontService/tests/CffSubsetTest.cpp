@@ -31,25 +31,8 @@ namespace {
 
 const char* const kNotoSansCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 
-struct CffSubsetFixture {
-    std::ifstream file { kNotoSansCjk, std::ios::binary };
-    FS_TableEntry table;
-    FS_CffData cff;
-
-    bool open()
-    {
-        std::vector<uint8_t> b;
-        if (!file || !fsReadAt(file, 12, 4, b))
-            return false;
-        file.clear();
-        file.seekg(readBE32(b.data()));
-        FS_TableDirectory dir;
-        FS_TableError err;
-        if (!dir.read(file, false, err) || !dir.find(fsTag("CFF ")))
-            return false;
-        table = *dir.find(fsTag("CFF "));
-        return cff.read(file, table.offset, table.length);
-    }
+struct CffSubsetFixture : SfntTest::CffTableFile {
+    bool open() { return CffTableFile::open(kNotoSansCjk); }
 
     std::string subset(const std::vector<unsigned short>& cids)
     {

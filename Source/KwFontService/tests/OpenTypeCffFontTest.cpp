@@ -105,14 +105,36 @@ TEST(OpenTypeCffFont, OwnEncodingAndEmbedding)
     EXPECT_EQ(font->getType1CharCode(0x42, 0), 0xB0);
     EXPECT_EQ(font->getType1CharCode(0x41, 0), 0xA0);
 
-    // A name-keyed font embeds its whole table, whatever glyphs are asked.
+    // A name-keyed font embeds a subset that keeps every glyph id: the
+    // glyphs asked for, by id or by a code the font gave (0xA0 is A's), keep
+    // their charstrings; every other glyph but 0 is a bare endchar.
     const std::string table = cffTableOf(kCantarell);
     ASSERT_FALSE(table.empty());
-    for (std::vector<unsigned short> glyphs : { std::vector<unsigned short> {},
-             std::vector<unsigned short> { 1, 2, 3 } }) {
+    const FS_CffData* cff = static_cast<FS_CffData*>(font->getCIDCharset(0));
+    const uint16_t glyphA = font->getGlyphID(0x41, false, 0);
+    const uint16_t glyphB = font->getGlyphID(0x42, false, 0);
+    ASSERT_NE(glyphA, 0xA0);
+    const struct {
+        std::vector<unsigned short> glyphs;
+        std::vector<uint16_t> outlined; // glyphs that keep their charstrings
+    } cases[] = { { {}, { 0 } }, { { 1, 2, 3 }, { 0, 1, 2, 3 } }, { { 0xA0 }, { 0, glyphA, 0xA0 } } };
+    for (const auto& c : cases) {
         KwCommonNS::KwMemStream out;
-        ASSERT_TRUE(font->getEmbedFont(glyphs, out, 0));
-        EXPECT_EQ(SfntTest::bytesOf(out), table);
+        ASSERT_TRUE(font->getEmbedFont(c.glyphs, out, 0));
+        const std::string bytes = SfntTest::bytesOf(out);
+        EXPECT_LT(bytes.size(), table.size() / 4);
+        std::istringstream in(bytes);
+        FS_CffData subset;
+        ASSERT_TRUE(subset.read(in, 0, uint32_t(bytes.size())));
+        ASSERT_EQ(subset.glyphCount(), cff->glyphCount());
+        EXPECT_EQ(subset.getGlyphCode(glyphA), cff->getGlyphCode(glyphA));
+        FS_CffIndexBounds charStrings;
+        ASSERT_TRUE(fsReadCffIndex(in, 0, uint32_t(bytes.size()),
+            uint64_t(subset.topInt(kCffCharStrings)), charStrings));
+        for (uint16_t g : { uint16_t(0), uint16_t(1), uint16_t(2), uint16_t(3), glyphA, glyphB, uint16_t(0xA0) }) {
+            const bool outlined = std::find(c.outlined.begin(), c.outlined.end(), g) != c.outlined.end();
+            EXPECT_EQ(charStrings.entryLength(g) > 1, outlined) << "glyph " << g;
+        }
     }
     KwCommonNS::KwMemStream stream;
     ASSERT_TRUE(font->getFontStream(stream, 0));

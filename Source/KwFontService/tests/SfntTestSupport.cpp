@@ -1,5 +1,8 @@
 #include "SfntTestSupport.h"
 
+#include "sfnt/FS_DataReader.h"
+#include "sfnt/FS_StreamRead.h"
+
 #include <KwCommon/KwMemStream.h>
 #include <KwCommon/KwUri.h>
 
@@ -28,6 +31,23 @@
 namespace SfntTest {
 
 using namespace KwFontService_NS;
+
+bool CffTableFile::open(const char* path)
+{
+    using namespace KwFontService_NS;
+    file.open(path, std::ios::binary);
+    std::vector<uint8_t> b;
+    if (!file || !fsReadAt(file, 0, 16, b))
+        return false;
+    file.clear();
+    file.seekg(readBE32(b.data()) == fsTag("ttcf") ? readBE32(b.data() + 12) : 0);
+    FS_TableDirectory dir;
+    FS_TableError err;
+    if (!dir.read(file, false, err) || !dir.find(fsTag("CFF ")))
+        return false;
+    table = *dir.find(fsTag("CFF "));
+    return cff.read(file, table.offset, table.length);
+}
 
 std::string readFile(const char* path)
 {

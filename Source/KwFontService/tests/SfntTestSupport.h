@@ -1,6 +1,8 @@
 #pragma once
 
+#include "sfnt/FS_CffData.h"
 #include "sfnt/FS_SfntFace.h"
+#include "sfnt/FS_TableDirectory.h"
 
 #include "TestFonts.h"
 
@@ -9,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -61,6 +64,17 @@ std::string buildCollection(const std::vector<std::string>& fonts);
 // false.
 std::string buildDfont(const std::vector<std::string>& fonts, bool withFond = true,
     bool withSfnt = true);
+
+// The 'CFF ' table of a font file's face (a collection's first face) read
+// as FS_CffData; the file stays open, for subsets of the table.
+struct CffTableFile {
+    std::ifstream file;
+    KwFontService_NS::FS_TableEntry table;
+    KwFontService_NS::FS_CffData cff;
+
+    // False when the file is missing or its face has no readable table.
+    bool open(const char* path);
+};
 
 // Big-endian field writers for building tables.
 std::string be16(uint16_t v);

@@ -2,6 +2,8 @@
 
 #include "KwFontServiceLimits.h"
 #include "sfnt/FS_CffData.h"
+#include "sfnt/FS_CffSubrSubset.h"
+#include "sfnt/FS_CidFontData.h"
 #include "sfnt/FS_StreamRead.h"
 
 #include <algorithm>
@@ -160,44 +162,113 @@ namespace {
         return true;
     }
 
-    // A Private DICT with its local Subrs placed right after it: the Subrs
-    // operand becomes the DICT's own length.
-    bool cffSubsetPrivate(std::istream& in, uint64_t base, uint32_t length, int64_t size,
-        int64_t offset, std::string& out, size_t& dictSize)
+    // The local subroutines named by a Private DICT of size bytes at offset:
+    // none when the DICT has no Subrs entry.
+    bool cffSubsetReadPrivate(std::istream& in, uint64_t base, uint32_t length, int64_t size,
+        int64_t offset, std::vector<CffSubsetEntry>& dict, FS_CffSubrs& subrs)
     {
         if (size < 0 || offset < 0 || uint64_t(offset) + uint64_t(size) > length)
             return false;
         std::vector<uint8_t> bytes;
-        if (!fsReadAt(in, base + uint64_t(offset), uint64_t(size), bytes))
+        if (!fsReadAt(in, base + uint64_t(offset), uint64_t(size), bytes)
+            || !cffSubsetParseDict(bytes, dict))
             return false;
-        std::vector<CffSubsetEntry> dict;
-        if (!cffSubsetParseDict(bytes, dict))
-            return false;
+        subrs = FS_CffSubrs();
+        const CffSubsetEntry* e = cffSubsetFind(dict, 19);
+        if (!e || e->operands.empty())
+            return true;
+        int64_t at = e->operands.back().intValue();
+        return at >= 0 && fsReadCffSubrs(in, base, length, uint64_t(offset + at), subrs);
+    }
+
+    // A Private DICT with its local Subrs placed right after it: the Subrs
+    // operand becomes the DICT's own length; without subroutines the entry
+    // is left out. Answers the DICT's size.
+    size_t cffSubsetWritePrivate(
+        const std::vector<CffSubsetEntry>& dict, const std::vector<std::string>& subrs, std::string& out)
+    {
         std::string priv;
         size_t subrsAt = std::string::npos;
-        int64_t subrsOffset = 0;
         for (const CffSubsetEntry& e : dict) {
-            if (e.op == 19 && !e.operands.empty()) {
-                subrsOffset = e.operands.back().intValue();
+            if (e.op != 19) {
+                priv += e.bytes;
+            } else if (!subrs.empty() && subrsAt == std::string::npos) {
                 subrsAt = priv.size() + 1;
                 priv += cffSubsetInt32(0) + cffSubsetOperator(19);
-            } else if (e.op != 19) {
-                priv += e.bytes;
             }
         }
-        dictSize = priv.size();
-        if (subrsAt == std::string::npos) {
-            out += priv;
-            return true;
-        }
-        cffSubsetPut32At(priv, subrsAt, uint32_t(priv.size()));
-        FS_CffIndexBounds subrs;
-        if (subrsOffset < 0
-            || !fsReadCffIndex(in, base, length, uint64_t(offset + subrsOffset), subrs))
-            return false;
+        if (subrsAt != std::string::npos)
+            cffSubsetPut32At(priv, subrsAt, uint32_t(priv.size()));
         out += priv;
-        return cffSubsetReadRaw(
-            in, base, length, uint64_t(offset + subrsOffset), subrs.end, out);
+        if (subrsAt != std::string::npos)
+            out += cffSubsetIndex(subrs);
+        return priv.size();
+    }
+
+    // A DICT with the offsets of the listed operators written as five-byte
+    // integers (Private: size and offset), each patched later; patch gets
+    // the position of each operator's last value.
+    std::string cffSubsetDictWithOffsets(const std::vector<CffSubsetEntry>& dict,
+        const std::vector<int>& ops, std::map<int, size_t>& patch)
+    {
+        std::string d;
+        for (const CffSubsetEntry& e : dict) {
+            if (std::find(ops.begin(), ops.end(), e.op) == ops.end()) {
+                d += e.bytes;
+            } else if (e.op == 18) {
+                patch[e.op] = d.size() + 6;
+                d += cffSubsetInt32(0) + cffSubsetInt32(0) + cffSubsetOperator(18);
+            } else {
+                patch[e.op] = d.size() + 1;
+                d += cffSubsetInt32(0) + cffSubsetOperator(e.op);
+            }
+        }
+        return d;
+    }
+
+    // The bytes of a charset of a font of nGlyphs glyphs at pos.
+    bool cffSubsetCharsetLength(std::istream& in, uint64_t base, uint32_t length, uint64_t pos,
+        uint32_t nGlyphs, uint64_t& size)
+    {
+        std::vector<uint8_t> b;
+        if (pos >= length || !fsReadAt(in, base + pos, 1, b))
+            return false;
+        const uint8_t format = b[0];
+        if (format == 0) {
+            size = 1 + 2 * uint64_t(nGlyphs > 0 ? nGlyphs - 1 : 0);
+            return pos + size <= length;
+        }
+        if (format != 1 && format != 2)
+            return false;
+        const uint64_t rangeSize = format == 1 ? 3 : 4;
+        uint64_t at = pos + 1;
+        for (uint64_t covered = 1; covered < nGlyphs;) {
+            if (at + rangeSize > length || !fsReadAt(in, base + at, rangeSize, b))
+                return false;
+            covered += 1 + (format == 1 ? b[2] : (uint32_t(b[2]) << 8 | b[3]));
+            at += rangeSize;
+        }
+        size = at - pos;
+        return true;
+    }
+
+    // The bytes of an Encoding at pos, its supplements included.
+    bool cffSubsetEncodingLength(
+        std::istream& in, uint64_t base, uint32_t length, uint64_t pos, uint64_t& size)
+    {
+        std::vector<uint8_t> b;
+        if (pos + 2 > length || !fsReadAt(in, base + pos, 2, b))
+            return false;
+        const uint8_t format = b[0] & 0x7F;
+        if (format > 1)
+            return false;
+        size = 2 + uint64_t(b[1]) * (format == 0 ? 1 : 2);
+        if (b[0] & 0x80) {
+            if (pos + size + 1 > length || !fsReadAt(in, base + pos + size, 1, b))
+                return false;
+            size += 1 + 3 * uint64_t(b[0]);
+        }
+        return pos + size <= length;
     }
 
     // The kept glyphs: glyph ids in CID order, with their CIDs.
@@ -258,42 +329,78 @@ bool fsCopyCffRange(std::istream& in, uint64_t offset, uint64_t length,
     return out.rdbuf()->copyStream(in, int64_t(length)) == int64_t(length);
 }
 
+namespace {
+
+    // The parts of a CFF table that both subset writers start from.
+    struct CffSubsetSource {
+        std::vector<uint8_t> header;
+        FS_CffIndexBounds names, top, strings, charStrings;
+        FS_CffSubrs global;
+        std::vector<CffSubsetEntry> topDict;
+
+        bool read(std::istream& in, uint64_t base, uint32_t length)
+        {
+            FS_CffIndexBounds gsubrs;
+            std::vector<uint8_t> topBytes;
+            if (length < 4 || !fsReadAt(in, base, 4, header)
+                || !fsReadCffIndex(in, base, length, header[2], names)
+                || !fsReadCffIndex(in, base, length, names.end, top) || top.count == 0
+                || !fsReadCffIndex(in, base, length, top.end, strings)
+                || !fsReadCffSubrs(in, base, length, strings.end, global)
+                || !fsReadAt(in, base + top.entryStart(0), top.entryLength(0), topBytes)
+                || !cffSubsetParseDict(topBytes, topDict))
+                return false;
+            int64_t at = offsetOf(17);
+            return at >= 0 && fsReadCffIndex(in, base, length, uint64_t(at), charStrings)
+                && charStrings.count > 0;
+        }
+
+        // The last operand of a Top DICT operator; -1 when absent.
+        int64_t offsetOf(int op) const
+        {
+            const CffSubsetEntry* e = cffSubsetFind(topDict, op);
+            return e && !e->operands.empty() ? e->operands.back().intValue() : -1;
+        }
+
+        bool readProgram(std::istream& in, uint64_t base, uint32_t length, uint16_t g,
+            std::string& out) const
+        {
+            return cffSubsetReadRaw(in, base, length, charStrings.entryStart(g),
+                charStrings.entryStart(g) + charStrings.entryLength(g), out);
+        }
+
+        // Header, Name INDEX, the Top DICT as given and the String INDEX;
+        // topStart is where the Top DICT's data starts.
+        bool writeStart(std::istream& in, uint64_t base, uint32_t length,
+            const std::string& topOut, std::string& s, size_t& topStart) const
+        {
+            s.assign("\x01\x00\x04\x03", 4);
+            if (!cffSubsetReadRaw(in, base, length, header[2], names.end, s))
+                return false;
+            const std::string topIndex = cffSubsetIndex({ topOut });
+            topStart = s.size() + topIndex.size() - topOut.size();
+            s += topIndex;
+            return cffSubsetReadRaw(in, base, length, top.end, strings.end, s);
+        }
+    };
+
+} // namespace
+
 bool fsWriteCffCidSubset(std::istream& in, uint64_t base, uint32_t length,
     const FS_CffData& cff, const std::vector<unsigned short>& glyphs,
     KwCommonNS::KwMemStream& out)
 {
-    std::vector<uint8_t> header;
-    if (length < 4 || !fsReadAt(in, base, 4, header))
+    CffSubsetSource src;
+    if (!src.read(in, base, length))
         return false;
-    FS_CffIndexBounds names, top, strings, gsubrs;
-    if (!fsReadCffIndex(in, base, length, header[2], names)
-        || !fsReadCffIndex(in, base, length, names.end, top) || top.count == 0
-        || !fsReadCffIndex(in, base, length, top.end, strings)
-        || !fsReadCffIndex(in, base, length, strings.end, gsubrs))
-        return false;
-    std::vector<uint8_t> topBytes;
-    std::vector<CffSubsetEntry> topDict;
-    if (!fsReadAt(in, base + top.entryStart(0), top.entryLength(0), topBytes)
-        || !cffSubsetParseDict(topBytes, topDict))
-        return false;
-    const CffSubsetEntry* charStringsEntry = cffSubsetFind(topDict, 17);
-    const CffSubsetEntry* fdArrayEntry = cffSubsetFind(topDict, 1236);
-    const CffSubsetEntry* fdSelectEntry = cffSubsetFind(topDict, 1237);
-    if (!charStringsEntry || !fdArrayEntry || !fdSelectEntry || charStringsEntry->operands.empty()
-        || fdArrayEntry->operands.empty() || fdSelectEntry->operands.empty())
-        return false;
-
-    FS_CffIndexBounds charStrings, fdArray;
-    int64_t charStringsAt = charStringsEntry->operands.back().intValue();
-    int64_t fdArrayAt = fdArrayEntry->operands.back().intValue();
-    if (charStringsAt < 0 || fdArrayAt < 0
-        || !fsReadCffIndex(in, base, length, uint64_t(charStringsAt), charStrings)
-        || !fsReadCffIndex(in, base, length, uint64_t(fdArrayAt), fdArray)
-        || charStrings.count == 0 || fdArray.count == 0 || fdArray.count > 256)
+    const int64_t fdArrayAt = src.offsetOf(1236);
+    FS_CffIndexBounds fdArray;
+    if (fdArrayAt < 0 || src.offsetOf(1237) < 0
+        || !fsReadCffIndex(in, base, length, uint64_t(fdArrayAt), fdArray) || fdArray.count == 0
+        || fdArray.count > 256)
         return false;
     std::vector<uint8_t> fds;
-    if (!cffSubsetReadFDSelect(in, base, length, fdSelectEntry->operands.back().intValue(),
-            charStrings.count, fds))
+    if (!cffSubsetReadFDSelect(in, base, length, src.offsetOf(1237), src.charStrings.count, fds))
         return false;
     for (uint8_t fd : fds) {
         if (fd >= fdArray.count)
@@ -302,43 +409,79 @@ bool fsWriteCffCidSubset(std::istream& in, uint64_t base, uint32_t length,
 
     std::vector<uint16_t> cids;
     std::map<uint16_t, uint16_t> cidToGlyph;
-    cffSubsetCollect(cff, charStrings.count, glyphs, cids, cidToGlyph);
+    cffSubsetCollect(cff, src.charStrings.count, glyphs, cids, cidToGlyph);
+    std::vector<uint16_t> kept { 0 };
+    for (uint16_t c : cids)
+        kept.push_back(cidToGlyph[c]);
+
+    // Only the Font DICTs that kept glyphs select, renumbered in their
+    // old order.
+    std::vector<int> fdTo(fdArray.count, -1);
+    for (uint16_t g : kept)
+        fdTo[fds[g]] = 0;
+    std::vector<uint32_t> fdFrom;
+    for (uint32_t k = 0; k < fdArray.count; ++k) {
+        if (fdTo[k] == 0) {
+            fdTo[k] = int(fdFrom.size());
+            fdFrom.push_back(k);
+        }
+    }
+    struct KeptFD {
+        std::vector<CffSubsetEntry> fontDict;
+        std::vector<CffSubsetEntry> privateDict;
+        bool hasPrivate = false;
+        FS_CffSubrs subrs;
+    };
+    std::vector<KeptFD> keptFds(fdFrom.size());
+    std::vector<const FS_CffSubrs*> locals(fdFrom.size(), nullptr);
+    for (size_t k = 0; k < fdFrom.size(); ++k) {
+        KeptFD& fd = keptFds[k];
+        std::vector<uint8_t> bytes;
+        if (!fsReadAt(in, base + fdArray.entryStart(fdFrom[k]), fdArray.entryLength(fdFrom[k]), bytes)
+            || !cffSubsetParseDict(bytes, fd.fontDict))
+            return false;
+        const CffSubsetEntry* priv = cffSubsetFind(fd.fontDict, 18);
+        if (priv && priv->operands.size() >= 2) {
+            fd.hasPrivate = true;
+            if (!cffSubsetReadPrivate(in, base, length,
+                    priv->operands[priv->operands.size() - 2].intValue(),
+                    priv->operands.back().intValue(), fd.privateDict, fd.subrs))
+                return false;
+            locals[k] = &fd.subrs;
+        }
+    }
+
+    std::vector<FS_CffSubsetGlyph> programs(kept.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        programs[i].fd = uint32_t(fdTo[fds[kept[i]]]);
+        if (!src.readProgram(in, base, length, kept[i], programs[i].program))
+            return false;
+    }
+    FS_CffSubrSubset subrs = fsSubsetCffSubrs(src.global, locals, programs);
 
     // Top DICT: the four offsets become five-byte integers patched below;
     // a font without a charset entry gets one.
-    std::string topOut;
     std::map<int, size_t> patch; // operator -> position of its value in topOut
-    for (const CffSubsetEntry& e : topDict) {
-        if (e.op == 15 || e.op == 17 || e.op == 1236 || e.op == 1237) {
-            patch[e.op] = topOut.size() + 1;
-            topOut += cffSubsetInt32(0) + cffSubsetOperator(e.op);
-        } else {
-            topOut += e.bytes;
-        }
-    }
+    std::string topOut = cffSubsetDictWithOffsets(src.topDict, { 15, 17, 1236, 1237 }, patch);
     if (!patch.count(15)) {
         patch[15] = topOut.size() + 1;
         topOut += cffSubsetInt32(0) + cffSubsetOperator(15);
     }
-
-    std::string s("\x01\x00\x04\x03", 4);
-    if (!cffSubsetReadRaw(in, base, length, header[2], names.end, s))
+    std::string s;
+    size_t topStart = 0;
+    if (!src.writeStart(in, base, length, topOut, s, topStart))
         return false;
-    size_t topStart = s.size() + cffSubsetIndex({ topOut }).size() - topOut.size();
-    s += cffSubsetIndex({ topOut });
-    if (!cffSubsetReadRaw(in, base, length, top.end, gsubrs.end, s))
-        return false;
+    s += cffSubsetIndex(subrs.global);
 
     cffSubsetPut32At(s, topStart + patch[15], uint32_t(s.size()));
     s += cffSubsetCharset(cids);
 
-    // FDSelect, format 3, in subset glyph ids.
+    // FDSelect, format 3, in subset glyph ids and new FD numbers.
     cffSubsetPut32At(s, topStart + patch[1237], uint32_t(s.size()));
-    std::vector<std::pair<uint16_t, uint8_t>> ranges { { 0, fds[0] } };
-    for (size_t i = 0; i < cids.size(); ++i) {
-        uint8_t fd = fds[cidToGlyph[cids[i]]];
-        if (fd != ranges.back().second)
-            ranges.emplace_back(uint16_t(i + 1), fd);
+    std::vector<std::pair<uint16_t, uint8_t>> ranges { { 0, uint8_t(programs[0].fd) } };
+    for (size_t i = 1; i < programs.size(); ++i) {
+        if (programs[i].fd != ranges.back().second)
+            ranges.emplace_back(uint16_t(i), uint8_t(programs[i].fd));
     }
     s.push_back(char(3));
     cffSubsetPut16(s, uint32_t(ranges.size()));
@@ -346,68 +489,38 @@ bool fsWriteCffCidSubset(std::istream& in, uint64_t base, uint32_t length,
         cffSubsetPut16(s, first);
         s.push_back(char(fd));
     }
-    cffSubsetPut16(s, uint32_t(cids.size() + 1));
+    cffSubsetPut16(s, uint32_t(programs.size()));
 
     // CharStrings: glyph 0, then the kept glyphs in CID order.
     cffSubsetPut32At(s, topStart + patch[17], uint32_t(s.size()));
-    std::vector<std::string> programs;
-    programs.reserve(cids.size() + 1);
-    std::vector<uint16_t> kept { 0 };
-    for (uint16_t c : cids)
-        kept.push_back(cidToGlyph[c]);
-    for (uint16_t g : kept) {
-        std::string program;
-        if (!cffSubsetReadRaw(in, base, length, charStrings.entryStart(g),
-                charStrings.entryStart(g) + charStrings.entryLength(g), program))
-            return false;
-        programs.push_back(std::move(program));
+    {
+        std::vector<std::string> charStrings;
+        charStrings.reserve(programs.size());
+        for (FS_CffSubsetGlyph& g : programs)
+            charStrings.push_back(std::move(g.program));
+        s += cffSubsetIndex(charStrings);
     }
-    s += cffSubsetIndex(programs);
-    programs.clear();
 
-    // FDArray: every Font DICT, its Private operands as five-byte
+    // FDArray: the kept Font DICTs, their Private operands as five-byte
     // integers; the Private DICTs and their Subrs follow, back to back.
     std::vector<std::string> fontDicts;
-    std::vector<std::pair<int64_t, int64_t>> privates; // size, offset in the font
-    std::vector<size_t> privateAt;                     // value position in the Font DICT
-    for (uint32_t k = 0; k < fdArray.count; ++k) {
-        std::vector<uint8_t> bytes;
-        std::vector<CffSubsetEntry> dict;
-        if (!fsReadAt(in, base + fdArray.entryStart(k), fdArray.entryLength(k), bytes)
-            || !cffSubsetParseDict(bytes, dict))
-            return false;
-        std::string d;
-        size_t at = std::string::npos;
-        std::pair<int64_t, int64_t> priv { -1, -1 };
-        for (const CffSubsetEntry& e : dict) {
-            if (e.op == 18 && e.operands.size() >= 2) {
-                priv = { e.operands[e.operands.size() - 2].intValue(),
-                    e.operands.back().intValue() };
-                at = d.size() + 6;
-                d += cffSubsetInt32(0) + cffSubsetInt32(0) + cffSubsetOperator(18);
-            } else {
-                d += e.bytes;
-            }
-        }
-        fontDicts.push_back(std::move(d));
-        privates.push_back(priv);
-        privateAt.push_back(at);
+    std::vector<size_t> privateAt; // value position in the Font DICT
+    for (const KeptFD& fd : keptFds) {
+        std::map<int, size_t> at;
+        fontDicts.push_back(cffSubsetDictWithOffsets(fd.fontDict, { 18 }, at));
+        privateAt.push_back(at.count(18) ? at[18] : std::string::npos);
     }
     size_t fdArrayStart = s.size();
     cffSubsetPut32At(s, topStart + patch[1236], uint32_t(fdArrayStart));
     std::string fdIndex = cffSubsetIndex(fontDicts);
-    size_t fdDataStart = fdArrayStart + fdIndex.size();
+    size_t dictPos = fdArrayStart + fdIndex.size();
     for (const std::string& d : fontDicts)
-        fdDataStart -= d.size();
+        dictPos -= d.size();
     s += fdIndex;
-    size_t dictPos = fdDataStart;
-    for (uint32_t k = 0; k < fdArray.count; ++k) {
+    for (size_t k = 0; k < keptFds.size(); ++k) {
         if (privateAt[k] != std::string::npos) {
             size_t before = s.size();
-            size_t privSize = 0;
-            if (!cffSubsetPrivate(
-                    in, base, length, privates[k].first, privates[k].second, s, privSize))
-                return false;
+            size_t privSize = cffSubsetWritePrivate(keptFds[k].privateDict, subrs.locals[k], s);
             // Font DICTs of a damaged font that share one large Private
             // block cannot multiply the output beyond the table limit.
             if (s.size() > FS_Limits::kMaxTableBytes)
@@ -418,6 +531,91 @@ bool fsWriteCffCidSubset(std::istream& in, uint64_t base, uint32_t length,
         }
         dictPos += fontDicts[k].size();
     }
+    out.writeStr(s);
+    return true;
+}
+
+bool fsWriteCffNameSubset(std::istream& in, uint64_t base, uint32_t length,
+    const std::vector<unsigned short>& glyphs, KwCommonNS::KwMemStream& out)
+{
+    CffSubsetSource src;
+    if (!src.read(in, base, length))
+        return false;
+    const uint32_t nGlyphs = src.charStrings.count;
+    const CffSubsetEntry* priv = cffSubsetFind(src.topDict, 18);
+    if (!priv || priv->operands.size() < 2)
+        return false;
+    std::vector<CffSubsetEntry> privateDict;
+    FS_CffSubrs local;
+    if (!cffSubsetReadPrivate(in, base, length, priv->operands[priv->operands.size() - 2].intValue(),
+            priv->operands.back().intValue(), privateDict, local))
+        return false;
+
+    // The charset and Encoding are copied: glyph ids stay, so that a
+    // glyph is found by its id as well as by its name.
+    const int64_t charsetAt = src.offsetOf(15);
+    const int64_t encodingAt = src.offsetOf(16);
+    uint64_t charsetSize = 0, encodingSize = 0;
+    if ((charsetAt > 2
+            && !cffSubsetCharsetLength(in, base, length, uint64_t(charsetAt), nGlyphs, charsetSize))
+        || (encodingAt > 1
+            && !cffSubsetEncodingLength(in, base, length, uint64_t(encodingAt), encodingSize)))
+        return false;
+
+    std::vector<bool> wanted(nGlyphs, false);
+    wanted[0] = true;
+    for (unsigned short g : glyphs) {
+        if (g < nGlyphs)
+            wanted[g] = true;
+    }
+    std::vector<FS_CffSubsetGlyph> programs;
+    std::vector<uint16_t> kept;
+    for (uint32_t g = 0; g < nGlyphs; ++g) {
+        if (!wanted[g])
+            continue;
+        kept.push_back(uint16_t(g));
+        programs.emplace_back();
+        if (!src.readProgram(in, base, length, uint16_t(g), programs.back().program))
+            return false;
+    }
+    FS_CffSubrSubset subrs = fsSubsetCffSubrs(src.global, { &local }, programs);
+
+    std::vector<int> offsets { 17, 18 };
+    if (charsetAt > 2)
+        offsets.push_back(15);
+    if (encodingAt > 1)
+        offsets.push_back(16);
+    std::map<int, size_t> patch;
+    std::string topOut = cffSubsetDictWithOffsets(src.topDict, offsets, patch);
+    std::string s;
+    size_t topStart = 0;
+    if (!src.writeStart(in, base, length, topOut, s, topStart))
+        return false;
+    s += cffSubsetIndex(subrs.global);
+    if (charsetAt > 2) {
+        cffSubsetPut32At(s, topStart + patch[15], uint32_t(s.size()));
+        if (!cffSubsetReadRaw(in, base, length, uint64_t(charsetAt), uint64_t(charsetAt) + charsetSize, s))
+            return false;
+    }
+    if (encodingAt > 1) {
+        cffSubsetPut32At(s, topStart + patch[16], uint32_t(s.size()));
+        if (!cffSubsetReadRaw(
+                in, base, length, uint64_t(encodingAt), uint64_t(encodingAt) + encodingSize, s))
+            return false;
+    }
+
+    // CharStrings: every glyph id, the ones not kept drawing nothing.
+    cffSubsetPut32At(s, topStart + patch[17], uint32_t(s.size()));
+    {
+        std::vector<std::string> charStrings(nGlyphs, std::string(1, char(14)));
+        for (size_t i = 0; i < kept.size(); ++i)
+            charStrings[kept[i]] = std::move(programs[i].program);
+        s += cffSubsetIndex(charStrings);
+    }
+    const size_t privateStart = s.size();
+    const size_t privateSize = cffSubsetWritePrivate(privateDict, subrs.locals[0], s);
+    cffSubsetPut32At(s, topStart + patch[18] - 5, uint32_t(privateSize));
+    cffSubsetPut32At(s, topStart + patch[18], uint32_t(privateStart));
     out.writeStr(s);
     return true;
 }

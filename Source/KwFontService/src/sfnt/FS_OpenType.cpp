@@ -58,7 +58,15 @@ bool FS_OpenType::getFontStream(KwMemStream& out, int)
 
 bool FS_OpenType::getEmbedFont(const std::vector<unsigned short>& glyphs, KwMemStream& out, int)
 {
-    return writeCffProgramOf(0, glyphs, out);
+    const FS_CffData* cff = loadedCff();
+    if (!cff || cff->isCIDKeyed())
+        return writeCffProgramOf(0, glyphs, out);
+    // A simple font's text asks for one-byte codes, a composite font's for
+    // glyph ids, and the list does not say which: the subset keeps the
+    // glyphs of both readings.
+    std::vector<unsigned short> kept = glyphsOfCodeBytes(glyphs);
+    kept.insert(kept.end(), glyphs.begin(), glyphs.end());
+    return writeCffProgramOf(0, kept, out);
 }
 
 void FS_OpenType::advanceNextCode()

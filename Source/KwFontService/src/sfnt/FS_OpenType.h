@@ -31,8 +31,10 @@ public:
     bool getCIDSystemInfo(FS_CIDSystemInfo& out, int face) override;
     // The bytes of the 'CFF ' table.
     bool getFontStream(KwMemStream& out, int face) override;
-    // The CFF program to embed: the whole table of a name-keyed font, a
-    // subset of the listed CIDs for a CID-keyed one.
+    // The CFF program to embed: a subset of the listed CIDs for a
+    // CID-keyed font; for a name-keyed one a subset that keeps glyph ids
+    // and holds the listed glyphs and those given one of the listed
+    // one-byte codes.
     bool getEmbedFont(
         const std::vector<unsigned short>& glyphs, KwMemStream& out, int face) override;
     using FS_SfntFont::getEmbedFont;

@@ -113,8 +113,9 @@ protected:
     const FS_CffData* loadedCffOf(int face);
     // The face's 'CFF ' table as it lies in the file.
     bool copyCffTableOf(int face, KwMemStream& out);
-    // The CFF program to embed: the whole table of a name-keyed font, a
-    // subset of the listed CIDs for a CID-keyed one.
+    // The CFF program to embed: a subset of the listed glyphs of a
+    // name-keyed font (glyph ids kept), of the listed CIDs of a CID-keyed
+    // one.
     bool writeCffProgramOf(int face, const std::vector<unsigned short>& glyphs, KwMemStream& out);
     // Registry, ordering and supplement of a CID-keyed face.
     bool cffSystemInfoOf(int face, FS_CIDSystemInfo& out);

@@ -35,11 +35,13 @@ bool FS_SfntFont::writeCffProgramOf(
     const FS_CffData* cff = loadedCffOf(face);
     if (!cff)
         return false;
-    if (!cff->isCIDKeyed())
-        return copyCffTableOf(face, out);
     const FS_TableEntry* entry = sfntFace(face)->directory().find(fsTag("CFF "));
     std::unique_ptr<std::istream> in = entry ? openFile() : nullptr;
-    return in && fsWriteCffCidSubset(*in, entry->offset, entry->length, *cff, glyphs, out);
+    if (!in)
+        return false;
+    if (!cff->isCIDKeyed())
+        return fsWriteCffNameSubset(*in, entry->offset, entry->length, glyphs, out);
+    return fsWriteCffCidSubset(*in, entry->offset, entry->length, *cff, glyphs, out);
 }
 
 bool FS_SfntFont::cffSystemInfoOf(int face, FS_CIDSystemInfo& out)

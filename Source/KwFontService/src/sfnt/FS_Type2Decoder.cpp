@@ -37,6 +37,7 @@ struct Type2DecodeRun {
     const FS_CffSubrs& local;
     std::vector<FS_CsToken>& out;
     FS_Type2Counters& c;
+    std::vector<FS_Type2Call>* calls;
 
     // Takes the last waiting number off the list; 0 when the list ends
     // in an operator (or is empty), which is then left in place.
@@ -58,18 +59,26 @@ struct Type2DecodeRun {
         out.push_back(FS_CsToken::number(int32_t(v)));
     }
 
-    void run(std::span<const uint8_t> cs, int depth);
+    void run(std::span<const uint8_t> cs, int depth, FS_Type2Body body, uint32_t bodyIndex);
     void escape(uint8_t b1);
-    void call(const FS_CffSubrs& subrs, int depth);
+    void call(bool isGlobal, int depth, FS_Type2Call site);
 };
 
-void Type2DecodeRun::call(const FS_CffSubrs& subrs, int depth)
+void Type2DecodeRun::call(bool isGlobal, int depth, FS_Type2Call site)
 {
+    const FS_CffSubrs& subrs = isGlobal ? global : local;
     int64_t n = int64_t(popInt()) + fsType2SubrBias(subrs.size());
     --c.operands;
-    if (n < 0 || uint64_t(n) >= subrs.size() || depth >= FS_Limits::kMaxType2SubrDepth)
-        return;
-    run(subrs.at(size_t(n)), depth + 1);
+    const bool entered
+        = n >= 0 && uint64_t(n) < subrs.size() && depth < FS_Limits::kMaxType2SubrDepth;
+    if (calls) {
+        site.global = isGlobal;
+        site.target = entered ? n : -1;
+        calls->push_back(site);
+    }
+    if (entered)
+        run(subrs.at(size_t(n)), depth + 1, isGlobal ? FS_Type2Body::kGlobal : FS_Type2Body::kLocal,
+            uint32_t(n));
 }
 
 void Type2DecodeRun::escape(uint8_t b1)
@@ -203,7 +212,8 @@ constexpr FS_CsOp kType2PathOps[32] = {
     kCsHvcurveto,
 };
 
-void Type2DecodeRun::run(std::span<const uint8_t> cs, int depth)
+void Type2DecodeRun::run(
+    std::span<const uint8_t> cs, int depth, FS_Type2Body body, uint32_t bodyIndex)
 {
     const size_t n = cs.size();
     c.bytesRead += n;
@@ -212,7 +222,21 @@ void Type2DecodeRun::run(std::span<const uint8_t> cs, int depth)
         return;
     }
     size_t i = 0;
+    // The bytes of the last number read, so that a call can tell whether
+    // its subroutine number is written right before it.
+    size_t numberBegin = 0, numberEnd = SIZE_MAX;
+    auto callSite = [&]() {
+        FS_Type2Call site;
+        site.body = body;
+        site.bodyIndex = bodyIndex;
+        if (numberEnd == i - 1) {
+            site.numberBegin = uint32_t(numberBegin);
+            site.numberEnd = uint32_t(numberEnd);
+        }
+        return site;
+    };
     while (i < n && !c.overBudget) {
+        const size_t start = i;
         uint8_t b0 = cs[i++];
         if (b0 >= 32) {
             int32_t v;
@@ -226,6 +250,8 @@ void Type2DecodeRun::run(std::span<const uint8_t> cs, int depth)
                 i += 4;
                 out.push_back(FS_CsToken::fixed(float(double(fixed) / 65536.0)));
                 ++c.operands;
+                numberBegin = start;
+                numberEnd = i;
                 continue;
             } else {
                 if (i >= n)
@@ -236,6 +262,8 @@ void Type2DecodeRun::run(std::span<const uint8_t> cs, int depth)
             }
             out.push_back(FS_CsToken::number(v));
             ++c.operands;
+            numberBegin = start;
+            numberEnd = i;
             continue;
         }
         switch (b0) {
@@ -246,6 +274,8 @@ void Type2DecodeRun::run(std::span<const uint8_t> cs, int depth)
             i += 2;
             out.push_back(FS_CsToken::number(v));
             ++c.operands;
+            numberBegin = start;
+            numberEnd = i;
             break;
         }
         case 1:
@@ -288,10 +318,8 @@ void Type2DecodeRun::run(std::span<const uint8_t> cs, int depth)
             out.push_back(FS_CsToken::op(kCsEndchar));
             break;
         case 10:
-            call(local, depth);
-            break;
         case 29:
-            call(global, depth);
+            call(b0 == 29, depth, callSite());
             break;
         case 11:
             break;
@@ -320,10 +348,11 @@ void Type2DecodeRun::run(std::span<const uint8_t> cs, int depth)
 } // namespace
 
 bool fsDecodeType2CharString(std::span<const uint8_t> charString, const FS_CffSubrs& global,
-    const FS_CffSubrs& local, std::vector<FS_CsToken>& out, FS_Type2Counters& counters)
+    const FS_CffSubrs& local, std::vector<FS_CsToken>& out, FS_Type2Counters& counters,
+    std::vector<FS_Type2Call>* calls)
 {
-    Type2DecodeRun run { global, local, out, counters };
-    run.run(charString, 0);
+    Type2DecodeRun run { global, local, out, counters, calls };
+    run.run(charString, 0, FS_Type2Body::kCharString, 0);
     return !counters.overBudget;
 }
 

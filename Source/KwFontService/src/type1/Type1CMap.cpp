@@ -22,6 +22,21 @@ std::optional<uint16_t> Type1CMap::findGlyphCode(uint16_t glyph) const
     return it->second;
 }
 
+std::vector<unsigned short> Type1CMap::glyphsOfCodeBytes(const std::vector<unsigned short>& values) const
+{
+    bool byte[256] = {};
+    for (unsigned short v : values) {
+        if (v < 256)
+            byte[v] = true;
+    }
+    std::vector<unsigned short> glyphs;
+    for (const auto& [glyph, code] : glyphToCode_) {
+        if (byte[code & 0xFF])
+            glyphs.push_back(glyph);
+    }
+    return glyphs;
+}
+
 std::optional<int32_t> Type1CMap::findCodeCharacter(uint16_t code) const
 {
     const auto it = codeToUnicode_.find(code);

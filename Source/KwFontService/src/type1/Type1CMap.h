@@ -31,6 +31,10 @@ public:
 
     std::optional<uint16_t> findCode(int32_t unicode) const;
     std::optional<uint16_t> findGlyphCode(uint16_t glyph) const;
+    // The glyphs given a code whose low byte is one of the values (the
+    // one-byte codes of a simple font's text, whatever their encoding), in
+    // ascending order; values of 256 and more match nothing.
+    std::vector<unsigned short> glyphsOfCodeBytes(const std::vector<unsigned short>& values) const;
     // The first character given the code, when the code was handed out for
     // a character.
     std::optional<int32_t> findCodeCharacter(uint16_t code) const;
