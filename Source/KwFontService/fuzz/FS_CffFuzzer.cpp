@@ -26,6 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (cff.isCIDKeyed())
         fsWriteCffCidSubset(in, 0, static_cast<uint32_t>(size), cff, glyphs, out);
     else
-        fsWriteCffNameSubset(in, 0, static_cast<uint32_t>(size), glyphs, out);
+        fsWriteCffNameSubset(in, 0, static_cast<uint32_t>(size), cff, glyphs, out);
     return 0;
 }

@@ -43,7 +43,7 @@ struct SubrSubsetFace : SfntTest::CffTableFile {
         KwCommonNS::KwMemStream out;
         const bool made = cff.isCIDKeyed()
             ? fsWriteCffCidSubset(file, table.offset, table.length, cff, glyphs, out)
-            : fsWriteCffNameSubset(file, table.offset, table.length, glyphs, out);
+            : fsWriteCffNameSubset(file, table.offset, table.length, cff, glyphs, out);
         return made ? SfntTest::bytesOf(out) : std::string();
     }
 
@@ -267,4 +267,30 @@ TEST(CffSubroutineSubset, IntegersTakeTheShortestForm)
         ASSERT_EQ(out.size(), 1u);
         EXPECT_EQ(out[0].intValue(), c.value);
     }
+}
+
+TEST(CffSubroutineSubset, AccentedGlyphsKeepTheGlyphsTheyAreBuiltFrom)
+{
+    if (!haveFontTools())
+        GTEST_SKIP() << "fontTools is needed (python3-fonttools)";
+    ScratchDir dir;
+    const std::string font = dir / "accented.otf";
+    const ToolRun made = runTool(kSubsetPython, OYL_TEST_DATA_DIR "/cff/make_accented_font.py '" + font + "'");
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    SubrSubsetFace face;
+    ASSERT_TRUE(face.open(font.c_str()));
+    ASSERT_EQ(face.cff.glyphCount(), 5u);
+    // Glyph 4, Aacute, draws A (glyph 1) and acute (glyph 3) through the
+    // accent form of endchar; B (glyph 2) is not asked for.
+    const std::string bytes = face.subset({ 4 });
+    ASSERT_FALSE(bytes.empty());
+    std::istringstream in(bytes);
+    FS_CffData subset;
+    ASSERT_TRUE(subset.read(in, 0, uint32_t(bytes.size())));
+    FS_CffIndexBounds charStrings;
+    ASSERT_TRUE(fsReadCffIndex(in, 0, uint32_t(bytes.size()), uint64_t(subset.topInt(kCffCharStrings)), charStrings));
+    ASSERT_EQ(charStrings.count, 5u);
+    const bool outlined[] = { true, true, false, true, true };
+    for (uint32_t g = 0; g < 5; ++g)
+        EXPECT_EQ(charStrings.entryLength(g) > 1, outlined[g]) << "glyph " << g;
 }

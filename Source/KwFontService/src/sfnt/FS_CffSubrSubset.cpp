@@ -65,6 +65,27 @@ namespace {
         return true;
     }
 
+    // An endchar with four numbers before it (five with the width) builds
+    // the glyph from two Standard Encoding glyphs: the last two numbers
+    // are their codes.
+    void subrAccentCodes(const std::vector<FS_CsToken>& tokens, std::vector<uint8_t>& codes)
+    {
+        for (size_t k = 0; k < tokens.size(); ++k) {
+            if (!tokens[k].isOp(kCsEndchar))
+                continue;
+            size_t numbers = 0;
+            while (numbers < k && !tokens[k - numbers - 1].isOp())
+                ++numbers;
+            if (numbers < 4)
+                continue;
+            for (size_t i : { k - 2, k - 1 }) {
+                const int32_t code = tokens[i].intValue();
+                if (code > 0 && code < 256)
+                    codes.push_back(uint8_t(code));
+            }
+        }
+    }
+
     std::string subrBytes(const FS_CffSubrs& subrs, size_t i)
     {
         std::span<const uint8_t> b = subrs.at(i);
@@ -144,6 +165,7 @@ FS_CffSubrSubset fsSubsetCffSubrs(const FS_CffSubrs& global,
             reinterpret_cast<const uint8_t*>(glyph.program.data()), glyph.program.size());
         if (!fsDecodeType2CharString(program, global, local, tokens, counters, &calls))
             complete = false;
+        subrAccentCodes(tokens, r.accentCodes);
         for (const FS_Type2Call& c : calls) {
             if (c.target < 0) {
                 complete = false;

@@ -37,6 +37,10 @@ struct FS_CffSubrSubset {
     FS_CffSubrMode mode = FS_CffSubrMode::kWhole;
     std::vector<std::string> global;
     std::vector<std::vector<std::string>> locals;
+    // The Standard Encoding codes of the base and accent glyphs that a
+    // glyph composes with the four-operand endchar, in the order met: a
+    // name-keyed subset must keep those glyphs too.
+    std::vector<uint8_t> accentCodes;
 };
 
 // Keeps of the global subroutines and of each FD's local subroutines

@@ -5,6 +5,7 @@
 #include "sfnt/FS_CffSubrSubset.h"
 #include "sfnt/FS_CidFontData.h"
 #include "sfnt/FS_StreamRead.h"
+#include "type1/T1_GlyphTables.h"
 
 #include <algorithm>
 #include <istream>
@@ -536,7 +537,7 @@ bool fsWriteCffCidSubset(std::istream& in, uint64_t base, uint32_t length,
 }
 
 bool fsWriteCffNameSubset(std::istream& in, uint64_t base, uint32_t length,
-    const std::vector<unsigned short>& glyphs, KwCommonNS::KwMemStream& out)
+    const FS_CffData& cff, const std::vector<unsigned short>& glyphs, KwCommonNS::KwMemStream& out)
 {
     CffSubsetSource src;
     if (!src.read(in, base, length))
@@ -570,15 +571,34 @@ bool fsWriteCffNameSubset(std::istream& in, uint64_t base, uint32_t length,
     }
     std::vector<FS_CffSubsetGlyph> programs;
     std::vector<uint16_t> kept;
-    for (uint32_t g = 0; g < nGlyphs; ++g) {
-        if (!wanted[g])
-            continue;
-        kept.push_back(uint16_t(g));
-        programs.emplace_back();
-        if (!src.readProgram(in, base, length, uint16_t(g), programs.back().program))
-            return false;
+    FS_CffSubrSubset subrs;
+    // Glyphs composed of two others with the accent form of endchar need
+    // those as well; they are found by walking the glyphs, so the walk is
+    // made again when it adds any (components are plain glyphs, so twice
+    // suffices in practice; the bound keeps a damaged font from looping).
+    for (int pass = 0; pass < 4; ++pass) {
+        programs.clear();
+        kept.clear();
+        for (uint32_t g = 0; g < nGlyphs; ++g) {
+            if (!wanted[g])
+                continue;
+            kept.push_back(uint16_t(g));
+            programs.emplace_back();
+            if (!src.readProgram(in, base, length, uint16_t(g), programs.back().program))
+                return false;
+        }
+        subrs = fsSubsetCffSubrs(src.global, { &local }, programs);
+        bool added = false;
+        for (uint8_t code : subrs.accentCodes) {
+            const uint16_t g = cff.findGlyphID(standardEncodingSID(code));
+            if (g < nGlyphs && !wanted[g]) {
+                wanted[g] = true;
+                added = true;
+            }
+        }
+        if (!added)
+            break;
     }
-    FS_CffSubrSubset subrs = fsSubsetCffSubrs(src.global, { &local }, programs);
 
     std::vector<int> offsets { 17, 18 };
     if (charsetAt > 2)

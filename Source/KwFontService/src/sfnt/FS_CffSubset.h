@@ -31,10 +31,12 @@ bool fsWriteCffCidSubset(std::istream& in, uint64_t offset, uint32_t length,
 
 // Writes a name-keyed CFF font in which every glyph keeps its id and name
 // but only glyph 0 and the listed glyphs (ids past the font's glyphs are
-// ignored) keep their outlines; the others draw nothing. The global and
-// local subroutines are those the kept glyphs call, as above. False, with
-// nothing appended, for a table that is damaged.
+// ignored) keep their outlines, with the glyphs that an accented glyph
+// among them is composed of (the four-operand endchar); the others draw
+// nothing. The global and local subroutines are those the kept glyphs
+// call, as above. cff is the font's table as read. False, with nothing
+// appended, for a table that is damaged.
 bool fsWriteCffNameSubset(std::istream& in, uint64_t offset, uint32_t length,
-    const std::vector<unsigned short>& glyphs, KwCommonNS::KwMemStream& out);
+    const FS_CffData& cff, const std::vector<unsigned short>& glyphs, KwCommonNS::KwMemStream& out);
 
 } // namespace KwFontService_NS

@@ -40,7 +40,7 @@ bool FS_SfntFont::writeCffProgramOf(
     if (!in)
         return false;
     if (!cff->isCIDKeyed())
-        return fsWriteCffNameSubset(*in, entry->offset, entry->length, glyphs, out);
+        return fsWriteCffNameSubset(*in, entry->offset, entry->length, *cff, glyphs, out);
     return fsWriteCffCidSubset(*in, entry->offset, entry->length, *cff, glyphs, out);
 }
 
