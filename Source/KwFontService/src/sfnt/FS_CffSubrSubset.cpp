@@ -136,6 +136,13 @@ std::string fsType2Integer(int32_t v)
     return s;
 }
 
+FS_CffSubrSubset fsWholeCffSubrs(const FS_CffSubrs& global, const std::vector<const FS_CffSubrs*>& locals)
+{
+    FS_CffSubrSubset r;
+    subrKeepNumbers(global, locals, nullptr, nullptr, r);
+    return r;
+}
+
 FS_CffSubrSubset fsSubsetCffSubrs(const FS_CffSubrs& global,
     const std::vector<const FS_CffSubrs*>& locals, std::vector<FS_CffSubsetGlyph>& glyphs)
 {
@@ -176,9 +183,9 @@ FS_CffSubrSubset fsSubsetCffSubrs(const FS_CffSubrs& global,
         }
     }
     if (!complete) {
-        subrKeepNumbers(global, locals, nullptr, nullptr, r);
-        r.mode = FS_CffSubrMode::kWhole;
-        return r;
+        FS_CffSubrSubset whole = fsWholeCffSubrs(global, locals);
+        whole.accentCodes = std::move(r.accentCodes);
+        return whole;
     }
 
     std::vector<int32_t> globalTo;

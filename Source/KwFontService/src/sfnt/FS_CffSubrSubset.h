@@ -52,6 +52,10 @@ struct FS_CffSubrSubset {
 FS_CffSubrSubset fsSubsetCffSubrs(const FS_CffSubrs& global,
     const std::vector<const FS_CffSubrs*>& locals, std::vector<FS_CffSubsetGlyph>& glyphs);
 
+// Every subroutine as it is (mode kWhole), for charstrings that are not
+// Type 2 and so cannot be walked.
+FS_CffSubrSubset fsWholeCffSubrs(const FS_CffSubrs& global, const std::vector<const FS_CffSubrs*>& locals);
+
 // The bytes of a Type 2 charstring integer (-32768 to 32767) in the
 // shortest encoding.
 std::string fsType2Integer(int32_t v);

@@ -356,6 +356,20 @@ namespace {
                 && charStrings.count > 0;
         }
 
+        // Type 2 charstrings, the only kind the subroutine walk reads; a
+        // font that declares Type 1 charstrings keeps its subroutines whole.
+        bool type2() const
+        {
+            const CffSubsetEntry* e = cffSubsetFind(topDict, 1206);
+            return !e || e->operands.empty() || e->operands.back().intValue() == 2;
+        }
+
+        FS_CffSubrSubset subrsFor(
+            const std::vector<const FS_CffSubrs*>& locals, std::vector<FS_CffSubsetGlyph>& programs) const
+        {
+            return type2() ? fsSubsetCffSubrs(global, locals, programs) : fsWholeCffSubrs(global, locals);
+        }
+
         // The last operand of a Top DICT operator; -1 when absent.
         int64_t offsetOf(int op) const
         {
@@ -458,7 +472,7 @@ bool fsWriteCffCidSubset(std::istream& in, uint64_t base, uint32_t length,
         if (!src.readProgram(in, base, length, kept[i], programs[i].program))
             return false;
     }
-    FS_CffSubrSubset subrs = fsSubsetCffSubrs(src.global, locals, programs);
+    FS_CffSubrSubset subrs = src.subrsFor(locals, programs);
 
     // Top DICT: the four offsets become five-byte integers patched below;
     // a font without a charset entry gets one.
@@ -587,7 +601,7 @@ bool fsWriteCffNameSubset(std::istream& in, uint64_t base, uint32_t length,
             if (!src.readProgram(in, base, length, uint16_t(g), programs.back().program))
                 return false;
         }
-        subrs = fsSubsetCffSubrs(src.global, { &local }, programs);
+        subrs = src.subrsFor({ &local }, programs);
         bool added = false;
         for (uint8_t code : subrs.accentCodes) {
             const uint16_t g = cff.findGlyphID(standardEncodingSID(code));
