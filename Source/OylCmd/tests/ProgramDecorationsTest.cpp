@@ -227,6 +227,52 @@ TEST_F(ProgramDecorationsTest, TableBackgroundsFillTheirRowsInBothBorderModels)
             }
 }
 
+// A background on fo:page-sequence fills the whole sheet of its page; it
+// once stopped the run with a coordinate that was not a finite number.
+TEST_F(ProgramDecorationsTest, PageSequenceBackgroundFillsTheSheet)
+{
+    const std::string out = dir / "pageseq.pdf";
+    const ProgramResult p = runProgram(
+        { "-d", std::string(OYL_CMD_TEST_DATA) + "/pageseq-background.fo", "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(p.err.find("not a finite number"), std::string::npos) << p.err;
+    ASSERT_EQ(runTool("pdftoppm", "-r 72 '" + out + "' '" + (dir / "pageseq") + "'").exitCode, 0);
+    PpmImage image;
+    ASSERT_TRUE(image.read(dir / "pageseq-1.ppm"));
+    const Rgb grey { 0xAA, 0xAA, 0xAA };
+    // The corners (outside the region's 8pt margin) and the middle.
+    for (const auto& [x, y] : { std::pair { 2, 2 }, { 197, 247 }, { 100, 150 } })
+        EXPECT_TRUE(near(image.rgb(x, y), grey)) << x << "," << y << ": "
+                                                 << ::testing::PrintToString(image.rgb(x, y));
+}
+
+// A conditionality given alone on border-before-width keeps the width of
+// border-top-width: both top borders are 0.5pt thick, not the initial 3pt.
+TEST_F(ProgramDecorationsTest, BorderConditionalityKeepsTheBorderWidth)
+{
+    const std::string out = dir / "conditionality.pdf";
+    const ProgramResult p = runProgram(
+        { "-d", std::string(OYL_CMD_TEST_DATA) + "/border-conditionality.fo", "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    // Two pixels per point; the column at 180pt passes beside the text.
+    ASSERT_EQ(runTool("pdftoppm", "-r 144 '" + out + "' '" + (dir / "cond") + "'").exitCode, 0);
+    PpmImage image;
+    ASSERT_TRUE(image.read(dir / "cond-1.ppm"));
+    std::vector<int> runs;
+    bool inRun = false;
+    for (int y = 0; y < image.height; ++y) {
+        const bool d = dark(image, 360, y);
+        if (d && !inRun)
+            runs.push_back(0);
+        if (d)
+            ++runs.back();
+        inRun = d;
+    }
+    ASSERT_EQ(runs.size(), 2u) << ::testing::PrintToString(runs);
+    for (const int run : runs)
+        EXPECT_LE(run, 2) << "a 0.5pt border is one or two pixels: " << ::testing::PrintToString(runs);
+}
+
 } // namespace
 } // namespace RynCommand
 

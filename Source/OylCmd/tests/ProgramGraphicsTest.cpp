@@ -510,5 +510,38 @@ TEST_F(ProgramGraphicsTest, AGraphicShownAgainAfterItsPagesWereFreedIsWrittenOnc
     EXPECT_EQ(objects.size(), 1u);
 }
 
+// A graphic to fit a viewport that has only a maximum (no size of its
+// own): it fits the maximum instead of being scaled to nothing and left
+// out of the PDF without a word.
+TEST_F(ProgramGraphicsTest, ScaleToFitWithAMaximumFitsTheMaximum)
+{
+    for (const char* fit : { "scale-to-fit", "scale-down-to-fit" }) {
+        SCOPED_TRACE(fit);
+        const std::string fo = writeDocument(std::string("<fo:external-graphic src='photo-120x80.jpg' "
+                                                         "content-width='")
+            + fit + "' inline-progression-dimension.maximum='60pt'/>");
+        const std::string out = dir / "out.pdf";
+        const ProgramResult p = runProgram({ "-d", fo, "-o", out });
+        ASSERT_EQ(p.exitCode, 0) << p.err;
+        // The logo of the header and the photo, 120 pixels over 60pt.
+        const std::string list = runTool("pdfimages", "-list '" + out + "'").output;
+        std::istringstream in(list);
+        std::string line;
+        bool photo = false;
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string page, num, type, color, comp, bpc, encoding, interp, object, generation;
+            int width = 0, height = 0, xppi = 0;
+            fields >> page >> num >> type >> width >> height >> color >> comp >> bpc >> encoding
+                >> interp >> object >> generation >> xppi;
+            if (type == "image" && width == 120 && height == 80) {
+                photo = true;
+                EXPECT_EQ(xppi, 144) << list;
+            }
+        }
+        EXPECT_TRUE(photo) << list;
+    }
+}
+
 } // namespace
 } // namespace RynCommand

@@ -164,20 +164,48 @@ TEST_F(ProgramTallBoxesTest, WordsBeyondThePageAreReportedWithElementAndPage)
     }
 }
 
-// At the default error level (which stops at warnings) the run ends with
-// a failure status: no success is reported for a document whose words are
-// cut off.
-TEST_F(ProgramTallBoxesTest, AtTheDefaultErrorLevelTheRunFails)
+// Content laid out past the sheet's edge is information: at the default
+// error level (which stops at warnings) the run writes the whole PDF, the
+// pages as they are, and says what was cut off.
+TEST_F(ProgramTallBoxesTest, AtTheDefaultErrorLevelTheRunWritesThePdf)
 {
     const std::string input = dir / "box.fo";
     const std::string out = dir / "box.pdf";
     std::ofstream(input, std::ios::binary) << tallBoxDocument(tallContainer(""));
     const ProgramResult p = runProgram({ "-d", input, "-o", out });
-    EXPECT_NE(p.exitCode, 0);
+    EXPECT_EQ(p.exitCode, 0) << p.err;
     EXPECT_NE(p.err.find("Content cut off at the page edge: fo:block-container (Page 1), "),
         std::string::npos)
         << p.err;
-    EXPECT_EQ(p.err.find("Formatting finished normally"), std::string::npos) << p.err;
+    EXPECT_NE(p.err.find("Formatting finished normally"), std::string::npos) << p.err;
+    EXPECT_NE(squeezed(runTool("pdftotext", "'" + out + "' -").output).find("after"),
+        std::string::npos);
+}
+
+// One listing line too long for its page on each of 40 pages: a run lists
+// the first 30 reports and then counts the rest in one line, instead of
+// flooding the messages.
+TEST_F(ProgramTallBoxesTest, ManyCutOffLinesAreListedUpToACapThenCounted)
+{
+    std::string listings;
+    for (int i = 0; i < 40; ++i)
+        listings += "<fo:block break-before=\"page\" wrap-option=\"no-wrap\">" + tallBoxWords()
+            + "</fo:block>";
+    const std::string input = dir / "listings.fo";
+    const std::string out = dir / "listings.pdf";
+    std::ofstream(input, std::ios::binary) << tallBoxDocument(listings);
+    const ProgramResult p = runProgram({ "-d", input, "-o", out });
+    EXPECT_EQ(p.exitCode, 0) << p.err;
+    const std::regex listed("Content cut off at the page edge: fo:block \\(Page ([0-9]+)\\)");
+    int count = 0;
+    for (std::sregex_iterator it(p.err.begin(), p.err.end(), listed), end; it != end; ++it)
+        EXPECT_EQ(std::stoi((*it)[1]), ++count) << "in page order";
+    EXPECT_EQ(count, 30) << p.err;
+    EXPECT_NE(p.err.find("Content cut off at the page edge: 10 more reports not listed."),
+        std::string::npos)
+        << p.err;
+    EXPECT_NE(p.err.find("Formatting finished normally :total 40 pages"), std::string::npos)
+        << p.err;
 }
 
 } // namespace RynCommand

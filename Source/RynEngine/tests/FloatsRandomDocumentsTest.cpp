@@ -382,7 +382,7 @@ std::string documentFault(const std::string& doc, int* pagesOut = nullptr, const
     // to spare: content past a page's edge (or a flow filled without end)
     // is a fault even when each of its words is in the tree.
     for (const std::string& m : messages)
-        if (checks.cutOffs && (m.rfind("0x3A03 ", 0) == 0 || m.rfind("0x3A02 ", 0) == 0))
+        if (checks.cutOffs && (m.rfind("0x3B84 ", 0) == 0 || m.rfind("0x3A02 ", 0) == 0))
             fault += m.substr(7) + "; ";
     fault += wordFaults(doc, areaTreeTexts(tree), f.ended);
     const bool listAll = [] {

@@ -171,7 +171,7 @@ std::string documentFault(const std::string& doc, int notes, int* pagesOut = nul
     // notes leave its flow shorter than the float.
     line_float_overlaps::takeReportsOfFloatsOverNotes(tree, messages);
     for (const std::string& m : messages)
-        if (m.rfind("0x3A03 ", 0) == 0 || m.rfind("0x3A02 ", 0) == 0)
+        if (m.rfind("0x3B84 ", 0) == 0 || m.rfind("0x3A02 ", 0) == 0)
             fault += m.substr(7) + "; ";
     if (f.ended) {
         for (const std::string& s : notesAwayFromTheirCitations(tree, notes))

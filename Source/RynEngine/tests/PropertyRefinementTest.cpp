@@ -43,6 +43,17 @@ const RefinementCase kRefinement[] = {
     { "border-before-width before border-top-width decides",
         R"(<fo:block border-before-width="1pt" border-top-width="3pt" border-before-style="solid"/>)",
         "block", 0, { { "border-before-width", "1pt" } }, {} },
+    // A conditionality alone completes no width of its own: the length
+    // comes from the absolute property, whichever attribute comes first.
+    { "border-before-width.conditionality before border-top-width keeps its width",
+        R"(<fo:block border-before-width.conditionality="retain" border-top-width="0.5pt" border-top-style="solid"/>)",
+        "block", 0, { { "border-before-width", "0.5pt retain" } }, {} },
+    { "border-before-width.conditionality after border-top-width keeps its width",
+        R"(<fo:block border-top-width="0.5pt" border-top-style="solid" border-before-width.conditionality="retain"/>)",
+        "block", 0, { { "border-before-width", "0.5pt retain" } }, {} },
+    { "padding-after.conditionality before padding-bottom keeps its width",
+        R"(<fo:block padding-after.conditionality="retain" padding-bottom="2pt"/>)", "block", 0,
+        { { "padding-after", "2pt retain" } }, {} },
     { "a border without style has no width", R"(<fo:block border-before-width="4pt"/>)", "block", 0,
         { { "border-before-width", "0pt" }, { "border-after-width", "0pt" } }, {} },
     { "a styled border takes the medium width and the colour",

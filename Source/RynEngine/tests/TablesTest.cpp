@@ -266,7 +266,7 @@ TEST(TablesGrid, HugeValuesAreCappedWithAWarning)
         "a table keeps to 1000 columns and to spans of 1000 rows.",
         // A 1000pt wide table: the cell after the spanning one lies beyond
         // the page's end edge.
-        "0x3A03 Content cut off at the page edge: fo:table (Page 1), 1 word beyond the page.",
+        "0x3B84 Content cut off at the page edge: fo:table (Page 1), 1 word beyond the page.",
     };
     EXPECT_EQ(run.messages, expected);
 }

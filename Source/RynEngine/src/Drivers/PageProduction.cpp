@@ -190,6 +190,7 @@ void Formatter::startFormatting()
     currentPage_ = nullptr;
     renderPage_ = nullptr;
     aborted_ = false;
+    cutoffReports_ = 0;
     areaTree_->setBaseUri(tree->getBaseUri());
     context_->initialize(root);
     KwPtr<Area> areaRoot = root->createArea(KwName(KN_AreaRoot), nullptr);
@@ -211,6 +212,7 @@ Area* Formatter::nextPage(bool* messagesWaiting)
     KwMutex hold(pageLock_);
     const int32_t n = getCurrentAbsPageNumber() + 1;
     Area* page = nullptr;
+    bool exhausted = false;
     for (;;) {
         // A rendering thread may look at the pages between two steps.
         hold.unlock();
@@ -231,19 +233,25 @@ Area* Formatter::nextPage(bool* messagesWaiting)
             // waiting for later pages).
             if (Area* root = areaRootOf(areaTree_.get()); root && root->getFlag(AreaFlag::UNFINISHED))
                 setDoneFormatting(false);
+            exhausted = true;
             page = getPage(n);
             if (page && !page->isFinished())
                 page = nullptr;
             break;
         }
     }
-    if (!page)
+    if (!page) {
+        if (exhausted)
+            reportCutoffsNotListed();
         return nullptr;
+    }
     // Once, when the page is handed out complete: what lies beyond its
     // edges, and side floats that no column holds below their lines, are
     // reported, not lost without a word.
     PageEdgeCutoff::reportCutContent(page);
     Floats::SideFloatOverflow::reportFloatsNoPartHolds(page);
+    if (exhausted)
+        reportCutoffsNotListed();
     currentPage_ = KwPtr<Area>(page);
     if (!keepDomTree_ && !isDoneFormatting())
         freeDomTreeDoneOutput();

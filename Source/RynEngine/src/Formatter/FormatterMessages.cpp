@@ -149,16 +149,20 @@ constexpr MessageRow kMessages[] = {
     { 0x3801, Form::Template, u"Invalid option settings file.\n{0}", nullptr },
     { 0x3805, Form::Template, u"Start formatting failure: {0}.\n", nullptr },
     { 0x3A02, Form::Template, u"Area overflow: {0} (Page {1}).", nullptr },
-    // Content that a page cannot show: it lies beyond the edges of the
-    // sheet (a box of fixed height taller than its page runs past the foot).
-    { 0x3A03, Form::Template,
-        u"Content cut off at the page edge: {0} (Page {1}), {2} beyond the page.", nullptr },
     { 0x3B81, Form::Template, u"Unknown option in option settings section {0}: {1}=\"{2}\" is ignored.",
         nullptr },
     { 0x3B82, Form::Template,
         u"Option value refused in option settings section {0}: {1}=\"{2}\"; the option keeps its value.",
         nullptr },
     { 0x3B83, Form::Template, u"Unknown element in option settings file: {0} is ignored.", nullptr },
+    // Information: content laid out beyond the edges of the sheet (a long
+    // unbroken line, a box of fixed height taller than its page); the page
+    // is written with what it shows.
+    { 0x3B84, Form::Template,
+        u"Content cut off at the page edge: {0} (Page {1}), {2} beyond the page.", nullptr },
+    // Information: how many such reports a run did not list.
+    { 0x3B85, Form::Template,
+        u"Content cut off at the page edge: {0} more reports not listed.", nullptr },
 };
 
 constexpr bool isSorted()

@@ -48,7 +48,8 @@ float percentFraction(const KwValue& percentage)
 }
 
 // One side before loading: the length, whether it follows the graphic.
-void beginSide(const KwValue& content, KwLength areaExtent, KwLength& length, bool& fromGraphic)
+void beginSide(const KwValue& content, KwLength areaExtent, const RyLengthRange& range,
+    KwLength& length, bool& fromGraphic)
 {
     if (content.isAbsoluteLength()) {
         length = boundedGraphicLength(content.getLengthValue());
@@ -56,6 +57,15 @@ void beginSide(const KwValue& content, KwLength areaExtent, KwLength& length, bo
     } else if (isScaleToFitKeyword(content)) {
         length = areaExtent;
         fromGraphic = areaExtent.isAuto();
+        // A viewport with no size of its own yet (auto, read as zero) gives
+        // nothing to fit: the graphic fits the largest size the range
+        // allows, or keeps its own size without a maximum, rather than
+        // being scaled to nothing.
+        if (!fromGraphic && !isAboveZero(areaExtent)) {
+            const KwLength maximum = range.getMaximum();
+            fromGraphic = !isAboveZero(maximum);
+            length = fromGraphic ? KwLength::getAuto() : boundedGraphicLength(maximum);
+        }
     } else {
         length = KwLength::getAuto();
         fromGraphic = !content.isPercentage();
@@ -183,8 +193,8 @@ float chooseAllowedScale(float scale, const KwValue& allowed)
 
 void GraphicSize::beginSizing(const GraphicSizingRules& rules, KwLength areaWidth, KwLength areaHeight)
 {
-    beginSide(rules.contentWidth, areaWidth, width, widthFromGraphic_);
-    beginSide(rules.contentHeight, areaHeight, height, heightFromGraphic_);
+    beginSide(rules.contentWidth, areaWidth, rules.widthRange, width, widthFromGraphic_);
+    beginSide(rules.contentHeight, areaHeight, rules.heightRange, height, heightFromGraphic_);
 }
 
 void GraphicSize::finishSizing(const GraphicSizingRules& r)

@@ -67,6 +67,14 @@ Area* citedArea(const FContext* context, KwName id)
         KwRCObject* page = area->getAttribute(KwName(KN_page)).getRCObject();
         area = page ? kw_cast<Area>(page) : area->getFirstChildArea();
     }
+    // A split area's entry follows its continuation; the id names where
+    // the element starts, so its first part on a page is cited.
+    if (area)
+        for (Area* part = area->getFirstContinued(); part && part != area; part = part->getNextContinued())
+            if (part->getContainingPage()) {
+                area = part;
+                break;
+            }
     return area && area->getContainingPage() ? area : nullptr;
 }
 

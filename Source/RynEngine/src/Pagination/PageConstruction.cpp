@@ -221,6 +221,11 @@ PageViewportArea* FOPageSequence::makePage(Area* breakArea, bool blank, bool las
         page->setIPDim(KwLength(pageWidth));
         page->setBPDim(KwLength(pageHeight));
     }
+    // The page viewport is the sheet: its edges are the sheet's, so that
+    // what is drawn in its own rectangle (a page sequence's background)
+    // has finite coordinates.
+    for (const KwNameEnum side : { KN_top, KN_bottom, KN_left, KN_right })
+        page->setPosition(RySide(side), KwLength(0));
     context->pushArea(page);
 
     // The page reference area.

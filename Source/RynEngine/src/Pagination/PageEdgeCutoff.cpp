@@ -7,6 +7,7 @@
 
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/Formatter/Formatter.h>
 
 #include <KwCommon/KwNameEnum.h>
 
@@ -20,6 +21,9 @@
 namespace RynEngine {
 
 namespace {
+
+// Cut-off reports a run lists; the rest are counted in one line.
+constexpr int32_t kListedCutoffReports = 30;
 
 // Edges closer than this to the page's count as inside it (points).
 constexpr float kCutoffTolerance = 0.01f;
@@ -317,9 +321,27 @@ void PageEdgeCutoff::reportCutContent(Area* page)
     }
 
     const UnicodeString pageNumber = page->getFormattedPageNumber(nullptr, false, 0);
-    for (const CutoffLoss& loss : losses)
-        loss.element->reportError(
-            0x3A03, loss.element->getNodeName(), pageNumber, cutoffAmount(loss));
+    for (const CutoffLoss& loss : losses) {
+        Formatter* formatter = loss.element->getFormatter();
+        if (!formatter || formatter->listCutoffReport())
+            loss.element->reportError(
+                0x3B84, loss.element->getNodeName(), pageNumber, cutoffAmount(loss));
+    }
+}
+
+bool Formatter::listCutoffReport()
+{
+    return ++cutoffReports_ <= kListedCutoffReports;
+}
+
+void Formatter::reportCutoffsNotListed()
+{
+    const int32_t held = cutoffReports_ - kListedCutoffReports;
+    if (held <= 0)
+        return;
+    cutoffReports_ = kListedCutoffReports;
+    const UnicodeString count = UnicodeString::fromUTF8(std::to_string(held));
+    issueError(KwError(0x3B85, generateErrorMessage(0x3B85, count, UnicodeString(), UnicodeString())));
 }
 
 } // namespace RynEngine

@@ -61,6 +61,19 @@ float lengthOf(const FObject* fo, KwNameEnum property)
     return std::isnan(v) ? 0.0f : v;
 }
 
+// A region's extent: a length, or a percentage of the page's dimension
+// in the direction the extent runs (block-progression for the before and
+// after regions, inline-progression for start and end).
+float extentOf(const FObject* region, float pageDimension)
+{
+    const KwValue v = region->getComputedProperty(FPName(KN_extent));
+    if (v.isPercentage()) {
+        const float e = pageDimension * v.getRealValue() / 100.0f;
+        return std::isfinite(e) ? e : 0.0f;
+    }
+    return lengthOf(region, KN_extent);
+}
+
 struct Insets {
     float before = 0, after = 0, start = 0, end = 0;
 };
@@ -145,11 +158,11 @@ void placeViewport(Area* viewport, const RegionFO* region, const Area* page)
         float s = in.start, e = in.end;
         if (!precedenceOf(region)) {
             if (const auto* rs = regionOf<FORegionStart>(master))
-                s += lengthOf(rs, KN_extent);
+                s += extentOf(rs, pageIPD);
             if (const auto* re = regionOf<FORegionEnd>(master))
-                e += lengthOf(re, KN_extent);
+                e += extentOf(re, pageIPD);
         }
-        blk = lengthOf(region, KN_extent) - in.before - in.after;
+        blk = extentOf(region, pageBPD) - in.before - in.after;
         inl = pageIPD - s - e;
         if (kind == KN_region_before)
             setRelativePositions(viewport, in.before, unset, s, e);
@@ -159,11 +172,11 @@ void placeViewport(Area* viewport, const RegionFO* region, const Area* page)
         float b = in.before, a = in.after;
         const auto* rb = regionOf<FORegionBefore>(master);
         if (rb && precedenceOf(rb))
-            b += lengthOf(rb, KN_extent);
+            b += extentOf(rb, pageBPD);
         const auto* ra = regionOf<FORegionAfter>(master);
         if (ra && precedenceOf(ra))
-            a += lengthOf(ra, KN_extent);
-        inl = lengthOf(region, KN_extent) - in.start - in.end;
+            a += extentOf(ra, pageBPD);
+        inl = extentOf(region, pageIPD) - in.start - in.end;
         blk = pageBPD - b - a;
         if (kind == KN_region_start)
             setRelativePositions(viewport, b, a, in.start, unset);

@@ -464,10 +464,24 @@ void Refinement::corresponding(FPName p, const KwValue& v)
         || p.getLocalName() == KN_margin_top || p.getLocalName() == KN_margin_bottom
         || p.getLocalName() == KN_margin_left || p.getLocalName() == KN_margin_right;
     if (!margin) {
-        if (e_->hasPropertyValue(r))
-            return;
-        KwValue value = v;
         KwValue rExplicit = e_->getExplicitProperty(r);
+        if (e_->hasPropertyValue(r)) {
+            // A relative width or padding given only by a component other
+            // than its length (border-before-width.conditionality, written
+            // before the absolute width) keeps that component and takes
+            // its length from the absolute property, not the initial
+            // value the component completed it with.
+            const bool givesLength = !rExplicit.isCompound()
+                || !rExplicit.getNamedItem(KwName()).isNull()
+                || !rExplicit.getNamedItem(KwName(KN_length)).isNull();
+            if (givesLength)
+                return;
+            const KwValue& cond = rExplicit.getNamedItem(KwName(KN_conditionality));
+            e_->setPropertyValue(r,
+                withConditionality(v, isName(cond, KN_retain) ? KN_retain : KN_discard));
+            return;
+        }
+        KwValue value = v;
         if (isName(rExplicit.getNamedItem(KwName(KN_conditionality)), KN_retain)
             || (isRelativeConditional(relative)
                 && isName(e_->getExplicitProperty(FPName(KN_box_decoration_break)), KN_clone)))

@@ -217,6 +217,13 @@ public:
     // Missing and fallen-back glyphs gathered to be reported once per face
     // and block when formatting ends (any thread may note into it).
     GlyphReports::Collector& getGlyphReports() const { return *glyphReports_; }
+    // Reports of content cut off at the page edge are listed up to a cap
+    // per run, so that a long listing on every page does not flood the
+    // messages: true while one more may be listed; past the cap the report
+    // is counted instead. reportCutoffsNotListed issues the count once
+    // formatting ends (nothing when none was held back).
+    bool listCutoffReport();
+    void reportCutoffsNotListed();
     // The English message of an engine error code with its arguments; an
     // unknown code gives "Formatting error N.". Keeps no state.
     // An error of a file that an element of the document names (a font, a
@@ -284,6 +291,9 @@ private:
     std::set<int32_t> warnedProperties_;
     // Issued and emptied when formatting is done.
     std::unique_ptr<GlyphReports::Collector> glyphReports_;
+    // Cut-off reports of this run, listed and held back (formatting
+    // thread).
+    int32_t cutoffReports_ = 0;
 
 protected:
     bool keepDomTree_ = false;
