@@ -41,6 +41,11 @@ class RYNENGINE_API LineArea : public BlockArea {
     LineArea* splitAtBreak(Area* breakArea);
     void closeBrokenLine();
     void restackContinuation();
+    // Measures again the texts whose widths were taken from a longer text's
+    // less what went before them (TextArea::getWidthRounding) when their
+    // rounding could decide whether the line fits in room, and places the
+    // line's areas again with the widths measured; true when it did.
+    bool measureRoundedTexts(KwLength room);
     // Places the areas of a finished line again after one of them changed
     // its width (a number known only later) and aligns them anew; the line
     // stays finished.

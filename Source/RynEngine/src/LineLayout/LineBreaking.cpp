@@ -26,6 +26,7 @@
 #include <KwCommon/KwNameEnum.h>
 
 #include <climits>
+#include <cmath>
 #include <vector>
 
 namespace RynEngine {
@@ -203,6 +204,7 @@ Area* LineArea::findBreakPosition(bool final, bool* ruby, bool trial)
     // widens at its start when the line settles: the line has that much
     // less room.
     KwLength m = getIPDim() + t - KwLength::fromPoints(RubyLayout::readingReachAtLineStart(this));
+    measureRoundedTexts(m);
     const RyLengthRange content = contentAmount_;
     if (!(m < content.getOptimum()))
         return nullptr;
@@ -626,6 +628,45 @@ void LineArea::restackContinuation()
                 break;
             }
     }
+}
+
+bool LineArea::measureRoundedTexts(KwLength room)
+{
+    // The rest of a long paragraph takes its width from the paragraph's
+    // less each line before it; the rounding of those subtractions adds up
+    // with the paragraph's length, until a rest that runs on for several
+    // lines may seem to fit. Where it may, the rest is measured (it is then
+    // about a line long, so that this costs little); where the line cannot
+    // fit even with the rounding taken off, the break search measures what
+    // it needs itself.
+    std::vector<TextArea*> rounded;
+    float rounding = 0.0f;
+    for (KwNode* n = getFirstChildArea(); n;) {
+        auto* text = kw_cast<TextArea>(n);
+        if (text && text->getWidthRounding() > 0.0f) {
+            rounded.push_back(text);
+            rounding += text->getWidthRounding();
+        }
+        n = n->getNextInSubtree(this, text == nullptr);
+    }
+    if (rounded.empty() || rounding <= RyLengthRange::ALMOST_ZERO
+        || room < contentAmount_.getMinimum() - KwLength::fromPoints(rounding))
+        return false;
+    for (TextArea* text : rounded) {
+        // The width holds the kerning with the next piece of a word cut
+        // into pieces, as the whole's did.
+        auto* following = kw_cast<TextArea>(text->getNextSiblingArea());
+        const float kern = following ? pieceKern(*text, *following) : 0.0f;
+        const RyLengthRange measured = text->measureText(0, -1);
+        const float held = text->getIPDimRange().getOptimum().getValue() - measured.getOptimum().getValue();
+        const bool holdsKern = kern != 0.0f && std::fabs(held - kern) <= text->getWidthRounding() + 0.001f;
+        text->setIPDimRange(holdsKern ? measured + RyLengthRange(KwLength::fromPoints(kern)) : measured);
+        text->setWidthRounding(0.0f);
+    }
+    contentAmount_ = RyLengthRange(KwLength(0));
+    bool first = false;
+    placeAgain(this, this, first);
+    return true;
 }
 
 void LineArea::restackInPlace()

@@ -464,6 +464,7 @@ void TextArea::copyFieldsTo(Area* copy) const
         c->cjkJustify_ = cjkJustify_;
         c->fontSizeOrg_ = fontSizeOrg_;
         c->sourceOffset_ = sourceOffset_;
+        c->widthRounding_ = widthRounding_;
         c->loadedOrientation_ = loadedOrientation_;
         c->kept_ = kept_;
         if (isLateText(getGeneratedBy())) {

@@ -15,6 +15,7 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace RynEngine {
 
@@ -109,6 +110,25 @@ int splitControlFlags(const TextArea& area)
     if (RynFont::RyStringWithGlyphInfo::includeZWNJZWJinReplacedText(RynCommon::RyScript(area.getScript())))
         flags |= RynFont::RyStringWithGlyphInfo::CTRL_KEEP_ZWNJ_ZWJ;
     return flags;
+}
+
+// What taking part from a range rounds its remainder by, at most, in
+// points: the whole's own rounding, carried on, plus a few units in the last
+// place of the larger of the two ranges (the whole was measured, or taken
+// from a longer text, in single precision; the part was measured alike).
+float subtractionRounding(const TextArea& whole, const RyLengthRange& wholeRange, const RyLengthRange& part)
+{
+    const auto largest = [](const RyLengthRange& r) {
+        float m = 0.0f;
+        for (const KwLength& l : {r.getMinimum(), r.getOptimum(), r.getMaximum(), r.getLength()})
+            if (!l.isAuto())
+                m = std::max(m, std::fabs(l.getValue()));
+        return m;
+    };
+    // Four units in the last place of each side (2^-24 each): the
+    // conversions of a measurement from design units, and the subtraction.
+    constexpr float kUnits = 4.0f / 16777216.0f;
+    return whole.getWidthRounding() + (largest(wholeRange) + largest(part)) * kUnits;
 }
 
 // Gives next, for a hyphenated break, the rest of the word with soft hyphens
@@ -379,13 +399,21 @@ KwPtr<TextArea> TextArea::splitForBreak(const UnicodeString& head, const Unicode
         subtract = false;
         hyphenatedTailFrom = -1;
     }
+    // The tail taken from the whole carries the rounding of the
+    // subtraction on; what is measured carries none.
+    const float rounding = subtractionRounding(*this, wholeRange, subtract ? beforeTail : hyphenatedTail);
     setIPDimRange(measureText(0, -1));
-    if (subtract)
+    setWidthRounding(0.0f);
+    if (subtract) {
         next->setIPDimRange(wholeRange - beforeTail);
-    else if (hyphenatedTailFrom >= 0)
+        next->setWidthRounding(rounding);
+    } else if (hyphenatedTailFrom >= 0) {
         next->setIPDimRange(hyphenatedTail);
-    else
+        next->setWidthRounding(rounding);
+    } else {
         next->setIPDimRange(next->measureText(0, -1) + RyLengthRange(KwLength::fromPoints(kern)));
+        next->setWidthRounding(0.0f);
+    }
     for (RySideEnum side : {RY_SIDE_BEFORE, RY_SIDE_AFTER, RY_SIDE_START, RY_SIDE_END})
         next->setPosition(RySide(side), KwLength(0));
 

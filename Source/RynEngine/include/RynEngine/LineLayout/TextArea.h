@@ -191,6 +191,14 @@ class RYNENGINE_API TextArea : public InlineArea, public RyTextDecoration {
     RyLengthRange measureText(int32_t start, int32_t length, int32_t* missing = nullptr);
     // The range of any text set in the area's font.
     RyLengthRange measureString(const UnicodeString& text);
+    // How far, in points, the inline-progression range may stand from what
+    // measuring the text would give: 0 when it was measured, more when it
+    // was taken from a longer text's range less what went before it (each
+    // such subtraction rounds to single precision, and the rounding grows
+    // with the longer text's width). Line breaking measures the text again
+    // where that could decide whether a line fits.
+    float getWidthRounding() const { return widthRounding_; }
+    void setWidthRounding(float points) { widthRounding_ = points; }
     // The justification flags of the generating object's text (which gaps
     // may shrink, which punctuation may be trimmed), read once.
     int32_t getJustifyFlags() const;
@@ -265,6 +273,7 @@ private:
     int32_t selectStart_ = -1;
     int32_t selectLength_ = 0;
     mutable int32_t justifyFlags_ = -1;
+    float widthRounding_ = 0.0f;
     // The glyph orientation an area read from a file carries.
     int16_t loadedOrientation_ = -1;
     // Traits kept for this text and the pieces split from it.
