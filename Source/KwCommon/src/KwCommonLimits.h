@@ -36,6 +36,17 @@ inline constexpr int32_t MAX_ATTRIBUTES = 4096;
 // below a hundred levels; generated ones below a thousand.
 inline constexpr int32_t MAX_DEPTH = 5000;
 
+// Nesting from which the parser reads ahead of its reader, up to
+// READ_AHEAD_EVENTS events, until the nesting comes back above this level:
+// the tree built from a document grows as layout asks for it, and laying out
+// thousands of nested levels costs far more than reading them, so that a
+// document nested beyond MAX_DEPTH would otherwise be refused only after its
+// first thousands of levels were laid out. An error found while reading
+// ahead is reported at once.
+inline constexpr int32_t READ_AHEAD_DEPTH = 256;
+// Enough for a start tag and a text on each level up to MAX_DEPTH.
+inline constexpr size_t READ_AHEAD_EVENTS = 4 * MAX_DEPTH;
+
 } // namespace KwCommonNS::KwXmlLimits
 
 // Number formatting.

@@ -89,6 +89,16 @@ public:
     size_t size() const { return count_ - head_; }
     Event& front() { return slots_[head_]; }
     Event& back() { return slots_[count_ - 1]; }
+    // The event i places behind the front.
+    Event& at(size_t i) { return slots_[head_ + i]; }
+    // Keeps the first n events only.
+    void truncate(size_t n)
+    {
+        if (n < size())
+            count_ = head_ + n;
+        if (head_ == count_)
+            head_ = count_ = 0;
+    }
     Event& push()
     {
         if (count_ == slots_.size())
@@ -302,6 +312,7 @@ public:
     void releaseInput();
     bool feed();
     void fill();
+    void readAheadWhileDeep();
     void entityFailed(const std::string& uri, const void* context);
 };
 
@@ -697,6 +708,36 @@ void KwXmlParser::Impl::fill()
     while (queue.empty() || (queue.size() == 1 && queue.front().type == TEXT && !finished)) {
         if (!feed())
             break;
+    }
+    readAheadWhileDeep();
+}
+
+// Reads ahead while the nesting is deep (see KwXmlLimits::READ_AHEAD_DEPTH).
+// A fatal error met on the way replaces the deep events before it: the
+// reader meets it right after the levels above the read-ahead depth (the
+// root among them, which tells what the document is).
+void KwXmlParser::Impl::readAheadWhileDeep()
+{
+    if (depth < KwXmlLimits::READ_AHEAD_DEPTH)
+        return;
+    while (!finished && depth >= KwXmlLimits::READ_AHEAD_DEPTH
+           && queue.size() < KwXmlLimits::READ_AHEAD_EVENTS) {
+        if (!feed())
+            break;
+    }
+    if (!finished || queue.empty())
+        return;
+    for (size_t i = queue.size(); i-- > 0;) {
+        Event& e = queue.at(i);
+        if (e.type != EVENT_ERROR || e.severity != SEVERITY_FATAL)
+            continue;
+        size_t shallow = 0;
+        while (shallow < i && queue.at(shallow).depth < KwXmlLimits::READ_AHEAD_DEPTH)
+            ++shallow;
+        Event error = std::move(e);
+        queue.truncate(shallow);
+        queue.push() = std::move(error);
+        return;
     }
 }
 

@@ -77,6 +77,18 @@ KwError parseError(const std::string& xml)
     return KwError();
 }
 
+// Elements e nested depth levels deep, one start tag a line, each followed
+// by text.
+std::string nested(int32_t depth, const std::string& text = "")
+{
+    std::string xml;
+    for (int32_t i = 0; i < depth; ++i)
+        xml += "<e>" + text + "\n";
+    for (int32_t i = 0; i < depth; ++i)
+        xml += "</e>";
+    return xml;
+}
+
 } // namespace
 
 TEST(KwXmlParserTest, ReportsElementsAttributesTextCommentsAndPIs)
@@ -308,14 +320,6 @@ TEST(KwXmlParserTest, AttributesAndDeclarationsOnOneTagAreBounded)
 // beyond it, with that tag's line.
 TEST(KwXmlParserTest, NestingDepthIsBounded)
 {
-    auto nested = [](int32_t depth) {
-        std::string xml;
-        for (int32_t i = 0; i < depth; ++i)
-            xml += "<e>\n";
-        for (int32_t i = 0; i < depth; ++i)
-            xml += "</e>";
-        return xml;
-    };
     KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
     p->setInputText(nested(KwXmlLimits::MAX_DEPTH), u"ok.xml");
     int32_t deepest = 0;
@@ -332,6 +336,44 @@ TEST(KwXmlParserTest, NestingDepthIsBounded)
         "Elements are nested deeper than " + std::to_string(KwXmlLimits::MAX_DEPTH) + " levels.");
     EXPECT_EQ(e.getLineNumber(), KwXmlLimits::MAX_DEPTH + 1);
     EXPECT_GT(e.getColumnNumber(), 0);
+}
+
+// The reader of a document nested beyond the bound meets the error right
+// after the levels above the read-ahead depth, with the line of the tag
+// that went beyond the bound: the tree built as layout asks for it never
+// holds the thousands of levels before that tag. A document as deep as the
+// bound is read to its end through the read-ahead, in order.
+TEST(KwXmlParserTest, NestingBeyondTheBoundIsRefusedBeforeTheDeepLevelsAreHandedOut)
+{
+    for (const int32_t depth : {KwXmlLimits::MAX_DEPTH + 1, 100000}) {
+        KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
+        p->setInputText(nested(depth, "x"), u"deep.xml");
+        int32_t deepest = 0;
+        try {
+            for (int32_t t = p->next(); t != KwXmlParser::END_DOCUMENT; t = p->next())
+                deepest = std::max(deepest, p->getDepth());
+            ADD_FAILURE() << depth << " levels were read to the end";
+        } catch (const KwError& e) {
+            EXPECT_EQ(e.getErrorCode(), KWERR_XML_DEPTH_LIMIT) << depth;
+            EXPECT_EQ(e.getLineNumber(), KwXmlLimits::MAX_DEPTH + 1) << depth;
+        }
+        EXPECT_LT(deepest, KwXmlLimits::READ_AHEAD_DEPTH + 1) << depth;
+    }
+
+    KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
+    p->setInputText(nested(KwXmlLimits::MAX_DEPTH, "x"), u"ok.xml");
+    int32_t level = 0;
+    int32_t texts = 0;
+    for (int32_t t = p->next(); t != KwXmlParser::END_DOCUMENT; t = p->next()) {
+        if (t == KwXmlParser::START_ELEMENT)
+            EXPECT_EQ(p->getDepth(), ++level);
+        else if (t == KwXmlParser::END_ELEMENT)
+            --level;
+        else if (t == KwXmlParser::TEXT)
+            ++texts;
+    }
+    EXPECT_EQ(level, 0);
+    EXPECT_EQ(texts, KwXmlLimits::MAX_DEPTH);
 }
 
 TEST(KwXmlParserTest, LocalDtdIsReadAndNetworkDtdIsNot)

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -145,6 +146,38 @@ TEST_F(ProgramTest, NestingBeyondTheBoundIsFatal)
     EXPECT_NE(r.err.find("deep.fo, line 5000, column"), std::string::npos) << r.err;
     EXPECT_EQ(lastLine(r.err), "OylCmd :Formatting stopped by error");
     EXPECT_FALSE(fs::exists(out));
+}
+
+// Nested blocks beyond the bound are refused as they are read, before their
+// first thousands of levels are laid out (which took minutes).
+TEST_F(ProgramTest, NestedBlocksBeyondTheBoundAreRefusedBeforeLayout)
+{
+    const int depth = 100000;
+    std::ofstream fo(dir / "deep-blocks.fo");
+    fo << "<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\"><fo:layout-master-set>"
+          "<fo:simple-page-master master-name=\"p\"><fo:region-body/></fo:simple-page-master>"
+          "</fo:layout-master-set><fo:page-sequence master-reference=\"p\">"
+          "<fo:flow flow-name=\"xsl-region-body\">\n";
+    for (int level = 0; level < depth; ++level)
+        fo << "<fo:block>x\n";
+    for (int level = 0; level < depth; ++level)
+        fo << "</fo:block>";
+    fo << "</fo:flow></fo:page-sequence></fo:root>\n";
+    fo.close();
+    const std::string out = dir / "out.pdf";
+    const auto started = std::chrono::steady_clock::now();
+    const ProgramResult r = runProgram({ "-d", dir / "deep-blocks.fo", "-o", out });
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("OylCmd :FATAL: Elements are nested deeper than 5000 levels. ("), std::string::npos)
+        << r.err;
+    // Root, page sequence and flow stand on the first line.
+    EXPECT_NE(r.err.find("deep-blocks.fo, line 4999, column"), std::string::npos) << r.err;
+    EXPECT_EQ(lastLine(r.err), "OylCmd :Formatting stopped by error");
+    EXPECT_FALSE(fs::exists(out));
+    // Laying out the levels before the bound took minutes under the
+    // sanitizers; reading them takes a second or two.
+    EXPECT_LT(seconds, 60.0);
 }
 
 TEST_F(ProgramTest, BadInputStopsWithAMessageBlockAndLeavesTheOutputAlone)
