@@ -9,6 +9,7 @@
 #include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include "Properties/FPEvaluator.h"
+#include <RynEngine/Properties/RyLengthRange.h>
 #include <RynEngine/Properties/RySide.h>
 #include <RynEngine/Settings/RySettings.h>
 
@@ -60,6 +61,16 @@ bool beyondLengthBound(const KwValue& v, bool takesLength)
     else if (v.isPercentage() || (takesLength && (v.isNumber() || v.isInteger())))
         size = v.getRealValue(KW_UNIT_NONE);
     return std::fabs(size) > FOLimits::MAX_LENGTH_POINTS;
+}
+
+// Whether a checked value gives a page no extent: a page-width or
+// page-height that is an absolute length of zero or less (within 0.001 mm).
+// Such a page would show none of its content (a negative width drawn as
+// its size), so the value is invalid, as in the size shorthand.
+bool emptyPageDimension(FPName name, const KwValue& v)
+{
+    return (name.getLocalName() == KN_page_width || name.getLocalName() == KN_page_height)
+        && v.isAbsoluteLength() && KwLength(v).getValue() <= RyLengthRange::ALMOST_ZERO;
 }
 
 // Block-level elements: the element classes say so themselves; a
@@ -218,7 +229,7 @@ KwValue Refinement::checked(FPName name, const KwValue& specified, KwName ns, Kw
     KwName component;
     const int32_t kind = name.getKind();
     const bool cssRules = css_ && (kind == 0 || kind == 2 || kind == 6);
-    if (!v.isNull() && name.checkPropertyValue(v, &component, cssRules)) {
+    if (!v.isNull() && name.checkPropertyValue(v, &component, cssRules) && !emptyPageDimension(name, v)) {
         if (beyondLengthBound(v, name.takesLength()))
             return initialInstead(name, specified, ns, local);
         return v;
