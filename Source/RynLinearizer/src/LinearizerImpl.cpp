@@ -147,7 +147,7 @@ bool CLinearizerImpl::getSourceFileInfo(SFileInfo& info) const
 
 PassWordTypeOU CLinearizerImpl::encryptState() const
 {
-    return PW_NOT_CHECKED;
+    return source_ ? source_->fileInfo.securityResult : PW_NOT_CHECKED;
 }
 
 bool CLinearizerImpl::getSourceInfoDic(PdfInfoDic& info) const
@@ -183,7 +183,21 @@ bool CLinearizerImpl::setDestInfoDic(const PdfInfoDic& info)
 
 SourceEncryption CLinearizerImpl::sourceEncryption() const
 {
-    return {};
+    SourceEncryption facts;
+    if (!source_)
+        return facts;
+    const CFileInfo& file = source_->fileInfo;
+    const CEncrypt& encrypt = file.encrypt;
+    facts.encrypted = encrypt.objNum != 0;
+    facts.encryptMetadata = encrypt.encryptMetadata;
+    facts.usesAES = encrypt.usesAES;
+    facts.noPasswordCheck = encrypt.noPasswordCheck;
+    facts.keyLength = encrypt.keyLength;
+    facts.permissions = encrypt.permissions;
+    facts.revision = encrypt.revision;
+    facts.ownerPassword = encrypt.ownerPasswordText;
+    facts.userPassword = encrypt.userPasswordText;
+    return facts;
 }
 
 bool CLinearizerImpl::getEncryptOption(EncryptOptionTD& option) const

@@ -5,6 +5,8 @@
 // cross-reference chain, catalog, page tree and outlines fill it; until
 // they exist the members stay as constructed.
 
+#include "FileInfo.h"
+
 #include <RynLinearizer/LinearizerTypes.h>
 
 #include <cstdint>
@@ -32,6 +34,7 @@ public:
     uint64_t headerOffset = 0;    // file position of "%PDF-"; source offsets count from here
     bool hasXrefStreams = false;  // the chain holds a cross-reference stream
     int32_t pageCount = 0;        // pages of the page tree
+    CFileInfo fileInfo{this};     // cross-reference map, trailer, encryption
 
     // What the catalog says, for the getters of the interface.
     std::string pageLayoutName;   // /PageLayout, empty when absent
