@@ -22,7 +22,8 @@ struct LinearizerLimits {
     static constexpr int64_t kMaxStringBytes = 16 * 1024 * 1024;
 
     // Indirect objects followed to find one /Length (a length whose object
-    // names another, and lengths of object streams that hold lengths).
+    // names another), and object streams opened one inside another to read
+    // an object (a length or parameters that lie in an object stream).
     static constexpr int kMaxLengthDepth = 8;
 
     // Objects one object stream may declare (/N).

@@ -53,6 +53,10 @@ public:
     PdfInfoDic infoExport;
     uint32_t infoExportGiven = 0;
 
+    // Object streams being read for an object of another object stream
+    // (a length or parameters by reference), against the nesting cap.
+    int nestedObjectStreamReads = 0;
+
     // Texts of objects taken out of the source's object streams, by object
     // number: outline and action objects, and document information.
     std::map<uint32_t, std::string> objectTexts;

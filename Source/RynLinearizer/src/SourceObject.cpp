@@ -69,6 +69,16 @@ bool CObj::objectStreamText(std::istream& in, const XrefEntry& entry, std::strin
 {
     if (depth > LinearizerLimits::kMaxLengthDepth || entry.type() != kXrefInObjectStream || entry.first <= 0)
         return false;
+    // An object stream's dictionary may name objects of object streams
+    // (its own among them): the nesting is capped for the source file.
+    int& nesting = source().nestedObjectStreamReads;
+    if (nesting >= LinearizerLimits::kMaxLengthDepth)
+        return false;
+    struct Nested {
+        int& n;
+        explicit Nested(int& n) : n(++n) {}
+        ~Nested() { --n; }
+    } nested(nesting);
     const uint32_t streamNumber = static_cast<uint32_t>(entry.first);
     CStreamType objectStream(&source(), streamNumber, 0, 0);
     const XrefEntry streamEntry = locateEntry(streamNumber, 0);
