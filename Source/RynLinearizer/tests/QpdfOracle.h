@@ -310,6 +310,7 @@ struct CorpusFile {
     std::string path;
     std::string userPassword;
     std::string ownerPassword;
+    std::string qpdfCheck; // clean, warnings, errors or crash
 };
 
 inline std::string sharedDataDir()
@@ -332,11 +333,11 @@ inline std::vector<CorpusFile> corpusFiles()
             std::stringstream row(line);
             for (std::string field; std::getline(row, field, '\t');)
                 fields.push_back(field);
-            if (fields.size() < 4)
+            if (fields.size() < 5)
                 continue;
             const std::string path = dir + "/" + fields[0];
             if (std::ifstream(path).good())
-                files.push_back({path, fields[2], fields[3]});
+                files.push_back({path, fields[2], fields[3], fields[4]});
         }
     }
     return files;

@@ -110,6 +110,7 @@ std::string codedFile()
 
 struct StreamFigures {
     int compared = 0;
+    int lengthRepaired = 0; // qpdf read other bytes than the /Length gives
     int equal = 0;
     int refusedByBoth = 0;
     int refusedHereOnly = 0;
@@ -126,6 +127,7 @@ StreamFigures compareStreams(const std::string& path)
     if (!fillMapFromQpdf(s, path, ""))
         return figures;
     const auto qpdf = qpdfObjects(path, "");
+    const auto raw = qpdfObjects(path, "", "none");
     for (const auto& [key, entry] : s.file.fileInfo.entries) {
         if (entry.type() != kXrefInUse)
             continue;
@@ -135,6 +137,13 @@ StreamFigures compareStreams(const std::string& path)
         ScannedObject scanned = scanObject(s, key.objNum, key.genNum, entry.first);
         if (!scanned.stream || !scanned.filtersKnown)
             continue;
+        // qpdf looks for "endstream" when the /Length is wrong; the
+        // readers take the /Length as it stands.
+        const auto rawData = raw.find({key.objNum, key.genNum});
+        if (scanned.dataRead && rawData != raw.end() && rawData->second.data.size() != scanned.object->data.size()) {
+            ++figures.lengthRepaired;
+            continue;
+        }
         bool decodable = true;
         for (const auto& [place, record] : scanned.object->filters)
             decodable = decodable && record.filterType >= FT_FLATE && record.filterType <= FT_RUNLENGTH;
@@ -396,6 +405,19 @@ TEST(LinearizerQpdf, EncryptedFilesDecryptLikeQpdf)
     }
 }
 
+// qpdf repairs damaged files where the readers take what stands there:
+// on a file qpdf finds clean a difference is a failure, on the others it
+// is listed.
+void report(const CorpusFile& file, const std::vector<std::string>& mismatches)
+{
+    for (const std::string& m : mismatches) {
+        if (file.qpdfCheck == "clean")
+            ADD_FAILURE() << m;
+        else
+            std::printf("differs from qpdf's repair (%s): %s\n", file.qpdfCheck.c_str(), m.c_str());
+    }
+}
+
 TEST(LinearizerQpdf, SharedCorpora)
 {
     if (!haveQpdf())
@@ -413,22 +435,19 @@ TEST(LinearizerQpdf, SharedCorpora)
             const std::string password = !file.userPassword.empty() ? file.userPassword : file.ownerPassword;
             const EncryptionFigures figures = compareEncryption(file.path, password);
             encrypted += figures.read;
-            for (const std::string& m : figures.mismatches)
-                ADD_FAILURE() << m;
+            report(file, figures.mismatches);
             continue;
         }
         const StreamFigures figures = compareStreams(file.path);
         streams += figures.compared;
-        for (const std::string& m : figures.mismatches)
-            ADD_FAILURE() << m;
+        report(file, figures.mismatches);
         const std::string name = file.path.substr(file.path.rfind('/') + 1);
         if (name == "damaged-stream.pdf" || name == "bad-data.pdf" || name == "broken-lzw.pdf") {
             EXPECT_FALSE(figures.badStreams.empty()) << name << ": no stream was refused";
         }
         const MemberFigures objects = compareObjectStreamMembers(file.path, "");
         members += objects.members;
-        for (const std::string& m : objects.mismatches)
-            ADD_FAILURE() << m;
+        report(file, objects.mismatches);
     }
     std::printf("corpora: %zu files, %d streams decoded like qpdf's, %d object-stream members, %d encrypted files\n",
                 files.size(), streams, members, encrypted);
