@@ -75,9 +75,13 @@ bool CObj::objectStreamText(std::istream& in, const XrefEntry& entry, std::strin
     if (nesting >= LinearizerLimits::kMaxLengthDepth)
         return false;
     struct Nested {
-        int& n;
-        explicit Nested(int& n) : n(++n) {}
-        ~Nested() { --n; }
+        int& count;
+        explicit Nested(int& counter)
+            : count(counter)
+        {
+            ++count;
+        }
+        ~Nested() { --count; }
     } nested(nesting);
     const uint32_t streamNumber = static_cast<uint32_t>(entry.first);
     CStreamType objectStream(&source(), streamNumber, 0, 0);

@@ -366,4 +366,24 @@ TEST(LinearizerObjectStreams, RefusedIndexes)
     }
 }
 
+// An object stream whose /DecodeParms or /Length names one of its own
+// objects: reading it needs itself, and the nesting cap ends the reading
+// instead of the stack.
+TEST(LinearizerObjectStreams, DictionaryNamingItsOwnObjects)
+{
+    for (const char* entry : {"/DecodeParms 7 0 R", "/Length 7 0 R"}) {
+        Source s("1 0 obj\n<< /Type /ObjStm /N 1 /First 4 /Filter /FlateDecode " + std::string(entry)
+                 + " >>\nstream\nxxxx\nendstream\nendobj\n");
+        s.mapObjects();
+        s.inObjectStream(7, 1, 0);
+        CObj member(&s.file, 7, 0);
+        std::string text;
+        XrefEntry place;
+        place.first = 1;
+        place.marker[1] = kXrefInObjectStream;
+        EXPECT_FALSE(member.objectStreamText(s.file, place, text)) << "case: " << entry;
+        EXPECT_EQ(s.file.nestedObjectStreamReads, 0) << "case: " << entry;
+    }
+}
+
 } // namespace
