@@ -79,6 +79,7 @@ bool CEncrypt::parse(std::istream& in)
         depth = 1;
     }
 
+    bool standard = false;
     std::string token;
     for (;;) {
         readToken(in, token);
@@ -97,6 +98,7 @@ bool CEncrypt::parse(std::istream& in)
             readToken(in, token);
             if (token != "/Standard")
                 return false;
+            standard = true;
         } else if (token == "/O") {
             if (!readKeyString(in, owner, ownerKey, kMaxKeyBytes))
                 return false;
@@ -156,7 +158,7 @@ bool CEncrypt::parse(std::istream& in)
         else if (revision > 4)
             keyLength = 256;
     }
-    return settleMethods();
+    return standard && settleMethods();
 }
 
 // The /CF dictionary, directly or as a reference to its object.

@@ -94,6 +94,7 @@ TEST(LinearizerEncryptDictionary, ValuesAndDerivedKeyLength)
         {"unknown crypt filter method", "/Filter /Standard /V 4 /R 4 " + withCfm("/Rot13"), false, 128, false,
          M::RC4, M::RC4},
         {"public-key handler", "/Filter /Adobe.PubSec /V 4 /R 4", false, 0, false, M::RC4, M::RC4},
+        {"no /Filter", "/V 2 /R 3 /Length 128", false, 0, false, M::RC4, M::RC4},
         {"R 5 without V or Length", "/Filter /Standard /R 5", true, 256, false, M::RC4, M::RC4},
     };
     for (const auto& c : cases) {
@@ -121,6 +122,7 @@ TEST(LinearizerEncryptDictionary, FlagsPermissionsAndPlacement)
     // The dictionary after its object header.
     EXPECT_TRUE(parsedOf("7 0 obj\n<< /Filter /Standard /V 1 >>\nendobj\n").ok);
     EXPECT_FALSE(parsedOf("7 0 R /Filter ").ok);
+    EXPECT_FALSE(parsedOf("7 0 obj\n42\nendobj\n").ok); // not a dictionary
 
     // A /CF given by reference is read.
     const Parsed byReference = parsedOf(
