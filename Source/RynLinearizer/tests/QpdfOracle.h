@@ -320,10 +320,11 @@ inline std::string sharedDataDir()
     return OYL_SHARED_DATA_DIR;
 }
 
-inline std::vector<CorpusFile> corpusFiles()
+// The files of one corpus folder of the shared data folder that are there.
+inline std::vector<CorpusFile> corpusFiles(const char* folder)
 {
     std::vector<CorpusFile> files;
-    for (const char* folder : {"pdf", "pdf-import"}) {
+    {
         const std::string dir = sharedDataDir() + "/" + folder;
         std::ifstream list(dir + "/corpus.tsv");
         std::string line;

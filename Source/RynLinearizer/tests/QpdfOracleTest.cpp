@@ -422,13 +422,17 @@ void report(const CorpusFile& file, const std::vector<std::string>& mismatches)
     }
 }
 
-TEST(LinearizerQpdf, SharedCorpora)
+// The two corpora are two tests, so that the shards of the test program
+// run them side by side.
+class LinearizerQpdfCorpus : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LinearizerQpdfCorpus, ReadsLikeQpdf)
 {
     if (!haveQpdf())
         GTEST_SKIP() << "qpdf is not installed";
-    const std::vector<CorpusFile> files = corpusFiles();
+    const std::vector<CorpusFile> files = corpusFiles(GetParam());
     if (files.empty())
-        GTEST_SKIP() << "no PDF files of the corpora under " << sharedDataDir() << " (pdf/, pdf-import/)";
+        GTEST_SKIP() << "no PDF files of the corpus " << sharedDataDir() << "/" << GetParam();
     int streams = 0, members = 0, encrypted = 0;
     for (const CorpusFile& file : files) {
         const ToolRun state = runTool("qpdf", "--show-encryption --no-warn " + passwordArgument(file.userPassword)
@@ -453,8 +457,13 @@ TEST(LinearizerQpdf, SharedCorpora)
         members += objects.members;
         report(file, objects.mismatches);
     }
-    std::printf("corpora: %zu files, %d streams decoded like qpdf's, %d object-stream members, %d encrypted files\n",
-                files.size(), streams, members, encrypted);
+    std::printf("%s: %zu files, %d streams decoded like qpdf's, %d object-stream members, %d encrypted files\n",
+                GetParam(), files.size(), streams, members, encrypted);
 }
+
+INSTANTIATE_TEST_SUITE_P(SharedData, LinearizerQpdfCorpus, ::testing::Values("pdf", "pdf-import"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "pdf" ? std::string("Reader") : std::string("Import");
+                         });
 
 } // namespace
