@@ -1,6 +1,7 @@
 #include <Codec/Pcrypt.h>
 #include <Codec/PcryptSecurity.h>
 
+#include "NumberedPdf.h"
 #include "PcryptTestUtil.h"
 #include "ScratchDir.h"
 #include "ToolRun.h"
@@ -23,32 +24,6 @@ using PcryptTest::hex;
 using PcryptTest::unhex;
 
 // ---------------------------------------------------------------- Files
-
-// A PDF of numbered objects (1 to n) with a correct cross-reference table.
-std::string buildPdf(const std::vector<std::string>& bodies, const std::string& trailer)
-{
-    std::string out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < bodies.size(); ++i) {
-        offsets.push_back(out.size());
-        out += std::to_string(i + 1) + " 0 obj\n" + bodies[i] + "\nendobj\n";
-    }
-    const size_t xref = out.size();
-    out += "xref\n0 " + std::to_string(bodies.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t offset : offsets) {
-        char line[24];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        out += line;
-    }
-    out += "trailer\n<< /Size " + std::to_string(bodies.size() + 1) + " " + trailer + " >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    return out;
-}
-
-std::string stream(const std::string& dictionary, const std::string& data)
-{
-    return "<< " + dictionary + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
-}
 
 void writeFile(const std::string& path, const std::string& data)
 {
@@ -263,10 +238,10 @@ TEST(PcryptQpdfTest, ReadsFilesThatQpdfEncrypted)
         GTEST_SKIP() << "qpdf is not installed";
     ScratchDir dir;
     const std::string plainPath = dir / "plain.pdf";
-    writeFile(plainPath, buildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+    writeFile(plainPath, numberedObjectsPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R "
                                    "/Resources << /Font << /F1 5 0 R >> >> >>",
-                                   stream("", kPlainContent),
+                                   pdfStreamObject("", kPlainContent),
                                    "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
                                    "<< /Title (A title \\(with parentheses\\)) >>"},
                                   "/Root 1 0 R /Info 6 0 R"));
@@ -426,10 +401,10 @@ TEST(PcryptQpdfTest, QpdfOpensFilesEncryptedHere)
 
         const std::string path = dir / (std::string("ours-") + e.name[1] + std::to_string(e.cryptMethod) +
                                         std::to_string(e.Length) + ".pdf");
-        writeFile(path, buildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        writeFile(path, numberedObjectsPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R "
                                   "/Resources << /Font << /F1 5 0 R >> >> >>",
-                                  stream("", encryptObject(record, 4, kPlainContent)),
+                                  pdfStreamObject("", encryptObject(record, 4, kPlainContent)),
                                   "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
                                   "<< /Title " + hexString(encryptObject(record, 6, "Secret title")) + " >>", encrypt},
                                  "/Root 1 0 R /Info 6 0 R /Encrypt 7 0 R /ID [" + hexString(record.ID) +

@@ -1,0 +1,33 @@
+#pragma once
+
+// Caps on what the readers of a source file take from it. A source that
+// crosses one is refused (the object, or the stream, cannot be read)
+// instead of exhausting memory or the stack.
+
+#include <Codec/CodecLimits.h>
+
+#include <cstdint>
+
+namespace RynLinearizer {
+
+struct LinearizerLimits {
+    // Bytes one stream may decode to: the codec's own cap, which its
+    // filters enforce.
+    static constexpr int64_t kMaxDecodedBytes = CodecLimits::kMaxDecodedBytes;
+
+    // Characters of one token; a longer run is read as further tokens.
+    static constexpr int kMaxTokenChars = 1023;
+
+    // Bytes of one string value; a longer string is damaged data.
+    static constexpr int64_t kMaxStringBytes = 16 * 1024 * 1024;
+
+    // Indirect objects followed to find one /Length (a length whose object
+    // names another), and object streams opened one inside another to read
+    // an object (a length or parameters that lie in an object stream).
+    static constexpr int kMaxLengthDepth = 8;
+
+    // Objects one object stream may declare (/N).
+    static constexpr int64_t kMaxObjectsPerObjectStream = 1 << 20;
+};
+
+} // namespace RynLinearizer

@@ -1,0 +1,66 @@
+#pragma once
+
+// CSourFile: the source PDF file seen as an input stream, with what reading
+// it yields for the later steps of a run. The readers of its header,
+// cross-reference chain, catalog, page tree and outlines fill it; until
+// they exist the members stay as constructed.
+
+#include "FileInfo.h"
+
+#include <RynLinearizer/LinearizerTypes.h>
+
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace RynLinearizer {
+
+class CSourFile : public std::ifstream {
+public:
+    // Opens the file at path for binary reading; a file that cannot be
+    // opened leaves the stream failed.
+    explicit CSourFile(const char* path);
+    // Reads through the caller's stream buffer (both share one read
+    // position); the caller's stream must outlive this object.
+    explicit CSourFile(std::istream& stream);
+    ~CSourFile() override;
+
+    std::string path;             // empty for a caller's stream
+    int32_t stateCode = 1007;     // 1008: already linearized, hint stream read
+    std::string versionText;      // "%PDF-1.0" to "%PDF-1.7"
+    std::string headerComments;   // comment lines after the header, each with CR LF
+    uint64_t headerOffset = 0;    // file position of "%PDF-"; source offsets count from here
+    bool hasXrefStreams = false;  // the chain holds a cross-reference stream
+    int32_t pageCount = 0;        // pages of the page tree
+    CFileInfo fileInfo{this};     // cross-reference map, trailer, encryption
+
+    // What the catalog says, for the getters of the interface.
+    std::string pageLayoutName;   // /PageLayout, empty when absent
+    std::string pageModeName;     // /PageMode, empty when absent
+    DisplayPos openActionPos;     // the open action's destination
+    unsigned openActionPage = 0;  // 1-based page of the open action, 0 for none
+    ViewPreference viewPreference;
+    std::vector<int32_t> viewPreferenceRanges; // the pairs viewPreference points to
+    std::vector<char> uriBase;    // /URI /Base
+    int32_t uriHexForm = 0;
+
+    // The source's Info values as exported for the caller (two bytes a
+    // unit, the first the low byte), with a bit per field the source gives:
+    // bits 0 to 7 the texts in the record's order, 8 trapped, 9 the
+    // creation date, 10 the modification date.
+    PdfInfoDic infoExport;
+    uint32_t infoExportGiven = 0;
+
+    // Object streams being read for an object of another object stream
+    // (a length or parameters by reference), against the nesting cap.
+    int nestedObjectStreamReads = 0;
+
+    // Texts of objects taken out of the source's object streams, by object
+    // number: outline and action objects, and document information.
+    std::map<uint32_t, std::string> objectTexts;
+    std::map<uint32_t, std::string> infoObjectTexts;
+};
+
+} // namespace RynLinearizer
