@@ -12,7 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <iterator>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -172,6 +176,46 @@ TEST_F(ProgramFontsTest, DefaultRunWritesOnlyFontsEveryViewerShows)
         for (const auto& [attributes, words] : blocks)
             EXPECT_NE(text.find(squeezed(words)), std::string::npos) << words << "\n" << text;
     }
+}
+
+// The subset tags come from what each subset holds: two runs of one
+// document write the same bytes apart from the dates and the file
+// identifier, and subsets of other glyphs get other tags.
+TEST_F(ProgramFontsTest, EqualInputGivesAnEqualPdf)
+{
+    // The bytes of the PDF without its dates and file identifier.
+    const auto normalised = [](std::string bytes) {
+        static const std::regex kVolatile(
+            R"((/CreationDate|/ModDate) *\([^)]*\)|/ID *\[[^\]]*\]|<xmp:[A-Za-z]*Date>[^<]*<|uuid:[0-9a-f-]+)");
+        return std::regex_replace(bytes, kVolatile, "");
+    };
+    const auto tags = [](const std::string& pdf) {
+        std::set<std::string> found;
+        std::istringstream lines(runTool("pdffonts", "'" + pdf + "'").output);
+        for (std::string line; std::getline(lines, line);)
+            if (line.size() > 7 && line[6] == '+')
+                found.insert(line.substr(0, 7));
+        return found;
+    };
+    const std::vector<std::pair<std::string, std::string>> blocks {
+        { "font-family=\"DejaVu Sans\"", "Subset words" },
+        { "font-family=\"Liberation Serif\"", "Another face" },
+    };
+    ASSERT_EQ(format(blocks, { "-peb", "1" }).exitCode, 0);
+    const std::string first = readFile(out);
+    const std::set<std::string> firstTags = tags(out);
+    EXPECT_EQ(firstTags.size(), 2u) << runTool("pdffonts", "'" + out + "'").output;
+    std::filesystem::remove(out);
+    ASSERT_EQ(format(blocks, { "-peb", "1" }).exitCode, 0);
+    EXPECT_EQ(tags(out), firstTags);
+    EXPECT_TRUE(normalised(readFile(out)) == normalised(first));
+
+    ASSERT_EQ(format({ { "font-family=\"DejaVu Sans\"", "Other glyphs" }, blocks[1] }, { "-peb", "1" }).exitCode, 0);
+    const std::set<std::string> otherTags = tags(out);
+    std::vector<std::string> common;
+    std::set_intersection(firstTags.begin(), firstTags.end(), otherTags.begin(), otherTags.end(),
+        std::back_inserter(common));
+    EXPECT_EQ(common.size(), 1u); // the Liberation Serif subset is the same
 }
 
 // Times, Helvetica and Courier and their Windows names select the
