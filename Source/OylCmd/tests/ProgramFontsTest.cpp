@@ -218,6 +218,45 @@ TEST_F(ProgramFontsTest, EqualInputGivesAnEqualPdf)
     EXPECT_EQ(common.size(), 1u); // the Liberation Serif subset is the same
 }
 
+// A family whose file is damaged is a warning and falls back as a missing
+// family does: the run goes on under -x 3 with the text in another face,
+// and without it stops at the warning, never with a fatal error.
+TEST_F(ProgramFontsTest, ADamagedFontFileFallsBackLikeAMissingFamily)
+{
+    const std::filesystem::path folder = dir / "damaged-fonts";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(TestFonts::fontFolder(TestFonts::kLiberation, "LiberationSerif-Regular.ttf")
+            / "LiberationSerif-Regular.ttf",
+        folder / "LiberationSerif-Regular.ttf");
+    // DejaVu Sans with its GSUB table overwritten: the catalog lists the
+    // family, its face cannot be opened.
+    std::string font = readFile(TestFonts::fontFolder(TestFonts::kDejaVu, "DejaVuSans.ttf") / "DejaVuSans.ttf");
+    const size_t record = font.find("GSUB");
+    ASSERT_NE(record, std::string::npos);
+    const size_t offset = size_t(uint8_t(font[record + 8])) << 24 | size_t(uint8_t(font[record + 9])) << 16
+        | size_t(uint8_t(font[record + 10])) << 8 | uint8_t(font[record + 11]);
+    std::fill_n(font.begin() + long(offset), 64, '\xEE');
+    std::ofstream(folder / "DejaVuSans.ttf", std::ios::binary) << font;
+    const std::string config = dir / "damaged.xml";
+    std::ofstream(config) << "<?xml version=\"1.0\"?>\n<font-config windows-registry=\"disable\">"
+                             "<font-folder path=\"" << folder.string() << "\"/></font-config>\n";
+    setenv("KWFS10_FONT_CONFIGFILE", config.c_str(), 1);
+
+    const std::vector<std::pair<std::string, std::string>> blocks { { "font-family=\"DejaVu Sans\"", "Fallen back" } };
+    const ProgramResult stopped = format(blocks, { "-peb", "1" });
+    EXPECT_EQ(stopped.exitCode, 1) << stopped.err;
+    EXPECT_EQ(stopped.err.find("FATAL"), std::string::npos) << stopped.err;
+
+    const ProgramResult going = format(blocks, { "-peb", "1", "-x", "3" });
+    ASSERT_EQ(going.exitCode, 0) << going.err;
+    EXPECT_NE(going.err.find("WARNING: Error Code  : 23042 (5A02)"), std::string::npos) << going.err;
+    EXPECT_NE(going.err.find("Create font error: DejaVu Sans"), std::string::npos) << going.err;
+    const std::vector<FontRow> rows = fontRows(out);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].name, "LiberationSerif");
+    EXPECT_NE(runTool("pdftotext", "'" + out + "' -").output.find("Fallen back"), std::string::npos);
+}
+
 // Times, Helvetica and Courier and their Windows names select the
 // Liberation faces of the same metrics, in every weight and style; a name
 // that nothing stands in for is reported once.
