@@ -25,6 +25,8 @@ void ArithDecoder::byteIn()
         const uint8_t next = byteAt(pos_ + 1);
         if (next > 0x8F) {
             // A marker (or the end of the data): feed 1 bits without moving.
+            if (++fed_ > CodecLimits::kMaxJbig2ArithBytesPastEnd)
+                fail(kMalformed);
             ct_ = 8;
         } else {
             ++pos_;

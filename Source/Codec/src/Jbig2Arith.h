@@ -44,7 +44,10 @@ inline constexpr ArithState kArithStates[47] = {
 // Decodes bits from borrowed coded bytes, which must outlive the decoder.
 // Bytes past the end of the data read as 0xFF, which the decoder treats as
 // a marker and answers with 1 bits, so any byte sequence decodes and
-// nothing beyond the data is touched.
+// nothing beyond the data is touched. Feeding such bits goes on only for a
+// few bytes (CodecLimits::kMaxJbig2ArithBytesPastEnd), then decoding
+// throws kMalformed: a region far larger than its data would otherwise
+// decode for as long as its size asks, whatever the data hold.
 class ArithDecoder {
 public:
     // Runs the initialisation on the first two bytes.
@@ -105,6 +108,7 @@ private:
     uint32_t c_ = 0;
     uint32_t a_ = 0; // the interval, scaled by 2^16
     int ct_ = 0;
+    int fed_ = 0; // bytes of 1 bits fed at a marker or past the end
 };
 
 // One integer decoding procedure with its 512 contexts.

@@ -51,28 +51,43 @@ TEST(Jbig2ArithTest, DecodesTheStandardTestSequence)
 TEST(Jbig2ArithTest, ReadsNothingPastTheEndOfItsData)
 {
     // Cut-off data decodes as if 0xFF bytes followed: a 0xFF followed by a
-    // byte above 0x8F is a marker, after which only 1 bits are fed. The
+    // byte above 0x8F is a marker, after which only 1 bits are fed, for a
+    // few bytes; then decoding fails instead of going on without data. The
     // consumed count never passes the data.
+    // The bits decoded with one context until decoding fails.
+    const auto bitsUntilFailure = [](ArithDecoder& decoder) {
+        std::vector<int> bits;
+        Context cx = 0;
+        while (bits.size() < 8000000) {
+            try {
+                bits.push_back(decoder.decodeBit(cx));
+            } catch (const Failure& f) {
+                EXPECT_EQ(f.result, kMalformed);
+                break;
+            }
+        }
+        return bits;
+    };
     const Bytes cases[] = {{}, {0x00}, {0xFF}, {0xFF, 0xAC}, {0x84, 0xC7, 0x3B}};
     for (const Bytes& data : cases) {
         // A copy of exact size lets the address sanitiser see any overread.
         std::vector<uint8_t> exact(data);
         ArithDecoder decoder(exact.empty() ? nullptr : exact.data(), exact.size());
-        Context cx = 0;
-        for (int i = 0; i < 2000; ++i)
-            decoder.decodeBit(cx);
+        const size_t decisions = bitsUntilFailure(decoder).size();
+        // 16 bytes of 1 bits renormalise 128 times, after at most 2^15
+        // decisions each.
+        EXPECT_GE(decisions, 128u) << data.size();
+        EXPECT_LT(decisions, 8000000u) << data.size();
         EXPECT_LE(decoder.consumed(), exact.size()) << data.size();
     }
-    // The marker case decodes exactly like data followed by endless 0xFF.
+    // The marker case decodes exactly like data followed by 0xFF bytes, and
+    // ends at the same decision.
     const Bytes cut = {0x84, 0xC7, 0x3B, 0xFC};
     Bytes padded = cut;
     padded.resize(400, 0xFF);
     ArithDecoder a(cut.data(), cut.size());
     ArithDecoder b(padded.data(), padded.size());
-    Context ca = 0;
-    Context cb = 0;
-    for (int i = 0; i < 1500; ++i)
-        ASSERT_EQ(a.decodeBit(ca), b.decodeBit(cb)) << i;
+    EXPECT_EQ(bitsUntilFailure(a), bitsUntilFailure(b));
 }
 
 TEST(Jbig2ArithTest, IntegersRoundTripThroughEveryPrefixRange)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -322,4 +323,56 @@ TEST(Jbig2RegionTest, FilterJoinsGlobalsAndPage)
     // Without the globals there is no page: the filter fails.
     EXPECT_EQ(CodecTest::decode(FT_JBIG2, pageData.bytes, out), FT_ERR_JBIG2);
     EXPECT_TRUE(out.empty());
+}
+
+// A region far larger than its data is refused once decoding runs past the
+// end of the data, instead of being decoded to its last pixel from bits
+// that no data give (2^30 pixels from a few bytes cost 37 s): generic
+// regions of each template and a refinement region, with the data of a
+// small region that decodes whole.
+TEST(Jbig2RegionTest, ARegionFarLargerThanItsDataIsRefusedAtOnce)
+{
+    const int32_t side = 1 << 15; // 2^30 pixels, the most one bitmap may hold
+    const Bytes data = {0x4A, 0x9C, 0x11, 0xE3, 0x07, 0x5D, 0xB2, 0x68, 0x0F, 0x3C};
+    auto generic = [&](int tmpl, bool typicalPrediction) {
+        StreamWriter w;
+        w.page(0, static_cast<uint32_t>(side), static_cast<uint32_t>(side));
+        const int atBytes = tmpl == 0 ? 8 : 2;
+        w.header(1, 38, {}, static_cast<uint32_t>(18 + atBytes + data.size()));
+        w.regionInfo(side, side, 0, 0, 0);
+        w.u8(static_cast<uint32_t>(tmpl << 1 | (typicalPrediction ? 8 : 0)));
+        static constexpr int8_t kAt[8] = {3, -1, -3, -1, 2, -2, -2, -2};
+        for (int i = 0; i < atBytes; ++i)
+            w.u8(static_cast<uint8_t>(kAt[i]));
+        w.bytes.insert(w.bytes.end(), data.begin(), data.end());
+        return w.bytes;
+    };
+    StreamWriter refinement;
+    refinement.page(0, static_cast<uint32_t>(side), static_cast<uint32_t>(side));
+    refinement.header(1, 42, {}, static_cast<uint32_t>(18 + 4 + data.size()));
+    // A quarter of the page: the page, the region and the reference it
+    // takes from the page stay within the stream's pixel budget.
+    refinement.regionInfo(side, side / 4, 0, 0, 4);
+    refinement.u8(0);
+    for (const int8_t at : {-1, -1, -1, -1})
+        refinement.u8(static_cast<uint8_t>(at));
+    refinement.bytes.insert(refinement.bytes.end(), data.begin(), data.end());
+    const struct {
+        const char* what;
+        Bytes stream;
+    } cases[] = {
+        {"template 0", generic(0, false)},
+        {"template 1", generic(1, false)},
+        {"template 3, TPGDON", generic(3, true)},
+        {"refinement of the page", refinement.bytes},
+    };
+    for (const auto& c : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        Decoder decoder(c.stream.data(), c.stream.size());
+        EXPECT_EQ(decoder.run(), kMalformed) << c.what;
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // The bitmap of 128 MB is set up and cleared; decoding stops within
+        // a few thousand rows.
+        EXPECT_LT(seconds, 10.0) << c.what;
+    }
 }

@@ -52,30 +52,40 @@ void GS_RasterImage::gl_setResolution(int x, int y, GS_ResolutionUnit unit)
 
 namespace {
 
+// A resolution rounded to the nearest whole number, held to the range of
+// int: header fields give any value up to 2^32 per metre, which in other
+// units exceeds it.
+int roundedResolution(double value)
+{
+    if (!(value > 0))
+        return 0;
+    return value + 0.5 >= double(INT32_MAX) ? INT32_MAX : int(value + 0.5);
+}
+
 int dotsPerInch(GS_ResolutionUnit unit, int32_t value, float dpi)
 {
     if (value > 0) {
         if (unit == GS_RES_INCH)
             return value;
         if (unit == GS_RES_CENTIMETER)
-            return int(value * 254.0 / 100 + 0.5);
+            return roundedResolution(value * 254.0 / 100);
         if (unit == GS_RES_METER)
-            return int(value * 254.0 / 10000 + 0.5);
+            return roundedResolution(value * 254.0 / 10000);
     }
-    return int(dpi + 0.5);
+    return roundedResolution(dpi);
 }
 
 int dotsPerMetre(GS_ResolutionUnit unit, int32_t value, float dpi)
 {
     if (value > 0) {
         if (unit == GS_RES_INCH)
-            return int(value * 10000.0 / 254 + 0.5);
+            return roundedResolution(value * 10000.0 / 254);
         if (unit == GS_RES_CENTIMETER)
-            return value * 100;
+            return roundedResolution(value * 100.0);
         if (unit == GS_RES_METER)
             return value;
     }
-    return int(dpi * 10000.0 / 254 + 0.5);
+    return roundedResolution(dpi * 10000.0 / 254);
 }
 
 } // namespace

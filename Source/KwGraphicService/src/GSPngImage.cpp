@@ -1,6 +1,7 @@
 #include "GSPngImage.h"
 
 #include "GSBuffers.h"
+#include "GSPngDataCheck.h"
 #include "GSPngLib.h"
 
 #include <KwGraphicService/GSPng.h>
@@ -253,6 +254,49 @@ void GS_PNGImage::collectImageData()
         written += length;
         at += 12 + int64_t(length);
     }
+    // Passed-through data are written as they are: damage is found here,
+    // not by the reader of the file they go into.
+    GS_PngInflateCheck check(filteredSize());
+    check.feed(out, size_t(total));
+    check.finish();
+}
+
+int64_t GS_PNGImage::filteredSize() const
+{
+    const int channels = components + ((pngColorType & PNG_COLOR_MASK_ALPHA) ? 1 : 0);
+    return pngFilteredSize(columns, rows, pngBitDepth * channels, interlace);
+}
+
+int GS_PNGImage::gl_CheckImageData()
+{
+    return guarded([this] {
+        if (compressionType != GS_COMP_FLATE)
+            return 0;
+        GS_StreamReader& in = *streamReader;
+        const int64_t total = imageDataLength();
+        GS_PngInflateCheck check(filteredSize());
+        std::unique_ptr<uint8_t[]> piece(new uint8_t[65536]);
+        int64_t at = int64_t(dataPos) - 8;
+        int64_t read = 0;
+        while (read < total) {
+            uint8_t head[8];
+            in.readAt(head, 8, at);
+            int64_t left = bigEndian32(head);
+            int64_t from = at + 8;
+            while (left > 0) {
+                const int64_t n = left < 65536 ? left : 65536;
+                if (in.readAt(piece.get(), size_t(n), from) != size_t(n))
+                    throw GS_Error(125, "image data cut short");
+                check.feed(piece.get(), size_t(n));
+                from += n;
+                left -= n;
+            }
+            read += bigEndian32(head);
+            at += 12 + int64_t(bigEndian32(head));
+        }
+        check.finish();
+        return 0;
+    });
 }
 
 int GS_PNGImage::gl_GetColorProfileData(tag_CPBlockTD& block)

@@ -19,6 +19,8 @@ public:
     ~GS_PNGImage() override;
 
     int gl_GetPassThroughData() override;
+    // Inflates the IDAT data to their end (GSPngDataCheck.h).
+    int gl_CheckImageData() override;
     using GS_RasterImage::gl_ImageConvert;
     int gl_ImageConvert(std::iostream& out, IMAGE_CONVERT_TYPE type, int param) override;
     int gl_GetColorProfileData(tag_CPBlockTD& block) override;
@@ -39,6 +41,7 @@ private:
     void narrowTo8Bits();
     int64_t imageDataLength();
     void collectImageData();
+    int64_t filteredSize() const;
     int writePng(std::iostream& out);
     int writeJpeg(std::iostream& out, int quality);
     int writeBmp(std::iostream& out, bool keepAlpha);

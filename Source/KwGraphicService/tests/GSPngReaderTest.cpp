@@ -11,6 +11,7 @@
 #include <KwGraphicService/GSPng.h>
 
 #include <png.h>
+#include <zlib.h>
 
 #include <Codec/FtFilter.h>
 
@@ -348,4 +349,107 @@ TEST(GSPngReaderTest, DataFarTooShortForTheImage)
     EXPECT_EQ(graphic.rasterImage->gl_DecodeImage(false), 125);
     EXPECT_EQ(graphic.rasterImage->errMessage(),
               "Invalid PNG image (image data too short for the image)");
+}
+
+namespace {
+
+std::string pngChunk(const char* type, const std::string& data)
+{
+    std::string out;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += char((data.size() >> shift) & 0xFF);
+    const std::string body = std::string(type, 4) + data;
+    out += body;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += char((crc >> shift) & 0xFF);
+    return out;
+}
+
+std::string zlibOf(const std::string& raw)
+{
+    uLongf size = compressBound(uLong(raw.size()));
+    std::string out(size, '\0');
+    compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+             uLong(raw.size()));
+    out.resize(size);
+    return out;
+}
+
+// A 4 x 4 RGB file (8 bits, not interlaced) with the IDAT data given.
+std::string rgbPng(const std::string& idat, bool withEnd = true)
+{
+    const std::string ihdr("\0\0\0\4\0\0\0\4\x08\x02\0\0\0", 13);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("IDAT", idat)
+        + (withEnd ? pngChunk("IEND", std::string()) : std::string());
+}
+
+} // namespace
+
+// Damaged IDAT data are found by reading them through, and data passed
+// through into another file are checked the same way first; whole data
+// pass both.
+TEST(GSPngReaderTest, DamagedImageDataAreFoundBeforeTheyPassThrough)
+{
+    // Four rows of filter byte 0 and 12 sample bytes.
+    std::string rows(4 * 13, '\x11');
+    for (size_t y = 0; y < 4; ++y)
+        rows[y * 13] = 0;
+    const std::string good = zlibOf(rows);
+    std::string badChecksum = good;
+    badChecksum.back() ^= 1;
+    const struct {
+        const char* name;
+        std::string file;
+        int code; // of the check and of the pass-through
+        const char* message;
+    } cases[] = {
+        { "whole data", rgbPng(good), 0, "" },
+        { "bytes after the stream's end are ignored", rgbPng(good + "junk"), 0, "" },
+        { "not a zlib stream", rgbPng(std::string(20, '\x5A')), 125,
+          "Invalid PNG image (the image data are not a valid zlib stream)" },
+        { "a stream of fewer rows than the image", rgbPng(zlibOf(rows.substr(0, 26))), 125,
+          "Invalid PNG image (the image data end before the image does)" },
+        { "a bad checksum", rgbPng(badChecksum), 125,
+          "Invalid PNG image (the image data are not a valid zlib stream)" },
+        { "the file ends inside the stream", rgbPng(good).substr(0, 33 + 8 + 4), 125,
+          "Invalid PNG image (image data cut short)" },
+        { "a stream cut before its end", rgbPng(good.substr(0, good.size() - 6), false), 125,
+          "Invalid PNG image (the image data end before the image does)" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool passing : { false, true }) {
+            std::istringstream in(c.file);
+            GS_Graphic graphic(in, 72);
+            ASSERT_TRUE(graphic.Loaded()) << graphic.errMessage();
+            GS_RasterImage& image = *graphic.rasterImage;
+            EXPECT_EQ(passing ? image.gl_GetPassThroughData() : image.gl_CheckImageData(), c.code) << passing;
+            if (c.code != 0) {
+                EXPECT_EQ(image.errMessage(), c.message) << passing;
+            }
+        }
+    }
+}
+
+// Every valid file of the suite (each depth, colour type and interlacing)
+// passes the check; damaged ones are refused at loading or by it, or by
+// decoding where the damage lies in the rows.
+TEST(GSPngReaderTest, SuiteFilesPassTheImageDataCheck)
+{
+    const auto files = suiteFiles();
+    if (files.empty())
+        GTEST_SKIP() << "the PNG test suite is not installed";
+    int checked = 0;
+    for (const auto& path : files) {
+        const std::string name = path.filename().string();
+        SCOPED_TRACE(name);
+        GS_Graphic graphic(path.string().c_str(), 72);
+        if (name[0] == 'x')
+            continue;
+        ASSERT_TRUE(graphic.Loaded()) << graphic.errMessage();
+        EXPECT_EQ(graphic.rasterImage->gl_CheckImageData(), 0) << graphic.rasterImage->errMessage();
+        ++checked;
+    }
+    EXPECT_GT(checked, 100);
 }

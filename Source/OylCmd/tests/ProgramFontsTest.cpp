@@ -12,7 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <iterator>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -172,6 +176,85 @@ TEST_F(ProgramFontsTest, DefaultRunWritesOnlyFontsEveryViewerShows)
         for (const auto& [attributes, words] : blocks)
             EXPECT_NE(text.find(squeezed(words)), std::string::npos) << words << "\n" << text;
     }
+}
+
+// The subset tags come from what each subset holds: two runs of one
+// document write the same bytes apart from the dates and the file
+// identifier, and subsets of other glyphs get other tags.
+TEST_F(ProgramFontsTest, EqualInputGivesAnEqualPdf)
+{
+    // The bytes of the PDF without its dates and file identifier.
+    const auto normalised = [](std::string bytes) {
+        static const std::regex kVolatile(
+            R"((/CreationDate|/ModDate) *\([^)]*\)|/ID *\[[^\]]*\]|<xmp:[A-Za-z]*Date>[^<]*<|uuid:[0-9a-f-]+)");
+        return std::regex_replace(bytes, kVolatile, "");
+    };
+    const auto tags = [](const std::string& pdf) {
+        std::set<std::string> found;
+        std::istringstream lines(runTool("pdffonts", "'" + pdf + "'").output);
+        for (std::string line; std::getline(lines, line);)
+            if (line.size() > 7 && line[6] == '+')
+                found.insert(line.substr(0, 7));
+        return found;
+    };
+    const std::vector<std::pair<std::string, std::string>> blocks {
+        { "font-family=\"DejaVu Sans\"", "Subset words" },
+        { "font-family=\"Liberation Serif\"", "Another face" },
+    };
+    ASSERT_EQ(format(blocks, { "-peb", "1" }).exitCode, 0);
+    const std::string first = readFile(out);
+    const std::set<std::string> firstTags = tags(out);
+    EXPECT_EQ(firstTags.size(), 2u) << runTool("pdffonts", "'" + out + "'").output;
+    std::filesystem::remove(out);
+    ASSERT_EQ(format(blocks, { "-peb", "1" }).exitCode, 0);
+    EXPECT_EQ(tags(out), firstTags);
+    EXPECT_TRUE(normalised(readFile(out)) == normalised(first));
+
+    ASSERT_EQ(format({ { "font-family=\"DejaVu Sans\"", "Other glyphs" }, blocks[1] }, { "-peb", "1" }).exitCode, 0);
+    const std::set<std::string> otherTags = tags(out);
+    std::vector<std::string> common;
+    std::set_intersection(firstTags.begin(), firstTags.end(), otherTags.begin(), otherTags.end(),
+        std::back_inserter(common));
+    EXPECT_EQ(common.size(), 1u); // the Liberation Serif subset is the same
+}
+
+// A family whose file is damaged is a warning and falls back as a missing
+// family does: the run goes on under -x 3 with the text in another face,
+// and without it stops at the warning, never with a fatal error.
+TEST_F(ProgramFontsTest, ADamagedFontFileFallsBackLikeAMissingFamily)
+{
+    const std::filesystem::path folder = dir / "damaged-fonts";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(TestFonts::fontFolder(TestFonts::kLiberation, "LiberationSerif-Regular.ttf")
+            / "LiberationSerif-Regular.ttf",
+        folder / "LiberationSerif-Regular.ttf");
+    // DejaVu Sans with its GSUB table overwritten: the catalog lists the
+    // family, its face cannot be opened.
+    std::string font = readFile(TestFonts::fontFolder(TestFonts::kDejaVu, "DejaVuSans.ttf") / "DejaVuSans.ttf");
+    const size_t record = font.find("GSUB");
+    ASSERT_NE(record, std::string::npos);
+    const size_t offset = size_t(uint8_t(font[record + 8])) << 24 | size_t(uint8_t(font[record + 9])) << 16
+        | size_t(uint8_t(font[record + 10])) << 8 | uint8_t(font[record + 11]);
+    std::fill_n(font.begin() + long(offset), 64, '\xEE');
+    std::ofstream(folder / "DejaVuSans.ttf", std::ios::binary) << font;
+    const std::string config = dir / "damaged.xml";
+    std::ofstream(config) << "<?xml version=\"1.0\"?>\n<font-config windows-registry=\"disable\">"
+                             "<font-folder path=\"" << folder.string() << "\"/></font-config>\n";
+    setenv("KWFS10_FONT_CONFIGFILE", config.c_str(), 1);
+
+    const std::vector<std::pair<std::string, std::string>> blocks { { "font-family=\"DejaVu Sans\"", "Fallen back" } };
+    const ProgramResult stopped = format(blocks, { "-peb", "1" });
+    EXPECT_EQ(stopped.exitCode, 1) << stopped.err;
+    EXPECT_EQ(stopped.err.find("FATAL"), std::string::npos) << stopped.err;
+
+    const ProgramResult going = format(blocks, { "-peb", "1", "-x", "3" });
+    ASSERT_EQ(going.exitCode, 0) << going.err;
+    EXPECT_NE(going.err.find("WARNING: Error Code  : 23042 (5A02)"), std::string::npos) << going.err;
+    EXPECT_NE(going.err.find("Create font error: DejaVu Sans"), std::string::npos) << going.err;
+    const std::vector<FontRow> rows = fontRows(out);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].name, "LiberationSerif");
+    EXPECT_NE(runTool("pdftotext", "'" + out + "' -").output.find("Fallen back"), std::string::npos);
 }
 
 // Times, Helvetica and Courier and their Windows names select the

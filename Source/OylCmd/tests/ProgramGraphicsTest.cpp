@@ -1,8 +1,8 @@
 // Graphics from the command line: raster graphics drawn into the PDF once
 // per graphic and placed per area, kinds without a loader shown as the
 // broken-graphic substitute with one information line, missing files
-// failing the run unless the error level lets it go on, and a graphic
-// given as the document.
+// failing the run unless the error level lets it go on (damaged images as
+// well), and a graphic given as the document.
 #include "ProgramRunner.h"
 
 #include <PdfLayout.h>
@@ -163,6 +163,54 @@ TEST_F(ProgramGraphicsTest, AMissingGraphicFailsTheRunUnlessTheLevelLetsItGoOn)
     for (const ListedImage& image : listImages(out))
         substitute = substitute || (image.width == 32 && image.height == 32);
     EXPECT_TRUE(substitute);
+}
+
+// A damaged image is a graphic that cannot be read: the loader's warning
+// naming it, and with -x 3 the substitute in its place, the text after it
+// and the rest of the document formatted; without it the run fails as for a
+// missing file, never with a failing writer or a damaged stream in the PDF.
+TEST_F(ProgramGraphicsTest, ADamagedImageIsReportedAndShowsTheSubstitute)
+{
+    const struct {
+        const char* file;
+        const char* finding;
+    } cases[] = {
+        // cut inside its IDAT chunk
+        { "img-truncated.png", "Invalid PNG image (image data cut short)" },
+        // IDAT that is no zlib stream: once passed into the PDF unchecked
+        { "img-bad-deflate.png", "Invalid PNG image (the image data are not a valid zlib stream)" },
+        // a TIFF whose directory lies past its end
+        { "img-truncated.tif", "no image size can be read" },
+        // the JP2 signature, then random bytes
+        { "img-garbage.jp2", "no image size can be read" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string fo = writeDocument(std::string("Before <fo:external-graphic src='damaged/") + c.file
+            + "' content-width='50mm'/> after.</fo:block><fo:block>The next block.");
+        const std::string out = dir / "out.pdf";
+        std::filesystem::remove(out);
+        const ProgramResult failed = runProgram({ "-d", fo, "-o", out });
+        EXPECT_EQ(failed.exitCode, 1) << failed.err;
+        EXPECT_EQ(failed.err.find("output writer failed"), std::string::npos) << failed.err;
+        EXPECT_FALSE(std::filesystem::exists(out));
+
+        const ProgramResult going = runProgram({ "-d", fo, "-o", out, "-x", "3" });
+        EXPECT_EQ(going.exitCode, 0) << going.err;
+        const std::string warning = std::string("Graphic file is broken: ") + c.finding + ": \"file://"
+            + kGraphics + "damaged/" + c.file + "\"";
+        EXPECT_NE(going.err.find("Error Code  : 18949 (4A05)"), std::string::npos) << going.err;
+        EXPECT_NE(going.err.find(warning), std::string::npos) << going.err;
+        ASSERT_TRUE(std::filesystem::exists(out));
+        EXPECT_EQ(qpdfCheck(readFile(out), c.file).exitCode, 0);
+        int substitutes = 0;
+        for (const ListedImage& image : listImages(out))
+            substitutes += image.width == 32 && image.height == 32;
+        EXPECT_EQ(substitutes, 1);
+        const std::string text = runTool("pdftotext", "'" + out + "' -").output;
+        EXPECT_NE(text.find("after."), std::string::npos) << text;
+        EXPECT_NE(text.find("The next block."), std::string::npos) << text;
+    }
 }
 
 TEST_F(ProgramGraphicsTest, AGraphicGivenAsTheDocumentFillsOnePageOfItsSize)

@@ -223,6 +223,7 @@ void RyFontManager::issueError(RyFontError code, const UnicodeString& text)
     UnicodeString message;
     switch (code) {
     case RYFONT_ERR_CREATE_FONT:
+    case RYFONT_WARN_UNREADABLE_FAMILY:
         message = UnicodeString(u"Create font error: ") + text;
         break;
     case RYFONT_ERR_SELECT_FONT:

@@ -223,6 +223,30 @@ const RyTextMetric* RyFontManager::checkFontExists(KwName family)
     return record.isPresent() ? &record : nullptr;
 }
 
+bool RyFontManager::forgetUnreadableFamily(KwName family, const KwCommonNS::KwError& failure)
+{
+    {
+        std::unique_lock lock(familyLock_);
+        auto found = familyExistence_.find(family);
+        if (found == familyExistence_.end() || !found->second.isPresent())
+            return false;
+        found->second = RyTextMetric();
+    }
+    KwCommonNS::KwMutex select(selectLock_);
+    // Its vertical variant ("@" first) is the same file.
+    const UnicodeString& name = family.toString();
+    unreadableFamilies_.insert(name.startsWith(u"@") ? UnicodeString(name, 1) : name);
+    // Every list that held the family is filtered anew.
+    familySelectCache_.clear();
+    lastSelection_.valid = false;
+    UnicodeString text = failure.getRawMessage();
+    static const UnicodeString kLead(u"Create font error: ");
+    if (text.startsWith(kLead))
+        text.remove(0, kLead.length());
+    issueError(RYFONT_WARN_UNREADABLE_FAMILY, text);
+    return true;
+}
+
 const RyTextMetric* RyFontManager::getFontMetric(KwName family) const
 {
     std::shared_lock lock(familyLock_);

@@ -30,10 +30,16 @@ KwName withoutVerticalMark(KwName name)
     return text.startsWith(UnicodeString(u"@")) ? nameOf(UnicodeString(text, 1)) : name;
 }
 
-// Takes the first family whose metric shows Latin-1.
+// The first family whose metric shows Latin-1, passing over the families
+// whose face could not be opened.
+struct FirstLatin1Param : EnumFontCheckParam {
+    const std::set<UnicodeString>* unreadable = nullptr;
+};
+
 int takeFirstLatin1(const RyTextMetric* face, EnumFontCheckParam* param)
 {
-    if (!face->textMetric.isLatin1())
+    const auto* p = static_cast<FirstLatin1Param*>(param);
+    if (!face->textMetric.isLatin1() || p->unreadable->count(face->logFont.getFaceName()) != 0)
         return 1;
     static_cast<RyTextMetric&>(*param) = *face;
     return 0;
@@ -106,7 +112,8 @@ RyFontManager::FontFamilySelectCache* RyFontManager::cacheFontFamily(const Unico
         return cache;
 
     if (families.isEmpty()) {
-        EnumFontCheckParam param;
+        FirstLatin1Param param;
+        param.unreadable = &unreadableFamilies_;
         enumFontFamilies(UnicodeString(), takeFirstLatin1, &param);
         const KwName name = nameOf(param.logFont.getFaceName());
         checkFontExists(name);
@@ -155,7 +162,7 @@ RyFontManager::FontFamilySelectCache* RyFontManager::cacheFontFamily(const Unico
 KwName RyFontManager::getFontNameSub(KwName name, int c, KwWritingMode writingMode, int weight,
     FS_FontStyle style, const KwValue& stretch)
 {
-    if (name.isEmpty())
+    if (name.isEmpty() || unreadableFamilies_.count(withoutVerticalMark(name).toString()) != 0)
         return KwName();
     if (writingMode.isVerticalText() && !name.toString().startsWith(UnicodeString(u"@"))) {
         const KwName vertical = nameOf(UnicodeString(u"@") + name.toString());
@@ -413,7 +420,17 @@ RyFont* RyFontManager::selectFontEx(const UnicodeString& families, KwWritingMode
         selected = true;
     }
 
-    RyFont* font = createFont(x, weight, style, writingMode, stretch);
+    RyFont* font = nullptr;
+    try {
+        font = createFont(x, weight, style, writingMode, stretch);
+    } catch (const KwError& e) {
+        // A damaged file is a family that cannot be had: the selection is
+        // made again without it, as for a missing family.
+        if (e.getErrorCode() != RYFONT_ERR_CREATE_FONT || !forgetUnreadableFamily(x, e))
+            throw;
+        return selectFontEx(families, writingMode, requestedScript, lang, requestedChar, level, weight, styleName,
+            stretch, KwName());
+    }
     if (italicAsked && script == USCRIPT_ARABIC) {
         bool italic = false;
         font->fontInfo()->getFontStyle(nullptr, &italic);

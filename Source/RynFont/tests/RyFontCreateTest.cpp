@@ -20,6 +20,8 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 #include <unistd.h>
 
@@ -315,6 +317,64 @@ TEST(RyFontOpenFailureTest, CarriesTheFontServiceMessage)
             EXPECT_EQ(utf8(e.getRawMessage()), "Create font error: DejaVu Serif-Bold\n" + utf8(serviceMessage));
         }
         EXPECT_EQ(RyFontManagerTestPeer(*manager).fontCacheSize(), 0u);
+    }
+    RynFontTest::TestCatalog::restore();
+    fs::remove_all(dir);
+}
+
+// A listed family whose file is damaged (its cmap table overwritten) is
+// selected like a missing family: one warning carrying the font service's
+// message, then the next family of the list (or the default family)
+// instead of a fatal error. Creating the face directly still fails.
+TEST(RyFontOpenFailureTest, ADamagedFamilyFallsBackLikeAMissingOne)
+{
+    const fs::path dir = fs::temp_directory_path() / ("rynfont-damaged-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::copy_file(RynFontTest::TestCatalog::fontFile("DejaVuSerif.ttf"), dir / "DejaVuSerif.ttf");
+    std::string bytes;
+    {
+        std::ifstream in(RynFontTest::TestCatalog::fontFile("DejaVuSans.ttf"), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // The table directory: each record is tag, checksum, offset, length.
+    const auto be32 = [&](size_t at) {
+        return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16
+            | uint32_t(uint8_t(bytes[at + 2])) << 8 | uint8_t(bytes[at + 3]);
+    };
+    const size_t tables = size_t(uint8_t(bytes[4])) << 8 | uint8_t(bytes[5]);
+    bool damaged = false;
+    for (size_t i = 0; i < tables; ++i) {
+        const size_t record = 12 + 16 * i;
+        if (bytes.compare(record, 4, "cmap") == 0) {
+            std::fill_n(bytes.begin() + be32(record + 8), 64, '\xEE');
+            damaged = true;
+        }
+    }
+    ASSERT_TRUE(damaged);
+    std::ofstream(dir / "DejaVuSans.ttf", std::ios::binary) << bytes;
+    RynFontTest::TestCatalog::useFolder(dir);
+    KwFontService_NS::FontServiceOpen(nullptr);
+    {
+        auto manager = makeManager();
+        // The list's next family, then the default family (the first of
+        // the catalog that can be opened).
+        for (const char16_t* families : { u"DejaVu Sans, DejaVu Serif", u"DejaVu Sans" }) {
+            RyFont* font = manager->selectFont(families, KwWritingMode(), RyScript(USCRIPT_LATIN), RyLang(), 400,
+                KwName(), KwValue(), KwName());
+            ASSERT_NE(font, nullptr);
+            EXPECT_EQ(utf8(font->fontInfo()->getFamilyName(0)), "DejaVu Serif");
+        }
+        ASSERT_TRUE(manager->hasError());
+        const KwError warning = manager->popError();
+        EXPECT_EQ(warning.getErrorCode(), 0x5A02);
+        EXPECT_EQ(warning.getErrorLevel(), KwCommonNS::KW_ERRLEVEL_WARNING);
+        EXPECT_EQ(utf8(warning.getRawMessage()).rfind("Create font error: DejaVu Sans\n", 0), 0u)
+            << utf8(warning.getRawMessage());
+        // The family is missing from now on; no second warning.
+        while (manager->hasError())
+            EXPECT_NE(manager->popError().getErrorCode(), 0x5A02);
+        EXPECT_THROW(manager->createFont(nameOf(u"DejaVu Sans"), 400, kNormal, KwWritingMode(), KwValue()),
+            KwError);
     }
     RynFontTest::TestCatalog::restore();
     fs::remove_all(dir);

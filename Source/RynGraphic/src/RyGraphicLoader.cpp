@@ -7,6 +7,7 @@
 #include <RynGraphic/RyGraphicLimits.h>
 #include <RynGraphic/RyGraphicRasterFormats.h>
 
+#include "RyGraphicDataCheck.h"
 #include "RyGraphicSharedBytes.h"
 
 #include <RynFont/RyFontManager.h>
@@ -202,6 +203,7 @@ KwPtr<RyGraphicImage> RyGraphicLoader::loadGraphicFile(
                 jpegComplete = buff.read(tail, 2) == 2 && tail[0] == 0xFF && tail[1] == 0xD9;
             }
         }
+        checkRasterData(*graphic);
         if (!key.isEmpty()) {
             KwMutex hold(lock_);
             imageMap_.insert_or_assign(key, graphic);

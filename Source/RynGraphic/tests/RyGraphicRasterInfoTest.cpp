@@ -12,6 +12,8 @@
 
 #include <sstream>
 
+#include <zlib.h>
+
 using namespace RynGraphic;
 using namespace KwCommonNS;
 using namespace GraphicTestImages;
@@ -20,16 +22,29 @@ namespace {
 
 std::string be32(uint32_t v) { return bytesOf({ int(v >> 24), int((v >> 16) & 255), int((v >> 8) & 255), int(v & 255) }); }
 
-// A PNG of header chunks only (no CRCs checked here): IHDR of the size,
-// depth and colour type, then the given chunks and an empty IDAT.
-std::string pngHeader(int w, int h, int depth, int colourType, const std::string& chunks)
+// A chunk with its CRC.
+std::string chunk(const char* type, const std::string& data)
 {
-    std::string s = std::string("\x89PNG\r\n\x1A\n", 8) + be32(13) + "IHDR" + be32(uint32_t(w)) + be32(uint32_t(h))
-        + bytesOf({ depth, colourType, 0, 0, 0 }) + be32(0);
-    return s + chunks + be32(0) + "IDAT" + be32(0) + be32(0) + "IEND" + be32(0);
+    const std::string body = type + data;
+    return be32(uint32_t(data.size())) + body
+        + be32(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
 }
 
-std::string chunk(const char* type, const std::string& data) { return be32(uint32_t(data.size())) + type + data + be32(0); }
+// A whole PNG: IHDR of the size, depth and colour type, then the given
+// chunks and IDAT data of rows of zeros.
+std::string pngHeader(int w, int h, int depth, int colourType, const std::string& chunks)
+{
+    const int channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+    const std::string rows(size_t(h) * (1 + (size_t(w) * size_t(depth * channels) + 7) / 8), '\0');
+    uLongf packedSize = compressBound(uLong(rows.size()));
+    std::string packed(packedSize, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(rows.data()),
+        uLong(rows.size()));
+    packed.resize(packedSize);
+    return std::string("\x89PNG\r\n\x1A\n", 8)
+        + chunk("IHDR", be32(uint32_t(w)) + be32(uint32_t(h)) + bytesOf({ depth, colourType, 0, 0, 0 })) + chunks
+        + chunk("IDAT", packed) + chunk("IEND", std::string());
+}
 
 std::string gif(bool is89, int flags, const std::string& afterHeader)
 {
@@ -132,7 +147,6 @@ TEST(RyGraphicRasterInfoTest, HeaderFields)
             0, 0, 3, -2 },
         { "jpeg exif", kSoi + exifApp1(300, 1, 2) + sof(0xC2, 64, 48) + kTail, 5, 64, 48, 300, 300, 3, -2 },
         { "jpeg exif cm", kSoi + exifApp1(120, 1, 3) + sof(0xC1, 64, 48) + kTail, 5, 64, 48, 304.8f, 304.8f, 3, -2 },
-        { "jpeg sof3", kSoi + jfif(1, 72) + sof(0xC3, 64, 48) + kTail, 5, 0, 0, 72, 72, 0, -2 },
         { "jp2 boxes", bytesOf({ 0, 0, 0, 12, 0x6A, 0x50, 0x20, 0x20, 0x0D, 0x0A, 0x87, 0x0A }) + be32(20) + "ftypjp2 "
                 + be32(0) + "jp2 " + be32(8 + 22) + "jp2h" + be32(22) + "ihdr" + be32(50) + be32(70)
                 + bytesOf({ 0, 3, 7, 7, 0, 0 }) + be32(0) + "jp2c",
@@ -193,16 +207,35 @@ TEST(RyGraphicRasterInfoTest, PngTransparencyAndStencil)
     }
 }
 
-TEST(RyGraphicRasterInfoTest, TiffExtraSamples999IsBroken)
+// Headers that give no image are a graphic file that is broken, never an
+// image of no size that vanishes from the page.
+TEST(RyGraphicRasterInfoTest, HeadersThatGiveNoImageAreBroken)
 {
+    const struct {
+        const char* name;
+        std::string data;
+        const char* message;
+    } cases[] = {
+        { "tiff ExtraSamples 999", tiff({ { 256, 3, 10 }, { 338, 3, 999 } }, 0, 0),
+            "Graphic file is broken: ExtraSamples is 999." },
+        { "tiff without a height", tiff({ { 256, 3, 10 } }, 0, 0), "Graphic file is broken: no image size can be read." },
+        // lossless frames are not read
+        { "jpeg sof3", kSoi + jfif(1, 72) + sof(0xC3, 64, 48) + kTail,
+            "Graphic file is broken: no image size can be read." },
+        { "png of width 0", pngHeader(0, 4, 8, 2, ""), "Graphic file is broken: no image size can be read." },
+        { "png whose data stop after a byte", pngHeader(4, 4, 8, 2, "").substr(0, 33) + chunk("IDAT", "x")
+                + chunk("IEND", ""),
+            "Graphic file is broken: Invalid PNG image (the image data end before the image does)." },
+    };
     auto loader = makeKw<RyGraphicLoader>(nullptr, 0xFFFFFFFFu);
-    const std::string data = tiff({ { 256, 3, 10 }, { 338, 3, 999 } }, 0, 0);
-    try {
-        loader->loadFromMemory(data.data(), data.size(), u"", nullptr);
-        FAIL() << "no error";
-    } catch (const KwError& e) {
-        EXPECT_EQ(e.getErrorCode(), 0x4A05);
-        EXPECT_EQ(utf8(e.getRawMessage()), "Graphic file is broken: ExtraSamples is 999.");
+    for (const auto& c : cases) {
+        try {
+            loader->loadFromMemory(c.data.data(), c.data.size(), u"", nullptr);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const KwError& e) {
+            EXPECT_EQ(e.getErrorCode(), 0x4A05) << c.name;
+            EXPECT_EQ(utf8(e.getRawMessage()), c.message) << c.name;
+        }
     }
 }
 

@@ -1285,8 +1285,9 @@ public:
     // request code, stored back and copied out.
     bool findEmbedDecision(const FontEmbedKey& key, FontEmbedDecisions& cache, int32_t requestCode,
         FontEmbedDecision& decision);
-    // The document's subset tag (six letters and "+"), made on first use.
-    const char* makeSubsetTag();
+    // The subset tag (six letters and "+") of the record's font, named
+    // name without its tag, from the codes it keeps (PdfSubsetTag.h).
+    std::string makeSubsetTag(const FontEntry& record, const std::string& name) const;
     // The whole-font rule at document close for a resource alone and for a
     // group of resources of one font.
     PL_ERROR writeSingleFont(int32_t resource);
@@ -1719,6 +1720,7 @@ public:
     std::map<uint32_t, PdfImageEntry> images; // by handle
     uint32_t lastImageHandle = 0; // handles are never given twice
     bool aborted = false;
+    // Tests: a tag set here stands for every derived one.
     char subsetTag[8] = {};
     int32_t precision = 5; // set by pl_Initial
     bool reversePages = false;

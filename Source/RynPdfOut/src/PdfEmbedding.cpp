@@ -311,11 +311,17 @@ PL_ERROR C_Pdf::precomputeFamilyEmbedding(const UnicodeString& family)
     return PL_OK;
 }
 
-const char* C_Pdf::makeSubsetTag()
+std::string C_Pdf::makeSubsetTag(const FontEntry& record, const std::string& name) const
 {
-    if (subsetTag[0] == '\0')
-        PdfSubsetTag::next(subsetTag);
-    return subsetTag;
+    if (subsetTag[0] != '\0')
+        return subsetTag;
+    // The code range tells apart the simple fonts one face is split into,
+    // whose codes repeat.
+    std::vector<uint32_t> kept { record.codeRange };
+    kept.reserve(record.usedCodes.size() + 1);
+    for (const auto& [code, use] : record.usedCodes)
+        kept.push_back(uint32_t(code) << 16 | use.first);
+    return PdfSubsetTag::of(name, kept);
 }
 
 uint32_t C_Pdf::embeddableCharCount(const FontEntry& record)

@@ -238,7 +238,7 @@ PL_ERROR C_Pdf::setEmbeddedFontNames(FontEntry& record, bool type1)
     if (PL_ERROR e = getFontInfo(record.key.family, record.key.weight, record.key.italic != 0, face))
         return e;
     getFontFileType(face);
-    record.baseFont = record.wholeFont ? name : makeSubsetTag() + name;
+    record.baseFont = record.wholeFont ? name : makeSubsetTag(record, name) + name;
     if (type1 || record.codeRange != 0)
         record.descriptor.fontName = record.baseFont;
     return PL_OK;
@@ -290,7 +290,8 @@ PL_ERROR C_Pdf::prepareCIDFont(FontEntry& record)
     cid.subtype = type == 7 || type == 8 ? "CIDFontType0" : "CIDFontType2";
     const std::string name = pdfFontNameWithoutAt(record.baseFont);
     const bool tagged = record.embedKind == 5 && !record.wholeFont;
-    cid.baseFont = tagged ? makeSubsetTag() + name : name;
+    const std::string tag = tagged ? makeSubsetTag(record, name) : std::string();
+    cid.baseFont = tag + name;
     if (cid.systemInfo.registry.empty())
         cid.systemInfo.registry = "Adobe";
     if (cid.systemInfo.ordering.empty())
@@ -300,7 +301,7 @@ PL_ERROR C_Pdf::prepareCIDFont(FontEntry& record)
         cid.descriptor.flags = (cid.descriptor.flags & ~0x20u) | 0x4u;
     }
     const std::string descriptorName = pdfFontNameWithoutAt(cid.descriptor.fontName);
-    cid.descriptor.fontName = tagged ? makeSubsetTag() + descriptorName : descriptorName;
+    cid.descriptor.fontName = tag + descriptorName;
     cid.dw = record.defaultWidth;
     buildWArray(record);
     if (record.regenerable && face && cid.subtype == "CIDFontType2"

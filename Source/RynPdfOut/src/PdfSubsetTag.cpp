@@ -1,73 +1,28 @@
 #include "PdfSubsetTag.h"
 
-#include <chrono>
-#include <cstring>
-#include <mutex>
-#include <random>
-
 namespace PdfSubsetTag {
 
-namespace {
-
-struct Shared {
-    std::mutex lock;
-    char tag[8] = {}; // empty until the first tag is made
-};
-
-Shared& shared()
+std::string of(std::string_view name, const std::vector<uint32_t>& kept)
 {
-    static Shared instance;
-    return instance;
-}
-
-// Six random letters, each 'A' + r × 26 / 32768 for r from 0 to 32767.
-void fillRandom(char tag[8])
-{
-    std::random_device device;
-    const auto clock = static_cast<std::uint64_t>(
-        std::chrono::system_clock::now().time_since_epoch().count());
-    std::seed_seq seed { static_cast<std::uint32_t>(device()), static_cast<std::uint32_t>(clock),
-        static_cast<std::uint32_t>(clock >> 32) };
-    std::mt19937 generator(seed);
-    std::uniform_int_distribution<int> draw(0, 32767);
-    for (int i = 0; i < 6; ++i)
-        tag[i] = static_cast<char>('A' + draw(generator) * 26 / 32768);
-    tag[6] = '+';
-    tag[7] = '\0';
-}
-
-void advance(char tag[8])
-{
-    for (int i = 5; i >= 0; --i) {
-        if (tag[i] != 'Z') {
-            ++tag[i];
-            return;
-        }
-        tag[i] = 'A';
+    // 64-bit FNV-1a over the name's bytes, a separator and each value's
+    // four bytes: cheap, stable across runs and machines.
+    uint64_t hash = 0xCBF29CE484222325ull;
+    const auto mix = [&hash](uint8_t byte) {
+        hash ^= byte;
+        hash *= 0x100000001B3ull;
+    };
+    for (const char c : name)
+        mix(static_cast<uint8_t>(c));
+    mix(0);
+    for (const uint32_t value : kept)
+        for (int shift = 0; shift < 32; shift += 8)
+            mix(static_cast<uint8_t>(value >> shift));
+    std::string tag(7, '+');
+    for (int i = 0; i < 6; ++i) {
+        tag[static_cast<size_t>(i)] = static_cast<char>('A' + hash % 26);
+        hash /= 26;
     }
-}
-
-} // namespace
-
-void next(char out[8])
-{
-    Shared& s = shared();
-    std::lock_guard<std::mutex> guard(s.lock);
-    if (s.tag[0] == '\0')
-        fillRandom(s.tag);
-    advance(s.tag);
-    std::memcpy(out, s.tag, 8);
-    out[6] = '+';
-    out[7] = '\0';
-}
-
-void setForTesting(const char* sixLetters)
-{
-    Shared& s = shared();
-    std::lock_guard<std::mutex> guard(s.lock);
-    std::memcpy(s.tag, sixLetters, 6);
-    s.tag[6] = '+';
-    s.tag[7] = '\0';
+    return tag;
 }
 
 } // namespace PdfSubsetTag

@@ -1,21 +1,19 @@
 #pragma once
 
-// The subset tag generator that all documents of a process share: six
-// capital letters and "+". The first tag starts from random letters; each
-// later tag is the one before advanced like an odometer (the last letter
-// counts up, "Z" carries to the left, six "Z" wrap to six "A"), so
-// documents written one after another, on any threads, get distinct,
-// consecutive tags. Guarded by a lock; draws from its own generator,
-// seeded once, and leaves the C library's generator alone.
+// The tag of an embedded subset font: six capital letters and "+", derived
+// from what the subset holds (the font's name and the codes it keeps, each
+// with the character it stands for), so that equal input gives equal tags
+// in every run and distinct subsets distinct tags.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace PdfSubsetTag {
 
-// Advances the shared tag and copies it into out: six letters, "+" and a
-// NUL.
-void next(char out[8]);
-
-// For tests: makes the shared tag the six letters given, so that the next
-// call of next() answers the tag after them.
-void setForTesting(const char* sixLetters);
+// The tag of a subset of the font named name that keeps the given values
+// (in a fixed order: a set's order, not the order of use).
+std::string of(std::string_view name, const std::vector<uint32_t>& kept);
 
 } // namespace PdfSubsetTag

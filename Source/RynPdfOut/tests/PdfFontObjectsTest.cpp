@@ -1,12 +1,11 @@
 // Fonts at document close: embedding decisions over patched copies of
-// DejaVu Sans, the subset tag shared by the documents of a process, the
+// DejaVu Sans, the subset tag derived from the subset's content, the
 // font dictionaries byte for byte, the grouping of resources of one font,
 // and what pdffonts and pdftotext read back; every file written passes
 // qpdf --check.
 
 #include "PdfFontCatalog.h"
 #include "PdfFontDoc.h"
-#include "PdfSubsetTag.h"
 #include "PdfTestDoc.h"
 
 #include <RynPdfOut/PdfOptions.h>
@@ -18,9 +17,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <mutex>
+#include <set>
 #include <sstream>
-#include <thread>
 
 namespace {
 
@@ -238,45 +236,36 @@ TEST(PdfFontObjects, PrePassEntriesAndRequestCodes)
     EXPECT_EQ(s.horizontalRecord().embedKind, 2);
 }
 
-TEST(PdfFontObjects, DocumentsOfOneProcessGetConsecutiveTags)
+// The tag comes from the subset's content: the same font keeping the same
+// codes has the same tag in every document and run, and a change of name,
+// kept codes or code range changes it.
+TEST(PdfFontObjects, SubsetTagsComeFromTheSubsetsContent)
 {
-    PdfSubsetTag::setForTesting("QWERTX");
-    std::vector<std::string> tags;
-    for (int i = 0; i < 3; ++i) {
-        PdfFontDoc d;
-        tags.emplace_back(d->makeSubsetTag());
-        // Every subset font of a document carries the same tag.
-        EXPECT_EQ(std::string(d->makeSubsetTag()), tags.back());
-    }
-    EXPECT_EQ(tags, (std::vector<std::string> { "QWERTY+", "QWERTZ+", "QWERUA+" }));
-    PdfSubsetTag::setForTesting("ZZZZZZ");
-    PdfFontDoc wrap;
-    EXPECT_STREQ(wrap->makeSubsetTag(), "AAAAAA+");
+    FontEntry record;
+    record.usedCodes = { { 3, { u'a', 500 } }, { 70, { u'b', 600 } } };
+    PdfFontDoc first;
+    const std::string tag = first->makeSubsetTag(record, "DejaVuSans");
+    ASSERT_EQ(tag.size(), 7u);
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_TRUE(tag[i] >= 'A' && tag[i] <= 'Z') << tag;
+    EXPECT_EQ(tag[6], '+');
+    PdfFontDoc second;
+    EXPECT_EQ(second->makeSubsetTag(record, "DejaVuSans"), tag);
+    // A different width is no different glyph.
+    FontEntry widths = record;
+    widths.usedCodes[3].second = 700;
+    EXPECT_EQ(second->makeSubsetTag(widths, "DejaVuSans"), tag);
 
-    // Documents written on several threads get distinct, consecutive tags.
-    PdfSubsetTag::setForTesting("ABCDEF");
-    std::mutex lock;
-    std::vector<std::string> threaded;
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t) {
-        threads.emplace_back([&] {
-            for (int i = 0; i < 8; ++i) {
-                C_Pdf* doc = nullptr;
-                pl_Initial(&doc, 2);
-                const std::string tag = doc->makeSubsetTag();
-                pl_Finish(&doc);
-                std::lock_guard<std::mutex> guard(lock);
-                threaded.push_back(tag);
-            }
-        });
-    }
-    for (std::thread& thread : threads)
-        thread.join();
-    std::sort(threaded.begin(), threaded.end());
-    ASSERT_EQ(threaded.size(), 32u);
-    EXPECT_EQ(threaded.front(), "ABCDEG+");
-    EXPECT_EQ(threaded.back(), "ABCDFL+");
-    EXPECT_EQ(std::adjacent_find(threaded.begin(), threaded.end()), threaded.end());
+    FontEntry more = record;
+    more.usedCodes[71] = { u'c', 500 };
+    FontEntry otherCharacter = record;
+    otherCharacter.usedCodes[3].first = u'z';
+    FontEntry otherRange = record;
+    otherRange.codeRange = 1;
+    std::set<std::string> tags { tag, second->makeSubsetTag(record, "DejaVuSerif"),
+        second->makeSubsetTag(more, "DejaVuSans"), second->makeSubsetTag(otherCharacter, "DejaVuSans"),
+        second->makeSubsetTag(otherRange, "DejaVuSans") };
+    EXPECT_EQ(tags.size(), 5u);
 }
 
 TEST(PdfFontObjects, WidthBuilders)

@@ -60,6 +60,14 @@ struct CodecLimits {
     // regions together, so that many pages or regions cannot add up to
     // unbounded memory or work.
     static constexpr int64_t kMaxJbig2DecodedPixels = int64_t(1) << 31;
+    // Bytes of 1 bits the arithmetic decoder feeds at the end of its data
+    // (or at a marker) before it gives up on the data: the decoder of a
+    // whole stream needs two or three of them. Past the end every decision
+    // is made without data, so a region far larger than its data would
+    // cost work in proportion to its size alone; bounded so, the work is
+    // in proportion to the data (each byte renormalises at most eight
+    // times, after at most 2^15 decisions each).
+    static constexpr int kMaxJbig2ArithBytesPastEnd = 16;
     // Symbols one dictionary or text region may name.
     static constexpr int64_t kMaxJbig2Symbols = 1 << 20;
     // Symbol instances one text region (or aggregated symbol) may place; a

@@ -60,6 +60,10 @@ public:
     // Loads the source's compressed data unchanged into grafData (0), or
     // answers 101 when it must be decoded instead, or an error code.
     virtual int gl_GetPassThroughData() = 0;
+    // Reads through the coded image data for damage that the header does
+    // not show: 0 when none is found (or the format has no such check),
+    // else an error code with its message. Loads nothing into grafData.
+    virtual int gl_CheckImageData() { return 0; }
     // Writes the image in another file format; a type of another format
     // does nothing and gives 0.
     virtual int gl_ImageConvert(std::iostream& out, IMAGE_CONVERT_TYPE type, int param);

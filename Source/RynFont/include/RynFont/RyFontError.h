@@ -11,6 +11,7 @@ enum RyFontError : int32_t {
     RYFONT_ERR_CREATE_FONT = 0x5801,    // "Create font error: " text
     RYFONT_ERR_SELECT_FONT = 0x5802,    // "Select font error: " text
     RYFONT_WARN_MISSING_FAMILY = 0x5A01, // "Missing font family: 'text'"
+    RYFONT_WARN_UNREADABLE_FAMILY = 0x5A02, // "Create font error: " text; the family falls back
     RYFONT_INFO_MISSING_FAMILY = 0x5B81, // the same, at information level
     RYFONT_INFO_SCRIPT_FONT = 0x5B84,   // "Cannot find script-font: " text
 };

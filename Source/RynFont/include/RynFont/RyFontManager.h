@@ -236,6 +236,11 @@ private:
     void putScriptFont(KwCommonNS::KwXmlSerializer* serializer, const RyScript& script) const;
 
     const RyTextMetric* checkFontExists(KwName family);
+    // A listed family whose face cannot be opened (its file is damaged) is
+    // recorded as absent from now on, with a warning carrying the failure,
+    // so that selection falls back as for a missing family. False when the
+    // family is not listed as present (the failure then stands).
+    bool forgetUnreadableFamily(KwName family, const KwCommonNS::KwError& failure);
     const RyTextMetric* getFontMetric(KwName family) const;
     // The family record of a name, adding an empty one when it has none.
     const RyTextMetric& familyRecord(KwName family);
@@ -300,6 +305,11 @@ private:
         RyFont* font = nullptr;
     };
     LastSelection lastSelection_;
+    // Families whose face could not be opened (forgetUnreadableFamily):
+    // neither a list nor a generic family selects them again. Under
+    // selectLock_. By name text: a family reached through a name scope has
+    // another id.
+    std::set<UnicodeString> unreadableFamilies_;
     // Held by selectFontEx and whatever clears its caches during formatting;
     // taken before the error lock.
     KwCommonNS::KwLock selectLock_;
