@@ -58,13 +58,19 @@ std::string localFile(const UnicodeString& pathOrUri)
 // (process-wide functions) report to.
 struct RunState {
     const KwXmlEntityScope* scope = nullptr;
-    // While the style sheet and its modules are read: imports and includes
-    // may come from any regular local file (they must be style sheets to
-    // be of use); the folders of the modules read are permitted afterwards.
-    bool compiling = false;
     std::string messages;
     bool refused = false;
+    // The first resource a read was refused for (empty for none, and for
+    // refused writes).
+    std::string refusedResource;
     bool truncated = false;
+
+    void refuseRead(const char* resource)
+    {
+        refused = true;
+        if (refusedResource.empty() && resource)
+            refusedResource = resource;
+    }
 
     void add(const char* text)
     {
@@ -123,19 +129,20 @@ int checkNetworkRead(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* 
     if (currentRun && url && KwCommonNS::KwXmlUtil::catalogMaps(url))
         return 1;
     if (currentRun)
-        currentRun->refused = true;
+        currentRun->refuseRead(url);
     return 0;
 }
 
+// Modules (xsl:include, xsl:import) while the style sheet compiles and
+// documents (document()) while it runs: the scope of the moment says which
+// local files may be read.
 int checkFileRead(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* path)
 {
-    if (currentRun && currentRun->compiling)
-        return 1;
     if (currentRun && currentRun->scope && path
         && (currentRun->scope->permitsFile(path) || KwCommonNS::KwXmlUtil::catalogMaps(path)))
         return 1;
     if (currentRun)
-        currentRun->refused = true;
+        currentRun->refuseRead(path);
     return 0;
 }
 
@@ -255,21 +262,48 @@ void allowModuleFolders(xsltStylesheetPtr style, KwXmlEntityPolicy& policy, int 
     }
 }
 
-// Compiles the style sheet under a policy that lets its modules come from
-// any regular local file.
+// An external entity that a parse under the scope had to leave out, other
+// than the file being parsed itself (that one is unreadable, not refused).
+void noteRefusedEntity(RunState& run, const KwXmlEntityScope& scope, const std::string& self)
+{
+    for (const std::string& uri : scope.getEntityFailures()) {
+        if (uri != self) {
+            run.refuseRead(uri.c_str());
+            return;
+        }
+    }
+}
+
+// Compiles the style sheet. Its modules, their DTDs and entities come from
+// the folders the run permits (the document's, the style sheet's, those the
+// policy allows) and from the system's catalogs, with the folders those map
+// into, so that an installed collection named by its path reads its own
+// modules; anything else is refused.
 template <typename Compile>
 xsltStylesheetPtr compile(RunState& run, const KwXmlEntityPolicy& policy,
-    const std::string& documentFile, Compile make)
+    const std::string& documentFile, const std::string& styleName, Compile make)
 {
-    KwXmlEntityPolicy open = policy;
-    open.setAllowAllLocalFiles(true);
-    const KwXmlEntityScope entities(open, UnicodeString::fromUTF8(documentFile));
+    KwXmlEntityPolicy modules = policy;
+    for (const UnicodeString& folder : KwCommonNS::KwXmlUtil::getCatalogFolders())
+        modules.allowFolder(folder);
+    const KwXmlEntityScope entities(modules, UnicodeString::fromUTF8(documentFile));
     run.scope = &entities;
-    run.compiling = true;
     xsltStylesheetPtr style = make();
-    run.compiling = false;
     run.scope = nullptr;
+    noteRefusedEntity(run, entities, styleName);
     return style;
+}
+
+// The outcome of a run that asked for a resource it may not read.
+XsltOutcome refusal(const RunState& run, const UnicodeString& asker)
+{
+    XsltOutcome outcome;
+    outcome.status = XsltOutcome::REFUSED;
+    outcome.refused = UnicodeString::fromUTF8(run.refusedResource);
+    outcome.refusedIn = asker;
+    outcome.messages = UnicodeString::fromUTF8(run.messages);
+    outcome.messages.trim();
+    return outcome;
 }
 
 // The name the processor takes for a parameter: "p:x" in the namespace p,
@@ -372,9 +406,11 @@ XsltOutcome XsltRun::transformFiles(const UnicodeString& document, const Unicode
     KwXmlEntityPolicy policy = policyFor(styleSheet);
     const std::string documentFile = localFile(document);
     const std::string styleName = libraryName(styleSheet);
-    Style style(compile(run, policy, documentFile, [&] {
+    Style style(compile(run, policy, documentFile, styleName, [&] {
         return xsltParseStylesheetFile(reinterpret_cast<const xmlChar*>(styleName.c_str()));
     }));
+    if (!run.refusedResource.empty())
+        return refusal(run, styleSheet);
     if (!style) {
         // A file that is XML but no style sheet, or that does not parse.
         outcome.status = run.refused ? XsltOutcome::FAILED : XsltOutcome::STYLESHEET_INVALID;
@@ -388,12 +424,18 @@ XsltOutcome XsltRun::transformFiles(const UnicodeString& document, const Unicode
     Doc doc = parseTwice(run, [&](xmlParserCtxtPtr ctxt, int options) {
         return xmlCtxtReadFile(ctxt, docName.c_str(), nullptr, options);
     });
+    noteRefusedEntity(run, entities, docName);
+    if (!run.refusedResource.empty())
+        return refusal(run, document);
     if (!doc) {
         outcome.status = XsltOutcome::DOCUMENT_UNREADABLE;
         outcome.messages = trimmed(run.messages);
         return outcome;
     }
     Doc result = apply(style.get(), doc.get(), params, run, outcome);
+    noteRefusedEntity(run, entities, docName);
+    if (!run.refusedResource.empty())
+        return refusal(run, styleSheet);
     if (result) {
         const std::string path = libraryName(output);
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -421,13 +463,18 @@ XsltOutcome XsltRun::transformTexts(const std::string& document, const UnicodeSt
     const std::string documentFile = localFile(baseUri);
     const std::string styleName = libraryName(styleSheetUri);
     Doc styleDoc;
-    Style style(compile(run, policy, documentFile, [&]() -> xsltStylesheetPtr {
+    Style style(compile(run, policy, documentFile, styleName, [&]() -> xsltStylesheetPtr {
         styleDoc = parseTwice(run, [&](xmlParserCtxtPtr ctxt, int options) {
             return xmlCtxtReadMemory(ctxt, styleSheet.data(), static_cast<int>(styleSheet.size()),
                 styleName.empty() ? nullptr : styleName.c_str(), nullptr, options);
         });
         return styleDoc ? xsltParseStylesheetDoc(styleDoc.get()) : nullptr;
     }));
+    if (!run.refusedResource.empty()) {
+        if (style)
+            styleDoc.release(); // freed with the style sheet
+        return refusal(run, styleSheetUri);
+    }
     if (!styleDoc) {
         outcome.status = XsltOutcome::STYLESHEET_UNREADABLE;
         outcome.messages = trimmed(run.messages);
@@ -447,12 +494,18 @@ XsltOutcome XsltRun::transformTexts(const std::string& document, const UnicodeSt
         return xmlCtxtReadMemory(ctxt, document.data(), static_cast<int>(document.size()),
             docName.empty() ? nullptr : docName.c_str(), nullptr, options);
     });
+    noteRefusedEntity(run, entities, docName);
+    if (!run.refusedResource.empty())
+        return refusal(run, baseUri);
     if (!doc) {
         outcome.status = XsltOutcome::DOCUMENT_UNREADABLE;
         outcome.messages = trimmed(run.messages);
         return outcome;
     }
     Doc result = apply(style.get(), doc.get(), params, run, outcome);
+    noteRefusedEntity(run, entities, docName);
+    if (!run.refusedResource.empty())
+        return refusal(run, styleSheetUri);
     if (result) {
         xmlChar* text = nullptr;
         int length = 0;

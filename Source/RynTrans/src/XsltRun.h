@@ -21,10 +21,16 @@ struct XsltOutcome {
         STYLESHEET_UNREADABLE, // the style sheet does not parse
         STYLESHEET_INVALID, // the style sheet parses but does not compile
         FAILED, // the transformation stopped (error, refusal, xsl:message terminate)
+        REFUSED, // a resource outside what the run may read was asked for
     };
     Status status = FAILED;
     // Messages of the run in order (xsl:message texts, warnings, errors).
     UnicodeString messages;
+    // For REFUSED: the first resource refused (an external entity, a module
+    // the style sheet includes or imports, a document document() reads) as
+    // it was asked for, and the file that asked for it.
+    UnicodeString refused;
+    UnicodeString refusedIn;
     // The serialized result (only for transformTexts).
     std::string result;
 };
