@@ -2,6 +2,8 @@
 
 #include <KwCommon/KwUri.h>
 
+#include "KwXmlEntityLoader.h"
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/uri.h>
@@ -156,7 +158,10 @@ const std::vector<UnicodeString>& KwXmlUtil::getCatalogFolders()
 {
     static const std::vector<UnicodeString>* folders = nullptr;
     static std::once_flag once;
-    std::call_once(once, [] { folders = new std::vector<UnicodeString>(readCatalogFolders()); });
+    std::call_once(once, [] {
+        initializeXmlCatalogs();
+        folders = new std::vector<UnicodeString>(readCatalogFolders());
+    });
     return *folders;
 }
 

@@ -9,6 +9,7 @@
 
 #include <libexslt/exslt.h>
 #include <libxml/catalog.h>
+#include <libxml/globals.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 #include <libxslt/security.h>
@@ -178,6 +179,113 @@ private:
     void* structuredContext_;
 };
 
+// What the transformation on this thread has built so far, as the XML
+// library's node callbacks and the processor's text buffer show it. The
+// processor appends adjacent text to one node's buffer without making
+// nodes: that growth is read from the context.
+struct ResultBudget {
+    xsltTransformContextPtr ctxt = nullptr;
+    RunState* run = nullptr;
+    int64_t limit = 0;
+    int64_t bytes = 0; // nodes and text made, less those freed
+    const xmlChar* mergedText = nullptr; // the text buffer appended to
+    int64_t mergedBytes = 0; // its length counted so far
+    bool exceeded = false;
+
+    void check()
+    {
+        if (ctxt->lasttext != mergedText) {
+            mergedText = ctxt->lasttext;
+            mergedBytes = ctxt->lasttuse;
+        } else if (ctxt->lasttuse > mergedBytes) {
+            bytes += ctxt->lasttuse - mergedBytes;
+            mergedBytes = ctxt->lasttuse;
+        }
+        if (bytes <= limit || exceeded)
+            return;
+        exceeded = true;
+        ctxt->state = XSLT_STATE_STOPPED;
+        run->add(("The result of the transformation grew beyond "
+            + std::to_string(limit >> 20) + " MB; the style sheet was stopped.\n")
+                     .c_str());
+    }
+};
+
+thread_local ResultBudget* currentBudget = nullptr;
+
+int64_t nodeBytes(xmlNodePtr node)
+{
+    int64_t bytes = sizeof(xmlNode);
+    // Only these kinds are xmlNode records with text; attributes, documents
+    // and declarations are other records.
+    switch (node->type) {
+    case XML_TEXT_NODE:
+    case XML_CDATA_SECTION_NODE:
+    case XML_COMMENT_NODE:
+    case XML_PI_NODE:
+        if (node->content)
+            bytes += xmlStrlen(node->content);
+        break;
+    default:
+        break;
+    }
+    return bytes;
+}
+
+void nodeMade(xmlNodePtr node)
+{
+    if (!currentBudget || !node)
+        return;
+    currentBudget->bytes += nodeBytes(node);
+    currentBudget->check();
+}
+
+void nodeFreed(xmlNodePtr node)
+{
+    if (currentBudget && node)
+        currentBudget->bytes -= nodeBytes(node);
+}
+
+// Called by the processor before each instruction of a run whose context
+// asks for it: text appended without new nodes is checked there too.
+void beforeInstruction(xmlNodePtr, xmlNodePtr, xsltTemplatePtr, xsltTransformContextPtr ctxt)
+{
+    if (currentBudget && currentBudget->ctxt == ctxt)
+        currentBudget->check();
+}
+int templateCalled(xsltTemplatePtr, xmlNodePtr) { return 1; }
+void templateLeft() { }
+
+// Counts what the transformation builds on this thread while it lives.
+class BudgetScope {
+public:
+    BudgetScope(ResultBudget& budget)
+        : previous_(currentBudget)
+        , made_(*__xmlRegisterNodeDefaultValue())
+        , freed_(*__xmlDeregisterNodeDefaultValue())
+    {
+        currentBudget = &budget;
+        // This thread's callbacks only; the library's switch for them was
+        // turned on before any thread made a node (KwXmlUtil).
+        *__xmlRegisterNodeDefaultValue() = nodeMade;
+        *__xmlDeregisterNodeDefaultValue() = nodeFreed;
+        budget.ctxt->debugStatus = XSLT_DEBUG_RUN;
+    }
+    ~BudgetScope()
+    {
+        *__xmlDeregisterNodeDefaultValue() = freed_;
+        *__xmlRegisterNodeDefaultValue() = made_;
+        currentBudget = previous_;
+    }
+    BudgetScope(const BudgetScope&) = delete;
+    BudgetScope& operator=(const BudgetScope&) = delete;
+
+private:
+    ResultBudget* previous_;
+    xmlRegisterNodeFunc made_;
+    xmlDeregisterNodeFunc freed_;
+};
+
 struct DocFree {
     void operator()(xmlDocPtr d) const { xmlFreeDoc(d); }
 };
@@ -321,7 +429,7 @@ std::string paramName(const UnicodeString& name)
 // Runs the style sheet over the document; the result document, or null
 // with the outcome's status set.
 Doc apply(xsltStylesheetPtr style, xmlDocPtr doc, const std::vector<XsltParam>& params,
-    RunState& run, XsltOutcome& outcome)
+    const XsltBounds& bounds, RunState& run, XsltOutcome& outcome)
 {
     Context ctxt(xsltNewTransformContext(style, doc));
     if (!ctxt) {
@@ -339,7 +447,15 @@ Doc apply(xsltStylesheetPtr style, xmlDocPtr doc, const std::vector<XsltParam>& 
         xsltQuoteOneUserParam(ctxt.get(), reinterpret_cast<const xmlChar*>(name.c_str()),
             reinterpret_cast<const xmlChar*>(value.c_str()));
     }
-    Doc result(xsltApplyStylesheetUser(style, doc, nullptr, nullptr, nullptr, ctxt.get()));
+    ResultBudget budget;
+    budget.ctxt = ctxt.get();
+    budget.run = &run;
+    budget.limit = bounds.maxResultBytes;
+    Doc result;
+    {
+        const BudgetScope counting(budget);
+        result.reset(xsltApplyStylesheetUser(style, doc, nullptr, nullptr, nullptr, ctxt.get()));
+    }
     const bool stopped
         = ctxt->state == XSLT_STATE_ERROR || ctxt->state == XSLT_STATE_STOPPED || run.refused;
     if (!result || stopped) {
@@ -377,6 +493,20 @@ void XsltRun::initialize()
         xsltSetSecurityPrefs(sec, XSLT_SECPREF_READ_NETWORK, checkNetworkRead);
         xsltSetSecurityPrefs(sec, XSLT_SECPREF_READ_FILE, checkFileRead);
         xsltSetDefaultSecurityPrefs(sec);
+        // The hooks a run's context calls before each instruction, through
+        // which its result is bounded (the context of each run turns them
+        // on; the process-wide status stays off).
+        // The three callbacks in the order the library reads them.
+        struct Hooks {
+            xsltHandleDebuggerCallback handler;
+            xsltAddCallCallback add;
+            xsltDropCallCallback drop;
+        };
+        static Hooks hooks { beforeInstruction, templateCalled, templateLeft };
+        xsltSetDebuggerCallbacks(3, &hooks);
+        // Turns the XML library's node callbacks on before this thread
+        // transforms (and loads the catalogs' folders).
+        KwCommonNS::KwXmlUtil::getCatalogFolders();
         // xsl:message and the processor's own complaints go to the run of
         // the calling thread.
         xsltSetGenericErrorFunc(nullptr, collect);
@@ -397,7 +527,7 @@ bool XsltRun::mayReadStyleSheet(const UnicodeString& styleSheet, const UnicodeSt
 }
 
 XsltOutcome XsltRun::transformFiles(const UnicodeString& document, const UnicodeString& styleSheet,
-    const UnicodeString& output, const std::vector<XsltParam>& params)
+    const UnicodeString& output, const std::vector<XsltParam>& params, const XsltBounds& bounds)
 {
     initialize();
     XsltOutcome outcome;
@@ -432,7 +562,7 @@ XsltOutcome XsltRun::transformFiles(const UnicodeString& document, const Unicode
         outcome.messages = trimmed(run.messages);
         return outcome;
     }
-    Doc result = apply(style.get(), doc.get(), params, run, outcome);
+    Doc result = apply(style.get(), doc.get(), params, bounds, run, outcome);
     noteRefusedEntity(run, entities, docName);
     if (!run.refusedResource.empty())
         return refusal(run, styleSheet);
@@ -453,7 +583,7 @@ XsltOutcome XsltRun::transformFiles(const UnicodeString& document, const Unicode
 
 XsltOutcome XsltRun::transformTexts(const std::string& document, const UnicodeString& baseUri,
     const std::string& styleSheet, const UnicodeString& styleSheetUri,
-    const std::vector<XsltParam>& params)
+    const std::vector<XsltParam>& params, const XsltBounds& bounds)
 {
     initialize();
     XsltOutcome outcome;
@@ -502,7 +632,7 @@ XsltOutcome XsltRun::transformTexts(const std::string& document, const UnicodeSt
         outcome.messages = trimmed(run.messages);
         return outcome;
     }
-    Doc result = apply(style.get(), doc.get(), params, run, outcome);
+    Doc result = apply(style.get(), doc.get(), params, bounds, run, outcome);
     noteRefusedEntity(run, entities, docName);
     if (!run.refusedResource.empty())
         return refusal(run, styleSheetUri);

@@ -2,6 +2,7 @@
 
 #include <unicode/unistr.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,15 @@ struct XsltOutcome {
     std::string result;
 };
 
+// Bounds of one run beyond those fixed in XsltLimits.h; tests lower them.
+struct XsltBounds {
+    // Bytes the result may take while it is built: its nodes (as the XML
+    // library holds them) and their text. A run that goes beyond is
+    // stopped (FAILED, with a message); 1 GB lies far above the result of
+    // a book of thousands of pages.
+    int64_t maxResultBytes = int64_t(1) << 30;
+};
+
 // The in-process XSLT processor over libxslt and libexslt. Documents and
 // style sheets are outside input: no file is written and no folder made by
 // a style sheet, nothing is read over the network (catalog entries are
@@ -57,14 +67,14 @@ public:
     // Paths or URIs. Nothing is written unless the run succeeds.
     static XsltOutcome transformFiles(const UnicodeString& document,
         const UnicodeString& styleSheet, const UnicodeString& output,
-        const std::vector<XsltParam>& params);
+        const std::vector<XsltParam>& params, const XsltBounds& bounds = {});
 
     // The same over documents held as UTF-8 texts; baseUri names the
     // document (for its relative references and its folder), styleSheetUri
     // the style sheet. The result goes to the outcome.
     static XsltOutcome transformTexts(const std::string& document, const UnicodeString& baseUri,
         const std::string& styleSheet, const UnicodeString& styleSheetUri,
-        const std::vector<XsltParam>& params);
+        const std::vector<XsltParam>& params, const XsltBounds& bounds = {});
 };
 
 } // namespace RynTrans

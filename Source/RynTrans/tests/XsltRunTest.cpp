@@ -149,6 +149,31 @@ TEST_F(XsltRunTest, StyleSheetsReadOnlyBelowThePermittedFolders)
     }
 }
 
+TEST_F(XsltRunTest, AResultGrowingBeyondItsBoundStopsTheRun)
+{
+    // Gigabytes of elements, and of text appended to one node without new
+    // nodes; the bound is lowered to 4 MB so that the runs stop at once.
+    XsltBounds bounds;
+    bounds.maxResultBytes = 4 << 20;
+    for (const char* styleSheet : { "huge-elements.xsl", "huge-text.xsl" }) {
+        SCOPED_TRACE(styleSheet);
+        const std::string path = out("huge.xml");
+        const XsltOutcome r = XsltRun::transformFiles(data("report.xml"), data(styleSheet),
+            icu::UnicodeString::fromUTF8(path), {}, bounds);
+        EXPECT_EQ(r.status, XsltOutcome::FAILED);
+        EXPECT_EQ(utf8(r.messages), "The result of the transformation grew beyond 4 MB; the style sheet was stopped.");
+        EXPECT_FALSE(std::filesystem::exists(path));
+        const XsltOutcome t = XsltRun::transformTexts(readAll(kData + "report.xml"), data("report.xml"),
+            readAll(kData + styleSheet), data(styleSheet), {}, bounds);
+        EXPECT_EQ(t.status, XsltOutcome::FAILED);
+        EXPECT_TRUE(t.result.empty());
+    }
+    // A result below the bound.
+    const XsltOutcome r = XsltRun::transformFiles(data("report.xml"), data("report.xsl"),
+        icu::UnicodeString::fromUTF8(out("report.fo")), {}, bounds);
+    EXPECT_EQ(r.status, XsltOutcome::DONE) << utf8(r.messages);
+}
+
 TEST_F(XsltRunTest, MessagesAndBrokenInput)
 {
     const std::string path = out("message.fo");

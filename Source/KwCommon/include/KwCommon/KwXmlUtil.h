@@ -54,6 +54,11 @@ public:
     // neighbouring modules. Read once per process from the catalog files
     // (XML_CATALOG_FILES, else /etc/xml/catalog, and the catalogs they
     // chain to); nothing is fetched.
+    //
+    // The first call (as the first XML parser of the process) also turns
+    // the XML library's node callbacks on for every thread, each thread's
+    // own callback unset: a thread may set its own (the library's
+    // per-thread xmlRegisterNodeDefaultValue) to count the nodes it makes.
     static const std::vector<UnicodeString>& getCatalogFolders();
 
     // The qualified name "prefix:local" (the local name alone without a
