@@ -171,7 +171,7 @@ TEST_F(ProgramTest, BadInputStopsWithAMessageBlockAndLeavesTheOutputAlone)
             { "OylCmd :FATAL: Cannot write output file: " + (dir / "none/out.xml")
                 + " (Cannot make a temporary file: No such file or directory)" } },
         { "output naming a folder", { "-d", good, "-o", dir / "folder", "-p", "@AreaTree" },
-            { "OylCmd :FATAL: Cannot write output file: " + (dir / "folder") } },
+            { "OylCmd :FATAL: Cannot write output file: " + (dir / "folder") + " (Is a directory)" } },
         { "unknown option", { "-d", good, "-foo" },
             { "OylCmd :FATAL: Error Level : 4", "OylCmd :FATAL: Error Code  : 36865 (9001)",
                 "OylCmd :FATAL: Parameter error : -foo : Unknown parameter" } },
