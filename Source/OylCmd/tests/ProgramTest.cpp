@@ -151,6 +151,8 @@ TEST_F(ProgramTest, BadInputStopsWithAMessageBlockAndLeavesTheOutputAlone)
 {
     std::ofstream(dir / "not-xml.fo") << "<?xml version=\"1.0\"?>\n<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\">\n  <unclosed>\n</fo:root>\n";
     std::ofstream(dir / "not-fo.xml") << "<?xml version=\"1.0\"?>\n<doc><p>text</p></doc>\n";
+    // A complete FO document, then a second root element.
+    std::ofstream(dir / "two-roots.fo") << readFile(fixture("page-numbers")) << "\n<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\"/>\n";
     fs::create_directory(dir / "folder");
     const std::string good = fixture("page-numbers");
     const std::string out = dir / "out.xml";
@@ -165,6 +167,8 @@ TEST_F(ProgramTest, BadInputStopsWithAMessageBlockAndLeavesTheOutputAlone)
         { "a folder as document", { "-d", dir / "folder", "-o", out, "-p", "@AreaTree" },
             { "OylCmd :FATAL: Error Code  : 32791 (8017)" } },
         { "not XML", { "-d", dir / "not-xml.fo", "-o", out, "-p", "@AreaTree" }, {} },
+        { "a second root element", { "-d", dir / "two-roots.fo", "-o", out, "-p", "@AreaTree" },
+            { "OylCmd :FATAL: Error Code  : 3073 (0C01)" } },
         { "XML that is not FO", { "-d", dir / "not-fo.xml", "-o", out, "-p", "@AreaTree" },
             { "OylCmd :FATAL: Error Code  : 32778 (800A)" } },
         { "output in a missing folder", { "-d", good, "-o", dir / "none/out.xml", "-p", "@AreaTree" },
