@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -150,6 +153,45 @@ TEST_F(ProgramOutputTargetsTest, AReadOnlyFileIsRefusedAndKept)
     EXPECT_EQ(readFile(target), "OLD");
     EXPECT_EQ(modeOf(target) & 07777, 0444u);
     EXPECT_EQ(leftovers(), std::vector<std::string>());
+}
+
+TEST_F(ProgramOutputTargetsTest, AFailedWriteNamesTheTargetAndTheReason)
+{
+    // The file size limit (its signal ignored, so that writes fail with
+    // EFBIG): the message names the output as given, not the temporary
+    // file, and the system's reason.
+    const std::string target = dir / "limited.pdf";
+    const std::string err = dir / "stderr.txt";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const rlimit limit { 16 * 1024, 16 * 1024 };
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, SIG_IGN);
+        const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 2);
+        execProgram({ "-d", OYL_RENDER_FIXTURE, "-o", target });
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    const std::string said = readFile(err);
+    EXPECT_NE(said.find("File Write Error,File name is : " + target + " (File too large) (3304)"), std::string::npos)
+        << said;
+    EXPECT_FALSE(fs::exists(target));
+    ::unlink(err.c_str());
+    EXPECT_EQ(leftovers(), std::vector<std::string>());
+
+    // A full disk, on a device like /dev/full where one may be made: the
+    // device is written in place and stays when the writing fails.
+    const std::string full = dir / "full";
+    if (::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0) {
+        const ProgramResult run = format(full);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find("File Write Error,File name is : " + full + " (No space left on device) (3304)"),
+            std::string::npos)
+            << run.err;
+        EXPECT_TRUE(S_ISCHR(modeOf(full)));
+    }
 }
 
 } // namespace RynCommand

@@ -98,6 +98,18 @@ OutputFile::OutputFile(const icu::UnicodeString& target)
     }
 }
 
+void OutputFile::nameTarget(KwCommonNS::KwError& error) const
+{
+    if (inPlace_ || temp_.getFileName().empty())
+        return;
+    const icu::UnicodeString temp = icu::UnicodeString::fromUTF8(temp_.getFileName());
+    const icu::UnicodeString target = icu::UnicodeString::fromUTF8(requested_);
+    icu::UnicodeString message = error.getRawMessage();
+    error.setMessage(message.findAndReplace(temp, target));
+    icu::UnicodeString uri = error.getUri();
+    error.setUri(uri.findAndReplace(temp, target));
+}
+
 void OutputFile::commit()
 {
     if (inPlace_)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <KwCommon/KwError.h>
 #include <KwCommon/KwTempFile.h>
 
 #include <unicode/unistr.h>
@@ -33,6 +34,9 @@ public:
     // written in place).
     const std::string& path() const { return inPlace_ ? target_ : temp_.getFileName(); }
     icu::UnicodeString upath() const { return icu::UnicodeString::fromUTF8(path()); }
+    // Makes an error that names the temporary file name the target instead,
+    // as the caller knows it.
+    void nameTarget(KwCommonNS::KwError& error) const;
     // Puts the complete output in place, with the permissions of the file
     // it replaces, else those a new file gets.
     void commit();
