@@ -100,6 +100,22 @@ TEST_F(ProgramTest, AWarningStopsTheRunUnlessTheExitLevelIsRaised)
     EXPECT_TRUE(hasLine(r, "OylCmd :WARNING: Error Code  : 10761 (2A09)")) << r.err;
 }
 
+TEST_F(ProgramTest, MessagesNameTheDocumentWhateverTheBase)
+{
+    // An unknown property (a warning of the engine), then an error of the
+    // XML reader: both name the document, not the base URI given for its
+    // relative references.
+    const std::string doc = dir / "based.fo";
+    std::ofstream(doc) << foWithUnknownProperty("\n<fo:block>y</fo:blok>");
+    const ProgramResult r = runProgram(
+        { "-x", "3", "-base", "http://example.com/elsewhere/", "-d", doc, "-o", dir / "out.xml", "-p", "@AreaTree" });
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(hasLine(r, "OylCmd :WARNING: Unknown property name: 'nosuch'. (" + doc + ", line 1, column 276)"))
+        << r.err;
+    EXPECT_NE(r.err.find("(" + doc + ", line 2,"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("example.com"), std::string::npos) << r.err;
+}
+
 // A length beyond any medium is a warning naming the property, its value,
 // the element, line and column: it stops the run at the default exit level,
 // and with the level raised the run ends normally on the initial value.

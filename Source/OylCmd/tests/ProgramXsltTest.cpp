@@ -106,6 +106,22 @@ TEST_F(ProgramXsltTest, StyleSheetsReadingOutsideThePermittedFoldersAreRefused)
     }
 }
 
+TEST_F(ProgramXsltTest, MessagesAboutTheResultNameTheXmlInput)
+{
+    // The identity style sheet over an XML file that is FO with an unknown
+    // property: the warning names the input, not the temporary result.
+    const std::string doc = work / "fo-as-xml.xml";
+    std::ofstream(doc) << foWithUnknownProperty();
+    const std::string identity = work / "identity.xsl";
+    std::ofstream(identity) << "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                               "<xsl:template match=\"@*|node()\"><xsl:copy><xsl:apply-templates select=\"@*|node()\"/>"
+                               "</xsl:copy></xsl:template></xsl:stylesheet>\n";
+    const ProgramResult run = runProgram({ "-x", "3", "-d", doc, "-s", identity, "-o", work / "out.pdf" });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("OylCmd :WARNING: Unknown property name: 'nosuch'. (" + doc + ", line"), std::string::npos)
+        << run.err;
+}
+
 TEST_F(ProgramXsltTest, DocBookArticleWithTheDocBookStyleSheets)
 {
     const std::string styleSheet = "/usr/share/xml/docbook/stylesheet/docbook-xsl/fo/docbook.xsl";
