@@ -50,8 +50,11 @@ struct XsltBounds {
 // a style sheet, nothing is read over the network (catalog entries are
 // read from where the catalog maps them), local files only below the
 // document's and the style sheet's folders and the folders the common
-// parser's entity policy allows; template depth and variables are bounded
-// (XsltLimits.h). Safe to call from several threads at once.
+// parser's entity policy allows (modules also below the folders the
+// catalogs map into, and documents beside the modules read); a read
+// outside them ends the run as REFUSED. Template depth and variables are
+// bounded (XsltLimits.h), the result by XsltBounds. Safe to call from
+// several threads at once.
 class XsltRun {
 public:
     // Prepares the libraries once per process.
