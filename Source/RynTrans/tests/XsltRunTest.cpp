@@ -118,6 +118,8 @@ TEST_F(XsltRunTest, StyleSheetsReadOnlyBelowThePermittedFolders)
             outside + "beyond/inc.xsl" },
         // A module, an entity and a document below the style sheet's folder.
         { "all beside", kData + "report.xml", kData + "modules.xsl", "" },
+        // A DTD that is not read is no refusal (it declares nothing used).
+        { "DTD unreadable", kData + "report.xml", kData + "dtd-unreadable.xsl", "" },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
