@@ -115,6 +115,7 @@ void KwDocument::load(const UnicodeString& path, KwNode* parent)
         baseUri_ = path;
     if (documentUri_.isEmpty())
         documentUri_ = path;
+    getParser()->setDocumentName(documentUri_);
     startLoading(parent);
 }
 
@@ -126,12 +127,14 @@ void KwDocument::load(std::istream* stream, bool owns, const UnicodeString& base
         baseUri_ = baseUri;
     if (documentUri_.isEmpty())
         documentUri_ = baseUri;
+    getParser()->setDocumentName(documentUri_);
     startLoading(parent);
 }
 
 void KwDocument::loadXml(const std::string& utf8, KwNode* parent)
 {
     getParser()->setInputText(utf8, baseUri_);
+    getParser()->setDocumentName(documentUri_);
     startLoading(parent);
 }
 

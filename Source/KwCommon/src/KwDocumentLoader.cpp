@@ -115,6 +115,12 @@ bool KwDocumentLoader::step()
     }
 }
 
+void KwDocumentLoader::readEpilogue()
+{
+    while (!done_)
+        read();
+}
+
 bool KwDocumentLoader::read()
 {
     int32_t type = parser_->next();
@@ -137,6 +143,11 @@ bool KwDocumentLoader::read()
             open_.back()->setLoadDone();
             open_.pop_back();
         }
+        // The document element is complete: what follows it is read at
+        // once, so that a second root or text there is the error it is even
+        // for a reader that asks for nothing past the root.
+        if (open_.empty() && target_ == document_)
+            readEpilogue();
         break;
     case KwXmlParser::TEXT:
         if (KwNode* text = top->appendChildText(parser_->getText()))

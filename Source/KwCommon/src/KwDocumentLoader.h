@@ -34,6 +34,9 @@ private:
     void readStartTag(KwNode* parent);
     // The body of step.
     bool read();
+    // Reads the rest of the input after the document element: comments and
+    // processing instructions; anything else throws as the parser reports.
+    void readEpilogue();
 
     KwDocument* document_;
     KwPtr<KwXmlParser> parser_;

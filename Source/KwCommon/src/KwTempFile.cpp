@@ -89,7 +89,15 @@ void leaveSignalSlot(const std::string& name)
 
 // The dispositions the handlers replaced, put back before a signal is
 // raised again.
-constexpr int kFatalSignals[] = { SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT };
+// Every signal whose default action ends the process and that a handler
+// may catch, except the trap signal that debuggers use. The first ones are
+// taken over whatever handled them before (which then runs after the
+// clean-up); from kFirstIfDefault on, only where nothing handled them:
+// a host that uses one of them (a timer, a profiler, a user signal) keeps
+// it to itself.
+constexpr int kFatalSignals[] = { SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+    SIGABRT, SIGPIPE, SIGXFSZ, SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGSYS };
+constexpr size_t kFirstIfDefault = 9;
 struct sigaction previousActions[std::size(kFatalSignals)];
 std::atomic<bool> handlersInstalled { false };
 
@@ -252,8 +260,12 @@ void KwTempFile::removeOnFatalSignals()
     sigemptyset(&action.sa_mask);
     for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
         ::sigaction(kFatalSignals[i], nullptr, &previousActions[i]);
+        const bool info = previousActions[i].sa_flags & SA_SIGINFO;
         // A signal the process ignores stays ignored.
-        if (previousActions[i].sa_handler == SIG_IGN && !(previousActions[i].sa_flags & SA_SIGINFO))
+        if (previousActions[i].sa_handler == SIG_IGN && !info)
+            continue;
+        const bool handled = info || previousActions[i].sa_handler != SIG_DFL;
+        if (i >= kFirstIfDefault && handled)
             continue;
         ::sigaction(kFatalSignals[i], &action, nullptr);
     }

@@ -1,6 +1,7 @@
 #include "KwXmlEntityLoader.h"
 
 #include <libxml/catalog.h>
+#include <libxml/globals.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/uri.h>
@@ -24,7 +25,15 @@ void initializeXmlCatalogs()
     // libxml2 loads its catalogs and makes their lock on first use without
     // a lock of its own; two threads resolving at once would race there.
     static std::once_flag once;
-    std::call_once(once, [] { xmlInitializeCatalog(); });
+    std::call_once(once, [] {
+        xmlInitializeCatalog();
+        // Turns the library's node callbacks on for the process, each
+        // thread's own callbacks still unset, before any thread makes a
+        // node: a caller may then set its thread's callbacks to count what
+        // it builds (the XSLT step bounds its result so).
+        xmlRegisterNodeDefault(nullptr);
+        xmlDeregisterNodeDefault(nullptr);
+    });
 }
 
 std::recursive_mutex& xmlCatalogLock()

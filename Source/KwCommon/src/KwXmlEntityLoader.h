@@ -9,7 +9,8 @@
 
 namespace KwCommonNS {
 
-// Loads the system's XML catalogs once, before any thread resolves through them.
+// Loads the system's XML catalogs once, before any thread resolves through
+// them, and turns the library's node callbacks on (see KwXmlUtil).
 void initializeXmlCatalogs();
 
 // Held around every lookup in the system's XML catalogs: the XML library

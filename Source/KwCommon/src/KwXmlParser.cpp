@@ -174,6 +174,10 @@ public:
     std::unique_ptr<std::istream> owned;
     std::istream* in = nullptr;
     UnicodeString baseUri;
+    // What errors in the input itself name (empty: baseUri), and the name
+    // the XML library was given for it, which its errors carry.
+    UnicodeString documentName;
+    UnicodeString libraryName;
 
     // Bytes read per parsing step, and the bytes of a step held back for the
     // next one (see holdBack).
@@ -286,8 +290,10 @@ public:
     {
         Event& e = push(EVENT_ERROR);
         e.severity = severity;
+        const bool own = uri.isEmpty() || uri == libraryName;
+        const UnicodeString& name = documentName.isEmpty() ? baseUri : documentName;
         e.error = std::make_unique<KwError>(code, message, UnicodeString(), line, column,
-                                            uri.isEmpty() ? baseUri : uri);
+                                            own ? name : uri);
         if (severity == SEVERITY_FATAL)
             finished = true;
     }
@@ -551,6 +557,7 @@ void KwXmlParser::Impl::start()
     // Callbacks receive the context itself; this object hangs off _private,
     // which libxml2 also hands to the contexts it makes for entity content.
     std::string name = path.empty() ? toUtf8(baseUri) : path;
+    libraryName = UnicodeString::fromUTF8(name);
     std::string documentFile = path;
     if (documentFile.empty() && !baseUri.isEmpty()) {
         KwUri base(baseUri, KwUri::URISTR_URI);
@@ -854,6 +861,11 @@ int32_t KwXmlParser::next()
         p.freeContext();
         throw KwError(*e.error);
     }
+}
+
+void KwXmlParser::setDocumentName(const UnicodeString& name)
+{
+    impl_->documentName = name;
 }
 
 int32_t KwXmlParser::getEventType() const

@@ -436,6 +436,41 @@ TEST(KwDocumentTest, ProgressiveLoadErrorsAndAbort)
     EXPECT_FALSE(doc3->getDocumentElement()->isLoading());
 }
 
+TEST(KwDocumentTest, WhatFollowsTheDocumentElementIsReadWithItsEnd)
+{
+    // A reader that walks the root's children to their end and asks for
+    // nothing beyond: the end of the root reads the rest, where only
+    // comments, processing instructions and white space may stand.
+    const struct {
+        const char* after; // what follows "<doc><a/></doc>"
+        int32_t line; // of the error; 0 for none
+    } cases[] = {
+        { "\n<!-- c --><?pi x?>\n", 0 },
+        { "\n<doc/>", 2 }, // a second root
+        { "\n\n<p>and text</p>", 3 },
+        { "\ntext", 2 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.after);
+        KwPtr<KwDocument> doc = makeKw<KwDocument>();
+        doc->setProgressiveLoad(true);
+        doc->setBaseUri(u"file:///two.fo");
+        doc->loadXml(std::string("<doc><a/></doc>") + c.after);
+        KwNode* n = doc->getDocumentElement()->getFirstChild();
+        try {
+            while (n)
+                n = n->getNextSibling();
+            EXPECT_EQ(c.line, 0) << "no error";
+        } catch (const KwError& e) {
+            EXPECT_EQ(e.getErrorCode(), KWERR_XML_SYNTAX);
+            EXPECT_EQ(utf8(e.getRawMessage()), "Extra content at the end of the document");
+            EXPECT_EQ(e.getUri(), UnicodeString(u"file:///two.fo"));
+            EXPECT_EQ(e.getLineNumber(), c.line);
+        }
+        EXPECT_FALSE(doc->isLoading());
+    }
+}
+
 TEST(KwDocumentTest, FactoryErrorEndsLoadingWithATreeInStep)
 {
     // A factory hook that throws ends loading like a malformed input: later

@@ -149,6 +149,23 @@ TEST(KwXmlParserTest, MalformedInputThrowsWithLocation)
     }
 }
 
+TEST(KwXmlParserTest, ErrorsNameTheDocumentNameWhereOneIsGiven)
+{
+    // A base URI for relative references; the errors name the document.
+    KwPtr<KwXmlParser> p = makeKw<KwXmlParser>();
+    p->setDocumentName(u"/work/doc.fo");
+    p->setInputText("<a>\n<b></a>", u"http://example.com/base/");
+    try {
+        while (p->next() != KwXmlParser::END_DOCUMENT) {
+        }
+        FAIL() << "no error";
+    } catch (const KwError& e) {
+        EXPECT_EQ(e.getUri(), UnicodeString(u"/work/doc.fo"));
+        EXPECT_EQ(e.getLineNumber(), 2);
+    }
+    EXPECT_EQ(p->getBaseUri(), UnicodeString(u"http://example.com/base/"));
+}
+
 TEST(KwXmlParserTest, RecoverableErrorsGoToTheCallbackWhenAsked)
 {
     struct Seen {

@@ -583,7 +583,10 @@ TEST_F(ProgramPdfTest, AStoppedRunLeavesNoPartialFile)
     const std::string outDir = dir / "out";
     std::filesystem::create_directory(outDir);
     const std::string out = outDir + "/out.pdf";
-    for (const int signal : { SIGTERM, SIGINT }) {
+    // Each signal that ends the process and can be caught, among them a
+    // broken pipe (messages piped into a program that stopped reading) and
+    // the file size limit.
+    for (const int signal : { SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGXFSZ, SIGUSR1, SIGUSR2, SIGALRM }) {
         SCOPED_TRACE(signal);
         const pid_t pid = fork();
         if (pid == 0) {

@@ -55,6 +55,17 @@ struct ProgramResult {
     }
 };
 
+// A one-page FO document whose block carries an unknown property (the
+// engine's warning 2A02, on line 1), with more blocks after it.
+inline std::string foWithUnknownProperty(const std::string& moreBlocks = "")
+{
+    return "<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\"><fo:layout-master-set>"
+           "<fo:simple-page-master master-name=\"p\"><fo:region-body/></fo:simple-page-master>"
+           "</fo:layout-master-set><fo:page-sequence master-reference=\"p\">"
+           "<fo:flow flow-name=\"xsl-region-body\"><fo:block nosuch=\"1\">x</fo:block>"
+        + moreBlocks + "</fo:flow></fo:page-sequence></fo:root>\n";
+}
+
 // In a forked child: replaces it with the program and its arguments.
 [[noreturn]] inline void execProgram(const std::vector<std::string>& args)
 {

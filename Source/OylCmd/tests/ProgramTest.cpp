@@ -101,6 +101,22 @@ TEST_F(ProgramTest, AWarningStopsTheRunUnlessTheExitLevelIsRaised)
     EXPECT_TRUE(hasLine(r, "OylCmd :WARNING: Error Code  : 10761 (2A09)")) << r.err;
 }
 
+TEST_F(ProgramTest, MessagesNameTheDocumentWhateverTheBase)
+{
+    // An unknown property (a warning of the engine), then an error of the
+    // XML reader: both name the document, not the base URI given for its
+    // relative references.
+    const std::string doc = dir / "based.fo";
+    std::ofstream(doc) << foWithUnknownProperty("\n<fo:block>y</fo:blok>");
+    const ProgramResult r = runProgram(
+        { "-x", "3", "-base", "http://example.com/elsewhere/", "-d", doc, "-o", dir / "out.xml", "-p", "@AreaTree" });
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(hasLine(r, "OylCmd :WARNING: Unknown property name: 'nosuch'. (" + doc + ", line 1, column 276)"))
+        << r.err;
+    EXPECT_NE(r.err.find("(" + doc + ", line 2,"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("example.com"), std::string::npos) << r.err;
+}
+
 // A length beyond any medium is a warning naming the property, its value,
 // the element, line and column: it stops the run at the default exit level,
 // and with the level raised the run ends normally on the initial value.
@@ -184,6 +200,8 @@ TEST_F(ProgramTest, BadInputStopsWithAMessageBlockAndLeavesTheOutputAlone)
 {
     std::ofstream(dir / "not-xml.fo") << "<?xml version=\"1.0\"?>\n<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\">\n  <unclosed>\n</fo:root>\n";
     std::ofstream(dir / "not-fo.xml") << "<?xml version=\"1.0\"?>\n<doc><p>text</p></doc>\n";
+    // A complete FO document, then a second root element.
+    std::ofstream(dir / "two-roots.fo") << readFile(fixture("page-numbers")) << "\n<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\"/>\n";
     fs::create_directory(dir / "folder");
     const std::string good = fixture("page-numbers");
     const std::string out = dir / "out.xml";
@@ -198,13 +216,15 @@ TEST_F(ProgramTest, BadInputStopsWithAMessageBlockAndLeavesTheOutputAlone)
         { "a folder as document", { "-d", dir / "folder", "-o", out, "-p", "@AreaTree" },
             { "OylCmd :FATAL: Error Code  : 32791 (8017)" } },
         { "not XML", { "-d", dir / "not-xml.fo", "-o", out, "-p", "@AreaTree" }, {} },
+        { "a second root element", { "-d", dir / "two-roots.fo", "-o", out, "-p", "@AreaTree" },
+            { "OylCmd :FATAL: Error Code  : 3073 (0C01)" } },
         { "XML that is not FO", { "-d", dir / "not-fo.xml", "-o", out, "-p", "@AreaTree" },
             { "OylCmd :FATAL: Error Code  : 32778 (800A)" } },
         { "output in a missing folder", { "-d", good, "-o", dir / "none/out.xml", "-p", "@AreaTree" },
             { "OylCmd :FATAL: Cannot write output file: " + (dir / "none/out.xml")
                 + " (Cannot make a temporary file: No such file or directory)" } },
         { "output naming a folder", { "-d", good, "-o", dir / "folder", "-p", "@AreaTree" },
-            { "OylCmd :FATAL: Cannot write output file: " + (dir / "folder") } },
+            { "OylCmd :FATAL: Cannot write output file: " + (dir / "folder") + " (Is a directory)" } },
         { "unknown option", { "-d", good, "-foo" },
             { "OylCmd :FATAL: Error Level : 4", "OylCmd :FATAL: Error Code  : 36865 (9001)",
                 "OylCmd :FATAL: Parameter error : -foo : Unknown parameter" } },

@@ -78,6 +78,50 @@ TEST_F(ProgramXsltTest, AReportByTheStyleSheetRegisteredForItsNamespace)
     EXPECT_NE(none.err.find("No XSL Stylesheet is specified."), std::string::npos) << none.err;
 }
 
+TEST_F(ProgramXsltTest, StyleSheetsReadingOutsideThePermittedFoldersAreRefused)
+{
+    // As the XML reader refuses an entity outside the document's folder:
+    // code 3075 and the resource, no output.
+    const std::string outside = kReports + "include-outside/";
+    const struct {
+        const char* name;
+        std::string document, styleSheet, refused;
+    } rows[] = {
+        { "entity in the style sheet's DTD", kReports + "report.xml", kReports + "entity-outside.xsl",
+            "/etc/passwd" },
+        { "include from a folder beside", outside + "doc/in.xml", outside + "doc/include-outside.xsl",
+            std::filesystem::path(outside + "beyond/inc.xsl").lexically_normal().string() },
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string pdf = work / "refused.pdf";
+        const ProgramResult run = runProgram({ "-d", r.document, "-s", r.styleSheet, "-o", pdf });
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_NE(run.err.find("Error Code  : 3075 (0C03)"), std::string::npos) << run.err;
+        const std::string asker = std::filesystem::path(r.styleSheet).lexically_normal().string();
+        EXPECT_NE(run.err.find("Cannot read the external entity \"" + r.refused + "\". (" + asker + ")"),
+            std::string::npos)
+            << run.err;
+        EXPECT_FALSE(std::filesystem::exists(pdf));
+    }
+}
+
+TEST_F(ProgramXsltTest, MessagesAboutTheResultNameTheXmlInput)
+{
+    // The identity style sheet over an XML file that is FO with an unknown
+    // property: the warning names the input, not the temporary result.
+    const std::string doc = work / "fo-as-xml.xml";
+    std::ofstream(doc) << foWithUnknownProperty();
+    const std::string identity = work / "identity.xsl";
+    std::ofstream(identity) << "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                               "<xsl:template match=\"@*|node()\"><xsl:copy><xsl:apply-templates select=\"@*|node()\"/>"
+                               "</xsl:copy></xsl:template></xsl:stylesheet>\n";
+    const ProgramResult run = runProgram({ "-x", "3", "-d", doc, "-s", identity, "-o", work / "out.pdf" });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("OylCmd :WARNING: Unknown property name: 'nosuch'. (" + doc + ", line"), std::string::npos)
+        << run.err;
+}
+
 TEST_F(ProgramXsltTest, DocBookArticleWithTheDocBookStyleSheets)
 {
     const std::string styleSheet = "/usr/share/xml/docbook/stylesheet/docbook-xsl/fo/docbook.xsl";

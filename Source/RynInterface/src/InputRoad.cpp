@@ -76,6 +76,14 @@ UnicodeString RynIfObject::getBaseUri4Formatting() const
     return base.isEmpty() ? documentURI_ : base;
 }
 
+void RynIfObject::nameDocument(KwDocument* tree) const
+{
+    // Messages name the input as the caller named it: neither the base URI
+    // given for its relative references nor the temporary file an XSLT
+    // step wrote.
+    tree->setDocumentUri(documentURI_.isEmpty() ? getBaseUri4Formatting() : documentURI_);
+}
+
 void RynIfObject::recreateFormatter(int32_t type)
 {
     KwPtr<Formatter> created = Formatter::create(type, formatter_->getSettings());
@@ -295,6 +303,7 @@ void RynIfObject::executeV5(
         } else {
             RynEngine::FOTree* tree = formatter_->getFOTree();
             tree->setBaseUri(getBaseUri4Formatting());
+            nameDocument(tree);
             // The load flag: the tree grows while formatting reads it.
             tree->setProgressiveLoad(true);
             if (!resultPath.isEmpty())
@@ -374,6 +383,7 @@ void RynIfObject::executeV4(KwMemStream*, std::ostream* output, bool startFlag)
         document->save(text);
         RynEngine::FOTree* tree = formatter_->getFOTree();
         tree->setBaseUri(getBaseUri4Formatting());
+        nameDocument(tree);
         tree->setProgressiveLoad(true);
         auto in = std::make_unique<std::istringstream>(text.str());
         tree->load(in.release(), true, getBaseUri4Formatting());

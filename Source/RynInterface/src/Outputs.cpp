@@ -248,8 +248,10 @@ void RynIfObject::outputDevice(int32_t start, int32_t end, std::ostream* output,
         checkFormatterError();
         if (file)
             file->commit();
-    } catch (const KwError&) {
+    } catch (KwError& e) {
         device->abort();
+        if (file)
+            file->nameTarget(e);
         throw;
     } catch (...) {
         device->abort();
@@ -291,8 +293,10 @@ void RynIfObject::outputPDF(int32_t start, int32_t end, std::ostream* output)
             file->commit();
         totalVolumeCount_ = device.getTotalVolumeCount();
         outputVolumeCount_ = device.getOutputVolumeCount();
-    } catch (const KwError&) {
+    } catch (KwError& e) {
         device.abort();
+        if (file)
+            file->nameTarget(e);
         throw;
     } catch (...) {
         device.abort();
@@ -318,8 +322,10 @@ void RynIfObject::outputEMFExt(int32_t start, int32_t end, std::ostream* output)
         formatAndRender(start, end, &device, false, 1);
         if (file)
             file->commit();
-    } catch (const KwError&) {
+    } catch (KwError& e) {
         device.abort();
+        if (file)
+            file->nameTarget(e);
         throw;
     } catch (...) {
         device.abort();

@@ -42,8 +42,11 @@ C_Pdf::~C_Pdf()
     if (!closedOk && (lastError != 0 || aborted) && !outputPath.isEmpty()) {
         std::string path;
         outputPath.toUTF8String(path);
+        // Only a regular file is the document's own partial output: a
+        // device or FIFO written in place stays.
         std::error_code ignored;
-        std::filesystem::remove(path, ignored);
+        if (std::filesystem::symlink_status(path, ignored).type() == std::filesystem::file_type::regular)
+            std::filesystem::remove(path, ignored);
     }
     freePagesNodes();
     lastFace = nullptr;

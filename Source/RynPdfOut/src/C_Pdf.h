@@ -377,6 +377,10 @@ public:
     PL_ERROR raiseGlyphNotFound(char16_t character, const UnicodeString& font);
     // "%ls,%ls%ls" with "File name is : " and the path; "%ls" without one.
     PL_ERROR raiseFile(PL_ERROR code, const UnicodeString& file);
+    // 3304 for the document's own file: "%ls,%ls%ls (%s)" with its path and
+    // the system's reason for the first failed write (writeFailure), the
+    // reason left out when none is known.
+    PL_ERROR raiseFileWrite();
     // "%ls,%ls%ls\n" with the file; without one "%ls." for a check, else
     // "%ls\n".
     PL_ERROR raiseFileLine(PL_ERROR code, const UnicodeString& file, bool check);
@@ -1563,6 +1567,9 @@ public:
 
     // Output and state.
     UnicodeString outputPath;
+    // The errno of the first write or close of the document's own file that
+    // failed; 0 while none has (or the system gave no reason).
+    int writeFailure = 0;
     // Bytes of this document written so far. Offsets of objects and tables
     // count from the start of the document, also in a caller's stream that
     // already held bytes, and are counted here rather than asked of the

@@ -14,6 +14,7 @@
 
 #include <KwCommon/KwUUID.h>
 
+#include <cerrno>
 #include <cinttypes>
 
 namespace {
@@ -187,12 +188,15 @@ PL_ERROR C_Pdf::closeDocument()
     freePagesNodes();
     state = kPdfStateClosed;
     if (fileStream) {
+        errno = 0;
         fileStream->close();
         const bool failed = fileStream->fail();
+        if (failed && writeFailure == 0)
+            writeFailure = errno;
         fileStream.reset();
         outputStream = nullptr;
         if (failed)
-            result = raise(PL_ERR_FILE_WRITE);
+            result = raiseFileWrite();
     }
     closedOk = closedOk || result == PL_OK;
     return result;
@@ -507,12 +511,15 @@ PL_ERROR C_Pdf::closeTemporarily()
     // refusal changes nothing.
     if (!fileStream)
         return raise(PL_ERR_EMPTY_POINTER);
+    errno = 0;
     fileStream->close();
     const bool failed = fileStream->fail();
+    if (failed && writeFailure == 0)
+        writeFailure = errno;
     fileStream.reset();
     outputStream = nullptr;
     state = kPdfStateTempClosed;
-    return failed ? raise(PL_ERR_FILE_WRITE) : PL_OK;
+    return failed ? raiseFileWrite() : PL_OK;
 }
 
 PL_ERROR C_Pdf::reopen()

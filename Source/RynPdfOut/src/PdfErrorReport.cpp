@@ -5,6 +5,7 @@
 #include "PdfErrors.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -76,6 +77,18 @@ PL_ERROR C_Pdf::raiseFile(PL_ERROR code, const UnicodeString& file)
     if (file.isEmpty())
         return raise(code);
     return fail(code, cat(textOf(code), u",", kFileNameIs, view(file)));
+}
+
+PL_ERROR C_Pdf::raiseFileWrite()
+{
+    std::u16string text(textOf(PL_ERR_FILE_WRITE));
+    if (!outputPath.isEmpty())
+        text = cat(std::u16string_view(text), u",", kFileNameIs, view(outputPath));
+    if (writeFailure != 0) {
+        const UnicodeString reason = UnicodeString::fromUTF8(std::strerror(writeFailure));
+        text = cat(std::u16string_view(text), u" (", view(reason), u")");
+    }
+    return fail(PL_ERR_FILE_WRITE, text);
 }
 
 PL_ERROR C_Pdf::raiseFileLine(PL_ERROR code, const UnicodeString& file, bool check)

@@ -113,7 +113,7 @@ PL_ERROR C_Pdf::writeObjectHeader(int32_t number)
     const int64_t offset = bytesWritten;
     if (!outputStream || !*outputStream) {
         if (fileStream)
-            return raise(PL_ERR_FILE_WRITE);
+            return raiseFileWrite();
         return raise(PL_ERR_STREAM_WRITE);
     }
     if (offset > kMaxTableOffset)

@@ -8,6 +8,7 @@
 
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -129,9 +130,13 @@ PL_ERROR C_Pdf::writeBytes(std::string_view bytes)
 {
     if (bytes.empty())
         return PL_OK;
+    errno = 0;
     if (!outputStream || !outputStream->write(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
-        if (fileStream)
-            return raise(PL_ERR_FILE_WRITE);
+        if (fileStream) {
+            if (writeFailure == 0)
+                writeFailure = errno;
+            return raiseFileWrite();
+        }
         return raise(PL_ERR_STREAM_WRITE);
     }
     bytesWritten += static_cast<int64_t>(bytes.size());

@@ -328,7 +328,8 @@ TEST(PdfDocumentFileTest, FailuresWithTheirMessages)
         pl_Initial(&doc, 2);
         ASSERT_EQ(pl_OpenPdf(doc, "/dev/full", PL_CoordBottomUp, 1, 1), 0);
         EXPECT_EQ(pl_ClosePdf(doc), 3304);
-        EXPECT_EQ(message(doc), u"File Write Error");
+        // The file and the system's reason.
+        EXPECT_EQ(message(doc), u"File Write Error,File name is : /dev/full (No space left on device)");
         doc->outputPath.remove(); // /dev/full is not ours to delete
         pl_Finish(&doc);
     }

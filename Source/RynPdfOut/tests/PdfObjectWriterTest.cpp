@@ -285,7 +285,8 @@ TEST(PdfObjectWriterTest, WriteFailures)
         d->writeToken(std::string(70000, 'x'));
         d->outputStream->flush();
         EXPECT_EQ(d->writeBytes("y"), PL_ERR_FILE_WRITE);
-        EXPECT_EQ(std::u16string(pl_GetErrorMessage(d.doc)), u"File Write Error");
+        // With the system's reason (no path: the test opened the file).
+        EXPECT_EQ(std::u16string(pl_GetErrorMessage(d.doc)), u"File Write Error (No space left on device)");
         d->outputStream = &d.out;
         d->fileStream.reset();
     }

@@ -129,6 +129,13 @@ void RynTransFo::reportOutcome(const XsltOutcome& outcome, const UnicodeString& 
     case XsltOutcome::FAILED:
         issueError(XSLTERR_DOM_FAILED, outcome.messages);
         break;
+    case XsltOutcome::REFUSED:
+        // Said as the XML reader says it of an entity outside what it may
+        // read.
+        KwError(KWERR_URI_OPEN, u"Cannot read the external entity \"" + outcome.refused + u"\".",
+            UnicodeString(), -1, -1, outcome.refusedIn)
+            .throwFatalError();
+        break;
     case XsltOutcome::DONE:
         if (!outcome.messages.isEmpty())
             issueError(XSLTERR_PROCESSOR_MESSAGE, outcome.messages);

@@ -9,6 +9,7 @@
 
 #include <libexslt/exslt.h>
 #include <libxml/catalog.h>
+#include <libxml/globals.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 #include <libxslt/security.h>
@@ -58,13 +59,19 @@ std::string localFile(const UnicodeString& pathOrUri)
 // (process-wide functions) report to.
 struct RunState {
     const KwXmlEntityScope* scope = nullptr;
-    // While the style sheet and its modules are read: imports and includes
-    // may come from any regular local file (they must be style sheets to
-    // be of use); the folders of the modules read are permitted afterwards.
-    bool compiling = false;
     std::string messages;
     bool refused = false;
+    // The first resource a read was refused for (empty for none, and for
+    // refused writes).
+    std::string refusedResource;
     bool truncated = false;
+
+    void refuseRead(const char* resource)
+    {
+        refused = true;
+        if (refusedResource.empty() && resource)
+            refusedResource = resource;
+    }
 
     void add(const char* text)
     {
@@ -123,19 +130,20 @@ int checkNetworkRead(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* 
     if (currentRun && url && KwCommonNS::KwXmlUtil::catalogMaps(url))
         return 1;
     if (currentRun)
-        currentRun->refused = true;
+        currentRun->refuseRead(url);
     return 0;
 }
 
+// Modules (xsl:include, xsl:import) while the style sheet compiles and
+// documents (document()) while it runs: the scope of the moment says which
+// local files may be read.
 int checkFileRead(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* path)
 {
-    if (currentRun && currentRun->compiling)
-        return 1;
     if (currentRun && currentRun->scope && path
         && (currentRun->scope->permitsFile(path) || KwCommonNS::KwXmlUtil::catalogMaps(path)))
         return 1;
     if (currentRun)
-        currentRun->refused = true;
+        currentRun->refuseRead(path);
     return 0;
 }
 
@@ -169,6 +177,113 @@ private:
     void* genericContext_;
     xmlStructuredErrorFunc structured_;
     void* structuredContext_;
+};
+
+// What the transformation on this thread has built so far, as the XML
+// library's node callbacks and the processor's text buffer show it. The
+// processor appends adjacent text to one node's buffer without making
+// nodes: that growth is read from the context.
+struct ResultBudget {
+    xsltTransformContextPtr ctxt = nullptr;
+    RunState* run = nullptr;
+    int64_t limit = 0;
+    int64_t bytes = 0; // nodes and text made, less those freed
+    const xmlChar* mergedText = nullptr; // the text buffer appended to
+    int64_t mergedBytes = 0; // its length counted so far
+    bool exceeded = false;
+
+    void check()
+    {
+        if (ctxt->lasttext != mergedText) {
+            mergedText = ctxt->lasttext;
+            mergedBytes = ctxt->lasttuse;
+        } else if (ctxt->lasttuse > mergedBytes) {
+            bytes += ctxt->lasttuse - mergedBytes;
+            mergedBytes = ctxt->lasttuse;
+        }
+        if (bytes <= limit || exceeded)
+            return;
+        exceeded = true;
+        ctxt->state = XSLT_STATE_STOPPED;
+        run->add(("The result of the transformation grew beyond "
+            + std::to_string(limit >> 20) + " MB; the style sheet was stopped.\n")
+                     .c_str());
+    }
+};
+
+thread_local ResultBudget* currentBudget = nullptr;
+
+int64_t nodeBytes(xmlNodePtr node)
+{
+    int64_t bytes = sizeof(xmlNode);
+    // Only these kinds are xmlNode records with text; attributes, documents
+    // and declarations are other records.
+    switch (node->type) {
+    case XML_TEXT_NODE:
+    case XML_CDATA_SECTION_NODE:
+    case XML_COMMENT_NODE:
+    case XML_PI_NODE:
+        if (node->content)
+            bytes += xmlStrlen(node->content);
+        break;
+    default:
+        break;
+    }
+    return bytes;
+}
+
+void nodeMade(xmlNodePtr node)
+{
+    if (!currentBudget || !node)
+        return;
+    currentBudget->bytes += nodeBytes(node);
+    currentBudget->check();
+}
+
+void nodeFreed(xmlNodePtr node)
+{
+    if (currentBudget && node)
+        currentBudget->bytes -= nodeBytes(node);
+}
+
+// Called by the processor before each instruction of a run whose context
+// asks for it: text appended without new nodes is checked there too.
+void beforeInstruction(xmlNodePtr, xmlNodePtr, xsltTemplatePtr, xsltTransformContextPtr ctxt)
+{
+    if (currentBudget && currentBudget->ctxt == ctxt)
+        currentBudget->check();
+}
+int templateCalled(xsltTemplatePtr, xmlNodePtr) { return 1; }
+void templateLeft() { }
+
+// Counts what the transformation builds on this thread while it lives.
+class BudgetScope {
+public:
+    BudgetScope(ResultBudget& budget)
+        : previous_(currentBudget)
+        , made_(*__xmlRegisterNodeDefaultValue())
+        , freed_(*__xmlDeregisterNodeDefaultValue())
+    {
+        currentBudget = &budget;
+        // This thread's callbacks only; the library's switch for them was
+        // turned on before any thread made a node (KwXmlUtil).
+        *__xmlRegisterNodeDefaultValue() = nodeMade;
+        *__xmlDeregisterNodeDefaultValue() = nodeFreed;
+        budget.ctxt->debugStatus = XSLT_DEBUG_RUN;
+    }
+    ~BudgetScope()
+    {
+        *__xmlDeregisterNodeDefaultValue() = freed_;
+        *__xmlRegisterNodeDefaultValue() = made_;
+        currentBudget = previous_;
+    }
+    BudgetScope(const BudgetScope&) = delete;
+    BudgetScope& operator=(const BudgetScope&) = delete;
+
+private:
+    ResultBudget* previous_;
+    xmlRegisterNodeFunc made_;
+    xmlDeregisterNodeFunc freed_;
 };
 
 struct DocFree {
@@ -255,21 +370,48 @@ void allowModuleFolders(xsltStylesheetPtr style, KwXmlEntityPolicy& policy, int 
     }
 }
 
-// Compiles the style sheet under a policy that lets its modules come from
-// any regular local file.
+// An external entity that a parse under the scope had to leave out, other
+// than the file being parsed itself (that one is unreadable, not refused).
+void noteRefusedEntity(RunState& run, const KwXmlEntityScope& scope, const std::string& self)
+{
+    for (const std::string& uri : scope.getEntityFailures()) {
+        if (uri != self) {
+            run.refuseRead(uri.c_str());
+            return;
+        }
+    }
+}
+
+// Compiles the style sheet. Its modules, their DTDs and entities come from
+// the folders the run permits (the document's, the style sheet's, those the
+// policy allows) and from the system's catalogs, with the folders those map
+// into, so that an installed collection named by its path reads its own
+// modules; anything else is refused.
 template <typename Compile>
 xsltStylesheetPtr compile(RunState& run, const KwXmlEntityPolicy& policy,
-    const std::string& documentFile, Compile make)
+    const std::string& documentFile, const std::string& styleName, Compile make)
 {
-    KwXmlEntityPolicy open = policy;
-    open.setAllowAllLocalFiles(true);
-    const KwXmlEntityScope entities(open, UnicodeString::fromUTF8(documentFile));
+    KwXmlEntityPolicy modules = policy;
+    for (const UnicodeString& folder : KwCommonNS::KwXmlUtil::getCatalogFolders())
+        modules.allowFolder(folder);
+    const KwXmlEntityScope entities(modules, UnicodeString::fromUTF8(documentFile));
     run.scope = &entities;
-    run.compiling = true;
     xsltStylesheetPtr style = make();
-    run.compiling = false;
     run.scope = nullptr;
+    noteRefusedEntity(run, entities, styleName);
     return style;
+}
+
+// The outcome of a run that asked for a resource it may not read.
+XsltOutcome refusal(const RunState& run, const UnicodeString& asker)
+{
+    XsltOutcome outcome;
+    outcome.status = XsltOutcome::REFUSED;
+    outcome.refused = UnicodeString::fromUTF8(run.refusedResource);
+    outcome.refusedIn = asker;
+    outcome.messages = UnicodeString::fromUTF8(run.messages);
+    outcome.messages.trim();
+    return outcome;
 }
 
 // The name the processor takes for a parameter: "p:x" in the namespace p,
@@ -287,7 +429,7 @@ std::string paramName(const UnicodeString& name)
 // Runs the style sheet over the document; the result document, or null
 // with the outcome's status set.
 Doc apply(xsltStylesheetPtr style, xmlDocPtr doc, const std::vector<XsltParam>& params,
-    RunState& run, XsltOutcome& outcome)
+    const XsltBounds& bounds, RunState& run, XsltOutcome& outcome)
 {
     Context ctxt(xsltNewTransformContext(style, doc));
     if (!ctxt) {
@@ -305,7 +447,15 @@ Doc apply(xsltStylesheetPtr style, xmlDocPtr doc, const std::vector<XsltParam>& 
         xsltQuoteOneUserParam(ctxt.get(), reinterpret_cast<const xmlChar*>(name.c_str()),
             reinterpret_cast<const xmlChar*>(value.c_str()));
     }
-    Doc result(xsltApplyStylesheetUser(style, doc, nullptr, nullptr, nullptr, ctxt.get()));
+    ResultBudget budget;
+    budget.ctxt = ctxt.get();
+    budget.run = &run;
+    budget.limit = bounds.maxResultBytes;
+    Doc result;
+    {
+        const BudgetScope counting(budget);
+        result.reset(xsltApplyStylesheetUser(style, doc, nullptr, nullptr, nullptr, ctxt.get()));
+    }
     const bool stopped
         = ctxt->state == XSLT_STATE_ERROR || ctxt->state == XSLT_STATE_STOPPED || run.refused;
     if (!result || stopped) {
@@ -343,6 +493,20 @@ void XsltRun::initialize()
         xsltSetSecurityPrefs(sec, XSLT_SECPREF_READ_NETWORK, checkNetworkRead);
         xsltSetSecurityPrefs(sec, XSLT_SECPREF_READ_FILE, checkFileRead);
         xsltSetDefaultSecurityPrefs(sec);
+        // The hooks a run's context calls before each instruction, through
+        // which its result is bounded (the context of each run turns them
+        // on; the process-wide status stays off).
+        // The three callbacks in the order the library reads them.
+        struct Hooks {
+            xsltHandleDebuggerCallback handler;
+            xsltAddCallCallback add;
+            xsltDropCallCallback drop;
+        };
+        static Hooks hooks { beforeInstruction, templateCalled, templateLeft };
+        xsltSetDebuggerCallbacks(3, &hooks);
+        // Turns the XML library's node callbacks on before this thread
+        // transforms (and loads the catalogs' folders).
+        KwCommonNS::KwXmlUtil::getCatalogFolders();
         // xsl:message and the processor's own complaints go to the run of
         // the calling thread.
         xsltSetGenericErrorFunc(nullptr, collect);
@@ -363,7 +527,7 @@ bool XsltRun::mayReadStyleSheet(const UnicodeString& styleSheet, const UnicodeSt
 }
 
 XsltOutcome XsltRun::transformFiles(const UnicodeString& document, const UnicodeString& styleSheet,
-    const UnicodeString& output, const std::vector<XsltParam>& params)
+    const UnicodeString& output, const std::vector<XsltParam>& params, const XsltBounds& bounds)
 {
     initialize();
     XsltOutcome outcome;
@@ -372,9 +536,11 @@ XsltOutcome XsltRun::transformFiles(const UnicodeString& document, const Unicode
     KwXmlEntityPolicy policy = policyFor(styleSheet);
     const std::string documentFile = localFile(document);
     const std::string styleName = libraryName(styleSheet);
-    Style style(compile(run, policy, documentFile, [&] {
+    Style style(compile(run, policy, documentFile, styleName, [&] {
         return xsltParseStylesheetFile(reinterpret_cast<const xmlChar*>(styleName.c_str()));
     }));
+    if (!run.refusedResource.empty())
+        return refusal(run, styleSheet);
     if (!style) {
         // A file that is XML but no style sheet, or that does not parse.
         outcome.status = run.refused ? XsltOutcome::FAILED : XsltOutcome::STYLESHEET_INVALID;
@@ -388,12 +554,18 @@ XsltOutcome XsltRun::transformFiles(const UnicodeString& document, const Unicode
     Doc doc = parseTwice(run, [&](xmlParserCtxtPtr ctxt, int options) {
         return xmlCtxtReadFile(ctxt, docName.c_str(), nullptr, options);
     });
+    noteRefusedEntity(run, entities, docName);
+    if (!run.refusedResource.empty())
+        return refusal(run, document);
     if (!doc) {
         outcome.status = XsltOutcome::DOCUMENT_UNREADABLE;
         outcome.messages = trimmed(run.messages);
         return outcome;
     }
-    Doc result = apply(style.get(), doc.get(), params, run, outcome);
+    Doc result = apply(style.get(), doc.get(), params, bounds, run, outcome);
+    noteRefusedEntity(run, entities, docName);
+    if (!run.refusedResource.empty())
+        return refusal(run, styleSheet);
     if (result) {
         const std::string path = libraryName(output);
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -411,7 +583,7 @@ XsltOutcome XsltRun::transformFiles(const UnicodeString& document, const Unicode
 
 XsltOutcome XsltRun::transformTexts(const std::string& document, const UnicodeString& baseUri,
     const std::string& styleSheet, const UnicodeString& styleSheetUri,
-    const std::vector<XsltParam>& params)
+    const std::vector<XsltParam>& params, const XsltBounds& bounds)
 {
     initialize();
     XsltOutcome outcome;
@@ -421,13 +593,18 @@ XsltOutcome XsltRun::transformTexts(const std::string& document, const UnicodeSt
     const std::string documentFile = localFile(baseUri);
     const std::string styleName = libraryName(styleSheetUri);
     Doc styleDoc;
-    Style style(compile(run, policy, documentFile, [&]() -> xsltStylesheetPtr {
+    Style style(compile(run, policy, documentFile, styleName, [&]() -> xsltStylesheetPtr {
         styleDoc = parseTwice(run, [&](xmlParserCtxtPtr ctxt, int options) {
             return xmlCtxtReadMemory(ctxt, styleSheet.data(), static_cast<int>(styleSheet.size()),
                 styleName.empty() ? nullptr : styleName.c_str(), nullptr, options);
         });
         return styleDoc ? xsltParseStylesheetDoc(styleDoc.get()) : nullptr;
     }));
+    if (!run.refusedResource.empty()) {
+        if (style)
+            styleDoc.release(); // freed with the style sheet
+        return refusal(run, styleSheetUri);
+    }
     if (!styleDoc) {
         outcome.status = XsltOutcome::STYLESHEET_UNREADABLE;
         outcome.messages = trimmed(run.messages);
@@ -447,12 +624,18 @@ XsltOutcome XsltRun::transformTexts(const std::string& document, const UnicodeSt
         return xmlCtxtReadMemory(ctxt, document.data(), static_cast<int>(document.size()),
             docName.empty() ? nullptr : docName.c_str(), nullptr, options);
     });
+    noteRefusedEntity(run, entities, docName);
+    if (!run.refusedResource.empty())
+        return refusal(run, baseUri);
     if (!doc) {
         outcome.status = XsltOutcome::DOCUMENT_UNREADABLE;
         outcome.messages = trimmed(run.messages);
         return outcome;
     }
-    Doc result = apply(style.get(), doc.get(), params, run, outcome);
+    Doc result = apply(style.get(), doc.get(), params, bounds, run, outcome);
+    noteRefusedEntity(run, entities, docName);
+    if (!run.refusedResource.empty())
+        return refusal(run, styleSheetUri);
     if (result) {
         xmlChar* text = nullptr;
         int length = 0;

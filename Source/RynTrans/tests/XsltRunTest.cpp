@@ -71,25 +71,109 @@ TEST_F(XsltRunTest, RefusalsStopTheRunAndWriteNothing)
 {
     const struct {
         const char* styleSheet;
-        const char* said; // part of the messages
+        XsltOutcome::Status status;
+        const char* said; // part of the messages, or the resource refused
     } rows[] = {
-        { "write-file.xsl", "written-by-style-sheet.txt" },
-        { "read-outside.xsl", "/etc/xml/catalog" },
-        { "read-network.xsl", "http://example.com/data.xml" },
-        { "recursion.xsl", "recursion" },
-        { "terminate.xsl", "No figures to report" },
+        { "write-file.xsl", XsltOutcome::FAILED, "written-by-style-sheet.txt" },
+        // saxon:output, xalan:write and xsl:document write files too.
+        { "write-file-other.xsl", XsltOutcome::FAILED, "written-by-style-sheet.txt" },
+        { "read-outside.xsl", XsltOutcome::REFUSED, "/etc/xml/catalog" },
+        { "read-network.xsl", XsltOutcome::REFUSED, "http://example.com/data.xml" },
+        { "recursion.xsl", XsltOutcome::FAILED, "recursion" },
+        { "terminate.xsl", XsltOutcome::FAILED, "No figures to report" },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.styleSheet);
         const std::string path = out("refused.fo");
         const XsltOutcome r = XsltRun::transformFiles(
             data("report.xml"), data(row.styleSheet), icu::UnicodeString::fromUTF8(path), {});
-        EXPECT_EQ(r.status, XsltOutcome::FAILED);
-        EXPECT_NE(utf8(r.messages).find(row.said), std::string::npos) << utf8(r.messages);
+        EXPECT_EQ(r.status, row.status);
+        if (row.status == XsltOutcome::REFUSED) {
+            EXPECT_EQ(utf8(r.refused), row.said);
+            EXPECT_EQ(utf8(r.refusedIn), utf8(data(row.styleSheet)));
+        } else {
+            EXPECT_NE(utf8(r.messages).find(row.said), std::string::npos) << utf8(r.messages);
+        }
         EXPECT_FALSE(std::filesystem::exists(path));
     }
     EXPECT_FALSE(std::filesystem::exists(kData + "written-by-style-sheet.txt"));
     EXPECT_FALSE(std::filesystem::exists("written-by-style-sheet.txt"));
+}
+
+TEST_F(XsltRunTest, StyleSheetsReadOnlyBelowThePermittedFolders)
+{
+    // What the style sheet reads while it compiles (its DTD's entities, its
+    // includes and imports) is held to the folders the document reads from.
+    const std::string outside = kData + "include-outside/";
+    const struct {
+        const char* name;
+        std::string document;
+        std::string styleSheet;
+        std::string refused; // empty: the run succeeds
+    } rows[] = {
+        { "entity outside", kData + "report.xml", kData + "entity-outside.xsl", "/etc/passwd" },
+        { "include outside", outside + "doc/in.xml", outside + "doc/include-outside.xsl",
+            outside + "beyond/inc.xsl" },
+        { "import outside", outside + "doc/in.xml", outside + "doc/import-outside.xsl",
+            outside + "beyond/inc.xsl" },
+        // A module, an entity and a document below the style sheet's folder.
+        { "all beside", kData + "report.xml", kData + "modules.xsl", "" },
+        // A DTD that is not read is no refusal (it declares nothing used).
+        { "DTD unreadable", kData + "report.xml", kData + "dtd-unreadable.xsl", "" },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = out("result.xml");
+        std::filesystem::remove(path);
+        const XsltOutcome files = XsltRun::transformFiles(icu::UnicodeString::fromUTF8(row.document),
+            icu::UnicodeString::fromUTF8(row.styleSheet), icu::UnicodeString::fromUTF8(path), {});
+        // The same documents held as texts.
+        const XsltOutcome texts = XsltRun::transformTexts(readAll(row.document),
+            icu::UnicodeString::fromUTF8(row.document), readAll(row.styleSheet),
+            icu::UnicodeString::fromUTF8(row.styleSheet), {});
+        for (const XsltOutcome* r : { &files, &texts }) {
+            if (row.refused.empty()) {
+                ASSERT_EQ(r->status, XsltOutcome::DONE) << utf8(r->messages);
+                continue;
+            }
+            EXPECT_EQ(r->status, XsltOutcome::REFUSED) << utf8(r->messages);
+            EXPECT_EQ(utf8(r->refused), std::filesystem::path(row.refused).lexically_normal().string());
+            EXPECT_EQ(utf8(r->refusedIn), row.styleSheet);
+            EXPECT_EQ(r->result.find("root:"), std::string::npos);
+        }
+        if (row.refused.empty()) {
+            EXPECT_EQ(readAll(path),
+                "<?xml version=\"1.0\"?>\n<out>from the entity|from the module|beside the module</out>\n");
+            EXPECT_EQ(texts.result, readAll(path));
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(path));
+        }
+    }
+}
+
+TEST_F(XsltRunTest, AResultGrowingBeyondItsBoundStopsTheRun)
+{
+    // Gigabytes of elements, and of text appended to one node without new
+    // nodes; the bound is lowered to 4 MB so that the runs stop at once.
+    XsltBounds bounds;
+    bounds.maxResultBytes = 4 << 20;
+    for (const char* styleSheet : { "huge-elements.xsl", "huge-text.xsl" }) {
+        SCOPED_TRACE(styleSheet);
+        const std::string path = out("huge.xml");
+        const XsltOutcome r = XsltRun::transformFiles(data("report.xml"), data(styleSheet),
+            icu::UnicodeString::fromUTF8(path), {}, bounds);
+        EXPECT_EQ(r.status, XsltOutcome::FAILED);
+        EXPECT_EQ(utf8(r.messages), "The result of the transformation grew beyond 4 MB; the style sheet was stopped.");
+        EXPECT_FALSE(std::filesystem::exists(path));
+        const XsltOutcome t = XsltRun::transformTexts(readAll(kData + "report.xml"), data("report.xml"),
+            readAll(kData + styleSheet), data(styleSheet), {}, bounds);
+        EXPECT_EQ(t.status, XsltOutcome::FAILED);
+        EXPECT_TRUE(t.result.empty());
+    }
+    // A result below the bound.
+    const XsltOutcome r = XsltRun::transformFiles(data("report.xml"), data("report.xsl"),
+        icu::UnicodeString::fromUTF8(out("report.fo")), {}, bounds);
+    EXPECT_EQ(r.status, XsltOutcome::DONE) << utf8(r.messages);
 }
 
 TEST_F(XsltRunTest, MessagesAndBrokenInput)

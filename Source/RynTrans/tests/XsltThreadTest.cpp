@@ -81,8 +81,8 @@ std::string externalProcessor(int, int, const std::filesystem::path& dir)
     return std::string();
 }
 
-// Refusals: each stops its own run with 8208 and writes nothing, while the
-// other threads' runs go on.
+// Refusals: each stops its own run (8208 for a write, the reader's 3075 for
+// a read) and writes nothing, while the other threads' runs go on.
 std::string refusal(int, int round, const std::filesystem::path& dir)
 {
     static const char* const sheets[] = { "write-file.xsl", "read-outside.xsl", "read-network.xsl" };
@@ -92,7 +92,7 @@ std::string refusal(int, int round, const std::filesystem::path& dir)
         filter.xslTransform(threadTestData("report.xml"), threadTestData(sheets[round % 3]),
             icu::UnicodeString::fromUTF8(out), u"");
     } catch (const KwError& e) {
-        if (e.getErrorCode() != XSLTERR_DOM_FAILED)
+        if (e.getErrorCode() != (round % 3 ? int32_t(KWERR_URI_OPEN) : int32_t(XSLTERR_DOM_FAILED)))
             return "code " + std::to_string(e.getErrorCode());
         return std::filesystem::exists(out) ? "written" : std::string();
     }

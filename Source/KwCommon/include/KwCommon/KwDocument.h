@@ -86,6 +86,8 @@ public:
 
     UnicodeString getBaseUri() const override { return baseUri_; }
     void setBaseUri(const UnicodeString& uri) { baseUri_ = uri; }
+    // The document as its reader knows it, which errors of loading name
+    // (the path or base URI given to load when none was set).
     const UnicodeString& getDocumentUri() const { return documentUri_; }
     void setDocumentUri(const UnicodeString& uri) { documentUri_ = uri; }
 

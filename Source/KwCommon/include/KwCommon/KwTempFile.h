@@ -44,8 +44,10 @@ public:
     // released.
     static bool isTempFile(const std::string& path);
 
-    // Makes termination signals (SIGTERM, SIGINT, SIGHUP, SIGQUIT) and
-    // crashes (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) remove the
+    // Makes termination signals (SIGTERM, SIGINT, SIGHUP, SIGQUIT; SIGPIPE,
+    // SIGXFSZ, SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF where
+    // nothing handles them yet) and crashes (SIGSEGV, SIGBUS, SIGFPE,
+    // SIGILL, SIGABRT; SIGSYS where nothing handles it) remove the
     // temporary files of the process before the signal takes its course
     // (the disposition found before is restored and the signal raised
     // again; ignored signals stay ignored). For programs: a library leaves

@@ -33,10 +33,15 @@ public:
     bool permitsFile(const std::string& path) const;
     // The resources refused or unreadable so far, as the library named them.
     const std::vector<std::string>& getFailures() const { return failures_; }
+    // Those of them that were asked for as the text of an external general
+    // entity (or as a document of their own), not as a DTD or a parameter
+    // entity: what a reader would have to leave out.
+    const std::vector<std::string>& getEntityFailures() const { return entityFailures_; }
 
 private:
     std::unique_ptr<KwXmlEntityLoader> loader_;
     std::vector<std::string> failures_;
+    std::vector<std::string> entityFailures_;
     void* previous_ = nullptr;
 };
 

@@ -118,6 +118,12 @@ public:
     int32_t getColumnNumber() const;
 
     const UnicodeString& getBaseUri() const;
+    // The name errors give for the input itself (not for an external entity
+    // it reads): the document as the user named it, where the base URI
+    // says something else (a base given for relative references, a
+    // transformation's temporary result). Empty (the default): the base URI,
+    // or the path. Kept across setInput.
+    void setDocumentName(const UnicodeString& name);
     // The encoding of the input as declared or detected ("UTF-8" when none).
     UnicodeString getEncoding() const;
 

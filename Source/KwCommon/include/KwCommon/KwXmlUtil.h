@@ -7,6 +7,7 @@
 #include <unicode/unistr.h>
 
 #include <iosfwd>
+#include <vector>
 
 namespace KwCommonNS {
 
@@ -45,6 +46,20 @@ public:
     // Whether the system's XML catalogs map a URI or system identifier to
     // anything at all (nothing is fetched).
     static bool catalogMaps(const char* uriOrSystemId);
+
+    // The local folders the system's XML catalogs map resources into: the
+    // prefixes of their rewrite entries and the folders of the files their
+    // entries name. What is installed there (style-sheet collections, DTDs)
+    // is the system's own, so a collection named by its path may read its
+    // neighbouring modules. Read once per process from the catalog files
+    // (XML_CATALOG_FILES, else /etc/xml/catalog, and the catalogs they
+    // chain to); nothing is fetched.
+    //
+    // The first call (as the first XML parser of the process) also turns
+    // the XML library's node callbacks on for every thread, each thread's
+    // own callback unset: a thread may set its own (the library's
+    // per-thread xmlRegisterNodeDefaultValue) to count the nodes it makes.
+    static const std::vector<UnicodeString>& getCatalogFolders();
 
     // The qualified name "prefix:local" (the local name alone without a
     // prefix).

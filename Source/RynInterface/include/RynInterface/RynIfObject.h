@@ -499,6 +499,9 @@ private:
         const UnicodeString& extension, const UnicodeString& uri, std::istream* styleSheet,
         const KwCommonNS::KwUri::ContentInfo* ssInfo, const UnicodeString& ssExtension,
         const UnicodeString& ssUri);
+    // Gives the tree about to be loaded the name its messages use: the
+    // document as the caller named it.
+    void nameDocument(KwCommonNS::KwDocument* tree) const;
     void recreateFormatter(int32_t type);
     void executeV5(std::istream* input, KwCommonNS::KwMemStream* inputBuffer, std::ostream* output,
         bool startFlag);
