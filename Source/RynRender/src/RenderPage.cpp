@@ -1,5 +1,7 @@
 #include <RynRender/RenderDevice.h>
 
+#include <KwCommon/KwDrawingScope.h>
+
 #include "BackgroundImage.h"
 #include "LeaderRule.h"
 
@@ -442,6 +444,9 @@ void drawTree(RenderDevice* device, const Area* root)
 
 void renderPage(RenderDevice* device, const Area* page)
 {
+    // The page is finished: drawing reads it and allocates nothing in the
+    // trees' arenas.
+    const KwCommonNS::KwDrawingScope drawing;
     device->clearReports();
     device->startPage(page);
     device->setFrameOrigin(LengthPoint());
