@@ -1,6 +1,9 @@
 #include "KwDocumentStore.h"
 
+#include <KwCommon/KwDrawingScope.h>
+
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -192,6 +195,9 @@ size_t KwDocumentStore::freeBytes()
 
 void* KwDocumentStore::allocate(size_t size, size_t align)
 {
+    // Drawing only reads finished pages; an allocation from it would race
+    // with the formatting thread that fills the same arena.
+    assert(!KwDrawingScope::isDrawing() && "a document's arena is allocated from while drawing");
     // A recycled size is always taken whole, so that it can be given back.
     if (size_t cls = freeClass(size, align)) {
         if (void* p = takeFree(cls, align))
@@ -211,6 +217,7 @@ void* KwDocumentStore::allocate(size_t size, size_t align)
 
 void* KwDocumentStore::allocateBack(size_t size, size_t align)
 {
+    assert(!KwDrawingScope::isDrawing() && "a document's arena is allocated from while drawing");
     if (size_t cls = freeClass(size, align)) {
         if (void* p = takeFree(cls, align))
             return p;

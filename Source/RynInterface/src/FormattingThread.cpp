@@ -376,6 +376,25 @@ void RynIfObject::formattingThread()
         storeError(e, true);
     }
 
+    // Pages that formatting completed while this thread stopped waiting
+    // for them (the document ended in the pull) are settled too: the
+    // renderer draws them once formatting has ended and only reads.
+    {
+        bool failed = false;
+        {
+            KwMutex hold(errorLock_);
+            failed = threadError_.getErrorCode() != 0;
+        }
+        if (!failed) {
+            try {
+                for (const int32_t last = formatter_->getTotalPages(); n <= last; ++n)
+                    formatter_->settleForRenderer(formatter_->getPage(n));
+            } catch (...) {
+                storeError(errorFromCurrentException(), true);
+            }
+        }
+    }
+
     // Finish, always.
     if (RynEngine::RySettings* settings = formatter_->getSettings())
         if (RynGraphic::RyGraphicLoader* loader = settings->getGraphicLoader())

@@ -20,7 +20,7 @@
 #include <RynEngine/FOTree/FOFrameElements.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/AreaTree/AreaClasses.h>
-#include <RynEngine/Graphics/GraphicSize.h>
+#include <RynEngine/Forms/FormAreas.h>
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Settings/PDFSettings.h>
 #include <RynEngine/Settings/RyDigSig.h>
@@ -754,20 +754,22 @@ bool RenderPDF::drawFormField(const Area* area)
 unsigned RenderPDF::iconForm(const Area* area, int32_t property)
 {
     Writer& w = *writer_;
-    RynEngine::GraphicSize size;
-    // The loader reports a face that cannot be loaded through the field's
-    // element; the button then has no icon.
-    KwPtr<RynGraphic::RyGraphicImage> graphic
-        = size.loadGraphic(const_cast<Area*>(area), RynEngine::FPName(static_cast<KwNameEnum>(property)));
-    if (!graphic)
+    // The face was loaded when the page was finished (a face that cannot
+    // be loaded was reported then, and the button has no icon).
+    const auto* field = kw_cast<RynEngine::FormFieldArea>(const_cast<Area*>(area));
+    if (!field)
         return 0;
-    const float width = pts(size.intrinsicWidth.isAuto() ? KwLength(0) : size.intrinsicWidth);
-    const float height = pts(size.intrinsicHeight.isAuto() ? KwLength(0) : size.intrinsicHeight);
+    const RynEngine::FormFieldArea::Icon icon
+        = field->getKeptIcon(RynEngine::FPName(static_cast<KwNameEnum>(property)));
+    if (!icon.graphic)
+        return 0;
+    const float width = pts(icon.width.isAuto() ? KwLength(0) : icon.width);
+    const float height = pts(icon.height.isAuto() ? KwLength(0) : icon.height);
     if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height))
         return 0;
-    unsigned handle = graphicHandle(graphic.get());
+    unsigned handle = graphicHandle(icon.graphic);
     if (!handle)
-        handle = substituteFor(graphic.get(), area);
+        handle = substituteFor(icon.graphic, area);
     if (!handle)
         return 0;
     // A form's space is upright: the image fills its box from the origin.

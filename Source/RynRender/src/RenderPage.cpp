@@ -1,12 +1,13 @@
 #include <RynRender/RenderDevice.h>
 
+#include <KwCommon/KwDrawingScope.h>
+
 #include "BackgroundImage.h"
 #include "LeaderRule.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Forms/FormAreas.h>
 #include <RynEngine/LineLayout/TextArea.h>
-#include <RynEngine/Properties/RyBorderInfoAdjacent.h>
 #include <RynEngine/Tables/TableAreas.h>
 
 #include <algorithm>
@@ -91,33 +92,6 @@ float cornerReach(const Radius& radius, float wx, float wy, float halfWidth, flo
     return reach;
 }
 
-// Which ends of a collapsed table cell's sides run square into their
-// corner instead of being mitred (indexed as the first eight entries of
-// RyBorderInfoAdjacent): at each corner, the line that goes on beyond it
-// in the same style and colour runs through, the horizontal one where
-// both do and it is not the narrower; the other side's mitre then lies
-// under it. Elsewhere every end stays mitred.
-void squareCellJoins(const Area* area, bool square[8])
-{
-    using namespace RynEngine;
-    const RyBorderInfoAdjacent adj(area);
-    const auto corner = [&](BICELLADJACENT h, BICELLADJACENT v, BICELLADJACENT ho, BICELLADJACENT vo) {
-        const bool hThrough = adj.isVisible(h) && adj.isSameStyleColor(adj[h], ho, ho, ho) != 0;
-        const bool vThrough = adj.isVisible(v) && adj.isSameStyleColor(adj[v], vo, vo, vo) != 0;
-        if (hThrough && (!vThrough || adj.cmpWidth(h, v) >= 0))
-            square[h] = true;
-        else if (vThrough)
-            square[v] = true;
-    };
-    corner(BI_TOP_AT_LEFT, BI_LEFT_AT_TOP, BI_TOP_LEFT_OUTER_HORIZONTAL, BI_TOP_LEFT_OUTER_VERTICAL);
-    corner(BI_TOP_AT_RIGHT, BI_RIGHT_AT_TOP, BI_TOP_RIGHT_OUTER_HORIZONTAL,
-        BI_TOP_RIGHT_OUTER_VERTICAL);
-    corner(BI_BOTTOM_AT_LEFT, BI_LEFT_AT_BOTTOM, BI_BOTTOM_LEFT_OUTER_HORIZONTAL,
-        BI_BOTTOM_LEFT_OUTER_VERTICAL);
-    corner(BI_BOTTOM_AT_RIGHT, BI_RIGHT_AT_BOTTOM, BI_BOTTOM_RIGHT_OUTER_HORIZONTAL,
-        BI_BOTTOM_RIGHT_OUTER_VERTICAL);
-}
-
 void drawBorders(RenderDevice* device, const Area* area, const RynEngine::RyBorder* border,
     const Radius radii[4], bool rounded)
 {
@@ -161,10 +135,12 @@ void drawBorders(RenderDevice* device, const Area* area, const RynEngine::RyBord
     }
     // A collapsed cell's side that runs through a corner reaches the
     // corner square: its inner point moves onto the outer edge's line.
+    // The joins were kept when the page was finished (TableCellArea::
+    // keepForDrawing): finding them walks the table's grid.
     bool square[8] = {};
-    if (!rounded && kw_cast<RynEngine::TableCellArea>(const_cast<Area*>(area))
-        && !area->isBorderSeparate())
-        squareCellJoins(area, square);
+    if (const auto* cell = kw_cast<RynEngine::TableCellArea>(const_cast<Area*>(area)); cell && !rounded)
+        for (int i = 0; i < 8; ++i)
+            square[i] = (cell->getSquareJoins() >> i) & 1;
     const float sq[8] = { square[0] ? 0.0f : 1.0f, square[1] ? 0.0f : 1.0f, square[2] ? 0.0f : 1.0f,
         square[3] ? 0.0f : 1.0f, square[4] ? 0.0f : 1.0f, square[5] ? 0.0f : 1.0f,
         square[6] ? 0.0f : 1.0f, square[7] ? 0.0f : 1.0f };
@@ -468,6 +444,9 @@ void drawTree(RenderDevice* device, const Area* root)
 
 void renderPage(RenderDevice* device, const Area* page)
 {
+    // The page is finished: drawing reads it and allocates nothing in the
+    // trees' arenas.
+    const KwCommonNS::KwDrawingScope drawing;
     device->clearReports();
     device->startPage(page);
     device->setFrameOrigin(LengthPoint());

@@ -343,7 +343,7 @@ void Formatter::settleForRenderer(Area* page)
     if (!page)
         return;
     KwMutex hold(pageLock_);
-    page->settleForDrawing();
+    page->keepPageForDrawing();
 }
 
 int32_t Formatter::getTotalPages() const

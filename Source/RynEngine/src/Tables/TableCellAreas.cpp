@@ -243,6 +243,7 @@ void TableCellArea::copyFieldsTo(Area* copy) const
         cell->padding_[i] = padding_[i];
     }
     cell->rowNumber_ = rowNumber_;
+    cell->squareJoins_ = squareJoins_;
     cell->columnNumber_ = columnNumber_;
     cell->baselineShifted_ = baselineShifted_;
     cell->colspan_ = colspan_;

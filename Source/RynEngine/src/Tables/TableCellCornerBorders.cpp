@@ -138,4 +138,31 @@ int RyBorderInfoAdjacent::isSameStyleColor(const RyBorderInfo& info, BICELLADJAC
     return result;
 }
 
+void TableCellArea::keepForDrawing()
+{
+    FlowReferenceArea::keepForDrawing();
+    if (isLoaded() || isBorderSeparate())
+        return;
+    // At each corner the line that goes on beyond it in the same style and
+    // colour runs square to the corner (the horizontal one when both go on
+    // and it is not the narrower); the other side's mitre lies under it.
+    const RyBorderInfoAdjacent adj(this);
+    uint8_t square = 0;
+    const auto corner = [&](BICELLADJACENT h, BICELLADJACENT v, BICELLADJACENT ho, BICELLADJACENT vo) {
+        const bool hThrough = adj.isVisible(h) && adj.isSameStyleColor(adj[h], ho, ho, ho) != 0;
+        const bool vThrough = adj.isVisible(v) && adj.isSameStyleColor(adj[v], vo, vo, vo) != 0;
+        if (hThrough && (!vThrough || adj.cmpWidth(h, v) >= 0))
+            square |= uint8_t(1u << h);
+        else if (vThrough)
+            square |= uint8_t(1u << v);
+    };
+    corner(BI_TOP_AT_LEFT, BI_LEFT_AT_TOP, BI_TOP_LEFT_OUTER_HORIZONTAL, BI_TOP_LEFT_OUTER_VERTICAL);
+    corner(BI_TOP_AT_RIGHT, BI_RIGHT_AT_TOP, BI_TOP_RIGHT_OUTER_HORIZONTAL, BI_TOP_RIGHT_OUTER_VERTICAL);
+    corner(BI_BOTTOM_AT_LEFT, BI_LEFT_AT_BOTTOM, BI_BOTTOM_LEFT_OUTER_HORIZONTAL,
+        BI_BOTTOM_LEFT_OUTER_VERTICAL);
+    corner(BI_BOTTOM_AT_RIGHT, BI_RIGHT_AT_BOTTOM, BI_BOTTOM_RIGHT_OUTER_HORIZONTAL,
+        BI_BOTTOM_RIGHT_OUTER_VERTICAL);
+    squareJoins_ = square;
+}
+
 } // namespace RynEngine

@@ -590,6 +590,18 @@ public:
     // page to a drawing thread, which then reads the page and writes
     // nothing; writing the area tree calls it per area.
     void settleForDrawing();
+    // Keeps on every area of a complete page, before the page goes to a
+    // drawing thread, what drawing reads and would otherwise compute, load
+    // or look up in the FO tree (which formatting goes on changing and
+    // freeing): the relative offsets (settleForDrawing), a destination's id
+    // and view, and what the feature areas keep in keepForDrawing. Call it
+    // on the formatting thread only, holding the page list.
+    void keepPageForDrawing();
+    // The part of keepPageForDrawing for this area alone: the model keeps
+    // a link destination's id and destination type; feature areas add their
+    // own records (collapsed-border joins of cells, button icons) and call
+    // this one. Nothing when the area was read back from a file.
+    virtual void keepForDrawing();
     // The value that stands for no rectangle: (0, 0, -1, -1).
     static KwRectT<KwLength> getNoRect();
     KwRectT<KwLength> getClipRect() const;

@@ -4,6 +4,12 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 
+#include <KwCommon/KwLength.h>
+
+namespace RynGraphic {
+class RyGraphicImage;
+}
+
 namespace RynEngine {
 
 class RYNENGINE_API FormArea : public BlockArea {
@@ -12,6 +18,29 @@ class RYNENGINE_API FormArea : public BlockArea {
 
 class RYNENGINE_API FormFieldArea : public InlineArea {
     RY_AREA(FormFieldArea, InlineArea)
+
+public:
+    // A push button's icon faces (kwr:field-icon, the rollover and the
+    // down icon), loaded and sized when the page is finished so that
+    // drawing only reads them.
+    void keepForDrawing() override;
+    // The face the property names as kept: the image (null for none or one
+    // that could not be loaded) and its intrinsic size.
+    struct Icon {
+        RynGraphic::RyGraphicImage* graphic = nullptr;
+        KwLength width = KwLength::getAuto();
+        KwLength height = KwLength::getAuto();
+    };
+    Icon getKeptIcon(FPName property) const;
+
+private:
+    struct KeptIcon {
+        KwPtr<KwCommonNS::KwRCObject> graphic;
+        KwLength width = KwLength::getAuto();
+        KwLength height = KwLength::getAuto();
+    };
+    KeptIcon icons_[3];
+    bool iconsKept_ = false;
 };
 
 } // namespace RynEngine

@@ -127,6 +127,13 @@ class RYNENGINE_API TableCellArea : public FlowReferenceArea {
     // last row in the piece ends); auto clears it.
     void setCutHeight(KwLength height) { cutHeight_ = height; }
     bool discardLaterCellsOfRow(FContext* context) override;
+    // Keeps the collapsed-border joins at the cell's corners (the
+    // neighbours are found through the grid, which formatting frees).
+    void keepForDrawing() override;
+    // Bit i (a BICELLADJACENT value 0 to 7) set: that side end runs square
+    // to its corner, the line going on beyond it; kept on the formatting
+    // side, 0 for a cell of separate borders or read back from a file.
+    uint8_t getSquareJoins() const { return squareJoins_; }
 
 protected:
     void copyFieldsTo(Area* copy) const override;
@@ -148,6 +155,7 @@ private:
     int32_t rowspan_ = 1;
     bool baselineShifted_ = false;
     KwLength cutHeight_ = KwLength::getAuto();
+    uint8_t squareJoins_ = 0;
     // The rows it spans less its offsets (auto while they have no height).
     RyLengthRange rangeOfRows(const TableRowArea* row) const;
 };
