@@ -71,8 +71,6 @@ KwName documentInfoName()
     return KwName(KN_kwr_document_information);
 }
 
-const RySideEnum kRelativeSides[4] = {RY_SIDE_BEFORE, RY_SIDE_AFTER, RY_SIDE_START, RY_SIDE_END};
-
 // Compound attributes are written as one attribute per member, named by the
 // path of members after dots ("space-before.minimum"; the unnamed member by
 // the path alone). The values are written in value notation, so that texts

@@ -40,7 +40,6 @@ int32_t relativeIndex(RySide side)
     }
 }
 
-const RySideEnum kRelative[4] = { RY_SIDE_BEFORE, RY_SIDE_AFTER, RY_SIDE_START, RY_SIDE_END };
 const int32_t kOpposite[4] = { 1, 0, 3, 2 };
 
 bool isReferenceOrViewport(const Area* a)
@@ -86,7 +85,7 @@ KwLength AbsoluteReferenceArea::getPosition(RySide side) const
         return KwLength(0);
     KwLength p = sides_[i];
     if (p.isAuto())
-        p = derivedPosition(RySide(kRelative[i]));
+        p = derivedPosition(RySide(kRelativeSides[i]));
     if (!p.isAuto() && p.isAlmostZero(kTolerance))
         return KwLength(0);
     return p;

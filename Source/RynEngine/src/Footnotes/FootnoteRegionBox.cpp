@@ -17,8 +17,6 @@ namespace RynEngine::FootnoteRegionBox {
 
 namespace {
 
-constexpr RySideEnum kBoxSides[] = { RY_SIDE_BEFORE, RY_SIDE_AFTER, RY_SIDE_START, RY_SIDE_END };
-
 // A note of a footnote body, as against the separator's area.
 bool boxHoldsNote(const Area& notes)
 {
@@ -124,7 +122,7 @@ bool apply(Area& notes)
     static_cast<FootnoteReferenceArea&>(notes).setBoxOutset(outsetOf(notes, *frame));
     bool border = false;
     bool padding = false;
-    for (RySideEnum s : kBoxSides) {
+    for (RySideEnum s : kRelativeSides) {
         const RySide side(s);
         const KwLength width = boxBorder(*frame, side);
         const bool drawn = shown && width.getValue() > 0;

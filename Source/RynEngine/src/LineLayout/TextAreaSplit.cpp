@@ -414,7 +414,7 @@ KwPtr<TextArea> TextArea::splitForBreak(const UnicodeString& head, const Unicode
         next->setIPDimRange(next->measureText(0, -1) + RyLengthRange(KwLength::fromPoints(kern)));
         next->setWidthRounding(0.0f);
     }
-    for (RySideEnum side : {RY_SIDE_BEFORE, RY_SIDE_AFTER, RY_SIDE_START, RY_SIDE_END})
+    for (RySideEnum side : kRelativeSides)
         next->setPosition(RySide(side), KwLength(0));
 
     int32_t offset = getSourceOffset() + head.length();

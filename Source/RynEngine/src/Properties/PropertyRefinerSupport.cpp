@@ -17,9 +17,6 @@ namespace RynEngine {
 
 namespace {
 
-constexpr RySideEnum kRelativeSides[]
-    = { RY_SIDE_BEFORE, RY_SIDE_AFTER, RY_SIDE_START, RY_SIDE_END };
-
 bool startsWith(const UnicodeString& text, const char16_t* prefix)
 {
     return text.startsWith(UnicodeString(prefix));

@@ -138,8 +138,6 @@ KwValue compound(KwNameEnum n1, const KwValue& v1, KwNameEnum n2, const KwValue&
     return v;
 }
 
-const RySideEnum kFourSides[] = { RY_SIDE_TOP, RY_SIDE_RIGHT, RY_SIDE_BOTTOM, RY_SIDE_LEFT };
-const RySideEnum kRelativeSides[] = { RY_SIDE_BEFORE, RY_SIDE_AFTER, RY_SIDE_START, RY_SIDE_END };
 
 // The token for top, right, bottom, left (0 to 3) of n tokens.
 const KwValue& fourValue(const TokenList& t, int side)
@@ -174,7 +172,7 @@ KwNameEnum borderSideShorthand(RySideEnum side)
 
 RySideEnum sideOfBorderShorthand(KwName shorthand)
 {
-    for (RySideEnum s : { RY_SIDE_TOP, RY_SIDE_RIGHT, RY_SIDE_BOTTOM, RY_SIDE_LEFT }) {
+    for (RySideEnum s : kFourSides) {
         if (shorthand == borderSideShorthand(s))
             return s;
     }

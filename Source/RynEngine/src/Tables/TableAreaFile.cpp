@@ -7,12 +7,6 @@
 
 namespace RynEngine {
 
-namespace {
-
-const RySideEnum kRelativeSides[4] = { RY_SIDE_BEFORE, RY_SIDE_AFTER, RY_SIDE_START, RY_SIDE_END };
-
-} // namespace
-
 void TableCellArea::writeOwnClassAttributes()
 {
     for (RySideEnum s : kRelativeSides) {

@@ -22,6 +22,11 @@ enum RySideEnum : int32_t {
     RY_SIDE_RIGHT = 7,
 };
 
+// The four relative sides and the four absolute sides, in the order the
+// traits and shorthands list them.
+inline constexpr RySideEnum kRelativeSides[4] = { RY_SIDE_BEFORE, RY_SIDE_AFTER, RY_SIDE_START, RY_SIDE_END };
+inline constexpr RySideEnum kFourSides[4] = { RY_SIDE_TOP, RY_SIDE_RIGHT, RY_SIDE_BOTTOM, RY_SIDE_LEFT };
+
 // One side of an area, relative to the writing mode (before, after, start,
 // end) or absolute (top, bottom, left, right), or no side; and the names of
 // side-specific properties.
