@@ -101,7 +101,9 @@ function(oyl_module MODULE)
       file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/TestOutputDir.cpp CONTENT
         "// Written by CMake: where this test program leaves files for a reader.\n\
 extern const char* const oylTestOutputDir;\n\
-const char* const oylTestOutputDir = \"${CMAKE_CURRENT_BINARY_DIR}\";\n")
+const char* const oylTestOutputDir = \"${CMAKE_CURRENT_BINARY_DIR}\";\n\
+extern const char* const oylSharedDataDir;\n\
+const char* const oylSharedDataDir = \"${OYL_SHARED_DATA_DIR}\";\n")
       add_executable(${MODULE}Tests ${test_srcs} ${CMAKE_CURRENT_BINARY_DIR}/TestOutputDir.cpp)
       target_include_directories(${MODULE}Tests PRIVATE ${dir}/src ${dir}/tests
         ${PROJECT_SOURCE_DIR}/testsupport)

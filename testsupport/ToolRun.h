@@ -15,6 +15,15 @@ struct ToolRun {
     std::string output;
 };
 
+// Text quoted for the shell as one word.
+inline std::string shellQuoted(const std::string& text)
+{
+    std::string out = "'";
+    for (char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
 // Whether a program is on the PATH.
 inline bool haveTool(const std::string& tool)
 {

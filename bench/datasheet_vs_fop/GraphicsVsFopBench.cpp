@@ -33,11 +33,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string quoted(const std::string& path)
-{
-    return "'" + path + "'";
-}
-
 void printFigures(const char* who, const ChildFigures& f, const fs::path& pdf)
 {
     std::printf("  %-26s exit %d, CPU %6.2f s, wall %6.2f s, peak %5ld MB, file %6ld KB\n", who, f.exitCode,
@@ -105,7 +100,7 @@ int main(int argc, char** argv)
         std::printf("data sheet:\n");
         printFigures("OylCmd", our, ours);
         status |= our.exitCode != 0;
-        const ToolRun check = runTool("qpdf", "--check " + quoted(ours.string()));
+        const ToolRun check = runTool("qpdf", "--check " + shellQuoted(ours.string()));
         std::printf("  qpdf --check: exit %d\n", check.exitCode);
         status |= check.exitCode != 0;
         if (fop) {
@@ -113,15 +108,15 @@ int main(int argc, char** argv)
                                                         sheet.string(), "-pdf", theirs.string() },
                 (work / "sheet-fop.log").string());
             printFigures("FOP", their, theirs);
-            const auto oursWords = wordSet(runTool("pdftotext", quoted(ours.string()) + " -").output);
+            const auto oursWords = wordSet(runTool("pdftotext", shellQuoted(ours.string()) + " -").output);
             const auto fopWords
-                = wordSet(withoutLigatures(runTool("pdftotext", quoted(theirs.string()) + " -").output));
+                = wordSet(withoutLigatures(runTool("pdftotext", shellQuoted(theirs.string()) + " -").output));
             const std::string missing = missingWords(fopWords, oursWords);
             std::printf("  words missing from ours: %s\n", missing.empty() ? "none" : missing.c_str());
             status |= !missing.empty();
             if (pikepdf) {
                 const ToolRun compare = runTool("/usr/bin/python3",
-                    quoted(OYL_PLACEMENT_SCRIPT) + " " + quoted(ours.string()) + " " + quoted(theirs.string()));
+                    shellQuoted(OYL_PLACEMENT_SCRIPT) + " " + shellQuoted(ours.string()) + " " + shellQuoted(theirs.string()));
                 std::printf("%s  pages and placements within 1pt: %s\n", compare.output.c_str(),
                     compare.exitCode == 0 ? "yes" : "NO");
                 status |= compare.exitCode != 0;

@@ -42,11 +42,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string shellQuoted(const std::string& s)
-{
-    return "'" + s + "'";
-}
-
 // Letters only, counted as characters (UTF-8 lead bytes).
 int letterCount(const std::string& w)
 {

@@ -26,16 +26,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string quoted(const std::string& path)
-{
-    return "'" + path + "'";
-}
-
 // Runs a shell command in a folder; answers its exit code and output.
 ToolRun runIn(const fs::path& folder, const std::string& command, double& seconds)
 {
     const auto start = std::chrono::steady_clock::now();
-    ToolRun run = runTool("cd", quoted(folder.string()) + " && " + command);
+    ToolRun run = runTool("cd", shellQuoted(folder.string()) + " && " + command);
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return run;
 }
@@ -56,7 +51,7 @@ int main(int argc, char** argv)
     const fs::path folder = document.parent_path();
 
     double oursTime = 0;
-    const ToolRun our = runIn(folder, quoted(oylcmd) + " -d " + quoted(document.string()) + " -o " + quoted(ours), oursTime);
+    const ToolRun our = runIn(folder, shellQuoted(oylcmd) + " -d " + shellQuoted(document.string()) + " -o " + shellQuoted(ours), oursTime);
     std::printf("OylCmd: exit %d, %.2f s\n", our.exitCode, oursTime);
     std::istringstream lines(our.output);
     for (std::string line; std::getline(lines, line);)
@@ -64,7 +59,7 @@ int main(int argc, char** argv)
     if (our.exitCode != 0)
         return 1;
     if (haveTool("qpdf")) {
-        const ToolRun check = runTool("qpdf", "--check " + quoted(ours));
+        const ToolRun check = runTool("qpdf", "--check " + shellQuoted(ours));
         std::printf("qpdf --check: exit %d\n", check.exitCode);
         if (check.exitCode != 0)
             return 1;
@@ -74,14 +69,14 @@ int main(int argc, char** argv)
         return 0;
     }
     double fopTime = 0;
-    const ToolRun fop = runIn(folder, "fop -fo " + quoted(document.string()) + " -pdf " + quoted(theirs), fopTime);
+    const ToolRun fop = runIn(folder, "fop -fo " + shellQuoted(document.string()) + " -pdf " + shellQuoted(theirs), fopTime);
     std::printf("FOP: exit %d, %.2f s\n", fop.exitCode, fopTime);
     if (fop.exitCode != 0) {
         std::printf("%s\n", fop.output.c_str());
         return 1;
     }
-    const auto oursWords = wordSet(runTool("pdftotext", quoted(ours) + " -").output);
-    const auto fopWords = wordSet(runTool("pdftotext", quoted(theirs) + " -").output);
+    const auto oursWords = wordSet(runTool("pdftotext", shellQuoted(ours) + " -").output);
+    const auto fopWords = wordSet(runTool("pdftotext", shellQuoted(theirs) + " -").output);
     const std::string missing = missingWords(fopWords, oursWords);
     std::printf("words: FOP %zu, OylCmd %zu, missing from OylCmd: %s\n", fopWords.size(), oursWords.size(),
         missing.empty() ? "none" : missing.c_str());

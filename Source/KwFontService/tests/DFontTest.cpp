@@ -144,7 +144,7 @@ TEST(DFontTest, FontForgeOutputReads)
     int status = -1;
     Type1Test::run("fontforge -quiet -lang=py -c 'import fontforge,sys; "
                    "fontforge.open(sys.argv[1]).generate(sys.argv[2])' "
-            + Type1Test::quoted(SfntTest::kDejaVuSansPath) + " " + Type1Test::quoted(out)
+            + shellQuoted(SfntTest::kDejaVuSansPath) + " " + shellQuoted(out)
             + " 2>/dev/null",
         &status);
     if (status != 0 || !std::filesystem::exists(out))

@@ -35,8 +35,8 @@ std::map<std::string, OutlineSummary> outlineOracle(const std::string& font)
 {
     int status = -1;
     const std::string out = Type1Test::run("/usr/bin/python3 "
-            + Type1Test::quoted(std::string(OYL_TEST_DATA_DIR) + "/outline/outline_oracle.py")
-            + " " + Type1Test::quoted(font),
+            + shellQuoted(std::string(OYL_TEST_DATA_DIR) + "/outline/outline_oracle.py")
+            + " " + shellQuoted(font),
         &status);
     EXPECT_EQ(status, 0) << "fontTools (python3-fonttools) on " << font;
     std::map<std::string, OutlineSummary> glyphs;

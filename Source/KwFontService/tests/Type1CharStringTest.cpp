@@ -169,7 +169,7 @@ TEST(Type1CharStringTest, TokensOfEveryCharStringMatchDisassembler)
     for (const std::string& name : { std::string("NimbusSans-Regular"), std::string("D050000L") }) {
         const std::string path = Type1Test::urwPath(name);
         int status = 0;
-        const std::string text = Type1Test::run("t1disasm " + Type1Test::quoted(path), &status);
+        const std::string text = Type1Test::run("t1disasm " + shellQuoted(path), &status);
         ASSERT_EQ(status, 0) << "t1disasm (t1utils)";
         // Entries look like "/A {\n\t17 667 hsbw\n\t...\n\t}ND": the tokens
         // of one glyph are the words between the braces.

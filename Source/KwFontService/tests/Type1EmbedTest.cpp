@@ -264,7 +264,7 @@ TEST_F(Type1EmbedTest, EmbeddedProgramsAreCompleteAndKeepOutlines)
         { Type1Test::urwPath("D050000L"), { 33, 34, 35 }, { ".notdef", "a1", "a2", "a202" } },
     };
     FreeTypeLibrary ft;
-    std::string fontToolsCommand = "/usr/bin/python3 " + Type1Test::quoted(Type1Test::dataPath("t1lib_glyphs.py"));
+    std::string fontToolsCommand = "/usr/bin/python3 " + shellQuoted(Type1Test::dataPath("t1lib_glyphs.py"));
     std::map<std::string, size_t> expectedCounts;
     int index = 0;
     for (const Case& c : cases) {
@@ -319,7 +319,7 @@ TEST_F(Type1EmbedTest, EmbeddedProgramsAreCompleteAndKeepOutlines)
         // t1disasm reads it, and its CharStrings count is the entries kept.
         const std::string file = folder.write("out" + std::to_string(index++) + ".pfb", bytes);
         int status = 0;
-        const std::string text = Type1Test::run("t1disasm " + Type1Test::quoted(file), &status);
+        const std::string text = Type1Test::run("t1disasm " + shellQuoted(file), &status);
         EXPECT_EQ(status, 0) << label;
         const std::string announced = "/CharStrings " + std::to_string(names.size()) + " dict dup begin";
         EXPECT_NE(text.find(announced), std::string::npos) << label;
@@ -329,7 +329,7 @@ TEST_F(Type1EmbedTest, EmbeddedProgramsAreCompleteAndKeepOutlines)
                 ++entries;
         EXPECT_EQ(entries, names.size()) << label;
 
-        fontToolsCommand += " " + Type1Test::quoted(file);
+        fontToolsCommand += " " + shellQuoted(file);
         expectedCounts[file] = names.size();
     }
     // fontTools' t1Lib parses every program written.

@@ -379,7 +379,7 @@ TEST_F(Type1AfmFontTest, UrwMetricsMatchFontTools)
     std::ofstream((dir / "dump.py").string()) << script;
     std::string command = LayoutTest::fontToolsPython() + " " + (dir / "dump.py").string();
     for (const std::string& name : Type1Test::urwNames())
-        command += " " + Type1Test::quoted(afmPath(name));
+        command += " " + shellQuoted(afmPath(name));
     int status = 0;
     std::istringstream dump(Type1Test::run(command, &status));
     ASSERT_EQ(status, 0) << "fontTools (python3-fonttools)";

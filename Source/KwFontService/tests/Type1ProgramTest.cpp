@@ -181,12 +181,12 @@ TEST_F(Type1ProgramTest, ClearTextAndEncodingsOfBaseFontsMatchFontTools)
 {
     SfntTest::TempFolder folder;
     std::map<std::string, std::vector<std::string>> formsOf; // .t1 path -> its other forms
-    std::string command = "/usr/bin/python3 " + Type1Test::quoted(Type1Test::dataPath("t1lib_values.py"));
+    std::string command = "/usr/bin/python3 " + shellQuoted(Type1Test::dataPath("t1lib_values.py"));
     for (const std::string& name : Type1Test::urwNames()) {
         const std::string t1 = Type1Test::urwPath(name);
         const std::string pfb = Type1Test::toPfb(t1, folder.path());
         formsOf[t1] = { t1, pfb, Type1Test::toPfa(pfb, folder.path()) };
-        command += " " + Type1Test::quoted(t1);
+        command += " " + shellQuoted(t1);
     }
     int status = 0;
     std::istringstream lines(Type1Test::run(command, &status));

@@ -55,18 +55,6 @@ std::string run(const std::string& command, int* status)
     return out;
 }
 
-std::string quoted(const std::string& text)
-{
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'')
-            out += "'\\''";
-        else
-            out += c;
-    }
-    return out + "'";
-}
-
 std::string dataPath(const std::string& name)
 {
     return std::string(OYL_TEST_DATA_DIR) + "/type1/" + name;
@@ -100,7 +88,7 @@ std::string convertedBy(const std::string& tool, const std::string& path,
 {
     const std::string out = folder + "/" + std::filesystem::path(path).stem().string() + extension;
     int status = 0;
-    run(tool + " " + quoted(path) + " " + quoted(out) + " 2>&1", &status);
+    run(tool + " " + shellQuoted(path) + " " + shellQuoted(out) + " 2>&1", &status);
     EXPECT_EQ(status, 0) << tool << " (t1utils) " << path;
     return out;
 }

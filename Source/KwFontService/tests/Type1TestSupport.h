@@ -5,6 +5,8 @@
 
 #include <KwCommon/KwObject.h>
 
+#include "ToolRun.h"
+
 #include <string>
 #include <vector>
 
@@ -20,8 +22,6 @@ std::string urwPath(const std::string& name);
 
 // Standard output of a shell command; status gets its exit status.
 std::string run(const std::string& command, int* status = nullptr);
-// Shell quoting of one argument.
-std::string quoted(const std::string& text);
 
 // The fixture folder of these tests.
 std::string dataPath(const std::string& name);

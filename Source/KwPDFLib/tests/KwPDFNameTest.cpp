@@ -200,8 +200,8 @@ TEST(KwPDFNameTest, NamesAndOperatorsOfTheCorpusFiles)
         GTEST_SKIP() << "qpdf is not available";
     std::vector<std::string> files = KwPDFTest::corpusFiles();
     if (files.empty())
-        std::printf("note: no PDF files of the shared corpus in '%s'; the fixture alone is compared\n",
-            OYL_PDF_CORPUS_DIR);
+        std::printf("note: no PDF files of the shared corpus in '%s/pdf'; the fixture alone is compared\n",
+            OylTest::sharedDataDir().c_str());
     std::string fixture = writeFixture();
     ASSERT_FALSE(fixture.empty());
     files.push_back(fixture);

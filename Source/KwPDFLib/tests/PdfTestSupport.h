@@ -3,6 +3,9 @@
 // Helpers of the PDF library's tests: reading the test data, running the
 // Python oracles and finding the files of the shared PDF corpus.
 
+#include "SharedData.h"
+#include "ToolRun.h"
+
 #include <unicode/unistr.h>
 
 #include <cstdio>
@@ -13,6 +16,8 @@
 #include <vector>
 
 namespace KwPDFTest {
+
+using ::shellQuoted;
 
 inline std::string dataPath(const std::string& name)
 {
@@ -56,14 +61,6 @@ inline CommandRun runCommand(const std::string& command)
     return run;
 }
 
-inline std::string shellQuoted(const std::string& text)
-{
-    std::string out = "'";
-    for (char c : text)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
 // The python3 that has the Debian packages (pikepdf, fontTools), or empty.
 inline std::string python3()
 {
@@ -92,15 +89,8 @@ inline bool pythonHas(const std::string& modules)
 inline std::vector<std::string> corpusFiles()
 {
     std::vector<std::string> files;
-    std::string dir = OYL_PDF_CORPUS_DIR;
-    if (dir.empty())
-        return files;
-    std::vector<std::string> rows = readLines(dir + "/corpus.tsv");
-    for (size_t i = 1; i < rows.size(); ++i) {
-        std::string name = rows[i].substr(0, rows[i].find('\t'));
-        if (!name.empty() && fileExists(dir + "/" + name))
-            files.push_back(dir + "/" + name);
-    }
+    for (const OylTest::CorpusEntry& e : OylTest::corpusEntries("pdf"))
+        files.push_back(e.path.string());
     return files;
 }
 

@@ -11,6 +11,7 @@
 #include "StreamObject.h"
 
 #include "ScratchDir.h"
+#include "SharedData.h"
 #include "ToolRun.h"
 
 #include <algorithm>
@@ -28,14 +29,6 @@
 namespace LinearizerTest {
 
 using ObjectKey = std::pair<uint32_t, uint32_t>;
-
-inline std::string shellQuoted(const std::string& text)
-{
-    std::string out = "'";
-    for (char c : text)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
 
 inline std::string passwordArgument(const std::string& password)
 {
@@ -313,34 +306,13 @@ struct CorpusFile {
     std::string qpdfCheck; // clean, warnings, errors or crash
 };
 
-inline std::string sharedDataDir()
-{
-    if (const char* dir = std::getenv("OYL_SHARED_DATA"))
-        return dir;
-    return OYL_SHARED_DATA_DIR;
-}
-
 // The files of one corpus folder of the shared data folder that are there.
 inline std::vector<CorpusFile> corpusFiles(const char* folder)
 {
     std::vector<CorpusFile> files;
-    {
-        const std::string dir = sharedDataDir() + "/" + folder;
-        std::ifstream list(dir + "/corpus.tsv");
-        std::string line;
-        std::getline(list, line); // the header
-        while (std::getline(list, line)) {
-            std::vector<std::string> fields;
-            std::stringstream row(line);
-            for (std::string field; std::getline(row, field, '\t');)
-                fields.push_back(field);
-            if (fields.size() < 5)
-                continue;
-            const std::string path = dir + "/" + fields[0];
-            if (std::ifstream(path).good())
-                files.push_back({path, fields[2], fields[3], fields[4]});
-        }
-    }
+    for (const OylTest::CorpusEntry& e : OylTest::corpusEntries(folder))
+        files.push_back({e.path.string(), e.column("user_password"), e.column("owner_password"),
+            e.column("qpdf_check")});
     return files;
 }
 

@@ -432,7 +432,7 @@ TEST_P(LinearizerQpdfCorpus, ReadsLikeQpdf)
         GTEST_SKIP() << "qpdf is not installed";
     const std::vector<CorpusFile> files = corpusFiles(GetParam());
     if (files.empty())
-        GTEST_SKIP() << "no PDF files of the corpus " << sharedDataDir() << "/" << GetParam();
+        GTEST_SKIP() << "no PDF files of the corpus " << OylTest::sharedDataDir().string() << "/" << GetParam();
     int streams = 0, members = 0, encrypted = 0;
     for (const CorpusFile& file : files) {
         const ToolRun state = runTool("qpdf", "--show-encryption --no-warn " + passwordArgument(file.userPassword)

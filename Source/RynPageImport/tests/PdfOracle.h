@@ -9,6 +9,7 @@
 // with a message when it is missing.
 
 #include "ScratchDir.h"
+#include "SharedData.h"
 #include "SourceFile.h"
 #include "ToolRun.h"
 
@@ -35,58 +36,16 @@ inline std::filesystem::path testsDir()
     return std::filesystem::path(OYL_TEST_DATA_DIR).parent_path();
 }
 
-// The shared data folder: OYL_SHARED_DATA, else shared/data beside the
-// repository or beside a folder above it (a work tree may sit deeper).
-inline std::filesystem::path sharedDataDir()
-{
-    if (const char* dir = std::getenv("OYL_SHARED_DATA"))
-        return dir;
-    const std::filesystem::path root = testsDir().parent_path().parent_path().parent_path();
-    for (std::filesystem::path p = root; !p.empty() && p != p.root_path(); p = p.parent_path())
-        if (std::filesystem::is_directory(p.parent_path() / "shared" / "data"))
-            return p.parent_path() / "shared" / "data";
-    return root.parent_path() / "shared" / "data";
-}
-
-inline std::string shellQuote(const std::string& text)
-{
-    std::string out = "'";
-    for (const char c : text) {
-        if (c == '\'')
-            out += "'\\''";
-        else
-            out += c;
-    }
-    return out + "'";
-}
-
 // The files of one corpus list that are present; missing ones are counted.
 inline std::vector<OracleFile> corpusFiles(const std::string& folder, int& missing)
 {
     std::vector<OracleFile> files;
-    const std::filesystem::path dir = sharedDataDir() / folder;
-    std::ifstream list(dir / "corpus.tsv");
-    std::string line;
-    std::getline(list, line); // the header
-    while (std::getline(list, line)) {
-        std::vector<std::string> fields;
-        std::stringstream row(line);
-        for (std::string field; std::getline(row, field, '\t');)
-            fields.push_back(field);
-        if (fields.size() < 5)
-            continue;
-        const std::filesystem::path path = dir / fields[0];
-        if (!std::filesystem::exists(path)) {
-            ++missing;
-            continue;
-        }
+    for (const OylTest::CorpusEntry& e : OylTest::corpusEntries(folder, &missing)) {
         OracleFile f;
-        f.path = path.string();
-        f.name = folder + "/" + fields[0];
-        f.encrypted = !fields[2].empty() || !fields[3].empty();
-        // The check column: pdf/ has it fifth, pdf-import/ sixth.
-        const std::string& check = folder == "pdf-import" ? fields[5] : fields[4];
-        f.clean = check == "clean";
+        f.path = e.path.string();
+        f.name = e.name;
+        f.encrypted = !e.column("user_password").empty() || !e.column("owner_password").empty();
+        f.clean = e.column("qpdf_check") == "clean";
         files.push_back(f);
     }
     return files;
@@ -173,8 +132,8 @@ inline std::vector<OracleFile> generatedFiles(const ScratchDir& dir)
         const std::string program = dir / "fixture.ps";
         writeText(program, fixtureProgram());
         const std::string written = dir / "ghostscript.pdf";
-        if (runTool("gs", "-q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -o " + shellQuote(written)
-                              + " " + shellQuote(program))
+        if (runTool("gs", "-q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -o " + shellQuoted(written)
+                              + " " + shellQuoted(program))
                 .exitCode
             == 0)
             files.push_back({written, "generated/ghostscript.pdf", false, true});
@@ -193,15 +152,15 @@ inline std::vector<OracleFile> generatedFiles(const ScratchDir& dir)
     };
     for (const auto& v : variants) {
         const std::string path = dir / (std::string(v.name) + ".pdf");
-        const ToolRun run = runTool("qpdf", std::string(v.options) + " " + shellQuote(fixture) + " "
-                                                + shellQuote(path));
+        const ToolRun run = runTool("qpdf", std::string(v.options) + " " + shellQuoted(fixture) + " "
+                                                + shellQuoted(path));
         if (run.exitCode == 0)
             files.push_back({path, std::string("generated/") + v.name + ".pdf", false, true});
     }
     if (files.size() > 1 && files[1].name == "generated/ghostscript.pdf") {
         const std::string path = dir / "ghostscript-object-streams.pdf";
-        if (runTool("qpdf", "--object-streams=generate " + shellQuote(files[1].path) + " "
-                                + shellQuote(path))
+        if (runTool("qpdf", "--object-streams=generate " + shellQuoted(files[1].path) + " "
+                                + shellQuoted(path))
                 .exitCode
             == 0)
             files.push_back({path, "generated/ghostscript-object-streams.pdf", false, true});
@@ -213,7 +172,7 @@ inline std::vector<OracleFile> generatedFiles(const ScratchDir& dir)
 // qpdf cannot read the file.
 inline bool fillTableFromQpdf(const std::string& path, CSourFile& reader)
 {
-    const ToolRun run = runTool("qpdf", "--show-xref " + shellQuote(path));
+    const ToolRun run = runTool("qpdf", "--show-xref " + shellQuoted(path));
     if (run.exitCode != 0 && run.exitCode != 3)
         return false;
     std::istringstream lines(run.output);

@@ -38,7 +38,7 @@ std::vector<OracleFile> allFiles(const ScratchDir& dir, std::string& note)
 
 bool isEncrypted(const OracleFile& f)
 {
-    return f.encrypted || runTool("qpdf", "--is-encrypted " + shellQuote(f.path)).exitCode == 0;
+    return f.encrypted || runTool("qpdf", "--is-encrypted " + shellQuoted(f.path)).exitCode == 0;
 }
 
 std::unique_ptr<CSourFile> openWithTable(const std::string& path)
@@ -75,8 +75,8 @@ TEST(QpdfStreamsTest, StreamsDecodeAsQpdfDecodesThem)
         if (!reader)
             continue;
         const std::string prefix = dir / ("s" + std::to_string(filesRead++));
-        const ToolRun listing = runTool("python3", shellQuote(oracleScript()) + " streams "
-                                                       + shellQuote(f.path) + " " + shellQuote(prefix));
+        const ToolRun listing = runTool("python3", shellQuoted(oracleScript()) + " streams "
+                                                       + shellQuoted(f.path) + " " + shellQuoted(prefix));
         std::istringstream lines(listing.exitCode == 0 ? listing.output : "");
         for (std::string line; std::getline(lines, line);) {
             Listed s;

@@ -74,7 +74,7 @@ Assembled assemble(CSourFile& reader, int rootNum)
 // The pages of a file rendered at 72 dpi, in page order.
 std::vector<std::string> render(const std::string& pdf, const std::string& prefix)
 {
-    runTool("pdftoppm", "-r 72 " + shellQuote(pdf) + " " + shellQuote(prefix));
+    runTool("pdftoppm", "-r 72 " + shellQuoted(pdf) + " " + shellQuoted(prefix));
     std::vector<std::string> pages;
     const std::filesystem::path dir = std::filesystem::path(prefix).parent_path();
     const std::string stem = std::filesystem::path(prefix).filename().string() + "-";
@@ -112,13 +112,13 @@ TEST(RoundTripTest, CopiedObjectsMakeTheSameDocument)
     for (size_t i = 0; i < files.size(); ++i) {
         const OracleFile& f = files[i];
         if (!f.clean || f.encrypted
-            || runTool("qpdf", "--is-encrypted " + shellQuote(f.path)).exitCode == 0)
+            || runTool("qpdf", "--is-encrypted " + shellQuoted(f.path)).exitCode == 0)
             continue;
         std::ifstream in(f.path, std::ios::binary);
         CSourFile reader(in);
         if (!fillTableFromQpdf(f.path, reader))
             continue;
-        const ToolRun trailer = runTool("qpdf", "--show-object=trailer " + shellQuote(f.path));
+        const ToolRun trailer = runTool("qpdf", "--show-object=trailer " + shellQuoted(f.path));
         std::smatch root;
         if (!std::regex_search(trailer.output, root, std::regex("/Root (\\d+) (\\d+) R"))) {
             faults.push_back(f.name + ": no /Root in the trailer");
@@ -132,7 +132,7 @@ TEST(RoundTripTest, CopiedObjectsMakeTheSameDocument)
             std::ofstream out(copy, std::ios::binary);
             out.write(result.pdf.data(), static_cast<std::streamsize>(result.pdf.size()));
         }
-        const ToolRun check = runTool("qpdf", "--check " + shellQuote(copy));
+        const ToolRun check = runTool("qpdf", "--check " + shellQuoted(copy));
         if (check.exitCode != 0) {
             faults.push_back(f.name + ": qpdf --check fails:\n" + check.output.substr(0, 600));
             continue;
@@ -140,8 +140,8 @@ TEST(RoundTripTest, CopiedObjectsMakeTheSameDocument)
         if (render(f.path, dir / ("src" + std::to_string(i)))
             != render(copy, dir / ("out" + std::to_string(i))))
             faults.push_back(f.name + ": pages render differently");
-        const ToolRun compare = runTool(python, shellQuote(oracleScript()) + " compare "
-                                                    + shellQuote(f.path) + " " + shellQuote(copy)
+        const ToolRun compare = runTool(python, shellQuoted(oracleScript()) + " compare "
+                                                    + shellQuoted(f.path) + " " + shellQuoted(copy)
                                                     + " " + std::to_string(kShift));
         if (compare.exitCode != 0)
             faults.push_back(f.name + ": objects differ:\n" + compare.output.substr(0, 800));
