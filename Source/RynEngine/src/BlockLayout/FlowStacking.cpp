@@ -41,16 +41,24 @@ bool isFirstListBody(const Area* area)
     return true;
 }
 
-// Whether the space s beats the space t in one sequence: forcing spaces
-// keep their place; otherwise the higher precedence, then the larger
-// optimum.
-bool beats(const RySpace& s, const RySpace& t)
+// Joins the space s to t, the space that stands for their sequence: forcing
+// spaces add up and suppress the others; otherwise the higher precedence,
+// then the larger optimum, wins.
+void joinSequence(RySpace& t, const RySpace& s)
 {
-    if (t.isForcingEx())
-        return false;
-    if (s.getPrecedence() != t.getPrecedence())
-        return s.getPrecedence() > t.getPrecedence();
-    return s.getStoredRange().getOptimum() > t.getStoredRange().getOptimum();
+    const RyLengthRange range = s.getStoredRange();
+    if (t.isForcing()) {
+        if (s.isForcing())
+            t.setStoredRange(t.getStoredRange() + range);
+        return;
+    }
+    if (!s.isForcing() && s.getPrecedence() == t.getPrecedence()
+        && !(range.getOptimum() > t.getStoredRange().getOptimum()))
+        return;
+    if (!s.isForcing() && s.getPrecedence() < t.getPrecedence())
+        return;
+    t = s;
+    t.setStoredRange(range);
 }
 
 // The list item whose label or body begins with the area: the area and
@@ -93,14 +101,10 @@ void liftLeadingSpaceToListItem(FlowReferenceArea* flow, Area* area)
     bool lifted = false;
     for (Area* a = area; !kw_cast<ListItemSubArea>(a); a = a->getParentArea()) {
         RySpace& s = static_cast<NormalArea*>(a)->getSpaceBefore();
-        if (s.isForcingEx() || s.getStoredRange().isAllZero())
+        // Only the spaces the document gives: those layout makes stay.
+        if (s.getType() != RySpace::SS_PROPERTY || s.isSemiForcing() || s.getStoredRange().isAllZero())
             continue;
-        RySpace& mine = item->getSpaceBefore();
-        if (beats(s, mine)) {
-            const RyLengthRange range = s.getStoredRange();
-            mine = s;
-            mine.setStoredRange(range);
-        }
+        joinSequence(item->getSpaceBefore(), s);
         s.setStoredRange(RyLengthRange(KwLength(0)));
         lifted = true;
     }
