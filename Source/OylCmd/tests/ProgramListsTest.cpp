@@ -96,5 +96,34 @@ TEST_F(ProgramListsTest, UserGuideLabelsAndBodiesStandAtTheirListsStarts)
     EXPECT_EQ(labels, occurrences(fo, "<fo:list-item-label"));
 }
 
+// DocBook writes space-before on the first block of every item's body:
+// the label stands level with the body's first line, and the first item's
+// space goes at the top of the page.
+TEST_F(ProgramListsTest, LabelsStandLevelWithBodiesThatStartWithSpaceBefore)
+{
+    const std::string out = dir / "spaced.pdf";
+    const ProgramResult p = runProgram({ "-d", OYL_CMD_TEST_DATA "/list-label-space-before.fo", "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    const auto pages = pdfWordBoxes(out);
+    ASSERT_EQ(pages.size(), 1u);
+    auto word = [&](const std::string& text) -> const PdfWord* {
+        for (const PdfWord& w : pages[0])
+            if (w.text == text)
+                return &w;
+        return nullptr;
+    };
+    for (const auto& [label, body] : { std::pair { "1.", "Open" }, { "2.", "Change" } }) {
+        SCOPED_TRACE(label);
+        const PdfWord* l = word(label);
+        const PdfWord* b = word(body);
+        ASSERT_NE(l, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_NEAR(l->yMax, b->yMax, 0.1);
+    }
+    // The page's margin is 0.3in (21.6pt): the first line stands at it.
+    EXPECT_LT(word("Open")->yMin, 21.6 + 2.0);
+    EXPECT_GT(word("Change")->yMin, word("Open")->yMax);
+}
+
 } // namespace
 } // namespace RynCommand

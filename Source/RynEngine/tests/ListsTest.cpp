@@ -155,9 +155,11 @@ TEST(ListsTest, LabelAndBodyPlacement)
             "<fo:block font-size='20pt'>A</fo:block>", "<fo:block>body</fo:block>", 'B' },
         { "baseline: 10pt label, 20pt body", "relative-align='baseline'",
             "<fo:block>a</fo:block>", "<fo:block font-size='20pt'>Body</fo:block>", 'L' },
+        // The space of the body's first block goes before the item: label
+        // and body start level, and neither moves.
         { "baseline: space before the body's first line", "relative-align='baseline'",
             "<fo:block>a</fo:block>", "<fo:block space-before='7pt' space-before.conditionality='retain'>b</fo:block>",
-            'L' },
+            '-' },
         { "before: 20pt label stays level", "relative-align='before'",
             "<fo:block font-size='20pt'>A</fo:block>", "<fo:block>body</fo:block>", '-' },
         { "baseline: label without lines", "relative-align='baseline'",

@@ -12,6 +12,8 @@
 #include <RynEngine/AreaTree/AreaTree.h>
 
 #include <cmath>
+#include <fstream>
+#include <map>
 
 using namespace RynInterface;
 using namespace KwCommonNS;
@@ -38,6 +40,20 @@ protected:
         EXPECT_EQ(e.getErrorCode(), 0) << utf8(e.getMessage());
         EXPECT_EQ(qpdfCheck(readFile(pdf), name).exitCode, 0);
         return pdf;
+    }
+    // Writes <name>.fo, one page master of the given size and margin and
+    // one flow in DejaVu Sans 10pt holding content, and formats it.
+    std::string formatFlow(const std::string& name, const std::string& pageSize, const std::string& content)
+    {
+        const std::string fo = dir / (name + ".fo");
+        std::ofstream(fo) << "<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\"><fo:layout-master-set>"
+                             "<fo:simple-page-master master-name=\"p\" "
+                          << pageSize
+                          << "><fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
+                             "<fo:page-sequence master-reference=\"p\"><fo:flow flow-name=\"xsl-region-body\" "
+                             "font-family=\"DejaVu Sans\" font-size=\"10pt\">"
+                          << content << "</fo:flow></fo:page-sequence></fo:root>";
+        return format(fo, name);
     }
     ScratchDir dir;
 };
@@ -100,14 +116,8 @@ TEST_F(LeaderPdfTest, ContentsNumbersEndAtTheMarginAndDotsShareColumns)
             + " <fo:leader leader-pattern=\"dots\" leader-alignment=\"reference-area\"/> " + e.substr(space + 1)
             + "</fo:block>";
     }
-    const std::string fo = dir / "contents.fo";
-    std::ofstream(fo) << "<fo:root xmlns:fo=\"http://www.w3.org/1999/XSL/Format\"><fo:layout-master-set>"
-                         "<fo:simple-page-master master-name=\"p\" page-width=\"400pt\" page-height=\"300pt\" "
-                         "margin=\"50pt\"><fo:region-body/></fo:simple-page-master></fo:layout-master-set>"
-                         "<fo:page-sequence master-reference=\"p\"><fo:flow flow-name=\"xsl-region-body\" "
-                         "font-family=\"DejaVu Sans\" font-size=\"10pt\">"
-                      << entries << "</fo:flow></fo:page-sequence></fo:root>";
-    const std::string pdf = format(fo, "contents");
+    const std::string pdf
+        = formatFlow("contents", "page-width=\"400pt\" page-height=\"300pt\" margin=\"50pt\"", entries);
     const auto pages = pdfWordBoxes(pdf);
     ASSERT_EQ(pages.size(), 1u);
     std::vector<const PdfWord*> numbers, dots;
@@ -129,6 +139,58 @@ TEST_F(LeaderPdfTest, ContentsNumbersEndAtTheMarginAndDotsShareColumns)
         // Dots stop short of the number after them.
         EXPECT_LT(d->xMax, 350.0);
     }
+}
+
+// Contents lines as DocBook writes them (justified last line, the number
+// in the end indent by last-line-end-indent="-24pt", a padded dot leader)
+// with a leader-pattern-width wider than a dot: the dots stand at that
+// pitch, on the reference area's grid in the first line and from the
+// leader's start in the second, and run up to the padding before the
+// number instead of stopping at the dots' own width's share of the line.
+TEST_F(LeaderPdfTest, DotsAtAWiderPatternWidthRunUpToTheNumber)
+{
+    const std::string leader = "<fo:leader leader-pattern=\"dots\" leader-pattern-width=\"6pt\" "
+                               "padding-left=\"3pt\" padding-right=\"3pt\"";
+    const std::string line
+        = "<fo:block text-align-last=\"justify\" end-indent=\"24pt\" last-line-end-indent=\"-24pt\">";
+    const std::string pdf = formatFlow("pattern-width", "page-width=\"300pt\" page-height=\"120pt\" margin=\"20pt\"",
+        line + "Embedded Listing " + leader + " leader-alignment=\"reference-area\"/> 4</fo:block>" + line
+            + "Another Title " + leader + "/> 17</fo:block>");
+    const auto pages = pdfWordBoxes(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    // Per line (by its baseline): the dots' left edges and the number.
+    std::map<long, std::vector<double>> dots;
+    std::map<long, const PdfWord*> numbers;
+    for (const PdfWord& w : pages[0]) {
+        const long line = std::lround(w.yMax);
+        if (!w.text.empty() && w.text.find_first_not_of('.') == std::string::npos) {
+            // A word of several dots: the first one's edge and the pitch
+            // pdftotext gives each character.
+            const double each = (w.xMax - w.xMin) / double(w.text.size());
+            for (size_t i = 0; i < w.text.size(); ++i)
+                dots[line].push_back(w.xMin + each * double(i));
+        } else if (!w.text.empty() && w.text.find_first_not_of("0123456789") == std::string::npos) {
+            numbers[line] = &w;
+        }
+    }
+    ASSERT_EQ(numbers.size(), 2u);
+    ASSERT_EQ(dots.size(), 2u);
+    for (const auto& [line, xs] : dots) {
+        SCOPED_TRACE(line);
+        ASSERT_GT(xs.size(), 10u);
+        ASSERT_EQ(numbers.count(line), 1u);
+        // The number ends at the end of the end indent.
+        EXPECT_NEAR(numbers[line]->xMax, 280.0, 0.5);
+        for (size_t i = 1; i < xs.size(); ++i)
+            EXPECT_NEAR(xs[i] - xs[i - 1], 6.0, 0.05) << "dot " << i;
+        // The last dot (3.2pt wide) ends less than a pitch before the
+        // leader's end, then the padding (3pt) and a space (3.2pt) stand
+        // before the number.
+        EXPECT_GT(xs.back() + 3.2 + 6.0 + 3.0 + 3.2, numbers[line]->xMin);
+    }
+    // On the grid of the reference area (its start edge at 20pt).
+    const double first = dots.begin()->second.front() - 20.0;
+    EXPECT_NEAR(first - 6.0 * std::round(first / 6.0), 0.0, 0.05);
 }
 
 // Each rule leader of the fixture is painted over its area: the middle of

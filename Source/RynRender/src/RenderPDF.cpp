@@ -1762,6 +1762,22 @@ void RenderPDF::drawTextArea(const Area* area)
     if (w.glyphs.empty())
         return;
     w.stretch = font->getStretch() > 0 ? font->getStretch() : 1.0f;
+    // The text of a leader whose pattern width is wider than its pattern:
+    // the last glyph of each repetition but the last advances by the room
+    // the pattern width leaves, so that the repetitions fill the leader.
+    if (const Area* parent = area->getParentArea()) {
+        if (const RynEngine::RyLeader* leader = parent->getLeader()) {
+            const int32_t unit = leader->getRepetitionLength();
+            const float gap = pts(leader->getRepetitionGap()) * 1000.0f / size / w.stretch;
+            for (size_t k = 0; unit > 0 && gap > 0 && k + 1 < w.pairs.size(); ++k) {
+                const int32_t end = w.pairs[k + 1].first;
+                if (end % unit != 0 || end >= length)
+                    continue;
+                w.places[static_cast<size_t>(w.pairs[k + 1].second - 1)].advance += gap;
+                natural += gap;
+            }
+        }
+    }
     natural *= w.stretch;
     const float leftover = pts(area->getIPDim()) - natural * size / 1000.0f;
     PL_FontTD record;

@@ -145,6 +145,10 @@ private:
     // that starts again after out-of-line content moved.
     void resetForRestart();
     Next wholeContentFits(Area*& result);
+    // The content measured, less the conditional space-after of the area
+    // still open at its end: a break after that area discards the space,
+    // and content after it finds its own break.
+    RyLengthRange contentBeforeOpenSpaceAfter() const;
     Next balancingPreCheck(Area*& result);
     bool earlyExit();
     void nestedRoom();
@@ -955,7 +959,7 @@ BreakSearch::Next BreakSearch::wholeContentFits(Area*& result)
         pageBreakInside_ = true;
         return Next::Balance;
     }
-    if (!(content_.getLength() - limit_ - iNext_).isAlmostZeroOrNegative(kTolerance)
+    if (!(contentBeforeOpenSpaceAfter().getLength() - limit_ - iNext_).isAlmostZeroOrNegative(kTolerance)
         && !overrunOnlyByFloatsNoPartHolds())
         return Next::Balance;
     if (checkAll_) {
@@ -991,6 +995,17 @@ BreakSearch::Next BreakSearch::wholeContentFits(Area*& result)
         return Next::Return;
     }
     return Next::Balance;
+}
+
+RyLengthRange BreakSearch::contentBeforeOpenSpaceAfter() const
+{
+    RyLengthRange content = content_;
+    if (auto* open = kw_cast<NormalArea>(last_)) {
+        const RySpace& after = open->getSpaceAfter();
+        if (!after.isSuppressed() && after.isConditional())
+            content -= after.getLengthRange();
+    }
+    return content;
 }
 
 bool BreakSearch::fitsBelowNoBeforeFloats(const RyLengthRange& range) const

@@ -41,6 +41,90 @@ bool isFirstListBody(const Area* area)
     return true;
 }
 
+// Joins the space s to t, the space that stands for their sequence: forcing
+// spaces add up and suppress the others; otherwise the higher precedence,
+// then the larger optimum, wins.
+void joinSequence(RySpace& t, const RySpace& s)
+{
+    const RyLengthRange range = s.getStoredRange();
+    if (t.isForcing()) {
+        if (s.isForcing())
+            t.setStoredRange(t.getStoredRange() + range);
+        return;
+    }
+    if (!s.isForcing() && s.getPrecedence() == t.getPrecedence()
+        && !(range.getOptimum() > t.getStoredRange().getOptimum()))
+        return;
+    if (!s.isForcing() && s.getPrecedence() < t.getPrecedence())
+        return;
+    t = s;
+    t.setStoredRange(range);
+}
+
+// The list item whose label or body begins with the area: the area and
+// each block around it up to the label or body stand first in their
+// parent, as first parts, with no border or padding before them.
+ListItemArea* itemStartedBy(Area* area)
+{
+    if (area->isLineArea() || !kw_cast<BlockArea>(area))
+        return nullptr;
+    for (Area* a = area;;) {
+        Area* parent = a->getParentArea();
+        if (!parent || !a->isFirst() || parent->getFirstChildNormalArea() != a)
+            return nullptr;
+        if (kw_cast<ListItemSubArea>(parent)) {
+            auto* item = kw_cast<ListItemArea>(parent->getParentArea());
+            if (!item || !parent->isFirst() || !item->isFirst()
+                || NormalAreaWalker(item, NormalAreaWalker::StopBefore).hasBorderOrPaddingAtStop())
+                return nullptr;
+            return item;
+        }
+        if (!parent->isSimpleNormalArea() || !parent->isBlock()
+            || NormalAreaWalker(parent, NormalAreaWalker::StopBefore).hasBorderOrPaddingAtStop())
+            return nullptr;
+        a = parent;
+    }
+}
+
+// The before edges of a list item and of the first blocks of its label and
+// body meet: nothing stands between them. Their spaces form one sequence,
+// resolved before the item, so that label and body start level at the
+// item's offset and a space at the top of a page goes with the item's.
+// The first blocks give their spaces to the item (the winner of the
+// sequence becomes the item's), the item is stacked again and label and
+// body move with it.
+void liftLeadingSpaceToListItem(FlowReferenceArea* flow, Area* area)
+{
+    ListItemArea* item = itemStartedBy(area);
+    if (!item)
+        return;
+    bool lifted = false;
+    for (Area* a = area; !kw_cast<ListItemSubArea>(a); a = a->getParentArea()) {
+        RySpace& s = static_cast<NormalArea*>(a)->getSpaceBefore();
+        // Only the spaces the document gives: those layout makes stay.
+        if (s.getType() != RySpace::SS_PROPERTY || s.isSemiForcing() || s.getStoredRange().isAllZero())
+            continue;
+        joinSequence(item->getSpaceBefore(), s);
+        s.setStoredRange(RyLengthRange(KwLength(0)));
+        lifted = true;
+    }
+    if (!lifted)
+        return;
+    flow->stackArea(item);
+    const RyLengthRange position = item->getStackPosition();
+    for (Area* c = item->getFirstChildArea(); c; c = c->getNextSiblingArea()) {
+        auto* sub = kw_cast<ListItemSubArea>(c);
+        if (!sub || sub->getStackPosition() == position)
+            continue;
+        sub->setStackPosition(position);
+        if (sub->isFinished())
+            sub->refinish();
+    }
+    for (Area* a = area->getParentArea(); !kw_cast<ListItemSubArea>(a); a = a->getParentArea())
+        static_cast<NormalArea*>(a)->setStackPosition(position);
+    flow->setStackingEnd(position);
+}
+
 } // namespace
 
 void FlowReferenceArea::stackArea(Area* area)
@@ -53,6 +137,7 @@ void FlowReferenceArea::stackArea(Area* area)
             stackingEnd_ = item->getStackPosition();
     } else {
         NormalAreaWalker(area, NormalAreaWalker::StopBefore).resolveBlockProgressionSpaces(false);
+        liftLeadingSpaceToListItem(this, area);
     }
     stackingEnd_ += spaceRange(normal->getSpaceBefore());
     stackingEnd_ += RyLengthRange(area->getBorderPlusPadding(RySide(RY_SIDE_BEFORE)));

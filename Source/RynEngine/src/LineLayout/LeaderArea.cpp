@@ -62,6 +62,7 @@ void LeaderArea::copyFieldsTo(Area* copy) const
         c->repetitions_ = repetitions_;
         c->patternWidth_ = patternWidth_;
         c->patternOffset_ = patternOffset_;
+        c->repetitionGap_ = repetitionGap_;
     }
 }
 
@@ -190,6 +191,7 @@ void LeaderArea::fillText(int32_t count, KwLength offset, KwLength extra)
     const int32_t unit = patternText_.length();
     UnicodeString s = text->getText();
     const int32_t wanted = count * unit;
+    repetitionGap_ = extra;
     if (s.length() != wanted) {
         if (s.length() > wanted) {
             s.truncate(wanted);

@@ -36,6 +36,8 @@ class RYNENGINE_API LeaderArea : public InlineArea, public RyLeader {
     KwLength getPatternWidth() const { return patternWidth_; }
     // Distance from the leader's start to its first repetition.
     KwLength getPatternOffset() const { return patternOffset_; }
+    int32_t getRepetitionLength() const override { return patternText_.length(); }
+    KwLength getRepetitionGap() const override { return repetitionGap_; }
 
 protected:
     void copyFieldsTo(Area* copy) const override;
@@ -51,6 +53,7 @@ private:
     int32_t repetitions_ = 0;
     KwLength patternWidth_{0};
     KwLength patternOffset_{0};
+    KwLength repetitionGap_{0};
 };
 
 } // namespace RynEngine

@@ -221,6 +221,11 @@ public:
     // The leader-pattern and rule-style traits of the area, as names.
     virtual KwName getLeaderPattern() const = 0;
     virtual KwName getRuleStyle() const = 0;
+    // A text pattern repeated at a leader-pattern-width wider than its
+    // text: the characters of one repetition and the room each repetition
+    // but the last leaves after it (0 and none for other patterns).
+    virtual int32_t getRepetitionLength() const = 0;
+    virtual KwLength getRepetitionGap() const = 0;
     virtual ~RyLeader() = default;
 };
 
