@@ -38,6 +38,9 @@ lookup CTX2 { sub a' lookup SINGLE_A b' lookup SINGLE_B; } CTX2;
 lookup CTXIGNORE { ignore sub c a'; sub a' lookup SINGLE_A; } CTXIGNORE;
 lookup RSUB { rsub a' b by X; } RSUB;
 lookup MULT { sub X by a b c; } MULT;
+lookup MULT_A { sub a by a c; } MULT_A;
+lookup SINGLE_AB { sub a by Z; sub b by Y; } SINGLE_AB;
+lookup CTX3 { sub a' lookup MULT_A b' lookup SINGLE_AB; } CTX3;
 lookup ALT { sub Y from [a b]; } ALT;
 feature liga { lookup LIG; } liga;
 feature ligm { lookup LIGM; } ligm;
@@ -45,6 +48,7 @@ feature ctx0 { lookup CTX0; } ctx0;
 feature ctx1 { lookup CTX1; } ctx1;
 feature ctxc { lookup CTXCLASS; } ctxc;
 feature ctx2 { lookup CTX2; } ctx2;
+feature ctx3 { lookup CTX3; } ctx3;
 feature ctxi { lookup CTXIGNORE; } ctxi;
 feature rvrs { lookup RSUB; } rvrs;
 feature mult { lookup MULT; } mult;
@@ -90,6 +94,9 @@ feature ccmp { lookup LIG; lookup SINGLE_A; } ccmp;
         // ligature and an empty glyph does).
         { "ctx2", { "a", "b" }, { "X", "Y" }, 1 },
         { "ctx2", { "a", "b", "a", "b" }, { "X", "Y", "X", "Y" }, 1 },
+        // The first record inserts a glyph: the second still works on the
+        // input's b (not on the a after it) and writes past the insertion.
+        { "ctx3", { "a", "b", "a" }, { "a", "c", "Y", "a" }, 1 },
         // A matching rule without records stops the lookup there: the
         // later rule does not apply after c.
         { "ctxi", { "c", "a" }, { "c", "a" }, 1 },

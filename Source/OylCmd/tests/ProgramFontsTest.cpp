@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -85,6 +87,23 @@ std::vector<WordBox> wordBoxes(const std::string& pdf)
         words.push_back(w);
     }
     return words;
+}
+
+// The packaged DejaVu and IPAGothic faces become the program's fonts;
+// false when IPAGothic is not installed.
+bool useDejaVuAndIpaGothic(const std::string& config)
+{
+    const std::filesystem::path ipa = TestFonts::fontFile(TestFonts::kIpaGothic, "ipag.ttf");
+    if (!std::filesystem::is_regular_file(ipa))
+        return false;
+    std::ofstream(config) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<font-config windows-registry=\"disable\">\n"
+                             "  <font-folder path=\""
+                          << TestFonts::fontFolder(TestFonts::kDejaVu, "DejaVuSans.ttf").string()
+                          << "\"/>\n  <font-folder path=\"" << ipa.parent_path().string()
+                          << "\"/>\n</font-config>\n";
+    setenv("KWFS10_FONT_CONFIGFILE", config.c_str(), 1);
+    return true;
 }
 
 class ProgramFontsTest : public ::testing::Test {
@@ -341,17 +360,8 @@ TEST_F(ProgramFontsTest, TextInAFallbackFontReportsEachCauseOnce)
 // whole paragraph used to vanish but for its last character).
 TEST_F(ProgramFontsTest, IdeographsAfterOneThatNoFaceHasStayOnThePage)
 {
-    const std::filesystem::path ipa = TestFonts::fontFile(TestFonts::kIpaGothic, "ipag.ttf");
-    ASSERT_TRUE(std::filesystem::is_regular_file(ipa))
-        << ipa << " is missing: install " << TestFonts::kIpaGothic.debianPackages;
-    const std::string config = dir / "fonts-ipa.xml";
-    std::ofstream(config) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                             "<font-config windows-registry=\"disable\">\n"
-                             "  <font-folder path=\""
-                          << TestFonts::fontFolder(TestFonts::kDejaVu, "DejaVuSans.ttf").string()
-                          << "\"/>\n  <font-folder path=\"" << ipa.parent_path().string()
-                          << "\"/>\n</font-config>\n";
-    setenv("KWFS10_FONT_CONFIGFILE", config.c_str(), 1);
+    ASSERT_TRUE(useDejaVuAndIpaGothic(dir / "fonts-ipa.xml"))
+        << "IPAGothic is missing: install " << TestFonts::kIpaGothic.debianPackages;
     // U+9FC4 is newer than the fallback face; the words are in it.
     const std::string words = "\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97\xE4\xBD\x93";
     std::string text = "\xE9\xBF\x84";
@@ -576,6 +586,49 @@ TEST_F(ProgramFontsTest, StretchedTextIsDrawnAsNarrowAsItIsLaidOut)
     // Justified: half as wide, the second word ending at the end edge.
     EXPECT_NEAR(words[4].xMax - words[4].xMin, 0.5 * width, 0.1);
     EXPECT_NEAR(words[5].xMax, 210 / 25.4 * 72 - margin, 0.1);
+}
+
+// Justified lines are drawn as wide as they are laid out: word spaces that
+// shrink let the glyphs end at the end edge (not past it), and the slack of
+// a line of kana goes between the kana (not into one gap after them).
+TEST_F(ProgramFontsTest, JustifiedLinesAreDrawnWithinTheirWidth)
+{
+    ASSERT_TRUE(useDejaVuAndIpaGothic(dir / "fonts-ipa.xml"))
+        << "IPAGothic is missing: install " << TestFonts::kIpaGothic.debianPackages;
+    // The first line holds "notes." only with its spaces shrunk.
+    const std::string latin = "revenue expected and year held in the revenue sales currency below with "
+                              "demand margin notes. Growth international expected investment the "
+                              "risks costs year investment the risks costs of the year.";
+    std::string kana;
+    for (int i = 0; i < 44; ++i)
+        kana += i % 2 ? "\xE3\x81\x84" : "\xE3\x81\x82"; // a, i
+    const ProgramResult p = format({
+        { "font-family=\"DejaVu Sans\" font-size=\"10pt\" text-align=\"justify\" "
+          "xmlns:kwr=\"http://www.corvane.example/loomset/ns/extensions\" kwr:text-justify=\"inter-word\"",
+            latin },
+        { "font-family=\"IPAGothic\" font-size=\"10pt\" xml:lang=\"ja\" text-align=\"justify\"",
+            kana + " internationalization" },
+    });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    const double margin = 20 / 25.4 * 72;
+    const double endEdge = 210 / 25.4 * 72 - margin;
+    // The right end of each line, lines told apart by their tops.
+    std::map<long, std::pair<double, double>> lines; // top -> leftmost start, rightmost end
+    for (const WordBox& w : wordBoxes(out)) {
+        auto [it, fresh] = lines.try_emplace(std::lround(w.yMin), w.xMin, w.xMax);
+        it->second.first = std::min(it->second.first, w.xMin);
+        it->second.second = std::max(it->second.second, w.xMax);
+    }
+    // Latin: two full lines and the last; kana: one full line, then the word.
+    ASSERT_EQ(lines.size(), 5u);
+    std::vector<std::pair<double, double>> spans;
+    for (const auto& [top, span] : lines)
+        spans.push_back(span);
+    for (size_t full : { 0u, 1u, 3u }) {
+        SCOPED_TRACE("line " + std::to_string(full + 1));
+        EXPECT_NEAR(spans[full].first, margin, 0.2);
+        EXPECT_NEAR(spans[full].second, endEdge, 0.2);
+    }
 }
 
 } // namespace

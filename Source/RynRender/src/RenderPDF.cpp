@@ -1653,8 +1653,9 @@ void RenderPDF::showPlaced(int32_t firstPair, int32_t endPair, int32_t textEnd, 
 }
 
 // One text area: its exact face, its glyphs with their advances, and the
-// text they stand for. Extra width of a justified area goes to the spaces'
-// advances: word spacing does not apply to two-byte codes.
+// text they stand for. Extra (or missing) width of a justified area goes to
+// the spaces' advances, or between every two characters of a CJK run: word
+// spacing does not apply to two-byte codes.
 void RenderPDF::drawTextArea(const Area* area)
 {
     const KwColor color = area->getColor();
@@ -1828,15 +1829,26 @@ void RenderPDF::drawTextArea(const Area* area)
     float y = pts(origin.y) + pts(frame.y);
     if (!finite({ x, y, natural, leftover }))
         return;
-    const bool justified = spaces > 0 && leftover > 0.01f;
+    // The gaps that take the difference between the area's width and its
+    // glyphs' (more or less): the spaces of a run of words, every gap
+    // between two characters of a run justified the CJK way.
+    const bool cjk = area->isCJKJustify();
+    const int gaps = cjk ? static_cast<int>(w.pairs.size()) - 1 : spaces;
+    // Less width than the glyphs' is spread only where the line shrank the
+    // area below its natural width; elsewhere it is a kerning pair that
+    // measuring booked across two areas, drawn by the glyphs' own moves.
+    const RynEngine::RyLengthRange range = area->getIPDimRange();
+    const bool shrunk = !range.isAuto() && pts(range.getOptimum()) - pts(range.getLength()) > 0.01f;
+    const bool justified = gaps > 0 && (leftover > 0.01f || (shrunk && leftover < -0.01f));
     if (mode.isHorizontalText() && mode.isRtlOrBtt() && !w.pairs.empty()) {
         // Right to left: the alignment point is the area's start (right)
         // edge and the glyphs fill the area towards its left edge. The
         // clusters are shown one by one from the left edge in their visual
         // order (the writer joins them into one TJ); a widened space keeps
         // its extra width wherever it stands.
-        const float extra = justified ? leftover / static_cast<float>(spaces) : 0;
-        x -= natural * size / 1000.0f + (justified ? leftover : 0);
+        const bool spread = justified && !cjk;
+        const float extra = spread ? leftover / static_cast<float>(spaces) : 0;
+        x -= natural * size / 1000.0f + (spread ? leftover : 0);
         w.clusterStarts.clear();
         for (const PL_StrPairTD& pair : w.pairs)
             w.clusterStarts.push_back(pair.first);
@@ -1902,13 +1914,14 @@ void RenderPDF::drawTextArea(const Area* area)
     // them as the font's widths), so each word after a space starts where
     // the widened space ends (its pen advances, kerning included, before); the writer joins the pieces into one TJ whose
     // adjustments carry the extra width.
-    const float extra = leftover / static_cast<float>(spaces);
+    const float extra = leftover / static_cast<float>(gaps);
     size_t firstPair = 0;
     while (firstPair < w.pairs.size()) {
         size_t endPair = firstPair + 1;
-        while (endPair < w.pairs.size() && textUnits[w.pairs[endPair - 1].first] != u' ')
+        while (!cjk && endPair < w.pairs.size() && textUnits[w.pairs[endPair - 1].first] != u' ')
             ++endPair;
-        const bool endsAtSpace = textUnits[w.pairs[endPair - 1].first] == u' ';
+        const bool endsAtSpace
+            = cjk ? endPair < w.pairs.size() : textUnits[w.pairs[endPair - 1].first] == u' ';
         const int32_t glyphStart = w.pairs[firstPair].second;
         const int32_t glyphEnd
             = endPair < w.pairs.size() ? w.pairs[endPair].second : static_cast<int32_t>(w.glyphs.size());

@@ -83,21 +83,26 @@ int substituteAt(GsubCall& call, const FS_TrueTypeInfo::TTI_Lookup& lookup, int 
     return 0;
 }
 
-int applyContext(GsubCall& call, const FS_TrueTypeInfo::TTI_Lookup& lookup, int s, GlyphIDArray& copy, int& next);
+int applyContext(GsubCall& call, const FS_TrueTypeInfo::TTI_Lookup& lookup, int s, int shift, GlyphIDArray& copy,
+    int& next);
 
-// A lookup named by a context rule, applied at q on the output copy, which
-// is indexed like the input (up to the first insertion). Answers the count
+// A lookup named by a context rule, applied at input position q. The
+// output copy stands shift entries further on than the input there (the
+// glyphs that earlier records inserted), so the glyph read is the input's
+// at q and the one written is the copy's at q + shift. Answers the count
 // of glyphs it put in place of the glyph at q (0: not applied) and sets
 // next to the input position after the glyphs it used.
-int applyNested(GsubCall& call, const FS_TrueTypeInfo::TTI_Lookup& lookup, int q, GlyphIDArray& copy, int& next)
+int applyNested(GsubCall& call, const FS_TrueTypeInfo::TTI_Lookup& lookup, int q, int shift, GlyphIDArray& copy,
+    int& next)
 {
-    if (q < 0 || q >= call.input.size() || q >= copy.size() || call.budget.nestedLeft <= 0
+    const int at = q + shift;
+    if (q < 0 || q >= call.input.size() || at < 0 || at >= copy.size() || call.budget.nestedLeft <= 0
         || call.budget.depth >= FS_Limits::kMaxLayoutNestingDepth)
         return 0;
     --call.budget.nestedLeft;
     if (lookup.type == 5 || lookup.type == 6) {
         ++call.budget.depth;
-        int k = applyContext(call, lookup, q, copy, next);
+        int k = applyContext(call, lookup, q, shift, copy, next);
         --call.budget.depth;
         return k > 0 ? 1 : 0;
     }
@@ -105,25 +110,27 @@ int applyNested(GsubCall& call, const FS_TrueTypeInfo::TTI_Lookup& lookup, int q
     int k = substituteAt(call, lookup, q, out, next);
     if (k <= 0)
         return 0;
-    copy[q] = out[0];
+    copy[at] = out[0];
     for (int j = 1; j < out.size(); ++j)
-        copy.insert(q + j, out[j]);
+        copy.insert(at + j, out[j]);
     if (lookup.type == 4) {
         // The other glyphs the ligature used, skipped ones included, are
         // removed; the skipped glyphs come back through call.skipped.
-        for (int j = q + 1; j < next && j < copy.size(); ++j)
-            copy[j].clear();
+        for (int j = q + 1; j < next && j + shift < copy.size(); ++j)
+            copy[j + shift].clear();
         return 1;
     }
     return k;
 }
 
-// A context lookup at s: the first subtable whose rule matches decides it;
-// every record of the rule applies, in order (a rule that turns LAM and
-// ALEF into a ligature glyph and an empty glyph names one lookup for
-// each). copy becomes the input with those substitutions made, and next
-// the input position after the last glyph any of them used.
-int applyContext(GsubCall& call, const FS_TrueTypeInfo::TTI_Lookup& lookup, int s, GlyphIDArray& copy, int& next)
+// A context lookup at input position s (the copy shift entries further
+// on): the first subtable whose rule matches decides it; every record of
+// the rule applies, in order (a rule that turns LAM and ALEF into a
+// ligature glyph and an empty glyph names one lookup for each). copy
+// becomes the input with those substitutions made, and next the input
+// position after the last glyph any of them used.
+int applyContext(GsubCall& call, const FS_TrueTypeInfo::TTI_Lookup& lookup, int s, int shift, GlyphIDArray& copy,
+    int& next)
 {
     for (const auto& sub : lookup.subtables) {
         if (!sub)
@@ -142,14 +149,15 @@ int applyContext(GsubCall& call, const FS_TrueTypeInfo::TTI_Lookup& lookup, int 
             const FS_TrueTypeInfo::TTI_Lookup* nested = call.table.lookup(records[r].lookupListIndex);
             if (!nested)
                 continue;
-            // Glyphs inserted by an earlier record move the later ones.
+            // Glyphs inserted by an earlier record move the later ones in
+            // the copy, not in the input.
             const int grown = copy.size() - sizeBefore;
             int used = s + records[r].sequenceIndex;
-            int k = applyNested(call, *nested, used + grown, copy, used);
+            int k = applyNested(call, *nested, used, shift + grown, copy, used);
             if (k <= 0)
                 continue;
             applied = std::max(applied, k);
-            furthest = std::max(furthest, used - grown);
+            furthest = std::max(furthest, used);
         }
         next = furthest;
         return applied;
@@ -184,7 +192,7 @@ int applyTopLookup(GsubCall& call, const FS_TrueTypeInfo::TTI_Lookup& lookup, in
         return 0;
     copy = call.input; // the one copy a context substitution makes
     const int growthBefore = copy.size();
-    int k = applyContext(call, lookup, position, copy, next);
+    int k = applyContext(call, lookup, position, 0, copy, next);
     if (k <= 0) {
         out = copy;
         return 0;

@@ -85,6 +85,13 @@ public:
     static void startBidiOverrideArea(FObject* element, BidiOverrideImpl* impl);
     static void finishBidiOverrideArea(FObject* element, BidiOverrideImpl* impl);
 
+    // A number laid out where the text runs right to left (an odd last
+    // embedding level) goes into an override area of the next even level,
+    // in the number's own direction; false when none was opened. The close
+    // puts the manager's level and status back and closes the area.
+    static bool openNumberOverride(FObject* element, bool rtl, BidiOverrideImpl& record);
+    static void closeNumberOverride(FObject* element, const BidiOverrideImpl& record);
+
     // Mirrors the positions of the areas inside the line's overrides that
     // run against its inline direction; true when any area moved.
     static bool reorderBidi(LineArea* line);

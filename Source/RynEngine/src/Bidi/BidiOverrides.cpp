@@ -166,6 +166,46 @@ void Bidi::startBidiOverrideArea(FObject* element, BidiOverrideImpl* impl)
     }
 }
 
+bool Bidi::openNumberOverride(FObject* element, bool rtl, BidiOverrideImpl& record)
+{
+    FContext* ctx = element ? element->getFContext() : nullptr;
+    RyBidiManager* manager = ctx ? ctx->getBidiManager() : nullptr;
+    if (!manager || !ctx->getCurrentArea())
+        return false;
+    const int last = manager->getLastLevel();
+    if (last < 0 || (last & 1) == 0)
+        return false;
+    KwPtr<Area> area = element->createArea(KwName(KN_BidiOverrideArea), ctx->getCurrentArea());
+    auto* bdo = kw_cast<BidiOverrideArea>(area.get());
+    if (!bdo)
+        return false;
+    ctx->pushArea(bdo);
+    int level = RyBidiManager::greaterEven(last);
+    if (level > RyBidiManager::MAX_DEPTH)
+        level = last;
+    bdo->setBidiName(KwName(rtl ? KN_rtl : KN_ltr));
+    bdo->setBidiWord(static_cast<uint32_t>(level));
+    record.statusPos = manager->getCurrentStatusPos();
+    manager->pushCurrentStatus({ level, RyBidiManager::OVERRIDE_NONE });
+    record.savedLastLevel = manager->setLastLevel(level);
+    record.level = level;
+    manager->pushCurrentStatusPos();
+    return true;
+}
+
+void Bidi::closeNumberOverride(FObject* element, const BidiOverrideImpl& record)
+{
+    FContext* ctx = element ? element->getFContext() : nullptr;
+    RyBidiManager* manager = ctx ? ctx->getBidiManager() : nullptr;
+    if (!manager)
+        return;
+    manager->setLastLevel(record.savedLastLevel);
+    manager->popCurrentStatusPos(record.statusPos);
+    Area* cur = ctx->getCurrentArea();
+    if (kw_cast<BidiOverrideArea>(cur) && cur->getGeneratedBy() == element)
+        ctx->popArea();
+}
+
 void Bidi::finishBidiOverrideArea(FObject* element, BidiOverrideImpl* impl)
 {
     FContext* ctx = element ? element->getFContext() : nullptr;

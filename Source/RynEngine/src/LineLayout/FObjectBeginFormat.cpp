@@ -157,6 +157,13 @@ void FObject::beginFormat()
         if (text != before)
             setText(text);
         trimSpaces(this, ctx);
+        // Case, width and replacement transformations of the text.
+        if (!getText().isEmpty()) {
+            UnicodeString transformed = getText();
+            transformText(transformed);
+            if (transformed != getText())
+                setText(transformed);
+        }
         emptyText = getText().isEmpty();
         // Runs of other embedding levels are wrapped in overrides first;
         // the loop then walks to this node again through them.

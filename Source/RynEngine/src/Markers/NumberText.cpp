@@ -1,6 +1,7 @@
 // The shared steps of the number-showing objects: the parts and origin of a
 // page number, the cited area of an id, and laying a number text out with
 // its folio prefix and suffix and its letter spacing.
+#include "Bidi/Bidi.h"
 #include "Markers/PageNumberText.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
@@ -276,6 +277,8 @@ TextArea* FObject::formatNumberText(
     const UCharDirection bidi = u_charDirection(first);
     const bool rtl = bidi == U_RIGHT_TO_LEFT || bidi == U_RIGHT_TO_LEFT_ARABIC;
     setExplicitProperty(FPName(KN_direction), KwValue(rtl ? KN_rtl : KN_ltr));
+    BidiOverrideImpl embedding;
+    const bool embedded = Bidi::openNumberOverride(this, rtl, embedding);
 
     if (!folioPrefix && !prefix.isEmpty())
         context->formatText(prefix, this);
@@ -283,6 +286,8 @@ TextArea* FObject::formatNumberText(
         context->formatText(number, this);
     Area* current = context->getCurrentArea();
     TextArea* result = kw_cast<TextArea>(current ? current->getLastChildArea() : nullptr);
+    if (embedded)
+        Bidi::closeNumberOverride(this, embedding);
 
     const int32_t characters = number.countChar32();
     const KwLength spacing = PageNumberText::letterSpacingOf(this);

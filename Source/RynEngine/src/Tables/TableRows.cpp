@@ -81,6 +81,14 @@ bool holdsNoContent(const Area* area)
     return true;
 }
 
+// empty-cells: the cell's own value, or else the one its column gives.
+bool hidesWhenEmpty(const FObject* cell)
+{
+    const FPName name(KN_empty_cells);
+    return cell->getComputedProperty(name).getNameValue() == KN_hide
+        || cell->getColumnPropertyValue(name).getNameValue() == KN_hide;
+}
+
 void copyCellRecord(const FObject* cell, const TableCellImpl& record, TableCellArea* cellArea,
                     bool collapsing)
 {
@@ -332,9 +340,7 @@ void finishTableCell(FObject* cell)
 
     FObject* table = findTable(cell);
     const TableImpl* impl = table ? table->getTableImpl() : nullptr;
-    if (impl && impl->separateBorders
-        && cell->getComputedProperty(FPName(KN_empty_cells)).getNameValue() == KN_hide
-        && holdsNoContent(cellArea))
+    if (impl && impl->separateBorders && hidesWhenEmpty(cell) && holdsNoContent(cellArea))
         cellArea->setFlag2(AreaFlag2::EMPTY_HIDDEN_CELL, true);
 
     // A row that continues on later pages carries the cell with it.
