@@ -24,4 +24,9 @@ inline constexpr uint32_t kMaxTokenBytes = 32 * 1024;
 inline constexpr uint32_t kMaxStringBytes = 32 * 1024 * 1024;
 inline constexpr uint32_t kMaxNameBytes = 128;
 
+// Arrays, dictionaries and procedures nested in one another. The opener
+// past the cap is reported (1201) and its whole construct is skipped
+// without recursion; it reads as null.
+inline constexpr uint32_t kMaxObjectDepth = 500;
+
 } // namespace KwPDFNS::Limits
