@@ -275,28 +275,39 @@ void KwPDFParser::skipNested()
     }
 }
 
-KwPDFObjectPtr KwPDFParser::readArray(int64_t position)
+bool KwPDFParser::readMembers(
+    int64_t position, int terminator, const char16_t* closer, size_t& base, KwPDFObjectPtr& failed)
 {
+    base = operands_.size();
     if (depth_ >= Limits::kMaxObjectDepth) {
         report(PDFW_NestedTooDeeply, position, decimalText(Limits::kMaxObjectDepth));
         skipNested();
-        return KwPDFObjectPtr(sharedNull());
+        failed = KwPDFObjectPtr(sharedNull());
+        return false;
     }
     Restore<uint32_t> depth(depth_, depth_ + 1);
-    size_t base = operands_.size();
     Restore<size_t> floor(floor_, base);
     for (;;) {
         int64_t at = 0;
-        KwPDFObjectPtr element = readObject(at, L::KindArrayClose);
-        if (!element) {
+        KwPDFObjectPtr member = readObject(at, terminator);
+        if (!member) {
             if (lexer_.getTokenKind() != L::KindEnd)
-                break;
-            report(PDFW_MissingToken, lexer_.tell(), u"]");
+                return true;
+            report(PDFW_MissingToken, lexer_.tell(), closer);
             operands_.resize(base);
-            return KwPDFObjectPtr();
+            failed = KwPDFObjectPtr();
+            return false;
         }
-        operands_.push_back(std::move(element));
+        operands_.push_back(std::move(member));
     }
+}
+
+KwPDFObjectPtr KwPDFParser::readArray(int64_t position)
+{
+    size_t base = 0;
+    KwPDFObjectPtr failed;
+    if (!readMembers(position, L::KindArrayClose, u"]", base, failed))
+        return failed;
     KwPtr<KwPDFObjectArray> array = makeKw<KwPDFObjectArray>(position);
     array->reserve(static_cast<int>(operands_.size() - base));
     for (size_t i = base; i < operands_.size(); ++i)
@@ -307,26 +318,10 @@ KwPDFObjectPtr KwPDFParser::readArray(int64_t position)
 
 KwPDFObjectPtr KwPDFParser::readDictionary(int64_t position)
 {
-    if (depth_ >= Limits::kMaxObjectDepth) {
-        report(PDFW_NestedTooDeeply, position, decimalText(Limits::kMaxObjectDepth));
-        skipNested();
-        return KwPDFObjectPtr(sharedNull());
-    }
-    Restore<uint32_t> depth(depth_, depth_ + 1);
-    size_t base = operands_.size();
-    Restore<size_t> floor(floor_, base);
-    for (;;) {
-        int64_t at = 0;
-        KwPDFObjectPtr entry = readObject(at, L::KindDictClose);
-        if (!entry) {
-            if (lexer_.getTokenKind() != L::KindEnd)
-                break;
-            report(PDFW_MissingToken, lexer_.tell(), u">>");
-            operands_.resize(base);
-            return KwPDFObjectPtr();
-        }
-        operands_.push_back(std::move(entry));
-    }
+    size_t base = 0;
+    KwPDFObjectPtr failed;
+    if (!readMembers(position, L::KindDictClose, u">>", base, failed))
+        return failed;
     KwPtr<KwPDFObjectDictionary> dictionary = makeKw<KwPDFObjectDictionary>(position);
     size_t end = operands_.size();
     for (size_t i = base; i < end;) {

@@ -73,6 +73,10 @@ private:
     KwPDFErrorCode report(KwPDFErrorCode code, int64_t offset, const icu::UnicodeString& t1 = icu::UnicodeString(),
         const icu::UnicodeString& t2 = icu::UnicodeString());
     KwPDFObjectPtr readString(int64_t position, bool hex);
+    // Reads the members of an array or dictionary onto the operand stack,
+    // from base up, until the terminator; false, with the construct's
+    // result in failed, when it is unterminated or nested too deeply.
+    bool readMembers(int64_t position, int terminator, const char16_t* closer, size_t& base, KwPDFObjectPtr& failed);
     KwPDFObjectPtr readArray(int64_t position);
     KwPDFObjectPtr readDictionary(int64_t position);
     KwPDFObjectPtr readProcedure(int64_t position);
