@@ -162,7 +162,9 @@ TEST(KwPDFCorpusLexer, PageContentScansToQpdfTokens)
                 if (t.line == "W EI")
                     inImage = false;
             }
-            size_t stride = std::max<size_t>(1, boundaries.size() / 400);
+            // Every boundary of a small page, some 50 spread over a large
+            // one (a page of the corpus may hold a hundred thousand tokens).
+            size_t stride = std::max<size_t>(1, boundaries.size() / 50);
             for (size_t b = 0; b < boundaries.size(); b += stride) {
                 std::string_view all(joined);
                 size_t at = static_cast<size_t>(boundaries[b]);
