@@ -148,7 +148,8 @@ TEST(KwPDFObjectModel, NamesKeywordsAndStrings)
         std::string bytes;
     };
     for (const FromText& c : { FromText { u"\u00E9", "\xE9" }, FromText { u"a\u4E00", std::string("\xFE\xFF\x00\x61\x4E\x00", 6) },
-             FromText { u"", "" }, FromText { u"\u2022", "\x80" }, FromText { std::u16string(1, u'\0'), std::string(1, '\0') } }) {
+             FromText { u"", "" }, FromText { u"\u2022", "\x80" },
+             FromText { u"\u00FF\u00FE", std::string("\xFE\xFF\x00\xFF\x00\xFE", 6) }, FromText { std::u16string(1, u'\0'), std::string(1, '\0') } }) {
         icu::UnicodeString unicode(c.text.data(), static_cast<int32_t>(c.text.size()));
         EXPECT_EQ(KwPDFObjectString::fromText(unicode)->bytes(), c.bytes);
     }

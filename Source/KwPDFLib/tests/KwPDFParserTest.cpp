@@ -125,6 +125,7 @@ TEST(KwPDFParser, ObjectsAndTheirDiagnostics)
         { "stream", "1 0 obj " + stream10 + " endobj", "1 0 obj stream(0123456789)", {}, {} },
         { "stream length too short", "<< /Length 4 >> stream\n0123456789\r\nendstream", "stream(0123456789)", { 2121 }, { 1097 } },
         { "stream length beyond the data", "<< /Length 2147483647 >> stream\n0123456789\nendstream", "stream(0123456789)", { 2121 }, { 1097 } },
+        { "empty stream with a wrong length", "<< /Length 5 >> stream\r\nendstream", "stream()", { 2121 }, { 1097 } },
         { "stream without length", "<< >> stream\nab cd\nendstream", "stream(ab cd\n)", {}, { 1067 } },
         { "stream without endstream", "<< /Length 2 >> stream\nabcdef", "null", { 1084 }, { 1084 } },
         { "filter alias", "<< /Length 2 /Filter /AHx >> stream\n41\nendstream", "stream(41) ASCIIHexDecode", { 2119 }, { 2119 } },

@@ -119,6 +119,8 @@ TEST(KwPDFTextString, EncodesBackToTheBytesRead)
         { "Greek needs UTF-16", KwPDFTextString(u"\u03B1\u03B2", KwLang()), KwPDFTest::bytesOf({ 0xFE, 0xFF, 0x03, 0xB1, 0x03, 0xB2 }) },
         { "bullet has a PDFDocEncoding byte", KwPDFTextString(u"\u2022", KwLang()), KwPDFTest::bytesOf({ 0x80 }) },
         { "Latin-1 character without one", KwPDFTextString(u"\u00AD", KwLang()), KwPDFTest::bytesOf({ 0xFE, 0xFF, 0x00, 0xAD }) },
+        { "PDFDocEncoding bytes that would read as a byte-order mark", KwPDFTextString(u"\u00FE\u00FFx", KwLang()),
+            KwPDFTest::bytesOf({ 0xFE, 0xFF, 0x00, 0xFE, 0x00, 0xFF, 0, 'x' }) },
         { "a language forces UTF-16 with a mark", KwPDFTextString(u"B", KwLang("en")),
             KwPDFTest::bytesOf({ 0xFE, 0xFF, 0, 0x1B, 'e', 'n', 0, 0x1B, 0, 'B' }) },
         { "pieces with and without a language", twoPieces,
@@ -130,6 +132,21 @@ TEST(KwPDFTextString, EncodesBackToTheBytesRead)
         KwPDFTextString back;
         EXPECT_TRUE(back.setData(c.expected));
         EXPECT_EQ(KwPDFTest::utf8(back.getConnectedString()), KwPDFTest::utf8(c.text.getConnectedString()));
+    }
+}
+
+TEST(KwPDFTextString, MalformedMarksEncodeToTheSameText)
+{
+    // Whatever a broken mark made of the language, the text reads back.
+    for (const std::string& bytes : { KwPDFTest::bytesOf({ 0xFE, 0xFF, 0, 'A', 0, 0x1B, 'u', 'A', 0x9C, 0x1B, 0, 'B' }),
+             KwPDFTest::bytesOf({ 0xFE, 0xFF, 0, 0x1B, 0xE9, 'n', 0, 0x1B, 0, 'C' }),
+             KwPDFTest::bytesOf({ 0xFE, 0xFF, 0, 0xFF, 0, 0xFE, 0xFF }) }) {
+        KwPDFTextString text;
+        text.setData(bytes);
+        KwPDFTextString back;
+        EXPECT_TRUE(back.setData(text.toPDFString())) << KwPDFTest::toHex(bytes);
+        EXPECT_EQ(KwPDFTest::utf8(back.getConnectedString()), KwPDFTest::utf8(text.getConnectedString()))
+            << KwPDFTest::toHex(bytes);
     }
 }
 

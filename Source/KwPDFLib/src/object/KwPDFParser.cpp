@@ -543,6 +543,11 @@ KwPDFObjectPtr KwPDFParser::readStream(int64_t position)
         if (!lengthRight) {
             lexer_.seek(dataStart);
             int64_t found = lexer_.search("endstream", L::BeforeDelimiter | L::IncludeLineEnd);
+            // 0 is no occurrence. The line end before an endstream right
+            // after the data start is the one that ended the stream
+            // keyword's line: the data are empty.
+            if (found != 0 && found < dataStart)
+                found = dataStart;
             if (found < dataStart || (found == 0 && dataStart != 0)) {
                 lexer_.seekToEnd();
                 report(PDFW_MissingEndstream, lexer_.getTokenPosition(), nameText(KPN_endstream));

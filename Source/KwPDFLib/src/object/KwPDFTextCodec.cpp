@@ -31,6 +31,14 @@ bool unicodeToPDFDoc(const icu::UnicodeString& text, std::string& out)
         }
         out += static_cast<char>(code);
     }
+    // Bytes that begin like a byte-order mark would read back as UTF-16.
+    if (out.size() - start >= 2) {
+        unsigned char a = static_cast<unsigned char>(out[start]), b = static_cast<unsigned char>(out[start + 1]);
+        if ((a == 0xFE && b == 0xFF) || (a == 0xFF && b == 0xFE)) {
+            out.resize(start);
+            return false;
+        }
+    }
     return true;
 }
 

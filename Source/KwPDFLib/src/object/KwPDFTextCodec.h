@@ -13,8 +13,9 @@ namespace KwPDFNS {
 icu::UnicodeString pdfDocToUnicode(std::string_view bytes);
 
 // Appends the PDFDocEncoding bytes of the text and answers true when every
-// code unit has one; otherwise answers false and out holds what it held
-// before.
+// code unit has one and the bytes do not begin with FE FF or FF FE (which
+// would read back as UTF-16); otherwise answers false and out holds what
+// it held before.
 bool unicodeToPDFDoc(const icu::UnicodeString& text, std::string& out);
 
 // Appends every code unit as two bytes, high byte first.

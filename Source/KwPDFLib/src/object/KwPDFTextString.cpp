@@ -36,6 +36,11 @@ bool isAsciiLetterPair(const unsigned char* p)
     return p[0] < 0x80 && p[1] < 0x80;
 }
 
+bool isAsciiPair(const UnicodeString& code)
+{
+    return code.length() == 2 && code.charAt(0) < 0x80 && code.charAt(1) < 0x80;
+}
+
 } // namespace
 
 bool KwPDFTextString::setData(const unsigned char* bytes, int count)
@@ -122,12 +127,16 @@ std::string KwPDFTextString::toPDFString() const
     out.assign("\xFE\xFF");
     for (const LangStr& piece : pieces_) {
         UnicodeString language = piece.language.getLanguage();
-        if (!piece.language.isNullLang() && language.length() == 2) {
+        if (!piece.language.isNullLang() && isAsciiPair(language)) {
             out.append("\x00\x1B", 2);
-            language.toUTF8String(out);
+            out += static_cast<char>(language.charAt(0));
+            out += static_cast<char>(language.charAt(1));
+            // A mark holds two bytes of country code or none.
             UnicodeString country = piece.language.getCountry();
-            if (country.length() == 2)
-                country.toUTF8String(out);
+            if (isAsciiPair(country)) {
+                out += static_cast<char>(country.charAt(0));
+                out += static_cast<char>(country.charAt(1));
+            }
             out.append("\x00\x1B", 2);
         }
         appendUtf16BE(piece.text, out);
