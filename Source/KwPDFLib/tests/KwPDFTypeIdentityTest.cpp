@@ -64,6 +64,16 @@ PROBE(KwPDFObjectKeyword, KwPDFObjectImpl)
 PROBE(KwPDFObjectName, KwPDFObjectKeyword)
 PROBE(KwPDFObjectArray, KwPDFObjectImpl)
 PROBE(KwPDFObjectDictionary, KwPDFObjectImpl)
+PROBE(KwPDFObjectNull, KwPDFObjectImpl)
+PROBE(KwPDFObjectBool, KwPDFObjectImpl)
+PROBE(KwPDFObjectInteger, KwPDFObjectImpl)
+PROBE(KwPDFObjectReal, KwPDFObjectImpl)
+PROBE(KwPDFObjectHexString, KwPDFObjectString)
+PROBE(KwPDFObjectStream, KwPDFObjectImpl)
+PROBE(KwPDFObjectObj, KwPDFObjectImpl)
+PROBE(KwPDFObjectIndirect, KwPDFObjectImpl)
+PROBE(KwPDFObjectType4Func, KwPDFObjectImpl)
+PROBE(KwPDFObjectCMap, KwPDFObjectImpl)
 #undef PROBE
 } // namespace probe
 
@@ -96,7 +106,9 @@ const std::map<std::string, std::function<Made()>>& factories()
         MAKE(KwPDFOutlineItem), MAKE(KwPDFSimpleFont), MAKE(KwPDFSoftMask),
         MAKE(KwPDFViewerPreferences), MAKE(KwPDFObjectImpl), MAKE(KwPDFObjectString),
         MAKE(KwPDFObjectKeyword), MAKE(KwPDFObjectName), MAKE(KwPDFObjectArray),
-        MAKE(KwPDFObjectDictionary),
+        MAKE(KwPDFObjectDictionary), MAKE(KwPDFObjectNull), MAKE(KwPDFObjectBool), MAKE(KwPDFObjectInteger),
+        MAKE(KwPDFObjectReal), MAKE(KwPDFObjectHexString), MAKE(KwPDFObjectStream), MAKE(KwPDFObjectObj),
+        MAKE(KwPDFObjectIndirect), MAKE(KwPDFObjectType4Func), MAKE(KwPDFObjectCMap),
 #undef MAKE
     };
     return all;

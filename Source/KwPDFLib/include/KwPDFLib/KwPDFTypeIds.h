@@ -52,11 +52,21 @@ inline constexpr uint32_t KwPDFSoftMask = 0x95c50f7bu;
 inline constexpr uint32_t KwPDFViewerPreferences = 0xbf91aa47u;
 // The object model's implementation classes (inside the library).
 inline constexpr uint32_t KwPDFObjectImpl = 0xdcdef269u;
+inline constexpr uint32_t KwPDFObjectNull = 0xbaef6bc8u;
+inline constexpr uint32_t KwPDFObjectBool = 0xd501e2c2u;
+inline constexpr uint32_t KwPDFObjectInteger = 0xf83d6e19u;
+inline constexpr uint32_t KwPDFObjectReal = 0x7872a923u;
 inline constexpr uint32_t KwPDFObjectString = 0xb2856882u;
+inline constexpr uint32_t KwPDFObjectHexString = 0x0e816061u;
 inline constexpr uint32_t KwPDFObjectKeyword = 0x9284e10fu;
 inline constexpr uint32_t KwPDFObjectName = 0x2d73bb27u;
 inline constexpr uint32_t KwPDFObjectArray = 0xabdb1fa9u;
 inline constexpr uint32_t KwPDFObjectDictionary = 0xe78e1b58u;
+inline constexpr uint32_t KwPDFObjectStream = 0xbcbcede1u;
+inline constexpr uint32_t KwPDFObjectObj = 0x1275643eu;
+inline constexpr uint32_t KwPDFObjectIndirect = 0xe71b6c13u;
+inline constexpr uint32_t KwPDFObjectType4Func = 0x4300a0f4u;
+inline constexpr uint32_t KwPDFObjectCMap = 0xfe830de2u;
 } // namespace TypeId
 
 // One row of the type table: the class name as getTypeName spells it, its
@@ -105,11 +115,21 @@ inline constexpr KwPDFTypeInfo kPDFTypes[] = {
     KWPDF_TYPE_ROW(KwPDFSoftMask),
     KWPDF_TYPE_ROW(KwPDFViewerPreferences),
     KWPDF_TYPE_ROW(KwPDFObjectImpl),
+    KWPDF_TYPE_ROW(KwPDFObjectNull, TypeId::KwPDFObjectImpl),
+    KWPDF_TYPE_ROW(KwPDFObjectBool, TypeId::KwPDFObjectImpl),
+    KWPDF_TYPE_ROW(KwPDFObjectInteger, TypeId::KwPDFObjectImpl),
+    KWPDF_TYPE_ROW(KwPDFObjectReal, TypeId::KwPDFObjectImpl),
     KWPDF_TYPE_ROW(KwPDFObjectString, TypeId::KwPDFObjectImpl),
+    KWPDF_TYPE_ROW(KwPDFObjectHexString, TypeId::KwPDFObjectString, TypeId::KwPDFObjectImpl),
     KWPDF_TYPE_ROW(KwPDFObjectKeyword, TypeId::KwPDFObjectImpl),
     KWPDF_TYPE_ROW(KwPDFObjectName, TypeId::KwPDFObjectKeyword, TypeId::KwPDFObjectImpl),
     KWPDF_TYPE_ROW(KwPDFObjectArray, TypeId::KwPDFObjectImpl),
     KWPDF_TYPE_ROW(KwPDFObjectDictionary, TypeId::KwPDFObjectImpl),
+    KWPDF_TYPE_ROW(KwPDFObjectStream, TypeId::KwPDFObjectImpl),
+    KWPDF_TYPE_ROW(KwPDFObjectObj, TypeId::KwPDFObjectImpl),
+    KWPDF_TYPE_ROW(KwPDFObjectIndirect, TypeId::KwPDFObjectImpl),
+    KWPDF_TYPE_ROW(KwPDFObjectType4Func, TypeId::KwPDFObjectImpl),
+    KWPDF_TYPE_ROW(KwPDFObjectCMap, TypeId::KwPDFObjectImpl),
 #undef KWPDF_TYPE_ROW
 };
 
@@ -126,10 +146,12 @@ constexpr const KwPDFTypeInfo* findPDFType(uint32_t id)
 // nearest library base, or KwRCObject when it has none.
 constexpr bool isNearestPDFBase(uint32_t id, uint32_t baseId)
 {
-    const KwPDFTypeInfo* row = findPDFType(id);
-    if (!row)
-        return false;
-    return row->bases[0] ? row->bases[0] == baseId : baseId == KwCommonNS::KwRCObject::TYPE_ID;
+    // Walks the rows itself: comparing a pointer into the table with null
+    // is not a constant expression under the undefined-behaviour sanitizer.
+    for (const KwPDFTypeInfo& row : kPDFTypes)
+        if (row.id == id)
+            return row.bases[0] ? row.bases[0] == baseId : baseId == KwCommonNS::KwRCObject::TYPE_ID;
+    return false;
 }
 
 } // namespace KwPDFNS

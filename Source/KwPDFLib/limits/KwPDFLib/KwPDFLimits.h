@@ -14,4 +14,19 @@ namespace KwPDFNS::Limits {
 // Warnings suppressed by the quiet flag are not counted.
 inline constexpr uint32_t kMaxWarningsPerDocument = 5000;
 
+// The lexer's caps. A run of regular characters (a keyword, a number, the
+// text of a name) longer than kMaxTokenBytes is consumed whole but scans as
+// a malformed token (-2), keeping its first kMaxTokenBytes bytes; a literal
+// or hexadecimal string whose decoded bytes would pass kMaxStringBytes
+// stops there as an unterminated string (-2). A name of kMaxNameBytes
+// bytes or more scans as too long (-3).
+inline constexpr uint32_t kMaxTokenBytes = 32 * 1024;
+inline constexpr uint32_t kMaxStringBytes = 32 * 1024 * 1024;
+inline constexpr uint32_t kMaxNameBytes = 128;
+
+// Arrays, dictionaries and procedures nested in one another. The opener
+// past the cap is reported (1201) and its whole construct is skipped
+// without recursion; it reads as null.
+inline constexpr uint32_t kMaxObjectDepth = 500;
+
 } // namespace KwPDFNS::Limits

@@ -26,6 +26,13 @@ public:
         // thrown. Set by code that runs content for its own purposes, which
         // saves the previous state and restores it afterwards.
         FlagQuiet = 0x2000,
+        // A cross-reference section is being read: objects read meanwhile
+        // are not entered into the object store.
+        FlagReadingXref = 0x20,
+        // Strict diagnostics: conditions otherwise left silent are
+        // reported, and conditions reported in both modes carry their code
+        // from the 1024 band instead of the 2048 band.
+        FlagStrictCheck = 0x1000,
     };
 
     explicit KwPDFImpl(KwPDFErrorListener listener = nullptr, void* user = nullptr);
