@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Catalog.h"
 #include "FileInfo.h"
 #include "ObjectStreamCache.h"
 #include "SecurityRecords.h"
@@ -72,8 +73,20 @@ public:
     // The reader whose object table and caches serve this one.
     CSourFile& mainReader() { return main_ ? *main_ : *this; }
 
+    // Reads the header, the cross-reference data, the trailers, the catalog
+    // and the page list: 0, 1000 (no supported header, or the catalog or
+    // page tree cannot be read) or 1001 (the cross-reference or trailer
+    // data left the reader failed). CFileError passes to the caller.
+    int openSource();
+
     // Parse state of the document.
+    CCatalog catalog;
     CFileInfo fileInfo;
+    std::string pdfVersion; // "%PDF-1.0" to "%PDF-1.7"
+    // The leaf pages in document order.
+    std::vector<ObjKey> pageList;
+    // The content streams of the selected page, in order.
+    std::vector<ObjKey> contentStreams;
     int32_t headerOffset = 0;
     bool objectStreamReader = false;
     int32_t currentPage = 0;
@@ -93,6 +106,8 @@ public:
     std::vector<std::pair<int32_t, int32_t>> followed;
 
 private:
+    int readSource();
+
     std::string bytes_;
     int64_t pos_ = 0;
     bool failed_ = false;

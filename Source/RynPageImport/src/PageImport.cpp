@@ -1,0 +1,419 @@
+// The page import object: opening, page selection, the page content and
+// the settings. What a page carries beyond its content (boxes, resources,
+// annotations, form fields, destinations) and the source's security are
+// answered as not read yet.
+
+#include <RynPageImport/PageImport.h>
+
+#include "DestFile.h"
+#include "ObjectBase.h"
+#include "SourceFile.h"
+#include "StreamType.h"
+#include "rynpageimport_findingvalue/MatchList.h"
+#include "rynpageimport_findingvalue/PageImportErrors.h"
+#include "rynpageimport_findingvalue/ValueCollector.h"
+#include "rynpageimport_findingvalue/ValueFunctions.h"
+
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+namespace RynPageImportNS {
+
+namespace {
+
+std::string upToNul(const std::string& text)
+{
+    return text.substr(0, text.find('\0'));
+}
+
+bool isLineEnd(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+// The codec's answer for a filter it does not decode.
+constexpr int kUnsupportedFilter = 5;
+
+} // namespace
+
+CRynPageImport::CRynPageImport(const char* fileName, const std::string& password)
+    : sourceName(fileName ? fileName : ""), sourcePassword(password)
+{
+    ownStream = std::make_unique<std::ifstream>(sourceName, std::ios::binary);
+    sourceStream = ownStream.get();
+}
+
+CRynPageImport::CRynPageImport(std::istream& in, const std::string& password)
+    : sourceStream(&in), sourcePassword(password)
+{
+}
+
+CRynPageImport::~CRynPageImport() = default;
+
+int CRynPageImport::init()
+{
+    try {
+        if (!sourceStream || !sourceStream->good())
+            return 1000;
+        sourceFile = std::make_unique<CSourFile>(*sourceStream);
+        if (sourceFile->fail())
+            return 1000;
+        const int opened = sourceFile->openSource();
+        if (opened != 0)
+            return opened;
+        // The catalog must copy, or no page of the source could.
+        {
+            const ObjKey root = sourceFile->fileInfo.rootRef;
+            CObj catalog(root.objNum, root.genNum, 0);
+            CDestFile out;
+            if (!catalog.copyObject(out, *sourceFile))
+                return 8001;
+        }
+        sourceVersion = sourceFile->pdfVersion;
+        const CFileID& id = sourceFile->fileInfo.fileId;
+        fileIdText = upToNul(id.first) + upToNul(id.second);
+        SetSourcePassword();
+        loadOutputIntents();
+        return 0;
+    } catch (const CFileError&) {
+        return 1000;
+    } catch (const std::exception&) {
+        return 6000;
+    }
+}
+
+bool CRynPageImport::isMarked() const
+{
+    return sourceFile && sourceFile->catalog.markInfo.marked;
+}
+
+int CRynPageImport::getSecurity(PASSWORD_TYPE& type, int& permissions) const
+{
+    // The security dictionary is not read yet: a secured source cannot be
+    // used.
+    const bool secured = sourceFile && sourceFile->security.passwordState > 0;
+    type = secured ? PASSWORD_REFUSED : PASSWORD_NONE;
+    permissions = secured ? 0 : -4;
+    return 0;
+}
+
+PassWordTypeOU CRynPageImport::SetSourcePassword() const
+{
+    if (sourceFile && sourceFile->security.passwordState > 0)
+        return PWD_OTHER_HANDLER;
+    return PWD_NOT_ENCRYPTED;
+}
+
+PassWordTypeOU CRynPageImport::SetSourcePassword(const std::string& password)
+{
+    sourcePassword = password;
+    return SetSourcePassword();
+}
+
+int CRynPageImport::setEncryptKey(const unsigned char* key, int keyBytes, int revision)
+{
+    if (!key || keyBytes < 5 || keyBytes > 32)
+        return 8003;
+    outputKey.assign(reinterpret_cast<const char*>(key), static_cast<size_t>(keyBytes));
+    outputRevision = revision;
+    return 0;
+}
+
+CFileKey CRynPageImport::getFileKey() const
+{
+    CFileKey key{};
+    if (sourceFile) {
+        key.fileLength = static_cast<int32_t>(sourceFile->size());
+        key.pageCount = getPageCount();
+    }
+    return key;
+}
+
+int CRynPageImport::getPageCount() const
+{
+    return sourceFile ? static_cast<int>(sourceFile->pageList.size()) : 0;
+}
+
+bool CRynPageImport::GetSourceFileInfo(SFileInfo& info) const
+{
+    std::memset(&info, 0, sizeof info);
+    info.pageCount = getPageCount();
+    info.permissions = -1;
+    // The header's version, without its "%".
+    const std::string version = sourceVersion.empty() ? std::string() : sourceVersion.substr(1);
+    std::snprintf(info.versionText, sizeof info.versionText, "%s", version.c_str());
+    return true;
+}
+
+CSourFile* CRynPageImport::getSourceFile() const
+{
+    return sourceFile.get();
+}
+
+void CRynPageImport::setObjStreamFlag(bool on)
+{
+    objStreamFlag = on;
+}
+
+void CRynPageImport::setAnnotsEnable(RynPageImportNS_AnnotsEnableE enable)
+{
+    if (sourceFile)
+        sourceFile->annotsEnable = enable;
+}
+
+void CRynPageImport::setAcroFormsEnable(RynPageImportNS_AcroFormsEnableE enable)
+{
+    if (sourceFile)
+        sourceFile->acroFormsEnable = enable;
+}
+
+int CRynPageImport::setPageNo(int page)
+{
+    if (page == pageNo)
+        return 0;
+    objectMap.clear();
+    pageNo = page;
+    if (sourceFile)
+        sourceFile->currentPage = page;
+    if (page < 1 || page > getPageCount()) {
+        // Nothing is selected, so that asking again fails again.
+        pageNo = 0;
+        if (sourceFile)
+            sourceFile->currentPage = 0;
+        return 8000;
+    }
+    try {
+        // The page's own records are not read yet: no content stream,
+        // object or box is collected for it.
+        sourceFile->contentStreams.clear();
+    } catch (int code) {
+        return code;
+    } catch (const std::exception&) {
+        return 6000;
+    }
+    return 0;
+}
+
+// The page records are not read yet: no page has a box or a rotation.
+int CRynPageImport::getPageRotate(int& rotate) const
+{
+    rotate = 0;
+    return 8000;
+}
+
+int CRynPageImport::getPageRotate(int, int& rotate) const
+{
+    rotate = 0;
+    return 8000;
+}
+
+int CRynPageImport::getPageBox(EBox, float& x1, float& y1, float& x2, float& y2) const
+{
+    x1 = y1 = x2 = y2 = 0;
+    return 8000;
+}
+
+int CRynPageImport::getPageBox(int, EBox, float& x1, float& y1, float& x2, float& y2) const
+{
+    x1 = y1 = x2 = y2 = 0;
+    return 8000;
+}
+
+int CRynPageImport::getPageSize(float& width, float& height) const
+{
+    width = height = 0;
+    return 8000;
+}
+
+int CRynPageImport::getPageSize(int, float& width, float& height, EBox) const
+{
+    width = height = 0;
+    return 8000;
+}
+
+int CRynPageImport::getPageSizeEx(float& x, float& y, float& width, float& height) const
+{
+    x = y = width = height = 0;
+    return 8000;
+}
+
+int CRynPageImport::setBoxOption(EBox box)
+{
+    boxOption = box;
+    return 0;
+}
+
+int CRynPageImport::setPageCm(const PgCmTD& m)
+{
+    if (sourceFile)
+        sourceFile->pageMatrix = {m.a, m.b, m.c, m.d, m.e, m.f};
+    return 0;
+}
+
+int CRynPageImport::setStartObjNo(int first)
+{
+    startObjNo = first;
+    return 0;
+}
+
+std::vector<DestTD> CRynPageImport::getDestVector() const
+{
+    return {};
+}
+
+int CRynPageImport::getPageRes(const std::string** text, int)
+{
+    // The page's objects are not copied yet.
+    resourcesText.clear();
+    if (text)
+        *text = &resourcesText;
+    return 8001;
+}
+
+int CRynPageImport::getPageAnnots(const std::string** text)
+{
+    annotsText.clear();
+    if (text)
+        *text = &annotsText;
+    return 0;
+}
+
+int CRynPageImport::getAcroFormFields(const std::string** text, int)
+{
+    fieldsText.clear();
+    if (text)
+        *text = &fieldsText;
+    return 0;
+}
+
+int CRynPageImport::getNames(const std::string** text)
+{
+    namesText.clear();
+    if (text)
+        *text = &namesText;
+    return 0;
+}
+
+int CRynPageImport::getPageContents(const std::string** text)
+{
+    contentsText.clear();
+    if (!sourceFile) {
+        if (text)
+            *text = &contentsText;
+        return 0;
+    }
+    CSourFile& source = *sourceFile;
+    for (const ObjKey& ref : source.contentStreams) {
+        CDestFile out;
+        out.outputSecurity = OutputSecurity{};
+        // References stay as in the source, so that a parameter dictionary
+        // given by reference is found there.
+        out.keepNumbers = true;
+        CObj stream(ref.objNum, ref.genNum, ref.flags);
+        stream.copyObject(out, source);
+        source.clear();
+        const std::string& s = out.outputText();
+        const size_t keyword = s.find("stream");
+        size_t i = keyword == std::string::npos ? s.size() : keyword + 6;
+        const size_t last = s.rfind("endstream");
+        size_t j = last == std::string::npos || last < i ? i : last;
+        const size_t filter = s.find("/Filter");
+        if (filter != std::string::npos && filter < i) {
+            CSourFile dictionary(s.substr(0, i), &source.mainReader());
+            dictionary.seek(static_cast<int64_t>(filter + 7));
+            CStreamType parsed(ref.objNum, ref.genNum, ref.flags);
+            while (i < j && isLineEnd(s[i]))
+                ++i;
+            while (j > i && isLineEnd(s[j - 1]))
+                --j;
+            if (!parsed.readFilters(dictionary, 0))
+                return kUnsupportedFilter;
+            std::string data = s.substr(i, j - i);
+            const int result = parsed.applyFilters(data);
+            if (result != 0)
+                return result;
+            contentsText += data;
+        } else {
+            contentsText.append(s, i, j - i);
+        }
+        contentsText.push_back('\r');
+    }
+    if (text)
+        *text = &contentsText;
+    return 0;
+}
+
+void CRynPageImport::next(ObjectMap::iterator& it)
+{
+    ++it;
+}
+
+void CRynPageImport::next(ObjectMap::const_iterator& it)
+{
+    ++it;
+}
+
+bool CRynPageImport::check(ObjectMap::iterator)
+{
+    return false;
+}
+
+void CRynPageImport::lengthObjectFilt()
+{
+    lengthFilterDone = true;
+}
+
+std::vector<Old2NewPair> CRynPageImport::getOld2NewObjectVector() const
+{
+    std::vector<Old2NewPair> pairs(knownPairs.begin(), knownPairs.end());
+    for (const auto& p : newPairs)
+        if (!knownPairs.count(p.first))
+            pairs.push_back(p);
+    return pairs;
+}
+
+void CRynPageImport::setOld2NewObjectVector(const std::vector<Old2NewPair>& pairs)
+{
+    pendingPairs = pairs;
+    for (const auto& p : pairs)
+        knownPairs.insert(p);
+}
+
+std::string CRynPageImport::getKeyValue(const std::string& dictionary, const std::string& key)
+{
+    const char* begin = dictionary.data();
+    const char* end = begin + dictionary.size();
+    const auto [start, stop] = getDictionaryRange(begin, end);
+    if (start == stop)
+        return std::string();
+    const std::string name = key.empty() || key[0] == '/' ? key : "/" + key;
+    const char* p = nullptr;
+    for (const Match& m : listDictionaryKeys(start, stop, false))
+        if (m.text() == name) {
+            p = m.end;
+            break;
+        }
+    if (!p)
+        return std::string();
+    const std::string_view rest(p, static_cast<size_t>(end - p));
+    if (name == "/P") {
+        const size_t slash = rest.find('/');
+        const size_t bracket = rest.find(']');
+        if (bracket == std::string_view::npos)
+            return std::string(rest.substr(0, slash));
+        if (slash != std::string_view::npos && slash < bracket)
+            return std::string(rest.substr(0, slash));
+        return std::string(rest.substr(0, bracket + 1));
+    }
+    // The value itself, when it is of the kind the key holds.
+    const EValueType wanted = name == "/Resources" || name == "/AcroForm" ? VT_DICTIONARY
+        : name == "/Annots"                                            ? VT_ARRAY
+                                                                       : VT_NONE;
+    if (wanted == VT_NONE || classifyValue(p, stop) != wanted)
+        return std::string();
+    return getValueText(p, stop, wanted);
+}
+
+} // namespace RynPageImportNS
