@@ -62,11 +62,18 @@ void passReferenceTail(CSourFile& reader)
 
 } // namespace
 
-bool skipValue(CSourFile& reader, int maxDepth)
+bool skipValue(CSourFile& reader, int maxDepth, std::vector<std::pair<int32_t, int32_t>>* refs)
 {
     int depth = 0;
     std::string token;
     do {
+        if (refs) {
+            CObjRef ref;
+            if (ref.parse(reader)) {
+                refs->emplace_back(ref.refNum, ref.refGen);
+                continue;
+            }
+        }
         readTokenSkippingComments(reader, token);
         if (token.empty() || reader.fail())
             return false;

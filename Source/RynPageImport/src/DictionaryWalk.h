@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace RynPageImportNS {
 
@@ -18,7 +20,9 @@ void readTokenSkippingComments(CSourFile& reader, std::string& token);
 // Passes over one value at the reader: a dictionary or array with all it
 // holds (strings inside passed over whole), a string, a reference, or one
 // token. False when the reader fails first or the nesting passes the cap.
-bool skipValue(CSourFile& reader, int maxDepth = kDefaultValueDepth);
+// With refs, every reference met on the way is appended to it.
+bool skipValue(CSourFile& reader, int maxDepth = kDefaultValueDepth,
+               std::vector<std::pair<int32_t, int32_t>>* refs = nullptr);
 // Passes over the rest of a literal string (after its "(") or of a
 // hexadecimal string (after its "<").
 bool skipLiteralString(CSourFile& reader);

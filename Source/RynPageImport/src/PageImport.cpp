@@ -1,7 +1,7 @@
-// The page import object: opening, page selection, the page content and
-// the settings. What a page carries beyond its content (boxes, resources,
-// annotations, form fields, destinations) and the source's security are
-// answered as not read yet.
+// The page import object: opening, page selection, the page geometry, the
+// page content and the settings. What a page carries beyond its content
+// and boxes (resources, annotations, form fields, destinations) and the
+// source's security are answered as not read yet.
 
 #include <RynPageImport/PageImport.h>
 
@@ -15,6 +15,8 @@
 #include "rynpageimport_findingvalue/ValueFunctions.h"
 
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -185,9 +187,11 @@ int CRynPageImport::setPageNo(int page)
         return 8000;
     }
     try {
-        // The page's own records are not read yet: no content stream,
-        // object or box is collected for it.
+        // The page's objects are not read yet: no content stream or object
+        // is collected for it.
         sourceFile->contentStreams.clear();
+        const PageRecord* r = pageRecord(page);
+        sourceFile->currentPageRotate = r ? r->rotate : 0;
     } catch (int code) {
         return code;
     } catch (const std::exception&) {
@@ -196,47 +200,150 @@ int CRynPageImport::setPageNo(int page)
     return 0;
 }
 
-// The page records are not read yet: no page has a box or a rotation.
+namespace {
+
+constexpr float kTiny = 0.00001f;
+
+// The rectangle the size queries measure for a box value: a named box
+// itself; for BOX_CROP_CLIPPED (and any other value) the crop box, or the
+// media box when the crop box has no area, clipped to the media box for
+// BOX_CROP_CLIPPED.
+PageBox measuredBox(const PageRecord& r, int box)
+{
+    switch (box) {
+    case BOX_MEDIA: return r.mediaBox;
+    case BOX_CROP: return r.cropBox;
+    case BOX_BLEED: return r.bleedBox;
+    case BOX_TRIM: return r.trimBox;
+    case BOX_ART: return r.artBox;
+    default: break;
+    }
+    PageBox b = r.cropBox;
+    if (b[2] - b[0] <= kTiny || b[3] - b[1] <= kTiny)
+        b = r.mediaBox;
+    if (box == BOX_CROP_CLIPPED) {
+        b[0] = std::max(b[0], r.mediaBox[0]);
+        b[1] = std::max(b[1], r.mediaBox[1]);
+        b[2] = std::min(b[2], r.mediaBox[2]);
+        b[3] = std::min(b[3], r.mediaBox[3]);
+    }
+    return b;
+}
+
+bool isTinySize(float width, float height)
+{
+    return std::fabs(width) < kTiny && std::fabs(height) < kTiny;
+}
+
+void setBox(const PageBox& b, float& x1, float& y1, float& x2, float& y2)
+{
+    x1 = b[0];
+    y1 = b[1];
+    x2 = b[2];
+    y2 = b[3];
+}
+
+} // namespace
+
+bool CRynPageImport::hasPages() const
+{
+    return sourceFile && !sourceFile->pageList.empty();
+}
+
+const PageRecord* CRynPageImport::pageRecord(int page) const
+{
+    if (!sourceFile || page < 1 || page > getPageCount())
+        return nullptr;
+    const ObjKey& key = sourceFile->pageList[static_cast<size_t>(page - 1)];
+    const auto it = sourceFile->pageRecords.find({key.objNum, key.genNum});
+    return it == sourceFile->pageRecords.end() ? nullptr : &it->second;
+}
+
 int CRynPageImport::getPageRotate(int& rotate) const
 {
-    rotate = 0;
-    return 8000;
+    if (!hasPages())
+        return 0;
+    return getPageRotate(pageNo, rotate);
 }
 
-int CRynPageImport::getPageRotate(int, int& rotate) const
+int CRynPageImport::getPageRotate(int page, int& rotate) const
 {
     rotate = 0;
-    return 8000;
+    if (!hasPages())
+        return 0;
+    const PageRecord* r = pageRecord(page);
+    if (!r)
+        return 8000;
+    rotate = r->rotate;
+    return 0;
 }
 
-int CRynPageImport::getPageBox(EBox, float& x1, float& y1, float& x2, float& y2) const
+int CRynPageImport::getPageBox(EBox box, float& x1, float& y1, float& x2, float& y2) const
 {
-    x1 = y1 = x2 = y2 = 0;
-    return 8000;
+    if (!hasPages() || box < BOX_MEDIA || box > BOX_CROP_CLIPPED)
+        return 0;
+    const PageRecord* r = pageRecord(pageNo);
+    if (!r) {
+        x1 = y1 = x2 = y2 = 0;
+        return 8000;
+    }
+    setBox(measuredBox(*r, box), x1, y1, x2, y2);
+    return 0;
 }
 
-int CRynPageImport::getPageBox(int, EBox, float& x1, float& y1, float& x2, float& y2) const
+int CRynPageImport::getPageBox(int page, EBox box, float& x1, float& y1, float& x2, float& y2) const
 {
+    if (!hasPages())
+        return 0;
     x1 = y1 = x2 = y2 = 0;
-    return 8000;
+    const PageRecord* r = pageRecord(page);
+    if (!r)
+        return 8000;
+    if (box < BOX_MEDIA || box > BOX_ART)
+        return 1006;
+    setBox(measuredBox(*r, box), x1, y1, x2, y2);
+    return 0;
 }
 
 int CRynPageImport::getPageSize(float& width, float& height) const
 {
-    width = height = 0;
-    return 8000;
+    if (!hasPages())
+        return 0;
+    return getPageSize(pageNo, width, height, boxOption);
 }
 
-int CRynPageImport::getPageSize(int, float& width, float& height, EBox) const
+int CRynPageImport::getPageSize(int page, float& width, float& height, EBox box) const
 {
     width = height = 0;
-    return 8000;
+    if (!hasPages())
+        return 0;
+    if (page < 1 || page > getPageCount())
+        return 8000;
+    const PageRecord* r = pageRecord(page);
+    if (!r)
+        return 0;
+    const PageBox b = measuredBox(*r, box);
+    width = b[2] - b[0];
+    height = b[3] - b[1];
+    if ((r->rotate / 90) % 2 != 0)
+        std::swap(width, height);
+    return isTinySize(width, height) ? 8000 : 0;
 }
 
 int CRynPageImport::getPageSizeEx(float& x, float& y, float& width, float& height) const
 {
+    if (!hasPages())
+        return 0;
     x = y = width = height = 0;
-    return 8000;
+    const PageRecord* r = pageRecord(pageNo);
+    if (!r)
+        return pageNo < 1 || pageNo > getPageCount() ? 8000 : 0;
+    const PageBox b = measuredBox(*r, boxOption);
+    x = b[0];
+    y = b[1];
+    width = b[2] - b[0];
+    height = b[3] - b[1];
+    return isTinySize(width, height) ? 8000 : 0;
 }
 
 int CRynPageImport::setBoxOption(EBox box)

@@ -3,11 +3,13 @@
 #include "Catalog.h"
 #include "FileInfo.h"
 #include "ObjectStreamCache.h"
+#include "PageTreeNode.h"
 #include "SecurityRecords.h"
 
 #include <array>
 #include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -85,6 +87,10 @@ public:
     std::string pdfVersion; // "%PDF-1.0" to "%PDF-1.7"
     // The leaf pages in document order.
     std::vector<ObjKey> pageList;
+    // The boxes and rotation of each leaf page, by its reference.
+    std::map<std::pair<int32_t, int32_t>, PageRecord> pageRecords;
+    // Each page-tree node's /Parent (the first met stays).
+    std::map<std::pair<int32_t, int32_t>, ObjKey> parentOf;
     // The content streams of the selected page, in order.
     std::vector<ObjKey> contentStreams;
     int32_t headerOffset = 0;

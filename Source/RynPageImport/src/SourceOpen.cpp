@@ -1,8 +1,6 @@
 // Opening a source: the header, the cross-reference data, the catalog and
 // the list of leaf pages.
 
-#include "DictionaryWalk.h"
-#include "ObjectLocation.h"
 #include "ObjectTable.h"
 #include "PageImportLimits.h"
 #include "PageTreeNode.h"
@@ -59,21 +57,6 @@ bool readHeaderLine(CSourFile& reader)
 
 } // namespace
 
-bool CPages::parse(CSourFile& reader)
-{
-    return enterObjectBody(reader) && walkDictionary(reader, [&](const std::string& key) {
-        if (key == "/Type") {
-            readTokenSkippingComments(reader, type);
-            return KeyResult::Consumed;
-        }
-        if (key == "/Kids") {
-            kids.clear();
-            return readRefArray(reader, kids) ? KeyResult::Consumed : KeyResult::Fail;
-        }
-        return KeyResult::Skip;
-    });
-}
-
 int CSourFile::openSource()
 {
     const int result = readSource();
@@ -110,11 +93,14 @@ int CSourFile::readSource()
     // The leaves of the page tree, depth first and left to right. A node
     // met twice (a cycle, or a page listed twice) makes the tree unreadable.
     pageList.clear();
+    pageRecords.clear();
+    // Each node hands its attributes on to its own descendants only.
     struct Pending {
         ObjKey key;
         int depth;
+        InheritedAttributes inherited;
     };
-    std::vector<Pending> work{{catalog.pagesRef, 0}};
+    std::vector<Pending> work{{catalog.pagesRef, 0, {}}};
     std::set<std::pair<int32_t, int32_t>> seen;
     while (!work.empty()) {
         const Pending node = work.back();
@@ -128,10 +114,12 @@ int CSourFile::readSource()
         pages.loadObject(*this);
         clear();
         if (pages.type == "/Pages") {
+            const InheritedAttributes below = pages.handOn(node.inherited);
             for (auto kid = pages.kids.rbegin(); kid != pages.kids.rend(); ++kid)
-                work.push_back({ObjKey{kid->first, kid->second, 0}, node.depth + 1});
+                work.push_back({ObjKey{kid->first, kid->second, 0}, node.depth + 1, below});
         } else if (pages.type == "/Page") {
             pageList.push_back(node.key);
+            pageRecords.emplace(std::make_pair(node.key.objNum, node.key.genNum), pages.record(node.inherited));
         } else if (security.passwordState != 3) {
             return 1000;
         }

@@ -27,6 +27,7 @@ namespace RynPageImportNS {
 
 class CSourFile;
 class CKeyValueTable;
+struct PageRecord;
 
 using ObjNumPair = std::pair<int32_t, int32_t>;               // (number, generation)
 using Old2NewPair = std::pair<ObjNumPair, ObjNumPair>;        // old -> new
@@ -109,6 +110,9 @@ public:
 
 private:
     void loadOutputIntents();
+    bool hasPages() const;
+    // The record of page (1-based), or null.
+    const PageRecord* pageRecord(int page) const;
     std::string intentValue(uint16_t index, const char* key) const;
 
     std::string sourceName;
