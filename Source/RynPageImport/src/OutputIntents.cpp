@@ -31,6 +31,24 @@ std::unique_ptr<CKeyValueTable> intentTable(bool followKey)
     return table;
 }
 
+// Fills an intent's table from its dictionary text, or from object (num,
+// gen) when the text is empty. False when that cannot be read.
+bool collectIntent(CKeyValueTable& table, CSourFile& source, std::string text, int32_t num, int32_t gen)
+{
+    try {
+        if (text.empty()) {
+            CValueCollector intent(table, source, num, gen);
+            intent.run();
+        } else {
+            CValueCollector intent(table, source, std::move(text));
+            intent.run();
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 // The value of an XMP property written as an attribute (name="v") or as an
 // element (<name>v</name>), or "".
 std::string xmpProperty(const std::string& xmp, const std::string& name)
@@ -90,10 +108,16 @@ void CRynPageImport::loadOutputIntents()
     outputIntents.clear();
     outputIntentCount = 0;
     CSourFile& source = *sourceFile;
+    // An intent (or an /OutputIntents array) whose object cannot be read
+    // is no intent; the others stay.
     CKeyValueTable found;
     found.addKey("/OutputIntents", VT_ARRAY);
-    CValueCollector catalog(found, source);
-    catalog.run();
+    try {
+        CValueCollector catalog(found, source);
+        catalog.run();
+    } catch (const std::exception&) {
+        return;
+    }
     if (found.getValueCount("/OutputIntents") == 0)
         return;
     const std::string array = found.getValue("/OutputIntents");
@@ -111,18 +135,16 @@ void CRynPageImport::loadOutputIntents()
         const char* at = reinterpret_cast<const char*>(s.cur);
         if (matchDictionary(s)) {
             auto table = intentTable(false);
-            CValueCollector intent(*table, source, std::string(at, reinterpret_cast<const char*>(s.cur)));
-            intent.run();
-            outputIntents.push_back(std::move(table));
+            if (collectIntent(*table, source, std::string(at, reinterpret_cast<const char*>(s.cur)), 0, 0))
+                outputIntents.push_back(std::move(table));
         } else if (matchReference(s)) {
             int32_t num = 0;
             int32_t gen = 0;
             if (std::sscanf(std::string(at, reinterpret_cast<const char*>(s.cur)).c_str(), "%d %d", &num, &gen) != 2)
                 continue;
             auto table = intentTable(true);
-            CValueCollector intent(*table, source, num, gen);
-            intent.run();
-            outputIntents.push_back(std::move(table));
+            if (collectIntent(*table, source, std::string(), num, gen))
+                outputIntents.push_back(std::move(table));
         } else if (!matchArray(s) && !matchLiteralString(s) && !matchHexString(s) && !matchRegularChars(s)) {
             ++s.cur;
         }
@@ -191,8 +213,12 @@ PL_Version CRynPageImport::getVersion() const
         keys.addKey("/GTS_PDFXVersion", VT_STRING);
         keys.addKey("/GTS_PDFAVersion", VT_STRING);
         keys.addKey("/GTS_PDFXConformance", VT_STRING);
-        CValueCollector collector(keys, *sourceFile, info.objNum, info.genNum);
-        collector.run();
+        // An information dictionary that cannot be read names no level.
+        try {
+            CValueCollector collector(keys, *sourceFile, info.objNum, info.genNum);
+            collector.run();
+        } catch (const std::exception&) {
+        }
         int32_t x = notedX;
         if (keys.getValueCount("/GTS_PDFXVersion")) {
             const std::string v = keys.getValue("/GTS_PDFXVersion");
@@ -225,8 +251,12 @@ PL_Version CRynPageImport::getVersion() const
         } else if (a) {
             // Without the Info key the metadata tells the level: a PDF/A-1b
             // source must not pass for 1a.
-            if (const int32_t level = xmpPdfaLevel(*sourceFile))
-                a = level;
+            try {
+                if (const int32_t level = xmpPdfaLevel(*sourceFile))
+                    a = level;
+            } catch (const std::exception&) {
+                // Metadata that cannot be read leaves the level noted.
+            }
         }
         if ((x & a) != 0)
             return static_cast<PL_Version>(x | a);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileInfo.h"
 #include "ObjectBase.h"
 
 #include <array>

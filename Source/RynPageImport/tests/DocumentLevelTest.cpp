@@ -178,6 +178,16 @@ TEST(DocumentLevelTest, OutputIntentsByReferenceAndWrittenInPlace)
         ASSERT_EQ(doc.code, 0);
         EXPECT_EQ(doc.import.getOutputIntentsCount(), 0);
     }
+    {
+        // An intent whose object is missing is none; an information
+        // dictionary that cannot be read names no level.
+        PdfAssembler pdf = withCatalog("/OutputIntents [40 0 R << /S /GTS_PDFX >>]");
+        pdf.objects[4] = "(not a dictionary";
+        Doc doc(pdf, "/Root 1 0 R /Info 4 0 R");
+        ASSERT_EQ(doc.code, 0);
+        EXPECT_EQ(doc.import.getOutputIntentsCount(), 1);
+        EXPECT_EQ(doc.import.getVersion(), PL_PDFX1a_2001);
+    }
 }
 
 TEST(DocumentLevelTest, OutputIntentsEqualQpdfsJson)
