@@ -1,12 +1,13 @@
 // The page import object: opening, page selection, the page geometry, the
-// page content and the settings. What a page carries beyond its content
-// and boxes (resources, annotations, form fields, destinations) and the
-// source's security are answered as not read yet.
+// page content and the settings. The copies of the page's objects
+// (resources, annotations, form fields, destinations) and the source's
+// security are answered as not made yet.
 
 #include <RynPageImport/PageImport.h>
 
 #include "DestFile.h"
 #include "ObjectBase.h"
+#include "PageLoad.h"
 #include "SourceFile.h"
 #include "StreamType.h"
 #include "rynpageimport_findingvalue/MatchList.h"
@@ -187,11 +188,12 @@ int CRynPageImport::setPageNo(int page)
         return 8000;
     }
     try {
-        // The page's objects are not read yet: no content stream or object
-        // is collected for it.
-        sourceFile->contentStreams.clear();
-        const PageRecord* r = pageRecord(page);
-        sourceFile->currentPageRotate = r ? r->rotate : 0;
+        // The page load fills the reader's page collections.
+        const ObjKey& key = sourceFile->pageList[static_cast<size_t>(page - 1)];
+        CPage pageObject(key.objNum, key.genNum, key.flags);
+        pageObject.kindFlags |= OBJ_INDIRECT;
+        pageObject.loadObject(*sourceFile);
+        sourceFile->clear();
     } catch (int code) {
         return code;
     } catch (const std::exception&) {

@@ -11,6 +11,7 @@
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -91,8 +92,17 @@ public:
     std::map<std::pair<int32_t, int32_t>, PageRecord> pageRecords;
     // Each page-tree node's /Parent (the first met stays).
     std::map<std::pair<int32_t, int32_t>, ObjKey> parentOf;
-    // The content streams of the selected page, in order.
+    // The leaf pages as a set, to tell a page among references.
+    std::set<std::pair<int32_t, int32_t>> pageSet;
+    // What the selected page reaches: every object with the entry of the
+    // page dictionary it came from; its content streams in order (and as a
+    // set); its resource dictionary's reference (own or inherited); the
+    // references of its /Annots value.
+    std::map<std::pair<int32_t, int32_t>, int32_t> pageObjects;
     std::vector<ObjKey> contentStreams;
+    std::set<std::pair<int32_t, int32_t>> contentStreamSet;
+    std::set<std::pair<int32_t, int32_t>> resourceObjects;
+    std::set<std::pair<int32_t, int32_t>> annotRefs;
     int32_t headerOffset = 0;
     bool objectStreamReader = false;
     int32_t currentPage = 0;

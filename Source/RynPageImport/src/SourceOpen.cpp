@@ -124,6 +124,9 @@ int CSourFile::readSource()
             return 1000;
         }
     }
+    pageSet.clear();
+    for (const ObjKey& page : pageList)
+        pageSet.emplace(page.objNum, page.genNum);
     currentPage = 0;
     return 0;
 }
