@@ -121,7 +121,9 @@ int CRynPageImport::setEncryptKey(const unsigned char* key, int keyBytes, int re
         return 8003;
     outputKey.assign(reinterpret_cast<const char*>(key), static_cast<size_t>(keyBytes));
     outputRevision = revision;
-    return 0;
+    // Copies are not encrypted yet: an encrypted output cannot take pages
+    // of this source, and the writer is told so.
+    return 6000;
 }
 
 CFileKey CRynPageImport::getFileKey() const
@@ -177,6 +179,8 @@ int CRynPageImport::setPageNo(int page)
     if (page == pageNo)
         return 0;
     objectMap.clear();
+    lengthObjects.clear();
+    lengthFilterDone = false;
     pageNo = page;
     if (sourceFile)
         sourceFile->currentPage = page;
@@ -361,25 +365,12 @@ int CRynPageImport::setPageCm(const PgCmTD& m)
     return 0;
 }
 
-int CRynPageImport::setStartObjNo(int first)
-{
-    startObjNo = first;
-    return 0;
-}
 
 std::vector<DestTD> CRynPageImport::getDestVector() const
 {
     return {};
 }
 
-int CRynPageImport::getPageRes(const std::string** text, int)
-{
-    // The page's objects are not copied yet.
-    resourcesText.clear();
-    if (text)
-        *text = &resourcesText;
-    return 8001;
-}
 
 int CRynPageImport::getPageAnnots(const std::string** text)
 {
@@ -464,30 +455,19 @@ void CRynPageImport::next(ObjectMap::const_iterator& it)
     ++it;
 }
 
-bool CRynPageImport::check(ObjectMap::iterator)
-{
-    return false;
-}
 
-void CRynPageImport::lengthObjectFilt()
-{
-    lengthFilterDone = true;
-}
 
 std::vector<Old2NewPair> CRynPageImport::getOld2NewObjectVector() const
 {
     std::vector<Old2NewPair> pairs(knownPairs.begin(), knownPairs.end());
-    for (const auto& p : newPairs)
-        if (!knownPairs.count(p.first))
-            pairs.push_back(p);
+    pairs.insert(pairs.end(), newPairs.begin(), newPairs.end());
     return pairs;
 }
 
 void CRynPageImport::setOld2NewObjectVector(const std::vector<Old2NewPair>& pairs)
 {
+    // Taken over by the next numbering.
     pendingPairs = pairs;
-    for (const auto& p : pairs)
-        knownPairs.insert(p);
 }
 
 std::string CRynPageImport::getKeyValue(const std::string& dictionary, const std::string& key)

@@ -26,6 +26,7 @@ U_NAMESPACE_END
 namespace RynPageImportNS {
 
 class CSourFile;
+class CDestFile;
 class CKeyValueTable;
 struct PageRecord;
 
@@ -110,6 +111,16 @@ public:
 
 private:
     void loadOutputIntents();
+    // The output's security into a collector.
+    void pushOutputSecurity(CDestFile& out) const;
+    // Numbers the page's objects into the collector's table from
+    // startObjNo (known pairs keep their numbers); the next free number.
+    int32_t fillRenumberTable(CDestFile& out) const;
+    // The selected page object's text (without /Annots, /Contents,
+    // /MediaBox and /CropBox) and, for formObjNo other than 0, those of
+    // its ancestors up to the first that has /Resources.
+    std::vector<std::string> pageObjectTexts(int formObjNo) const;
+    std::string pageObjectText(int formObjNo) const;
     bool hasPages() const;
     // The record of page (1-based), or null.
     const PageRecord* pageRecord(int page) const;
