@@ -97,25 +97,6 @@ KeyResult readKeyRef(CSourFile& reader, ObjKey& key)
     return KeyResult::Consumed;
 }
 
-// One string of an /ID array at the reader; false when none stands there.
-bool readIdString(CSourFile& reader, std::string& bytes)
-{
-    skipComments(reader);
-    const int c = reader.get();
-    if (c != '(' && c != '<') {
-        if (c >= 0)
-            reader.unget();
-        return false;
-    }
-    CStringType text;
-    text.isHex = c == '<';
-    text.inSourceEncrypt = true; // the file identifier is never encrypted
-    if (!text.parse(reader))
-        return false;
-    bytes = text.bytes.substr(0, kMaxIdBytes);
-    return true;
-}
-
 // The /ID pair, read when the first string is still empty; the array is
 // passed over either way.
 KeyResult readIdPair(CSourFile& reader, CFileID& id)
@@ -127,11 +108,11 @@ KeyResult readIdPair(CSourFile& reader, CFileID& id)
     readTokenSkippingComments(reader, token);
     if (token == "[") {
         std::string first;
-        if (readIdString(reader, first)) {
+        if (readPlainString(reader, first, kMaxIdBytes)) {
             id.first = first;
             id.firstLength = static_cast<int32_t>(first.size());
             std::string second;
-            if (readIdString(reader, second))
+            if (readPlainString(reader, second, kMaxIdBytes))
                 id.second = second;
         }
     }
@@ -154,6 +135,7 @@ KeyResult readEncryptKey(CSourFile& reader, CFileInfo& info)
     readTokenSkippingComments(reader, token);
     if (token == "<<") {
         info.encryptDirect = true;
+        info.encryptDirectAt = reader.tell();
         reader.security.passwordState = 2;
     }
     reader.clear();
@@ -441,6 +423,9 @@ bool CFileInfo::readXrefStream(CSourFile& reader, int32_t num, int64_t& prev)
 
 bool CFileInfo::parse(CSourFile& reader)
 {
+    // Cross-reference streams are never encrypted; the key is found anew
+    // after the chain.
+    reader.security = SourceSecurity();
     // The last "startxref": in the last 300 bytes first, else anywhere.
     const std::string_view text = reader.text();
     const int64_t size = reader.size();
@@ -534,11 +519,37 @@ bool CFileInfo::parse(CSourFile& reader)
             reader.seek(at);
         }
     }
-    // The security dictionary marks the source as secured, also when the
-    // information dictionary could not be found.
-    if (encryptRef.objNum > 0 || encryptDirect)
-        reader.security.passwordState = 2;
-    return true;
+    // The security dictionary is read also when the information dictionary
+    // could not be found.
+    if (encryptRef.objNum <= 0 && !encryptDirect)
+        return true;
+    reader.security.passwordState = 2;
+    encrypt = CEncrypt();
+    const int64_t at = reader.tell();
+    if (encryptDirect) {
+        reader.seek(encryptDirectAt);
+        encrypt.parse(reader);
+    } else {
+        encrypt.objNum = encryptRef.objNum;
+        encrypt.genNum = encryptRef.genNum;
+        encrypt.kindFlags |= OBJ_INDIRECT;
+        encrypt.loadObject(reader);
+    }
+    reader.clear();
+    reader.seek(at);
+    if (!encrypt.read || encrypt.handlerKind != 1 || encrypt.revision <= 0)
+        return false;
+    // The empty password first: a file that opens with it needs none.
+    SourceSecurity& security = reader.security;
+    const int32_t empty = checkPassword(encrypt, fileId.first, std::string(), security);
+    if (empty == pcrypt::kAuthOwnerEmptyUser || empty == pcrypt::kAuthEmptyUser) {
+        security.passwordState = 2;
+        encrypt.opensWithoutPassword = true;
+        return true;
+    }
+    security.passwordState = 3;
+    encrypt.needsPassword = true;
+    return checkPassword(encrypt, fileId.first, reader.password, security) != pcrypt::kAuthRefused;
 }
 
 } // namespace RynPageImportNS

@@ -4,6 +4,7 @@
 #include "ObjectTokens.h"
 #include "PageImportLimits.h"
 #include "SourceFile.h"
+#include "StringType.h"
 
 namespace RynPageImportNS {
 
@@ -98,6 +99,24 @@ bool skipValue(CSourFile& reader, int maxDepth, std::vector<std::pair<int32_t, i
             passReferenceTail(reader);
         }
     } while (depth > 0);
+    return true;
+}
+
+bool readPlainString(CSourFile& reader, std::string& bytes, size_t maxBytes)
+{
+    skipComments(reader);
+    const int c = reader.get();
+    if (c != '(' && c != '<') {
+        if (c >= 0)
+            reader.unget();
+        return false;
+    }
+    CStringType text;
+    text.isHex = c == '<';
+    text.inSourceEncrypt = true;
+    if (!text.parse(reader))
+        return false;
+    bytes = text.bytes.substr(0, maxBytes);
     return true;
 }
 

@@ -28,6 +28,11 @@ bool skipValue(CSourFile& reader, int maxDepth = kDefaultValueDepth,
 bool skipLiteralString(CSourFile& reader);
 bool skipHexString(CSourFile& reader);
 
+// A string value (literal or hexadecimal) at the reader, never decrypted,
+// cut to maxBytes: the file identifier and the encryption dictionary's
+// entries. False when no string stands there or it is not closed.
+bool readPlainString(CSourFile& reader, std::string& bytes, size_t maxBytes);
+
 // What a key handler did with the key's value.
 enum class KeyResult {
     Skip,     // nothing: the walk passes over the value

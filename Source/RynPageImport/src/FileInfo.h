@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ObjectBase.h"
+#include "SecurityDictionary.h"
 
 #include <cstdint>
 #include <set>
@@ -103,8 +104,11 @@ public:
     ObjKey infoRef;
     CFileID fileId;
     CInfo info;
-    // A security dictionary written in the trailer itself.
+    // The security dictionary; one written in the trailer itself is read
+    // from the position of its "<<".
+    CEncrypt encrypt;
     bool encryptDirect = false;
+    int64_t encryptDirectAt = 0;
 };
 
 } // namespace RynPageImportNS

@@ -66,8 +66,10 @@ void CRynPageImport::pushOutputSecurity(CDestFile& out) const
     out.outputSecurity.keyLengthBits = static_cast<int32_t>(outputKey.size() * 8);
     out.outputSecurity.cipherKind = outputCipherKind;
     out.outputSecurity.key = outputKey;
-    if (outputCipherKind != 0)
+    if (outputCipherKind != 0) {
         out.outputSecurity.version = 4;
+        out.outputSecurity.passwordState = 4;
+    }
     out.outputSecurity.revision = outputRevision;
 }
 
@@ -106,10 +108,20 @@ int CRynPageImport::setStartObjNo(int first)
         const RenumberEntry& entry = out.renumberTable.at({0, key.first, key.second});
         out.currentObject = ObjKey{entry.newNum, 0, 0};
         CObj object(key.first, key.second, origin);
-        const bool copied = object.copyObject(out, *sourceFile);
+        bool copied = object.copyObject(out, *sourceFile);
         sourceFile->clear();
         std::string text = out.outputText().substr(s);
         s = out.outputText().size();
+        // An object the writer stores in an object stream is encrypted with
+        // it: its own strings stay plain.
+        if (copied && objStreamFlag && outputCipherKind != 0 && text.find("endstream") == std::string::npos) {
+            CDestFile plain;
+            plain.renumberTable = out.renumberTable;
+            CObj again(key.first, key.second, origin);
+            copied = again.copyObject(plain, *sourceFile);
+            sourceFile->clear();
+            text = plain.outputText();
+        }
         objectMap.emplace(ObjNumPair{entry.newNum, entry.newGen}, copied ? std::move(text) : std::string());
         if (!(origin & (ORIGIN_ANNOT | ORIGIN_ANNOTS_ARRAY)))
             newPairs.emplace(key, ObjNumPair{entry.newNum, entry.newGen});
@@ -176,10 +188,13 @@ int CRynPageImport::getPageRes(const std::string** text, int formObjNo)
     if (!sourceFile->resourceObjects.empty()) {
         // The page's resource dictionary is an object of its own (or its
         // ancestor's): copied with the page's numbering.
+        // Its strings are written inside the form, so they are encrypted
+        // for the form's number.
         CDestFile out;
         fillRenumberTable(out);
+        pushOutputSecurity(out);
         for (const auto& [num, gen] : sourceFile->resourceObjects) {
-            out.currentObject = ObjKey{num, gen, ORIGIN_RESOURCES};
+            out.currentObject = ObjKey{formObjNo, 0, 0};
             CObj object(num, gen, ORIGIN_RESOURCES);
             const bool copied = object.copyObject(out, *sourceFile);
             sourceFile->clear();

@@ -1,7 +1,6 @@
-// The page import object: opening, page selection, the page geometry, the
-// page content and the settings. The copies of the page's objects
-// (resources, annotations, form fields, destinations) and the source's
-// security are answered as not made yet.
+// The page import object: opening, security, page selection, the page
+// geometry, the page content and the settings. Annotations, form fields
+// and destinations are not copied yet.
 
 #include <RynPageImport/PageImport.h>
 
@@ -14,6 +13,8 @@
 #include "rynpageimport_findingvalue/PageImportErrors.h"
 #include "rynpageimport_findingvalue/ValueCollector.h"
 #include "rynpageimport_findingvalue/ValueFunctions.h"
+
+#include <Codec/Pcrypt.h>
 
 
 #include <algorithm>
@@ -63,28 +64,39 @@ int CRynPageImport::init()
         sourceFile = std::make_unique<CSourFile>(*sourceStream);
         if (sourceFile->fail())
             return 1000;
+        sourceFile->password = sourcePassword;
         const int opened = sourceFile->openSource();
         if (opened != 0)
             return opened;
-        // The catalog must copy, or no page of the source could.
-        {
-            const ObjKey root = sourceFile->fileInfo.rootRef;
-            CObj catalog(root.objNum, root.genNum, 0);
-            CDestFile out;
-            if (!catalog.copyObject(out, *sourceFile))
-                return 8001;
-        }
-        sourceVersion = sourceFile->pdfVersion;
-        const CFileID& id = sourceFile->fileInfo.fileId;
-        fileIdText = upToNul(id.first) + upToNul(id.second);
-        SetSourcePassword();
-        loadOutputIntents();
+        if (!catalogCopies())
+            return 8001;
+        afterOpening();
         return 0;
     } catch (const CFileError&) {
         return 1000;
     } catch (const std::exception&) {
         return 6000;
     }
+}
+
+bool CRynPageImport::catalogCopies() const
+{
+    // The catalog must copy, or no page of the source could.
+    const ObjKey root = sourceFile->fileInfo.rootRef;
+    CObj catalog(root.objNum, root.genNum, 0);
+    CDestFile out;
+    const bool copied = catalog.copyObject(out, *sourceFile);
+    sourceFile->clear();
+    return copied;
+}
+
+void CRynPageImport::afterOpening()
+{
+    sourceVersion = sourceFile->pdfVersion;
+    const CFileID& id = sourceFile->fileInfo.fileId;
+    fileIdText = upToNul(id.first) + upToNul(id.second);
+    SetSourcePassword();
+    loadOutputIntents();
 }
 
 bool CRynPageImport::isMarked() const
@@ -94,25 +106,56 @@ bool CRynPageImport::isMarked() const
 
 int CRynPageImport::getSecurity(PASSWORD_TYPE& type, int& permissions) const
 {
-    // The security dictionary is not read yet: a secured source cannot be
-    // used.
-    const bool secured = sourceFile && sourceFile->security.passwordState > 0;
-    type = secured ? PASSWORD_REFUSED : PASSWORD_NONE;
-    permissions = secured ? 0 : -4;
+    type = PASSWORD_NONE;
+    permissions = -4;
+    if (!sourceFile || sourceFile->fileInfo.encrypt.handlerKind == 0)
+        return 0;
+    // A dictionary written in the trailer is checked like one of its own.
+    permissions = sourceFile->fileInfo.encrypt.permissions;
+    switch (SetSourcePassword()) {
+    case PWD_OTHER_HANDLER:
+    case PWD_WRONG:
+    case PWD_NONE_NOT_OWNER: type = PASSWORD_REFUSED; break;
+    case PWD_OWNER:
+    case PWD_USER: type = PASSWORD_OPENED; break;
+    default: break;
+    }
     return 0;
 }
 
 PassWordTypeOU CRynPageImport::SetSourcePassword() const
 {
-    if (sourceFile && sourceFile->security.passwordState > 0)
+    if (!sourceFile)
+        return PWD_NOT_ENCRYPTED;
+    const CEncrypt& encrypt = sourceFile->fileInfo.encrypt;
+    if (encrypt.handlerKind == 0)
+        return sourceFile->security.passwordState > 0 ? PWD_OTHER_HANDLER : PWD_NOT_ENCRYPTED;
+    if (encrypt.handlerKind == 3 || !encrypt.read)
         return PWD_OTHER_HANDLER;
-    return PWD_NOT_ENCRYPTED;
+    if (!encrypt.opensWithoutPassword && !encrypt.needsPassword)
+        return PWD_NOT_ENCRYPTED;
+    // A successful check leaves the file key computed from the password.
+    const int32_t result
+        = checkPassword(encrypt, sourceFile->fileInfo.fileId.first, sourcePassword, sourceFile->security);
+    return static_cast<PassWordTypeOU>(result);
 }
 
 PassWordTypeOU CRynPageImport::SetSourcePassword(const std::string& password)
 {
     sourcePassword = password;
-    return SetSourcePassword();
+    const PassWordTypeOU result = SetSourcePassword();
+    if (!sourceFile)
+        return result;
+    // The source is read again with the password: strings of the catalog,
+    // the information dictionary and the intents are decrypted with it.
+    sourceFile->password = password;
+    const int reopened = sourceFile->openSource();
+    if (reopened != 0)
+        throw reopened;
+    if (!catalogCopies())
+        throw 8001;
+    afterOpening();
+    return result;
 }
 
 int CRynPageImport::setEncryptKey(const unsigned char* key, int keyBytes, int revision)
@@ -121,18 +164,55 @@ int CRynPageImport::setEncryptKey(const unsigned char* key, int keyBytes, int re
         return 8003;
     outputKey.assign(reinterpret_cast<const char*>(key), static_cast<size_t>(keyBytes));
     outputRevision = revision;
-    // Copies are not encrypted yet: an encrypted output cannot take pages
-    // of this source, and the writer is told so.
-    return 6000;
+    if (revision == 4 && keyBytes == 16)
+        outputCipherKind = 2;
+    else if (revision >= 5 && keyBytes == 32)
+        outputCipherKind = 3;
+    else
+        outputCipherKind = 1;
+    return 0;
 }
 
 CFileKey CRynPageImport::getFileKey() const
 {
     CFileKey key{};
-    if (sourceFile) {
-        key.fileLength = static_cast<int32_t>(sourceFile->size());
-        key.pageCount = getPageCount();
+    if (!sourceFile)
+        return key;
+    // The identifiers in hexadecimal (a line feed before every 80th byte),
+    // then the MD5 of the file's bytes: two files without /ID of one
+    // length, page count and information are still told apart.
+    std::string text;
+    static const char* digits = "0123456789abcdef";
+    for (size_t i = 0; i < fileIdText.size(); ++i) {
+        if (i > 0 && i % 80 == 0)
+            text += '\n';
+        const auto c = static_cast<uint8_t>(fileIdText[i]);
+        text += digits[c >> 4];
+        text += digits[c & 15];
     }
+    std::string digest;
+    pcrypt::md5String(sourceFile->text(), digest, 16);
+    text += '\n';
+    for (const char c : digest.substr(0, 16)) {
+        text += digits[static_cast<uint8_t>(c) >> 4];
+        text += digits[static_cast<uint8_t>(c) & 15];
+    }
+    text = text.substr(text.size() > 255 ? text.size() - 255 : 0);
+    std::snprintf(key.keyText, sizeof key.keyText, "%s", text.c_str());
+    key.fileLength = static_cast<int32_t>(sourceFile->size());
+    key.pageCount = getPageCount();
+    const CInfo& info = sourceFile->fileInfo.info;
+    uint32_t h = 0;
+    for (const std::string* part : {&info.title, &info.author, &info.creator, &info.creationDate, &info.modDate,
+                                    &info.producer})
+        for (const char c : *part) {
+            h = (h << 4) + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
+            if (const uint32_t high = h & 0xF0000000u) {
+                h ^= high >> 24;
+                h &= ~high;
+            }
+        }
+    key.infoHash = h;
     return key;
 }
 
@@ -146,6 +226,12 @@ bool CRynPageImport::GetSourceFileInfo(SFileInfo& info) const
     std::memset(&info, 0, sizeof info);
     info.pageCount = getPageCount();
     info.permissions = -1;
+    if (sourceFile && sourceFile->fileInfo.encrypt.read) {
+        const CEncrypt& encrypt = sourceFile->fileInfo.encrypt;
+        info.permissions = encrypt.permissions;
+        info.opensWithoutPassword = encrypt.opensWithoutPassword;
+        info.needsPassword = encrypt.needsPassword;
+    }
     // The header's version, without its "%".
     const std::string version = sourceVersion.empty() ? std::string() : sourceVersion.substr(1);
     std::snprintf(info.versionText, sizeof info.versionText, "%s", version.c_str());

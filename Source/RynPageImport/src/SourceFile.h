@@ -112,8 +112,10 @@ public:
     // rotation; handed on to readers made for object-stream objects.
     std::array<float, 6> pageMatrix{1, 0, 0, 1, 0, 0};
     int32_t currentPageRotate = 0;
-    // What decrypts strings and streams read from this source.
+    // What decrypts strings and streams read from this source, and the
+    // password tried when the empty one does not open it.
     SourceSecurity security;
+    std::string password;
 
     // The decoded object streams of a main reader.
     ObjectStreamCache objectStreams;

@@ -124,23 +124,6 @@ TEST(PageLoadTest, ParentChainsThatComeBackEnd)
     EXPECT_TRUE(doc.reader().resourceObjects.empty());
 }
 
-std::string collapsedSpace(const std::string& text)
-{
-    std::string out;
-    bool space = false;
-    for (const char c : text) {
-        if (c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\f' || c == '\0') {
-            space = true;
-            continue;
-        }
-        if (space && !out.empty())
-            out += ' ';
-        space = false;
-        out += c;
-    }
-    return out;
-}
-
 TEST(PageLoadTest, ContentsEqualPikepdfsOnRealFiles)
 {
     const std::string python = pythonWithPikepdf();

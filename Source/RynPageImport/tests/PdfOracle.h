@@ -225,6 +225,25 @@ inline std::vector<OracleFile> oracleFiles(const ScratchDir& dir, std::string& n
     return files;
 }
 
+// The text with every run of white space made one space: content
+// operators do not depend on the white space between them.
+inline std::string collapsedSpace(const std::string& text)
+{
+    std::string out;
+    bool space = false;
+    for (const char c : text) {
+        if (c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\f' || c == '\0') {
+            space = true;
+            continue;
+        }
+        if (space && !out.empty())
+            out += ' ';
+        space = false;
+        out += c;
+    }
+    return out;
+}
+
 // Fills the reader's object table as qpdf --show-xref reads it. False when
 // qpdf cannot read the file.
 inline bool fillTableFromQpdf(const std::string& path, CSourFile& reader)

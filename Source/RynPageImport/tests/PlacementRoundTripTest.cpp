@@ -5,11 +5,15 @@
 // --check and show each source page's pixels.
 
 #include "PdfOracle.h"
+#include "SecurityRecords.h"
 
 #include <RynPageImport/PageImport.h>
 
 #include <gtest/gtest.h>
 
+#include <Codec/PcryptSecurity.h>
+
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -24,9 +28,70 @@ std::string number(float v)
     return text;
 }
 
-// The assembled file, or "" when a page is refused.
-std::string placeAll(CRynPageImport& import, std::string& failure)
+// How the assembled file is encrypted: the handler's record with the file
+// key, and the dictionary's own entries; no cipher for a plain file.
+struct OutputCipher {
+    const char* name;
+    int32_t revision;
+    int32_t version;
+    int32_t bits;
+    int32_t method; // 0 none, 1 RC4, 2 AES-128, 3 AES-256
+    pcrypt::PDFEncryptionTD record;
+    OutputSecurity security() const
+    {
+        OutputSecurity s;
+        if (method == 0)
+            return s;
+        s.key = record.fileKey;
+        s.keyLengthBits = static_cast<int32_t>(record.fileKey.size() * 8);
+        s.cipherKind = method;
+        s.passwordState = 4;
+        return s;
+    }
+};
+
+std::string hexOf(const std::string& bytes)
 {
+    static const char* digits = "0123456789abcdef";
+    std::string out = "<";
+    for (const unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out + ">";
+}
+
+std::string encryptDictionary(const OutputCipher& c)
+{
+    const pcrypt::PDFEncryptionTD& r = c.record;
+    std::string d = "<< /Filter /Standard /V " + std::to_string(c.version) + " /R " + std::to_string(c.revision)
+        + " /Length " + std::to_string(c.bits) + " /P " + std::to_string(r.P) + " /O " + hexOf(r.O) + " /U "
+        + hexOf(r.U);
+    if (c.method >= 2)
+        d += std::string(" /CF << /StdCF << /CFM ") + (c.method == 2 ? "/AESV2" : "/AESV3")
+            + " /AuthEvent /DocOpen /Length " + std::to_string(c.bits / 8) + " >> >> /StmF /StdCF /StrF /StdCF";
+    if (c.revision >= 5)
+        d += " /OE " + hexOf(r.OE) + " /UE " + hexOf(r.UE) + " /Perms " + hexOf(r.Perms);
+    return d + " >>";
+}
+
+// A stream object of the assembler, encrypted for its number.
+std::string streamObject(const std::string& keys, std::string data, const OutputCipher& cipher, int num)
+{
+    encryptForOutput(cipher.security(), num, 0, data);
+    return "<< " + keys + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+// The assembled file, or "" when a page is refused.
+std::string placeAll(CRynPageImport& import, std::string& failure, const OutputCipher& cipher)
+{
+    if (cipher.method != 0
+        && import.setEncryptKey(reinterpret_cast<const unsigned char*>(cipher.record.fileKey.data()),
+                                static_cast<int>(cipher.record.fileKey.size()), cipher.revision)
+            != 0) {
+        failure = "setEncryptKey";
+        return "";
+    }
     std::map<int, std::string> objects;
     int next = 3;
     std::string kids;
@@ -55,10 +120,9 @@ std::string placeAll(CRynPageImport& import, std::string& failure)
             return "";
         }
         const std::string bbox = "[" + number(x1) + " " + number(y1) + " " + number(x2) + " " + number(y2) + "]";
-        objects[form] = "<< /Type /XObject /Subtype /Form /BBox " + bbox + " /Resources " + *resources
-            + " /Length " + std::to_string(data->size()) + " >>\nstream\n" + *data + "\nendstream";
-        const std::string draw = "q /Fm0 Do Q";
-        objects[content] = "<< /Length " + std::to_string(draw.size()) + " >>\nstream\n" + draw + "\nendstream";
+        objects[form] = streamObject("/Type /XObject /Subtype /Form /BBox " + bbox + " /Resources " + *resources,
+                                     *data, cipher, form);
+        objects[content] = streamObject("", "q /Fm0 Do Q", cipher, content);
         objects[pageObject] = "<< /Type /Page /Parent 2 0 R /MediaBox " + bbox + " /Rotate " + std::to_string(rotate)
             + " /Resources << /XObject << /Fm0 " + std::to_string(form) + " 0 R >> >> /Contents "
             + std::to_string(content) + " 0 R >>";
@@ -69,6 +133,9 @@ std::string placeAll(CRynPageImport& import, std::string& failure)
         pairs = import.getOld2NewObjectVector();
     }
     objects[1] = "<< /Type /Catalog /Pages 2 0 R >>";
+    const int encrypt = next++;
+    if (cipher.method != 0)
+        objects[encrypt] = encryptDictionary(cipher);
     objects[2] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(import.getPageCount()) + " >>";
     std::string out = "%PDF-1.7\n%\xe2\xe3\xcf\xd3\n";
     std::map<int, size_t> offsets;
@@ -84,8 +151,10 @@ std::string placeAll(CRynPageImport& import, std::string& failure)
                       offsets.count(n) ? 0 : 65535, offsets.count(n) ? 'n' : 'f');
         out += entry;
     }
-    out += "trailer\n<< /Size " + std::to_string(next) + " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref)
-        + "\n%%EOF\n";
+    const std::string id = hexOf(cipher.record.ID);
+    out += "trailer\n<< /Size " + std::to_string(next) + " /Root 1 0 R /ID [" + id + " " + id + "]"
+        + (cipher.method != 0 ? " /Encrypt " + std::to_string(encrypt) + " 0 R" : std::string()) + " >>\nstartxref\n"
+        + std::to_string(xref) + "\n%%EOF\n";
     return out;
 }
 
@@ -103,36 +172,75 @@ TEST(PlacementRoundTripTest, PlacedPagesShowTheSourcePixels)
         GTEST_SKIP() << "qpdf and poppler-utils are needed";
     const ScratchDir dir;
     std::string note;
-    const std::vector<OracleFile> files = oracleFiles(dir, note);
-    int pages = 0;
-    for (const OracleFile& f : files) {
-        if (f.encrypted || !f.clean)
+    std::vector<OracleFile> files = oracleFiles(dir, note);
+    // Encrypted sources (opening without a password) of the first two
+    // generated files.
+    for (size_t i = 0, made = 0; i < files.size() && made < 2; ++i) {
+        if (files[i].name.rfind("generated/", 0) != 0)
             continue;
-        std::ifstream in(f.path, std::ios::binary);
-        CRynPageImport import(in, "");
-        ASSERT_EQ(import.init(), 0) << f.name;
-        std::string failure;
-        const std::string placed = placeAll(import, failure);
-        ASSERT_FALSE(placed.empty()) << f.name << ": " << failure;
-        const std::string out = dir / "placed.pdf";
-        writeText(out, placed);
-        const ToolRun check = runTool("qpdf", "--check " + shellQuote(out));
-        EXPECT_EQ(check.exitCode, 0) << f.name << "\n" << check.output;
-        for (int page = 1; page <= import.getPageCount(); ++page) {
-            const std::string n = std::to_string(page);
-            const std::string a = dir / "source";
-            const std::string b = dir / "placed";
-            runTool("pdftoppm", "-r 36 -hide-annotations -f " + n + " -l " + n + " -singlefile " + shellQuote(f.path)
-                                    + " " + shellQuote(a));
-            runTool("pdftoppm", "-r 36 -hide-annotations -f " + n + " -l " + n + " -singlefile " + shellQuote(out) + " "
-                                    + shellQuote(b));
-            const std::string sourcePixels = readAll(a + ".ppm");
-            EXPECT_FALSE(sourcePixels.empty()) << f.name;
-            EXPECT_TRUE(sourcePixels == readAll(b + ".ppm")) << f.name << " page " << page;
-            ++pages;
+        for (const char* aes : {"y", "n"}) {
+            const std::string path = dir / ("secured-" + std::to_string(i) + aes + ".pdf");
+            if (runTool("qpdf", "--allow-weak-crypto --encrypt '' owner 128 --use-aes=" + std::string(aes) + " -- "
+                                    + shellQuote(files[i].path) + " " + shellQuote(path))
+                    .exitCode
+                == 0)
+                files.push_back({path, "secured/" + files[i].name + (aes[0] == 'y' ? " AES" : " RC4"), false, true});
+        }
+        ++made;
+    }
+    std::vector<OutputCipher> ciphers = {
+        {"plain", 0, 0, 0, 0, {}},        {"RC4 40", 2, 1, 40, 1, {}},      {"RC4 128", 3, 2, 128, 1, {}},
+        {"AES 128", 4, 4, 128, 2, {}},    {"AES 256", 6, 5, 256, 3, {}},
+    };
+    for (OutputCipher& c : ciphers) {
+        c.record.ID = std::string("0123456789abcdef");
+        if (c.method == 0)
+            continue;
+        c.record.R = c.revision;
+        c.record.V = c.version;
+        c.record.Length = c.bits;
+        c.record.cryptMethod = c.method;
+        pcrypt::PDFPasswordTD passwords;
+        passwords.userPassword = "u";
+        passwords.ownerPassword = "o";
+        passwords.Length = c.bits;
+        passwords.R = c.revision;
+        std::string error;
+        ASSERT_TRUE(pcrypt::setUpEncryption(c.record, passwords, &error)) << c.name << ": " << error;
+    }
+    int pages = 0;
+    for (const OutputCipher& cipher : ciphers) {
+        for (const OracleFile& f : files) {
+            if (f.encrypted || !f.clean)
+                continue;
+            const std::string label = f.name + " (" + cipher.name + ")";
+            std::ifstream in(f.path, std::ios::binary);
+            CRynPageImport import(in, "");
+            ASSERT_EQ(import.init(), 0) << label;
+            std::string failure;
+            const std::string placed = placeAll(import, failure, cipher);
+            ASSERT_FALSE(placed.empty()) << label << ": " << failure;
+            const std::string out = dir / "placed.pdf";
+            writeText(out, placed);
+            const ToolRun check = runTool("qpdf", "--password=u --check " + shellQuote(out));
+            EXPECT_EQ(check.exitCode, 0) << label << "\n" << check.output;
+            for (int page = 1; page <= import.getPageCount(); ++page) {
+                const std::string n = std::to_string(page);
+                const std::string a = dir / "source";
+                const std::string b = dir / "placed";
+                runTool("pdftoppm", "-r 36 -hide-annotations -f " + n + " -l " + n + " -singlefile "
+                                        + shellQuote(f.path) + " " + shellQuote(a));
+                runTool("pdftoppm", "-r 36 -hide-annotations -upw u -f " + n + " -l " + n + " -singlefile "
+                                        + shellQuote(out) + " " + shellQuote(b));
+                const std::string sourcePixels = readAll(a + ".ppm");
+                EXPECT_FALSE(sourcePixels.empty()) << label;
+                EXPECT_TRUE(sourcePixels == readAll(b + ".ppm")) << label << " page " << page;
+                std::remove((b + ".ppm").c_str());
+                ++pages;
+            }
         }
     }
-    EXPECT_GT(pages, 10);
+    EXPECT_GT(pages, 50);
     std::printf("%d pages placed and compared\n", pages);
 }
 

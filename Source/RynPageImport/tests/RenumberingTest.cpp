@@ -132,14 +132,5 @@ TEST(RenumberingTest, ResourcesOfPagesWithoutTheirOwn)
     EXPECT_EQ(*text, "<< >>");
 }
 
-TEST(RenumberingTest, EncryptedOutputIsRefusedUntilCopiesAreEncrypted)
-{
-    Placed placed(reaching().classic());
-    const unsigned char key[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-    EXPECT_EQ(placed.import.setEncryptKey(key, 4, 3), 8003);
-    EXPECT_EQ(placed.import.setEncryptKey(key, 33, 3), 8003);
-    EXPECT_NE(placed.import.setEncryptKey(key, 16, 3), 0);
-}
-
 } // namespace
 } // namespace RynPageImportNS

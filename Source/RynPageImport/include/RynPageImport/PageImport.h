@@ -111,6 +111,10 @@ public:
 
 private:
     void loadOutputIntents();
+    bool catalogCopies() const;
+    // What follows the reading of the source's structure: the version, the
+    // identifiers, the password check and the output intents.
+    void afterOpening();
     // The output's security into a collector.
     void pushOutputSecurity(CDestFile& out) const;
     // Numbers the page's objects into the collector's table from
