@@ -85,7 +85,7 @@ struct PageLoad {
     }
 
     // The references of an object's text up to "endobj" or "stream"; the
-    // pages among them are not followed.
+    // pages among them, and a stream's /Length, are not followed.
     void scanObjectRefs(CSourFile& reader)
     {
         std::string token;
@@ -93,7 +93,11 @@ struct PageLoad {
             CObjRef ref;
             if (ref.parse(reader)) {
                 const Key k{ref.refNum, ref.refGen};
-                if (!main.pageObjects.count(k) && !isPage(k.first, k.second)) {
+                // A stream's length is written in place by the copy: its
+                // object would be named by nothing.
+                const bool length = token == "/Length";
+                token.clear();
+                if (!length && !main.pageObjects.count(k) && !isPage(k.first, k.second)) {
                     main.pageObjects.emplace(k, ORIGIN_OTHER);
                     pending.push_back({k.first, k.second, ORIGIN_OTHER});
                 }
@@ -214,12 +218,6 @@ bool CPage::parse(CSourFile& reader)
         // Thumbnails are never copied; annotations are not walked yet.
         if (key == "/Thumb" || key == "/Annots")
             return KeyResult::Skip;
-        if (key == "/Illustrator") {
-            CObjRef ref;
-            if (ref.parse(reader))
-                return KeyResult::Consumed;
-            return recordAll(ORIGIN_OTHER);
-        }
         if (key == "/Rotate") {
             const int64_t at = reader.tell();
             if (readIntValue(reader, rotate)) {
@@ -231,7 +229,16 @@ bool CPage::parse(CSourFile& reader)
             reader.seek(at);
             return KeyResult::Skip;
         }
-        return recordAll(ORIGIN_OTHER);
+        // The writer's form takes the page's content and resources only:
+        // what the other entries name would be copied for nothing. A
+        // reference to another page still refuses the page.
+        refs.clear();
+        if (!skipValue(reader, PageImportLimits::kMaxNestingDepth, &refs))
+            return KeyResult::Fail;
+        for (const auto& [num, gen] : refs)
+            if (load.isPage(num, gen))
+                throw 1000;
+        return KeyResult::Consumed;
     });
     if (!ownRotate) {
         const auto it = main.pageRecords.find({objNum, genNum});

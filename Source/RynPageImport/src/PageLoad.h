@@ -21,8 +21,10 @@ enum PageOrigin : int32_t {
 
 // A page object. Its parse is the page load: it fills the source reader's
 // page collections (content streams, resource references, every object the
-// page reaches) and follows references from object to object. Parent
-// nodes, thumbnails, annotations and other pages are not followed.
+// page's resources reach) and follows references from object to object.
+// Other entries of the page (parent, thumbnail, annotations, beads, group,
+// metadata) and other pages are not followed: the writer's form takes the
+// content and the resources only.
 class CPage : public CObj {
 public:
     using CObj::CObj;

@@ -78,8 +78,11 @@ TEST(PageLoadTest, CollectsWhatThePageReaches)
          "<< /Type /Page /Parent 2 0 R /Contents 4 0 R /Resources << /Font << /F1 7 0 R >> >> >>",
          {4},
          {{4, 16}, {7, 0}}},
-        {"a bead that names the page", "<< /Type /Page /Parent 2 0 R /B [8 0 R] /Resources << >> >>", {}, {{8, 0}}},
-        {"a missing object", "<< /Type /Page /Parent 2 0 R /Resources << >> /PieceInfo 99 0 R >>", {}, {{99, 0}}},
+        {"entries the form does not take", "<< /Type /Page /Parent 2 0 R /B [8 0 R] /Resources << >> /Group 7 0 R >>",
+         {},
+         {}},
+        {"a missing object", "<< /Type /Page /Parent 2 0 R /Resources << /Font << /F9 99 0 R >> >> >>", {}, {{99, 0}}},
+        {"an object naming the page", "<< /Type /Page /Parent 2 0 R /Resources << /X 8 0 R >> >>", {}, {{8, 0}}},
     };
     for (const auto& c : cases) {
         Loaded doc(twoPages(c.page).classic());

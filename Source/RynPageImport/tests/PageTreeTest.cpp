@@ -107,6 +107,37 @@ TEST(PageTreeTest, NodeReadsItsParentAndResources)
     EXPECT_EQ(page.parentRef.objNum, 2);
 }
 
+TEST(PageTreeTest, DeepAndWideTrees)
+{
+    // A chain of nodes deeper than the cap is refused; one just within it
+    // opens.
+    for (const int depth : {250, 300}) {
+        PdfAssembler pdf;
+        pdf.objects[1] = "<< /Type /Catalog /Pages 2 0 R >>";
+        for (int i = 0; i < depth; ++i)
+            pdf.objects[2 + i] = "<< /Type /Pages /Kids [" + std::to_string(3 + i) + " 0 R] /Count 1 >>";
+        pdf.objects[2 + depth] = "<< /Type /Page /MediaBox [0 0 1 1] >>";
+        Tree tree(pdf.classic());
+        EXPECT_EQ(tree.code, depth == 250 ? 0 : 1000) << depth;
+    }
+    // Many leaves under one node, one page object named again and again:
+    // a page listed twice is refused.
+    PdfAssembler wide;
+    wide.objects[1] = "<< /Type /Catalog /Pages 2 0 R >>";
+    std::string kids;
+    for (int i = 0; i < 20000; ++i)
+        kids += std::to_string(3 + i) + " 0 R ";
+    wide.objects[2] = "<< /Type /Pages /Kids [" + kids + "] /Count 20000 >>";
+    for (int i = 0; i < 20000; ++i)
+        wide.objects[3 + i] = "<< /Type /Page /Parent 2 0 R >>";
+    Tree many(wide.classic());
+    ASSERT_EQ(many.code, 0);
+    EXPECT_EQ(many.import.getPageCount(), 20000);
+    wide.objects[2] = "<< /Type /Pages /Kids [3 0 R 3 0 R] /Count 2 >>";
+    Tree twice(wide.classic());
+    EXPECT_EQ(twice.code, 1000);
+}
+
 TEST(PageTreeTest, SizesAndTheSelectedPage)
 {
     Tree tree(nestedTree().classic());

@@ -158,6 +158,22 @@ std::string placeAll(CRynPageImport& import, std::string& failure, const OutputC
     return out;
 }
 
+// Prints the objects of a file that nothing reached from the trailer
+// names.
+const char* const kUnreferenced = "import pikepdf,sys\n"
+                                  "pdf = pikepdf.open(sys.argv[1])\n"
+                                  "seen, todo = set(), [pdf.trailer]\n"
+                                  "while todo:\n"
+                                  "    o = todo.pop()\n"
+                                  "    if isinstance(o, pikepdf.Object) and o.is_indirect:\n"
+                                  "        if o.objgen in seen: continue\n"
+                                  "        seen.add(o.objgen)\n"
+                                  "    if isinstance(o, pikepdf.Stream): o = o.stream_dict\n"
+                                  "    if isinstance(o, pikepdf.Dictionary): todo.extend(o[k] for k in o.keys())\n"
+                                  "    elif isinstance(o, pikepdf.Array): todo.extend(o)\n"
+                                  "for o in pdf.objects:\n"
+                                  "    if o.objgen != (0, 0) and o.objgen not in seen: print(o.objgen)\n";
+
 std::string readAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -208,6 +224,7 @@ TEST(PlacementRoundTripTest, PlacedPagesShowTheSourcePixels)
         std::string error;
         ASSERT_TRUE(pcrypt::setUpEncryption(c.record, passwords, &error)) << c.name << ": " << error;
     }
+    const std::string python = pythonWithPikepdf();
     int pages = 0;
     for (const OutputCipher& cipher : ciphers) {
         for (const OracleFile& f : files) {
@@ -224,6 +241,13 @@ TEST(PlacementRoundTripTest, PlacedPagesShowTheSourcePixels)
             writeText(out, placed);
             const ToolRun check = runTool("qpdf", "--password=u --check " + shellQuote(out));
             EXPECT_EQ(check.exitCode, 0) << label << "\n" << check.output;
+            if (!python.empty() && cipher.method == 0) {
+                // Every object written is named by another: nothing is
+                // copied for nothing.
+                const ToolRun unreferenced = runTool(python, "-c " + shellQuote(kUnreferenced) + " " + shellQuote(out));
+                EXPECT_EQ(unreferenced.exitCode, 0) << label << ": " << unreferenced.output;
+                EXPECT_EQ(unreferenced.output, "") << label;
+            }
             for (int page = 1; page <= import.getPageCount(); ++page) {
                 const std::string n = std::to_string(page);
                 const std::string a = dir / "source";

@@ -49,30 +49,26 @@ TEST(RenumberingTest, NumbersAndCopiesWhatThePageReaches)
     CRynPageImport& import = placed.import;
     ASSERT_EQ(import.setPageNo(1), 0);
     ASSERT_EQ(import.setStartObjNo(100), 0);
-    // 5, 7, 8 and 9 in number order; the content stream 4 and the resource
-    // dictionary 6 get no entry.
+    // 5, 7 and 9 in number order; the content stream 4 and the resource
+    // dictionary 6 get no entry, nor the length object 8, whose value the
+    // copy writes in place.
     const auto map = placed.map();
-    ASSERT_EQ(map.size(), 4u);
-    EXPECT_EQ(map.at({100, 0}), "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FontDescriptor 103 0 R >>\n");
+    ASSERT_EQ(map.size(), 3u);
+    EXPECT_EQ(map.at({100, 0}), "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FontDescriptor 102 0 R >>\n");
     EXPECT_EQ(map.at({101, 0}).rfind("<< /Type /XObject", 0), 0u);
     EXPECT_NE(map.at({101, 0}).find("/Length 1 "), std::string::npos) << map.at({101, 0});
     EXPECT_NE(map.at({101, 0}).find("endstream"), std::string::npos);
-    EXPECT_EQ(map.at({102, 0}), "1\n");
     EXPECT_EQ(import.getOld2NewObjectVector(),
-              (std::vector<Old2NewPair>{{{5, 0}, {100, 0}}, {{7, 0}, {101, 0}}, {{8, 0}, {102, 0}}, {{9, 0}, {103, 0}}}));
+              (std::vector<Old2NewPair>{{{5, 0}, {100, 0}}, {{7, 0}, {101, 0}}, {{9, 0}, {102, 0}}}));
     // The resources are the dictionary object, renumbered.
     const std::string* text = nullptr;
     ASSERT_EQ(import.getPageRes(&text, 50), 0);
     EXPECT_EQ(*text, "<< /Font << /F1 100 0 R >> /XObject << /Im1 101 0 R >> >>\n");
     // Object streams may take dictionaries of generation 0, not streams.
-    // The stream's length is written in place, so its length object is
-    // named by none.
     auto it = import.objectMap.begin();
     EXPECT_TRUE(import.check(it));
     import.next(it);
     EXPECT_FALSE(import.check(it));
-    import.next(it);
-    EXPECT_TRUE(import.check(it));
     import.next(it);
     EXPECT_TRUE(import.check(it));
     // An object named by a /Length reference stays out of object streams.
@@ -97,7 +93,7 @@ TEST(RenumberingTest, KnownPairsKeepTheirNumbers)
     ASSERT_EQ(import.setPageNo(1), 0);
     ASSERT_EQ(import.setStartObjNo(100), 0);
     const auto map = placed.map();
-    EXPECT_EQ(map.size(), 3u);
+    EXPECT_EQ(map.size(), 2u);
     EXPECT_EQ(map.count({40, 0}), 0u);
     EXPECT_NE(map.at({100, 0}).find("/FontDescriptor 40 0 R"), std::string::npos);
     // The second page shares the font: given back, it is not copied again.
