@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ObjectBase.h"
+#include "SecurityDictionary.h"
 
 #include <cstdint>
 #include <set>
@@ -39,11 +40,26 @@ struct ObjKey {
     int32_t flags = 0;
 };
 
-// The document information dictionary's text entries.
+// The document information dictionary's text entries, each the bytes of
+// its string value (/Trapped: the token, a name with its slash). A new
+// record holds the module's own words until a source's entries replace
+// them one by one.
 class CInfo : public CObj {
 public:
-    std::string title, author, subject, keywords, creator, producer, creationDate, modDate;
-    std::string trapped;
+    // Reads the dictionary after its "<<" up to its ">>" (or "endobj", or
+    // the start of the next object). False when a value cannot be read.
+    bool parse(CSourFile& reader) override;
+
+    std::string title = "RynPageImport";
+    std::string author = "pageimport@localhost";
+    std::string subject = "Ryn page import";
+    std::string keywords = "rynpageimport";
+    std::string creator = "RynPageImport";
+    std::string producer = "Ryn";
+    std::string trapped = "Unknown";
+    std::string creationDate, modDate;
+    // Whether a source dictionary was read into the record.
+    bool loaded = false;
 };
 
 // The /ID pair of the trailer.
@@ -59,6 +75,22 @@ struct CFileID {
 // key wins.
 class CFileInfo : public CObj {
 public:
+    // Reads the cross-reference data from the last "startxref" along the
+    // chain of sections, the trailers, and the information dictionary.
+    // Throws CFileError when the file has no "startxref" or an offset does
+    // not fit in 31 bits. The reader's state afterwards tells whether the
+    // data could be read; the result is false only when the security
+    // dictionary cannot be used.
+    bool parse(CSourFile& reader) override;
+    // One classic section (after "xref"); the reader is left at "trailer".
+    bool readXrefTable(CSourFile& reader);
+    // One trailer dictionary: its /Prev, or -1 (none, or no dictionary).
+    // xrefStream receives its /XRefStm (-1 without one).
+    int64_t readTrailer(CSourFile& reader, bool keywordFirst, int64_t& xrefStream);
+    // The cross-reference stream whose object number num the caller has
+    // just read. prev receives its /Prev, or -1.
+    bool readXrefStream(CSourFile& reader, int32_t num, int64_t& prev);
+
     std::set<XrefEntry, XrefEntryOrder> xrefEntries;
     // The position after each "startxref" that started a read, and the
     // offset of every in-use entry of a classic section.
@@ -72,6 +104,11 @@ public:
     ObjKey infoRef;
     CFileID fileId;
     CInfo info;
+    // The security dictionary; one written in the trailer itself is read
+    // from the position of its "<<".
+    CEncrypt encrypt;
+    bool encryptDirect = false;
+    int64_t encryptDirectAt = 0;
 };
 
 } // namespace RynPageImportNS

@@ -40,4 +40,19 @@ struct PageImportLimits {
     // Parameter dictionaries read for one /DecodeParms entry, and filters
     // of one /Filter array.
     static constexpr int kMaxFiltersPerStream = 32;
+
+    // Cross-reference sections read along one chain (/Prev and /XRefStm).
+    static constexpr int kMaxXrefSections = 4096;
+    // Entries of the object table over all sections, and of one section.
+    static constexpr int64_t kMaxXrefEntries = 1 << 22;
+    // Widest field of a cross-reference stream row (/W); a wider one makes
+    // the stream unreadable.
+    static constexpr int kMaxXrefFieldBytes = 8;
+    // Nesting of the dictionaries inside one trailer.
+    static constexpr int kMaxTrailerDepth = 64;
+    // Nodes of the page tree read for the page list, and its depth.
+    static constexpr int kMaxPageTreeNodes = 1 << 21;
+    static constexpr int kMaxPageTreeDepth = 256;
+    // Objects one value collector loads.
+    static constexpr int kMaxCollectedObjects = 4096;
 };

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "Catalog.h"
 #include "FileInfo.h"
 #include "ObjectStreamCache.h"
+#include "PageTreeNode.h"
 #include "SecurityRecords.h"
 
 #include <array>
 #include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -72,8 +76,33 @@ public:
     // The reader whose object table and caches serve this one.
     CSourFile& mainReader() { return main_ ? *main_ : *this; }
 
+    // Reads the header, the cross-reference data, the trailers, the catalog
+    // and the page list: 0, 1000 (no supported header, or the catalog or
+    // page tree cannot be read) or 1001 (the cross-reference or trailer
+    // data left the reader failed). CFileError passes to the caller.
+    int openSource();
+
     // Parse state of the document.
+    CCatalog catalog;
     CFileInfo fileInfo;
+    std::string pdfVersion; // "%PDF-1.0" to "%PDF-1.7"
+    // The leaf pages in document order.
+    std::vector<ObjKey> pageList;
+    // The boxes and rotation of each leaf page, by its reference.
+    std::map<std::pair<int32_t, int32_t>, PageRecord> pageRecords;
+    // Each page-tree node's /Parent (the first met stays).
+    std::map<std::pair<int32_t, int32_t>, ObjKey> parentOf;
+    // The leaf pages as a set, to tell a page among references.
+    std::set<std::pair<int32_t, int32_t>> pageSet;
+    // What the selected page reaches: every object with the entry of the
+    // page dictionary it came from; its content streams in order (and as a
+    // set); its resource dictionary's reference (own or inherited); the
+    // references of its /Annots value.
+    std::map<std::pair<int32_t, int32_t>, int32_t> pageObjects;
+    std::vector<ObjKey> contentStreams;
+    std::set<std::pair<int32_t, int32_t>> contentStreamSet;
+    std::set<std::pair<int32_t, int32_t>> resourceObjects;
+    std::set<std::pair<int32_t, int32_t>> annotRefs;
     int32_t headerOffset = 0;
     bool objectStreamReader = false;
     int32_t currentPage = 0;
@@ -83,8 +112,10 @@ public:
     // rotation; handed on to readers made for object-stream objects.
     std::array<float, 6> pageMatrix{1, 0, 0, 1, 0, 0};
     int32_t currentPageRotate = 0;
-    // What decrypts strings and streams read from this source.
+    // What decrypts strings and streams read from this source, and the
+    // password tried when the empty one does not open it.
     SourceSecurity security;
+    std::string password;
 
     // The decoded object streams of a main reader.
     ObjectStreamCache objectStreams;
@@ -93,6 +124,8 @@ public:
     std::vector<std::pair<int32_t, int32_t>> followed;
 
 private:
+    int readSource();
+
     std::string bytes_;
     int64_t pos_ = 0;
     bool failed_ = false;

@@ -65,9 +65,10 @@ bool CStreamType::parse(CSourFile& reader)
         reader.seek(start + static_cast<int64_t>(h));
     }
     length = static_cast<int32_t>(data.size());
+    // An object taken from an object stream was decrypted with it.
     const SourceSecurity& security = reader.mainReader().security;
-    if (security.holdsKey() && length != 0) {
-        if (decryptForSource(security, objNum, genNum, data) != 0)
+    if (security.holdsKey() && length != 0 && !reader.objectStreamReader) {
+        if (decryptForSource(security, objNum, genNum, data, true) != 0)
             return false;
         length = static_cast<int32_t>(data.size());
     }

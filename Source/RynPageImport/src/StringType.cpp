@@ -130,8 +130,9 @@ bool CStringType::parse(CSourFile& reader)
         else
             readLiteral(reader);
     }
+    // An object taken from an object stream was decrypted with it.
     const SourceSecurity& security = reader.mainReader().security;
-    if (security.holdsKey() && byteCount != 0 && !inSourceEncrypt) {
+    if (security.holdsKey() && byteCount != 0 && !inSourceEncrypt && !reader.objectStreamReader) {
         if (decryptForSource(security, objNum, genNum, bytes) != 0)
             return false;
         byteCount = static_cast<int32_t>(bytes.size());

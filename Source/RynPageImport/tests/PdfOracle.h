@@ -168,6 +168,41 @@ inline std::vector<OracleFile> generatedFiles(const ScratchDir& dir)
     return files;
 }
 
+// The files of both shared corpora that are present, then the generated
+// ones; note tells when no corpus file is there.
+inline std::vector<OracleFile> oracleFiles(const ScratchDir& dir, std::string& note)
+{
+    int missing = 0;
+    std::vector<OracleFile> files = corpusFiles("pdf", missing);
+    const std::vector<OracleFile> import = corpusFiles("pdf-import", missing);
+    files.insert(files.end(), import.begin(), import.end());
+    if (files.empty())
+        note = "no file of the shared corpora is present (" + std::to_string(missing)
+            + " listed); only generated files are read";
+    const std::vector<OracleFile> generated = generatedFiles(dir);
+    files.insert(files.end(), generated.begin(), generated.end());
+    return files;
+}
+
+// The text with every run of white space made one space: content
+// operators do not depend on the white space between them.
+inline std::string collapsedSpace(const std::string& text)
+{
+    std::string out;
+    bool space = false;
+    for (const char c : text) {
+        if (c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\f' || c == '\0') {
+            space = true;
+            continue;
+        }
+        if (space && !out.empty())
+            out += ' ';
+        space = false;
+        out += c;
+    }
+    return out;
+}
+
 // Fills the reader's object table as qpdf --show-xref reads it. False when
 // qpdf cannot read the file.
 inline bool fillTableFromQpdf(const std::string& path, CSourFile& reader)

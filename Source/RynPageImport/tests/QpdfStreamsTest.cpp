@@ -22,20 +22,6 @@
 namespace RynPageImportNS {
 namespace {
 
-std::vector<OracleFile> allFiles(const ScratchDir& dir, std::string& note)
-{
-    int missing = 0;
-    std::vector<OracleFile> files = corpusFiles("pdf", missing);
-    const std::vector<OracleFile> import = corpusFiles("pdf-import", missing);
-    files.insert(files.end(), import.begin(), import.end());
-    if (files.empty())
-        note = "no file of the shared corpora is present (" + std::to_string(missing)
-            + " listed); only generated files are read";
-    const std::vector<OracleFile> generated = generatedFiles(dir);
-    files.insert(files.end(), generated.begin(), generated.end());
-    return files;
-}
-
 bool isEncrypted(const OracleFile& f)
 {
     return f.encrypted || runTool("qpdf", "--is-encrypted " + shellQuoted(f.path)).exitCode == 0;
@@ -63,7 +49,7 @@ TEST(QpdfStreamsTest, StreamsDecodeAsQpdfDecodesThem)
         GTEST_SKIP() << "qpdf is not installed";
     ScratchDir dir;
     std::string note;
-    const std::vector<OracleFile> files = allFiles(dir, note);
+    const std::vector<OracleFile> files = oracleFiles(dir, note);
     if (!note.empty())
         std::printf("note: %s\n", note.c_str());
     int compared = 0, skippedStreams = 0, extracted = 0, filesRead = 0;

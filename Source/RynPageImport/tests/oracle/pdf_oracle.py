@@ -10,6 +10,11 @@
       With pikepdf: every object (n, g) of source must equal object
       (n + shift, 0) of copy, references shifted the same way. Prints each
       difference; exit 1 when there is one.
+  pdf_oracle.py intents <pdf>
+      Runs qpdf --json and prints one line per output intent of the
+      catalog: its /S, /OutputConditionIdentifier, /RegistryName, /Info and
+      /OutputCondition as text ("-" when absent) and the hexadecimal digits
+      of its decoded /DestOutputProfile, tab-separated.
 """
 
 import json
@@ -109,9 +114,54 @@ def compare(source, copy, shift):
     return 1 if problems else 0
 
 
+def intents(pdf):
+    import base64
+
+    run = subprocess.run(
+        ["qpdf", "--json=2", "--json-key=qpdf", "--decode-level=all",
+         "--json-stream-data=inline", pdf], capture_output=True)
+    if not run.stdout:
+        sys.stderr.write(run.stderr.decode(errors="replace"))
+        return 2
+    objects = json.loads(run.stdout)["qpdf"][1]
+
+    def resolve(value):
+        while isinstance(value, str) and value.endswith(" R"):
+            value = objects["obj:" + value]
+            value = value.get("value", value)
+        return value
+
+    def text(value):
+        value = resolve(value)
+        if value is None:
+            return "-"
+        if value.startswith("u:"):
+            return value[2:]
+        if value.startswith("b:"):
+            return bytes.fromhex(value[2:]).decode("latin-1")
+        return value
+
+    trailer = objects["trailer"]["value"]
+    catalog = resolve(trailer["/Root"])
+    for intent in resolve(catalog.get("/OutputIntents", [])):
+        intent = resolve(intent)
+        if not isinstance(intent, dict):
+            continue
+        profile = ""
+        if "/DestOutputProfile" in intent:
+            stream = objects["obj:" + intent["/DestOutputProfile"]]["stream"]
+            profile = base64.b64decode(stream.get("data", "")).hex()
+        fields = [text(intent.get(k)) for k in ("/S", "/OutputConditionIdentifier",
+                  "/RegistryName", "/Info", "/OutputCondition")]
+        print("\t".join(fields + [profile]))
+    return 0
+
+
 def main():
     if len(sys.argv) == 4 and sys.argv[1] == "streams":
         return streams(sys.argv[2], sys.argv[3])
+    if len(sys.argv) == 3 and sys.argv[1] == "intents":
+        return intents(sys.argv[2])
     if len(sys.argv) == 5 and sys.argv[1] == "compare":
         return compare(sys.argv[2], sys.argv[3], int(sys.argv[4]))
     sys.stderr.write(__doc__)

@@ -15,9 +15,9 @@
 
 // Which box of an imported page is used; passed on unchanged.
 enum PL_ImpPdf_BoxModeE : int32_t {};
-// Whether annotations and form fields of imported pages are taken over.
-enum RynPageImportNS_AnnotsEnableE : int32_t {};
-enum RynPageImportNS_AcroFormsEnableE : int32_t {};
+// Whether annotations and form fields of imported pages are taken over:
+// RynPageImportNS_AnnotsEnableE and RynPageImportNS_AcroFormsEnableE, the
+// page import's option types (through PdfTypes.h).
 
 // Security of an imported file: the password kind, the permission flags
 // and a third security value.

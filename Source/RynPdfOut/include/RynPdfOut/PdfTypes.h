@@ -5,6 +5,8 @@
 // and keeps copies, never the records themselves. UTF-16 text is char16_t;
 // narrow names are UTF-8.
 
+#include <RynPageImport/PageImportTypes.h>
+
 #include <cstdint>
 
 // The opaque objects of the interface.
@@ -16,34 +18,8 @@ class C_ImpPdf;
 // text pl_GetErrorMessage answers.
 using PL_ERROR = int32_t;
 
-// A PDF version, optionally with a PDF/X part (bits 8 to 11) and a PDF/A part
-// (bits 12 to 15). Codes 0 to 7 are the plain versions 1.0 to 1.7.
-enum PL_Version : int32_t {
-    PL_PDF10 = 0,
-    PL_PDF11 = 1,
-    PL_PDF12 = 2,
-    PL_PDF13 = 3,
-    PL_PDF14 = 4,
-    PL_PDF15 = 5,
-    PL_PDF16 = 6,
-    PL_PDF17 = 7,
-    PL_PDFX1_2001 = 0x103,
-    PL_PDFX1a_2001 = 0x203,
-    PL_PDFX3_2002 = 0x303,
-    PL_PDFX1a_2003 = 0x404,
-    PL_PDFX2_2003 = 0x504,
-    PL_PDFX3_2003 = 0x604,
-    PL_PDFX_Mask = 0xF00,
-    PL_PDFA1a = 0x1004,
-    PL_PDFA1b = 0x2004,
-    PL_PDFA_Mask = 0xF000,
-    PL_PDFA1a_X1a_2003 = 0x1404,
-    PL_PDFA1b_X1a_2003 = 0x2404,
-    PL_PDFA1a_X2_2003 = 0x1504,
-    PL_PDFA1b_X2_2003 = 0x2504,
-    PL_PDFA1a_X3_2003 = 0x1604,
-    PL_PDFA1b_X3_2003 = 0x2604,
-};
+// PL_Version, the PDF version and conformance code, is the page import's:
+// the writer reads it from imported sources and writes it alike.
 
 // Coordinates given to the path functions: 1 top-down (the writer flips y),
 // anything else PDF's own bottom-up space.

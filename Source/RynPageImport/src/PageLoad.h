@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ObjectBase.h"
+
+#include <cstdint>
+
+namespace RynPageImportNS {
+
+// Where the page load met an object: the entry of the page dictionary it
+// stood in.
+enum PageOrigin : int32_t {
+    ORIGIN_OTHER = 0,
+    ORIGIN_ANNOT = 2,
+    ORIGIN_THUMB = 8,
+    ORIGIN_CONTENTS = 16,
+    ORIGIN_RESOURCES = 32,
+    ORIGIN_PARENT = 1024,
+    ORIGIN_ANNOTS_ARRAY = 4096,
+    ORIGIN_ILLUSTRATOR = 8192,
+};
+
+// A page object. Its parse is the page load: it fills the source reader's
+// page collections (content streams, resource references, every object the
+// page's resources reach) and follows references from object to object.
+// Other entries of the page (parent, thumbnail, annotations, beads, group,
+// metadata) and other pages are not followed: the writer's form takes the
+// content and the resources only.
+class CPage : public CObj {
+public:
+    using CObj::CObj;
+    // The reader stands inside the page dictionary (an object of an
+    // object stream: at its header). Throws the integer 1000 when the page
+    // refers to another page of the document other than through /Parent.
+    // False when an object the page reaches cannot be read (the others are
+    // still collected).
+    bool parse(CSourFile& reader) override;
+};
+
+} // namespace RynPageImportNS
