@@ -63,15 +63,13 @@ inline std::vector<std::string> tabFields(const std::string& line)
 
 } // namespace SharedDataDetail
 
-// The present files of a corpus folder's list, in the list's order; the
-// listed files that are not there are added to *missing.
-inline std::vector<CorpusEntry> corpusEntries(const std::string& folder, int* missing = nullptr)
+// The present files of the list in a folder (any folder: a corpus the
+// caller names), in the list's order, named "<prefix><file>"; the listed
+// files that are not there are added to *missing.
+inline std::vector<CorpusEntry> corpusEntriesIn(const std::filesystem::path& dir, const std::string& prefix,
+    int* missing = nullptr)
 {
     std::vector<CorpusEntry> entries;
-    const std::filesystem::path base = sharedDataDir();
-    if (base.empty())
-        return entries;
-    const std::filesystem::path dir = base / folder;
     std::ifstream list(dir / "corpus.tsv");
     std::string line;
     if (!std::getline(list, line))
@@ -92,12 +90,22 @@ inline std::vector<CorpusEntry> corpusEntries(const std::string& folder, int* mi
         }
         CorpusEntry entry;
         entry.path = path;
-        entry.name = folder + "/" + fields[0];
+        entry.name = prefix + fields[0];
         for (size_t i = 1; i < fields.size() && i < headers.size(); ++i)
             entry.columns.emplace_back(headers[i], fields[i]);
         entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+// The present files of a corpus folder of the shared data, named
+// "<folder>/<file>".
+inline std::vector<CorpusEntry> corpusEntries(const std::string& folder, int* missing = nullptr)
+{
+    const std::filesystem::path base = sharedDataDir();
+    if (base.empty())
+        return {};
+    return corpusEntriesIn(base / folder, folder + "/", missing);
 }
 
 } // namespace OylTest

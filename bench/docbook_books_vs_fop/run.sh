@@ -26,6 +26,13 @@ mkdir -p "$work"
 [ -f "$xsl" ] || { echo "docbook-xsl is not installed (tools/install-deps)" >&2; exit 1; }
 command -v fop > /dev/null || { echo "fop is not installed (tools/install-deps)" >&2; exit 1; }
 
+# The books' sources (about 170 MB) are installed for this benchmark only,
+# not by tools/install-deps, which every test run calls.
+if [ ! -d /usr/share/help/C/gnucash-guide ] && [ "$(id -u)" = 0 ]; then
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q gnucash-docs > /dev/null \
+        || echo "could not install gnucash-docs" >&2
+fi
+
 # name, source, folder its images are found from
 books=()
 for lang in C de it pt; do
@@ -37,7 +44,7 @@ done
 for src in "${@:3}"; do
     [ -f "$src" ] && books+=("$(basename "${src%.*}")|$src|$(cd "$(dirname "$src")" && pwd)/")
 done
-[ ${#books[@]} -gt 0 ] || { echo "no DocBook sources found (gnucash-docs: tools/install-deps)" >&2; exit 1; }
+[ ${#books[@]} -gt 0 ] || { echo "no DocBook sources found (Debian package gnucash-docs)" >&2; exit 1; }
 
 results="$work/results.tsv"
 : > "$results"

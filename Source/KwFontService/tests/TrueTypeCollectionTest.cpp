@@ -221,6 +221,9 @@ protected:
     void SetUp() override
     {
         TrueTypeCollectionTest::SetUp();
+        // A catalog an earlier test of the program left in place would
+        // answer instead of the one configured here.
+        FS_FontCatalog::release();
         std::string config = dir.write("font-config.xml",
             "<?xml version=\"1.0\"?>\n<font-config otf-metrics-mode=\"windows\"><font-folder "
             "path=\""

@@ -219,11 +219,11 @@ TEST(DocumentLevelTest, OutputIntentsEqualQpdfsJson)
     for (const char* options : {"--object-streams=generate --compress-streams=y --decode-level=generalized",
                                 "--qdf --object-streams=disable"}) {
         const std::string path = dir / ("intents-" + std::to_string(files.size()) + ".pdf");
-        if (runTool("qpdf", std::string(options) + " " + shellQuote(plain) + " " + shellQuote(path)).exitCode == 0)
+        if (runTool("qpdf", std::string(options) + " " + shellQuoted(plain) + " " + shellQuoted(path)).exitCode == 0)
             files.push_back(path);
     }
     for (const std::string& path : files) {
-        const ToolRun oracle = runTool(python, shellQuote(oracleScript()) + " intents " + shellQuote(path));
+        const ToolRun oracle = runTool(python, shellQuoted(oracleScript()) + " intents " + shellQuoted(path));
         ASSERT_EQ(oracle.exitCode, 0) << oracle.output;
         std::ifstream in(path, std::ios::binary);
         CRynPageImport import(in, "");
@@ -294,9 +294,9 @@ TEST(DocumentLevelTest, InformationTextsEqualPikepdfs)
     } fields[] = {{"/Title", info.title},       {"/Author", info.author},   {"/Subject", info.subject},
                   {"/Keywords", info.keywords}, {"/Creator", info.creator}, {"/Producer", info.producer}};
     for (const auto& f : fields) {
-        const ToolRun run = runTool(python, "-c " + shellQuote(std::string("import pikepdf,sys; "
+        const ToolRun run = runTool(python, "-c " + shellQuoted(std::string("import pikepdf,sys; "
                                                                              "sys.stdout.write(str(pikepdf.open(sys.argv[1]).docinfo['")
-                                                                 + f.key + "']))") + " " + shellQuote(path));
+                                                                 + f.key + "']))") + " " + shellQuoted(path));
         ASSERT_EQ(run.exitCode, 0) << run.output;
         EXPECT_EQ(utf8(decodeTextBytes(f.ours)), run.output) << f.key;
     }

@@ -71,9 +71,9 @@ TEST(EncryptionTest, PasswordsAndContentOfEachCipher)
             const std::string label = std::string(c.name) + (emptyUser ? ", empty user password" : "");
             const std::string path = dir / "encrypted.pdf";
             const std::string user = emptyUser ? "" : "user pw";
-            const ToolRun made = runTool("qpdf", std::string(c.options) + " --encrypt " + shellQuote(user)
+            const ToolRun made = runTool("qpdf", std::string(c.options) + " --encrypt " + shellQuoted(user)
                                                      + " 'owner pw' " + c.bits + " " + c.encryption + " -- "
-                                                     + shellQuote(plain) + " " + shellQuote(path));
+                                                     + shellQuoted(plain) + " " + shellQuoted(path));
             ASSERT_TRUE(made.exitCode == 0 || made.exitCode == 3) << label << made.output;
             const std::string bytes = readAll(path);
             std::istringstream in(bytes);
@@ -107,7 +107,7 @@ TEST(EncryptionTest, PasswordsAndContentOfEachCipher)
                 EXPECT_EQ(collapsedSpace(allContents(import)), wanted) << label;
             }
             // The permissions qpdf wrote (printing refused).
-            const ToolRun shown = runTool("qpdf", "--show-encryption --password='owner pw' " + shellQuote(path));
+            const ToolRun shown = runTool("qpdf", "--show-encryption --password='owner pw' " + shellQuoted(path));
             const size_t p = shown.output.find("P = ");
             ASSERT_NE(p, std::string::npos) << shown.output;
             EXPECT_EQ(permissions, std::atoi(shown.output.c_str() + p + 4)) << label;

@@ -146,7 +146,7 @@ TEST(PageLoadTest, ContentsEqualPikepdfsOnRealFiles)
     for (const OracleFile& f : files) {
         if (f.encrypted)
             continue;
-        const ToolRun run = runTool(python, "-c " + shellQuote(script) + " " + shellQuote(f.path));
+        const ToolRun run = runTool(python, "-c " + shellQuoted(script) + " " + shellQuoted(f.path));
         if (run.exitCode != 0)
             continue;
         std::ifstream in(f.path, std::ios::binary);

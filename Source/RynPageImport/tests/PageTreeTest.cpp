@@ -204,7 +204,7 @@ TEST(PageTreeTest, BoxesAndRotationEqualPikepdfs)
     writeText(files[0], nestedTree().classic());
     if (haveTool("qpdf")) {
         const std::string streams = dir / "tree-objstm.pdf";
-        if (runTool("qpdf", "--object-streams=generate " + shellQuote(files[0]) + " " + shellQuote(streams)).exitCode
+        if (runTool("qpdf", "--object-streams=generate " + shellQuoted(files[0]) + " " + shellQuoted(streams)).exitCode
             == 0)
             files.push_back(streams);
     }
@@ -230,7 +230,7 @@ TEST(PageTreeTest, BoxesAndRotationEqualPikepdfs)
           "    r = int(r) if r is not None and int(r) % 90 == 0 else 0\n"
           "    print(' '.join('%g' % v for b in [media, crop] + rest for v in b), r)\n";
     for (const std::string& path : files) {
-        const ToolRun run = runTool(python, "-c " + shellQuote(script) + " " + shellQuote(path));
+        const ToolRun run = runTool(python, "-c " + shellQuoted(script) + " " + shellQuoted(path));
         ASSERT_EQ(run.exitCode, 0) << run.output;
         std::ifstream in(path, std::ios::binary);
         CRynPageImport import(in, "");

@@ -197,7 +197,7 @@ TEST(PlacementRoundTripTest, PlacedPagesShowTheSourcePixels)
         for (const char* aes : {"y", "n"}) {
             const std::string path = dir / ("secured-" + std::to_string(i) + aes + ".pdf");
             if (runTool("qpdf", "--allow-weak-crypto --encrypt '' owner 128 --use-aes=" + std::string(aes) + " -- "
-                                    + shellQuote(files[i].path) + " " + shellQuote(path))
+                                    + shellQuoted(files[i].path) + " " + shellQuoted(path))
                     .exitCode
                 == 0)
                 files.push_back({path, "secured/" + files[i].name + (aes[0] == 'y' ? " AES" : " RC4"), false, true});
@@ -239,12 +239,12 @@ TEST(PlacementRoundTripTest, PlacedPagesShowTheSourcePixels)
             ASSERT_FALSE(placed.empty()) << label << ": " << failure;
             const std::string out = dir / "placed.pdf";
             writeText(out, placed);
-            const ToolRun check = runTool("qpdf", "--password=u --check " + shellQuote(out));
+            const ToolRun check = runTool("qpdf", "--password=u --check " + shellQuoted(out));
             EXPECT_EQ(check.exitCode, 0) << label << "\n" << check.output;
             if (!python.empty() && cipher.method == 0) {
                 // Every object written is named by another: nothing is
                 // copied for nothing.
-                const ToolRun unreferenced = runTool(python, "-c " + shellQuote(kUnreferenced) + " " + shellQuote(out));
+                const ToolRun unreferenced = runTool(python, "-c " + shellQuoted(kUnreferenced) + " " + shellQuoted(out));
                 EXPECT_EQ(unreferenced.exitCode, 0) << label << ": " << unreferenced.output;
                 EXPECT_EQ(unreferenced.output, "") << label;
             }
@@ -253,9 +253,9 @@ TEST(PlacementRoundTripTest, PlacedPagesShowTheSourcePixels)
                 const std::string a = dir / "source";
                 const std::string b = dir / "placed";
                 runTool("pdftoppm", "-r 36 -hide-annotations -f " + n + " -l " + n + " -singlefile "
-                                        + shellQuote(f.path) + " " + shellQuote(a));
+                                        + shellQuoted(f.path) + " " + shellQuoted(a));
                 runTool("pdftoppm", "-r 36 -hide-annotations -upw u -f " + n + " -l " + n + " -singlefile "
-                                        + shellQuote(out) + " " + shellQuote(b));
+                                        + shellQuoted(out) + " " + shellQuoted(b));
                 const std::string sourcePixels = readAll(a + ".ppm");
                 EXPECT_FALSE(sourcePixels.empty()) << label;
                 EXPECT_TRUE(sourcePixels == readAll(b + ".ppm")) << label << " page " << page;

@@ -44,7 +44,7 @@ std::set<Row> ourTable(CSourFile& reader)
 
 int qpdfPages(const std::string& path)
 {
-    const ToolRun run = runTool("qpdf", "--show-npages " + shellQuote(path));
+    const ToolRun run = runTool("qpdf", "--show-npages " + shellQuoted(path));
     return run.exitCode == 0 || run.exitCode == 3 ? std::atoi(run.output.c_str()) : -1;
 }
 
@@ -80,7 +80,7 @@ TEST(XrefOracleTest, TablesAndPageCountsEqualQpdfs)
         std::ifstream in(f.path, std::ios::binary);
         CRynPageImport import(in, "");
         const int code = import.init();
-        const bool clean = runTool("qpdf", "--check " + shellQuote(f.path)).exitCode == 0;
+        const bool clean = runTool("qpdf", "--check " + shellQuoted(f.path)).exitCode == 0;
         if (!clean) {
             // A file qpdf must repair: a code of the table, no crash.
             EXPECT_TRUE(code == 0 || code == 1000 || code == 1001 || code == 8001) << f.name << ": " << code;

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <dirent.h>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -32,26 +33,13 @@ inline std::string openPassword(const CorpusFile& file)
     return file.userPassword.empty() ? file.ownerPassword : file.userPassword;
 }
 
-inline std::map<std::string, CorpusFile> corpusTable(const std::string& dir)
+// The present files of a folder's corpus list, with their passwords.
+inline std::vector<CorpusFile> listedFiles(const std::filesystem::path& dir)
 {
-    std::map<std::string, CorpusFile> table;
-    std::vector<std::string> rows = readLines(dir + "/corpus.tsv");
-    for (size_t i = 1; i < rows.size(); ++i) {
-        std::vector<std::string> cells;
-        size_t start = 0;
-        for (;;) {
-            size_t tab = rows[i].find('\t', start);
-            cells.push_back(rows[i].substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-            if (tab == std::string::npos)
-                break;
-            start = tab + 1;
-        }
-        if (cells[0].empty())
-            continue;
-        CorpusFile file { dir + "/" + cells[0], cells[0], cells.size() > 2 ? cells[2] : "", cells.size() > 3 ? cells[3] : "" };
-        table[cells[0]] = file;
-    }
-    return table;
+    std::vector<CorpusFile> files;
+    for (const OylTest::CorpusEntry& e : OylTest::corpusEntriesIn(dir, ""))
+        files.push_back({ e.path.string(), e.name, e.column("user_password"), e.column("owner_password") });
+    return files;
 }
 
 // Removes the fixture folder when the test program ends.
@@ -101,7 +89,9 @@ inline std::vector<CorpusFile> corpusAndFixtures()
 {
     std::vector<CorpusFile> files;
     if (const char* dir = std::getenv("KWPDF_CORPUS_DIR"); dir && *dir) {
-        std::map<std::string, CorpusFile> table = corpusTable(dir);
+        std::map<std::string, CorpusFile> table;
+        for (CorpusFile& file : listedFiles(dir))
+            table[file.name] = std::move(file);
         if (DIR* d = opendir(dir)) {
             while (dirent* entry = readdir(d)) {
                 std::string name = entry->d_name;
@@ -112,10 +102,8 @@ inline std::vector<CorpusFile> corpusAndFixtures()
             }
             closedir(d);
         }
-    } else if (std::string dir = OYL_PDF_CORPUS_DIR; !dir.empty()) {
-        for (const auto& [name, file] : corpusTable(dir))
-            if (fileExists(file.path))
-                files.push_back(file);
+    } else if (const std::filesystem::path shared = OylTest::sharedDataDir(); !shared.empty()) {
+        files = listedFiles(shared / "pdf");
     }
     for (const CorpusFile& file : fixtureFiles())
         files.push_back(file);
