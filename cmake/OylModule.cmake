@@ -293,6 +293,21 @@ function(oyl_module_folders MODULE)
   endforeach()
 endfunction()
 
+# oyl_module_headers(<Module> FROM <Dependency> <Pattern>...)
+#
+# Names the public headers of a dependency (a module) that the module's
+# files, its tests included, may include: patterns of paths under the
+# dependency's include folder, where * stands for any part of one path
+# segment and ** for any path. The boundary check fails any other header of
+# that dependency; a dependency not named here is not limited.
+function(oyl_module_headers MODULE FROM DEPENDENCY)
+  if(NOT FROM STREQUAL "FROM" OR NOT ARGN)
+    message(FATAL_ERROR "oyl_module_headers(${MODULE}): FROM <Dependency> <Pattern>...")
+  endif()
+  list(JOIN ARGN " " patterns)
+  set_property(GLOBAL APPEND PROPERTY OYL_MODULE_${MODULE}_HEADERS "${DEPENDENCY}=${patterns}")
+endfunction()
+
 # oyl_write_build_maps()
 #
 # After every module is declared: writes oyl-modules.txt (each module's
@@ -326,6 +341,11 @@ function(oyl_write_build_maps)
         list(JOIN uses " " uses)
         string(APPEND text "uses ${m} ${folder} ${uses}\n")
       endif()
+    endforeach()
+    get_property(headers GLOBAL PROPERTY OYL_MODULE_${m}_HEADERS)
+    foreach(entry ${headers})
+      string(REPLACE "=" " " entry "${entry}")
+      string(APPEND text "headers ${m} ${entry}\n")
     endforeach()
     get_property(pending GLOBAL PROPERTY OYL_MODULE_${m}_PENDING)
     foreach(entry ${pending})

@@ -1,6 +1,5 @@
 #include "PdfAreaAnnots.h"
 
-#include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/Properties/RyTraitInterfaces.h>
 #include <RynEngine/Settings/RySettings.h>
@@ -46,9 +45,8 @@ void pushAreaAnnotError(RynEngine::Formatter* formatter, const RynEngine::Area* 
 {
     if (!formatter)
         return;
-    const RynEngine::FObject* fo = area->getGeneratedBy();
-    formatter->pushError(KwError(code, text, u"RynRender", fo ? fo->getSourceLineNumber() : -1,
-        fo ? fo->getSourceColumnNumber() : -1));
+    const RynEngine::Area::SourcePlace place = area->getSourcePlace();
+    formatter->pushError(KwError(code, text, u"RynRender", place.line, place.column));
 }
 
 // The face the writer draws free text with: the annotation's family list
@@ -164,10 +162,10 @@ void PdfAreaAnnots::annotate(C_Pdf* doc, const RynEngine::Area* area, const PdfL
     if (leftOut_) {
         if (!leftOutReported_) {
             leftOutReported_ = true;
-            const RynEngine::FObject* fo = area->getGeneratedBy();
+            const UnicodeString name = area->getSourcePlace().name;
             UnicodeString text(u"PDF/X: annotations are not written, a PDF/X page carries no annotation where "
                                u"it prints (first: ");
-            text += fo ? fo->getNodeName() : UnicodeString(u"annotation");
+            text += name.isEmpty() ? UnicodeString(u"annotation") : name;
             text += u").";
             pushAreaAnnotError(formatter, area, kAnnotsLeftOutMessage, text);
         }

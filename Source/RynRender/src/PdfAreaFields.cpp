@@ -2,7 +2,6 @@
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Forms/FormAreas.h>
-#include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/Properties/RyTraitInterfaces.h>
 
@@ -266,7 +265,7 @@ unsigned PdfAreaFields::groupFor(C_Pdf* doc, const Area* area, const UnicodeStri
     if (name.isEmpty())
         return 0;
     const Area* form = fieldFormOf(area);
-    const void* owner = form ? static_cast<const void*>(form->getGeneratedBy()) : nullptr;
+    const uintptr_t owner = form ? form->getObjectKey() : 0;
     const auto key = std::make_tuple(owner, name, type);
     if (const auto found = groups_.find(key); found != groups_.end())
         return found->second;
@@ -338,16 +337,15 @@ bool PdfAreaFields::field(C_Pdf* doc, const Area* area, const PdfFieldRect& rect
         if (told || !formatter)
             return;
         told = true;
-        const RynEngine::FObject* fo = area->getGeneratedBy();
-        formatter->pushError(KwError(code, text, u"RynRender", fo ? fo->getSourceLineNumber() : -1,
-            fo ? fo->getSourceColumnNumber() : -1));
+        const Area::SourcePlace place = area->getSourcePlace();
+        formatter->pushError(KwError(code, text, u"RynRender", place.line, place.column));
     };
     if (leftOut_) {
-        const RynEngine::FObject* fo = area->getGeneratedBy();
+        const UnicodeString name = area->getSourcePlace().name;
         tell(leftOutReported_, kFieldsLeftOutMessage,
             u"PDF/X: form fields are not written, a PDF/X page carries no field where it prints; they are drawn "
             u"as their content (first: "
-                + (fo ? fo->getNodeName() : UnicodeString(u"form-field")) + u").");
+                + (name.isEmpty() ? UnicodeString(u"form-field") : name) + u").");
         return false;
     }
     if (kind == PdfAreaFieldKind::Signature) {

@@ -93,7 +93,7 @@ private:
 
     std::function<void(int32_t)> check_;
     // Groups by form element (null outside forms), name and field type.
-    std::map<std::tuple<const void*, icu::UnicodeString, int32_t>, unsigned> groups_;
+    std::map<std::tuple<uintptr_t, icu::UnicodeString, int32_t>, unsigned> groups_;
     bool signatureReported_ = false;
     bool leftOut_ = false;
     bool leftOutReported_ = false;

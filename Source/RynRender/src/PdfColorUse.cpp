@@ -4,7 +4,6 @@
 #include <RynRender/RenderError.h>
 
 #include <RynEngine/AreaTree/Area.h>
-#include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/Formatter.h>
 
 #include <RynCommon/RyUri.h>

@@ -1,7 +1,6 @@
 #include "PdfLinks.h"
 
 #include <RynEngine/AreaTree/AreaTree.h>
-#include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/Properties/FPName.h>
 #include <RynEngine/Properties/RyTraitInterfaces.h>
@@ -86,13 +85,12 @@ void PdfLinks::linkArea(
     if (leftOut_) {
         if (!leftOutReported_ && formatter) {
             leftOutReported_ = true;
-            const RynEngine::FObject* fo = area->getGeneratedBy();
+            const Area::SourcePlace place = area->getSourcePlace();
             UnicodeString text(u"PDF/X: links are not written, a PDF/X page carries no annotation where it "
                                u"prints (first: ");
-            text += fo ? fo->getNodeName() : UnicodeString(u"link");
+            text += place.name.isEmpty() ? UnicodeString(u"link") : place.name;
             text += u").";
-            formatter->pushError(KwError(kLinksLeftOutMessage, text, u"RynRender",
-                fo ? fo->getSourceLineNumber() : -1, fo ? fo->getSourceColumnNumber() : -1));
+            formatter->pushError(KwError(kLinksLeftOutMessage, text, u"RynRender", place.line, place.column));
         }
         return;
     }

@@ -29,7 +29,7 @@ constexpr size_t kTaggingMaxRole = 64;
 
 std::string taggingRoleOf(const Area* area)
 {
-    const KwCommonNS::KwValue value = area->getFOTrait(RynEngine::FPName(KwCommonNS::KN_role));
+    const KwCommonNS::KwValue value = area->getTrait(RynEngine::FPName(KwCommonNS::KN_role));
     if (!value.isString() && !value.isName())
         return {};
     std::string role;
@@ -159,7 +159,7 @@ int32_t PdfTagging::typeOf(const Area* area, bool insideHeader, std::string& rol
 unsigned PdfTagging::cellAttributes(C_Pdf* doc, const Area* cell, bool header)
 {
     const auto span = [cell](KwCommonNS::KwNameEnum name) {
-        const KwCommonNS::KwValue value = cell->getFOTrait(RynEngine::FPName(name));
+        const KwCommonNS::KwValue value = cell->getTrait(RynEngine::FPName(name));
         const int32_t n = value.isNumber() ? value.getIntegerValue() : 1;
         return n > 1 && n < 100000 ? static_cast<unsigned>(n) : 0u;
     };
@@ -265,7 +265,7 @@ void PdfTagging::enter(C_Pdf* doc, const Area* area)
     frame.area = area;
     frame.element = around ? around->element : document_;
     frame.content = around ? around->content : -1;
-    frame.object = around ? around->object : nullptr;
+    frame.object = around ? around->object : 0;
     frame.header = around && around->header;
     frame.inLink = around && around->inLink;
     if (around && (around->kind == Kind::Artifact || around->kind == Kind::Inside)) {
@@ -276,7 +276,7 @@ void PdfTagging::enter(C_Pdf* doc, const Area* area)
     std::string role;
     bool artifact = false;
     int32_t type = typeOf(area, frame.header, role, artifact);
-    const void* object = area->getGeneratedBy();
+    const uintptr_t object = area->getObjectKey();
     // The areas of one object nested in each other (a viewport and its
     // reference area) are one element.
     if (type >= 0 && object && object == frame.object)
@@ -335,7 +335,7 @@ void PdfTagging::enter(C_Pdf* doc, const Area* area)
         std::u16string alt;
         if (type == PL_MK_Figure) {
             const icu::UnicodeString text
-                = area->getFOTrait(RynEngine::FPName(KwCommonNS::KN_kwr_alternate_text)).getStringValue();
+                = area->getTrait(RynEngine::FPName(KwCommonNS::KN_kwr_alternate_text)).getStringValue();
             alt.assign(text.getBuffer(), static_cast<size_t>(text.length()));
         }
         std::string lang = taggingLangOf(area);

@@ -59,7 +59,7 @@ private:
         Kind kind = Kind::None;
         unsigned element = 0; // the element children hang under
         int32_t content = -1; // frame index of the nearest content element
-        const void* object = nullptr; // the generating object of the element
+        uintptr_t object = 0; // the generating object of the element (its key)
         bool pieceOpen = false; // content frames: marked content is open
         bool header = false; // inside a table header
         bool inLink = false; // inside a Link element
@@ -94,7 +94,7 @@ private:
     bool rowGroup(C_Pdf* doc, const Area* row, unsigned& parent, bool& header);
 
     // Elements whose generating object continues beyond the area drawn.
-    std::unordered_map<const void*, unsigned> continued_;
+    std::unordered_map<uintptr_t, unsigned> continued_;
     // Table bodies continued on later pages, by table element.
     std::unordered_map<unsigned, unsigned> bodies_;
 };

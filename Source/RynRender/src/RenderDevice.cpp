@@ -2,7 +2,6 @@
 #include <RynRender/RenderError.h>
 
 #include <RynEngine/AreaTree/Area.h>
-#include <RynEngine/FOTree/FObject.h>
 #include <RynEngine/Formatter/Formatter.h>
 
 #include <KwCommon/KwError.h>
@@ -34,18 +33,10 @@ void RenderDevice::reportForArea(int32_t code, UnicodeString text, const Area* a
     Formatter* formatter = getFormatter();
     if (!formatter)
         return;
-    int32_t line = -1, column = -1;
-    if (const RynEngine::FObject* fo = area ? area->getGeneratedBy() : nullptr) {
-        text += fo->getNodeName();
-        line = fo->getSourceLineNumber();
-        column = fo->getSourceColumnNumber();
-    } else if (area) {
-        // An area read from an area-tree file is an element of that file.
-        text += area->getAreaLocalName().toString();
-        line = area->getSourceLineNumber();
-        column = area->getSourceColumnNumber();
-    }
-    formatter->pushError(KwError(code, text, u"RynRender", line, column));
+    const Area::SourcePlace place = area ? area->getSourcePlace() : Area::SourcePlace {};
+    // An area read from an area-tree file is an element of that file.
+    text += place.name.isEmpty() && area ? area->getAreaLocalName().toString() : place.name;
+    formatter->pushError(KwError(code, text, u"RynRender", place.line, place.column));
 }
 
 LengthPoint FrameTurn::map(const LengthPoint& p) const

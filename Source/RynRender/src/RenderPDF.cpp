@@ -16,8 +16,6 @@
 
 #include <RynEngine/AreaTree/Area.h>
 #include <RynEngine/AreaTree/AreaTree.h>
-#include <RynEngine/FOTree/FObject.h>
-#include <RynEngine/FOTree/FOFrameElements.h>
 #include <RynEngine/Formatter/Formatter.h>
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include <RynEngine/Forms/FormAreas.h>
@@ -612,7 +610,7 @@ void RenderPDF::loadLevelIntents()
     // a name, registered under the first reserved name.
     const Area* root = colorContextOf(nullptr, getFormatter());
     const PdfIntentRequest declared
-        = root ? declaredIntentRequest(root->getColorProfile(KwName(RynEngine::FOColorProfile::kReservedNames[0]))) : PdfIntentRequest {};
+        = root ? declaredIntentRequest(root->getDefaultColorProfile()) : PdfIntentRequest {};
     loadPdfLevelIntents(w.doc, *pdf, declared, [&w](PL_ERROR failed) { w.check(failed); });
 }
 
@@ -951,14 +949,13 @@ unsigned RenderPDF::substituteFor(RynGraphic::RyGraphicImage* graphic, const Are
     if (w.undrawnKinds.insert(kind).second) {
         if (Formatter* formatter = getFormatter()) {
             UnicodeString text(u"Not yet supported: drawing this graphic in PDF (first: ");
-            const RynEngine::FObject* fo = area ? area->getGeneratedBy() : nullptr;
-            text += fo ? fo->getNodeName() : UnicodeString(u"graphic");
+            const Area::SourcePlace place = area ? area->getSourcePlace() : Area::SourcePlace {};
+            text += place.name.isEmpty() ? UnicodeString(u"graphic") : place.name;
             const UnicodeString name = graphic->getOrgFileName();
             if (!name.isEmpty() && !name.startsWith(u"data:"))
                 text += u", \"" + name + u"\"";
             text += u"); the broken-graphic substitute is shown in its place.";
-            formatter->pushError(KwError(kUnbuiltMessage, text, u"RynRender",
-                fo ? fo->getSourceLineNumber() : -1, fo ? fo->getSourceColumnNumber() : -1));
+            formatter->pushError(KwError(kUnbuiltMessage, text, u"RynRender", place.line, place.column));
         }
     }
     RynEngine::RySettings* settings = getFormatter() ? getFormatter()->getSettings() : nullptr;

@@ -43,11 +43,6 @@ KwName Area::getFOName() const
     return generatedBy_ ? generatedBy_->getFOName() : KwName();
 }
 
-KwName Area::getFOLocalName() const
-{
-    return generatedBy_ ? generatedBy_->getLocalName() : KwName();
-}
-
 KwName Area::getNamespaceUri() const
 {
     return KwName(KN_ns_area_tree);

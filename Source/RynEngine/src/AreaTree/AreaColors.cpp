@@ -1,5 +1,6 @@
 // Colour texts of traits and the colour profiles of the document.
 #include <RynEngine/AreaTree/AreaClasses.h>
+#include <RynEngine/FOTree/FOFrameElements.h>
 #include "Properties/RyPantone.h"
 
 #include <KwCommon/KwParser.h>
@@ -70,6 +71,11 @@ KwValue Area::getColorProfile(KwName name) const
         return KwValue();
     }
     return areaRoot->findColorProfile(name);
+}
+
+KwValue Area::getDefaultColorProfile() const
+{
+    return getColorProfile(KwName(FOColorProfile::kReservedNames[0]));
 }
 
 int32_t Area::getColorProfileNames(KwName* names) const

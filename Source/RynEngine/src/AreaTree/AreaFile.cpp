@@ -444,8 +444,10 @@ void Area::copySetupProperties()
         if (rowHas(name, FPFlag::URI) && local != KN_base_uri) {
             if (isKeyword(value, KN_none))
                 return;
-            // Relative URIs resolve against the object's base after loading.
-            if (!target->hasAttribute(KwName(KN_base_uri)))
+            // Relative URIs resolve against the object's base after loading;
+            // a link's target does not (it stays relative to the output
+            // unless the document gave a base, which is copied as written).
+            if (!target->hasAttribute(KwName(KN_base_uri)) && local != KN_external_destination)
                 target->setAttribute(KwName(KN_base_uri),
                                      KwValue(setup->getBaseUri(), KW_UNIT_URI));
         }
@@ -473,6 +475,9 @@ void Area::finishAttributes()
             RyAnnotation::finishAttributes();
         // The relative offsets are attributes once computed.
         settleRelativePosition();
+        // What drawing reads of the generating object goes with the area.
+        keepDrawingTraits();
+        writeGeneratingElement();
     }
     expandCompounds(*this);
 }

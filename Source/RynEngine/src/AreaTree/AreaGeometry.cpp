@@ -381,24 +381,6 @@ void Area::keepPageForDrawing()
             static_cast<Area*>(n)->keepForDrawing();
 }
 
-void Area::keepForDrawing()
-{
-    if (isLoaded() || !isLinkDestination())
-        return;
-    // Asked of an area without one, the element generates an id into the
-    // FO tree's name scope: done here, not on the drawing thread.
-    if (!hasAttribute(KwName(KN_id))) {
-        const KwName id = getID();
-        if (!id.isEmpty())
-            setAttribute(KwName(KN_id), KwValue(id));
-    }
-    if (!hasAttribute(KwName(KN_kwr_destination_type))) {
-        const UnicodeString view = getDestinationType();
-        if (!view.isEmpty())
-            setAttribute(KwName(KN_kwr_destination_type), KwValue(view, KW_UNIT_TEXT));
-    }
-}
-
 // --- Clip and flow rectangles -------------------------------------------------
 
 KwRectT<KwLength> Area::getNoRect()

@@ -276,8 +276,17 @@ KwLang Area::getLang() const
         KwLang lang;
     };
     thread_local Last last;
-    UnicodeString language = textOf(getTrait(FPName(KN_language)));
-    UnicodeString country = textOf(getTrait(FPName(KN_country)));
+    // An area read from a file has its language where its object gave it:
+    // the others take the nearest ancestor's, as the object inherited it.
+    const Area* from = this;
+    if (isLoaded()) {
+        while (from && !from->hasAttribute(KwName(KN_language)) && !from->hasAttribute(KwName(KN_country)))
+            from = from->getParentArea();
+        if (!from)
+            from = this;
+    }
+    UnicodeString language = textOf(from->getTrait(FPName(KN_language)));
+    UnicodeString country = textOf(from->getTrait(FPName(KN_country)));
     // The initial country "none" is no country: "en", not "en-None", so that
     // the document's dictionaries of a language are found for its text.
     if (country == u"none")

@@ -36,6 +36,7 @@ bool showsIcon(const Area* area)
 void FormFieldArea::keepForDrawing()
 {
     InlineArea::keepForDrawing();
+    keepFieldTraits();
     if (iconsKept_)
         return;
     iconsKept_ = true;

@@ -56,7 +56,11 @@ UnicodeString PageViewportArea::getPageNumberPrefix() const
 
 UnicodeString PageViewportArea::getFormat() const
 {
-    return getTrait(FPName(KN_format)).getStringValue();
+    const KwValue format = getTrait(FPName(KN_format));
+    // A file keeps a format other than the initial one.
+    if (format.isNull() && isLoaded())
+        return UnicodeString(u"1");
+    return format.getStringValue();
 }
 
 bool PageViewportArea::getOutputVolumeBreak() const

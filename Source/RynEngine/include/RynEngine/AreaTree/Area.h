@@ -293,6 +293,8 @@ public:
     RySettings* getSettings() const;
     FOTree* getFOTree() const;
     FContext* getFContext() const;
+    // The generating element's local name; an area read from a file
+    // answers the name the file kept, else the empty name.
     KwName getFOLocalName() const;
 
     // --- Area id ----------------------------------------------------------
@@ -602,6 +604,25 @@ public:
     // own records (collapsed-border joins of cells, button icons) and call
     // this one. Nothing when the area was read back from a file.
     virtual void keepForDrawing();
+    // Keeps the generating object's value of the trait as an attribute of
+    // the area when the object gives it explicitly and the area has none
+    // (a feature area's keepForDrawing names its own traits).
+    void keepGeneratedTrait(FPName name);
+    // Where the area's content was written, for messages: the generating
+    // element's name, and its line and column, which the area keeps when
+    // its page is finished. An area read from a file has no element name
+    // and gives its own line and column in that file.
+    struct SourcePlace {
+        UnicodeString name;
+        int32_t line = -1;
+        int32_t column = -1;
+    };
+    SourcePlace getSourcePlace() const;
+    // An identity that the areas of one generating object share (a viewport
+    // and its reference area, the pieces of a block on several pages), to
+    // be compared only: an area read from a file answers the place of its
+    // element that the file kept; 0 when nothing tells.
+    uintptr_t getObjectKey() const;
     // The value that stands for no rectangle: (0, 0, -1, -1).
     static KwRectT<KwLength> getNoRect();
     KwRectT<KwLength> getClipRect() const;
@@ -623,6 +644,9 @@ public:
     // the empty name.
     KwValue getColorProfile(KwName name) const;
     int32_t getColorProfileNames(KwName* names) const;
+    // The document's default colour profile (an fo:color-profile declared
+    // without a name), or null.
+    KwValue getDefaultColorProfile() const;
 
     // How far floats placed in the flow's intrusion rectangles reach into
     // the after edge of this flow (or table cell) at the area (anywhere with
@@ -698,6 +722,12 @@ private:
     KwLength inlineViewportDominantOffset() const;
     KwName textAttributeRole(int role) const;
     void writeFileAttributes();
+    // The generating object's traits that drawing reads (role, alternate
+    // text, language, outline item, a page's format) kept; the file too.
+    void keepDrawingTraits();
+    // For tagged PDF, the generating element's local name and place, which
+    // getFOLocalName and getObjectKey answer from when the file is read.
+    void writeGeneratingElement();
     void copySetupProperties();
     void writeClassAttributes();
     // Class rules of getFOTrait (steps 2 to 6); false when the general rule

@@ -14,6 +14,15 @@ namespace RynEngine {
 
 class RYNENGINE_API FormArea : public BlockArea {
     RY_AREA(FormArea, BlockArea)
+
+public:
+    // The submit target, method and empty-field choice, kept and written
+    // into the area-tree file for the form writer.
+    void keepForDrawing() override;
+    void writeOwnClassAttributes() override;
+    // The file writes the form's field names as one text, separated by
+    // spaces: read back, they are the list again.
+    void loadOwnClassAttributes() override;
 };
 
 class RYNENGINE_API FormFieldArea : public InlineArea {
@@ -32,8 +41,12 @@ public:
         KwLength height = KwLength::getAuto();
     };
     Icon getKeptIcon(FPName property) const;
+    // The field's traits the form writer reads (type, name, values, flags,
+    // captions, icons), kept as attributes and written into the file.
+    void writeOwnClassAttributes() override;
 
 private:
+    void keepFieldTraits();
     struct KeptIcon {
         KwPtr<KwCommonNS::KwRCObject> graphic;
         KwLength width = KwLength::getAuto();
