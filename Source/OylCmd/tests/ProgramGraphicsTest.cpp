@@ -183,6 +183,10 @@ TEST_F(ProgramGraphicsTest, ADamagedImageIsReportedAndShowsTheSubstitute)
         { "img-truncated.tif", "no image size can be read" },
         // the JP2 signature, then random bytes
         { "img-garbage.jp2", "no image size can be read" },
+        // strips inside the file whose data do not decode: LZW strips
+        // the writer decodes, a deflate strip it would pass through
+        { "img-bad-strip-lzw.tif", "Invalid TIFF image (Using code not yet in table)" },
+        { "img-bad-strip-deflate.tif", "Invalid TIFF image (ZIPDecode: Decoding error at scanline 0)" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

@@ -52,9 +52,10 @@ void checkRasterData(RyGraphicImage& graphic)
     // A negative height is a bitmap stored top-down.
     if (graphic.getPixelX() <= 0 || graphic.getPixelY() == 0)
         graphic.throwError(RYGRAPHIC_FILE_BROKEN, u"no image size can be read");
-    // PNG data pass into the output as they are: the service reads them
-    // through here, once per graphic.
-    if (graphic.getGraphicType() != RYGRAPHIC_PNG)
+    // PNG data and TIFF strips pass into the output as they are, and
+    // TIFF strips that do not are decoded by the output writer: the
+    // service reads them through here, once per graphic.
+    if (graphic.getGraphicType() != RYGRAPHIC_PNG && graphic.getGraphicType() != RYGRAPHIC_TIFF)
         return;
     const std::string finding = serviceFinding(graphic);
     if (!finding.empty())
