@@ -217,7 +217,7 @@ CODABAR::CODABAR(const std::string& source, int32_t checkMethod)
         all += upperAscii(c);
     const char first = all.front();
     const char last = all.back();
-    if (first < 'A' || first > 'D' || !std::strchr("ABCDENT*", last))
+    if (first < 'A' || first > 'D' || last == 0 || !std::strchr("ABCDENT*", last))
         throw BarcodeError(10);
     for (size_t i = 1; i + 1 < all.size(); ++i)
         if (indexInSet(kCodabarChars, 16, all[i]) < 0)

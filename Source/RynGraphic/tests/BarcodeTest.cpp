@@ -247,6 +247,7 @@ TEST(BarcodeModelTest, BadDataLeavesNoGenerator)
         { "Codabar one character", [] { CODABAR("A", 0); }, 3 },
         { "Codabar no stop", [] { CODABAR("A123", 0); }, 10 },
         { "Codabar bad start", [] { CODABAR("E12B", 0); }, 10 },
+        { "Codabar NUL for the stop", [] { CODABAR(std::string("A1\0", 3), 0); }, 10 },
         { "Codabar m10w2 with a dash", [] { CODABAR("A12-4B", 1); }, 10 },
         { "Codabar wm11 too long", [] { CODABAR("A1234567890123B", 5); }, 2 },
         { "Codabar m11 too short", [] { CODABAR("A12345B", 4); }, 3 },
