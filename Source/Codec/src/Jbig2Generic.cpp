@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace jbig2 {
 
@@ -183,6 +184,96 @@ size_t refinementContextCount(int tmpl)
     return tmpl == 0 ? 1u << 13 : 1u << 10;
 }
 
+namespace {
+
+// The end of the run of pixels of one value that covers a position of a
+// reference row: the first position at or right of it whose pixel differs,
+// or the limit. Pixels outside the reference read 0. The last run found is
+// kept, so that a row is scanned once from left to right whatever the
+// number of positions asked about, a byte at a time inside uniform bytes.
+class ReferenceRun {
+public:
+    ReferenceRun(const Bitmap& ref, int32_t y, int32_t limit)
+        : ref_(ref)
+        , inside_(y >= 0 && y < ref.height())
+        , row_(inside_ ? ref.row(y) : nullptr)
+        , limit_(limit)
+    {
+    }
+
+    int32_t endOf(int32_t x, int value)
+    {
+        if (x >= end_ || x < start_) {
+            value_ = pixelAt(x);
+            start_ = x;
+            end_ = scan(x, value_);
+        }
+        return value_ == value ? end_ : x;
+    }
+
+private:
+    int pixelAt(int32_t x) const
+    {
+        return inside_ && x >= 0 && x < ref_.width() ? (row_[x >> 3] >> (7 - (x & 7))) & 1 : 0;
+    }
+
+    int32_t scan(int32_t x, int value) const
+    {
+        const int32_t width = ref_.width();
+        if (!inside_ || x >= width)
+            return value ? x : limit_;
+        if (x < 0) {
+            if (value)
+                return x;
+            x = 0;
+        }
+        const uint8_t fill = value ? 0xFF : 0x00;
+        const uint64_t fillWord = value ? ~uint64_t(0) : 0;
+        while (x < limit_ && x < width) {
+            if ((x & 7) == 0 && x + 64 <= width) {
+                uint64_t word;
+                std::memcpy(&word, row_ + (x >> 3), sizeof word);
+                if (word == fillWord) {
+                    x += 64;
+                    continue;
+                }
+            }
+            if ((x & 7) == 0 && x + 8 <= width && row_[x >> 3] == fill) {
+                x += 8;
+                continue;
+            }
+            if (((row_[x >> 3] >> (7 - (x & 7))) & 1) != value)
+                return x;
+            ++x;
+        }
+        if (x >= limit_)
+            return limit_;
+        return value ? x : limit_;
+    }
+
+    const Bitmap& ref_;
+    bool inside_;
+    const uint8_t* row_;
+    int32_t limit_;
+    int32_t start_ = 0;
+    int32_t end_ = 0;
+    int value_ = 0;
+};
+
+// Sets the pixels [x, x + count) of row y to 1.
+void fillOnes(Bitmap& bitmap, int32_t y, int32_t x, int32_t count)
+{
+    uint8_t* row = bitmap.row(y);
+    for (; count > 0 && (x & 7) != 0; ++x, --count)
+        row[x >> 3] = static_cast<uint8_t>(row[x >> 3] | (0x80u >> (x & 7)));
+    for (; count >= 8; x += 8, count -= 8)
+        row[x >> 3] = 0xFF;
+    for (; count > 0; ++x, --count)
+        row[x >> 3] = static_cast<uint8_t>(row[x >> 3] | (0x80u >> (x & 7)));
+}
+
+} // namespace
+
 Bitmap decodeRefinement(const RefinementParams& params, ArithDecoder& decoder,
                         std::vector<Context>& contexts)
 {
@@ -198,18 +289,29 @@ Bitmap decodeRefinement(const RefinementParams& params, ArithDecoder& decoder,
         if (params.typicalPrediction)
             ltp ^= decoder.decodeBit(contexts[sltp]);
         const int32_t ry = y - params.dy;
+        // The reference columns the row's neighbourhoods reach.
+        const int32_t limit = static_cast<int32_t>(std::min<int64_t>(
+            int64_t(params.width) - params.dx + 1, std::numeric_limits<int32_t>::max()));
+        ReferenceRun above(ref, ry - 1, limit);
+        ReferenceRun middle(ref, ry, limit);
+        ReferenceRun below(ref, ry + 1, limit);
         for (int32_t x = 0; x < params.width; ++x) {
             const int32_t rx = x - params.dx;
             if (ltp) {
                 // Inside a uniform 3 × 3 neighbourhood of the reference the
-                // pixel is predicted, not coded.
+                // pixel is predicted, not coded. Predicted pixels come in
+                // runs, set at once: a region far larger than its data
+                // costs the bytes of its reference, not nine reads a pixel.
                 const int centre = ref.pixel(rx, ry);
-                bool uniform = true;
-                for (int j = -1; j <= 1 && uniform; ++j)
-                    for (int i = -1; i <= 1 && uniform; ++i)
-                        uniform = ref.pixel(rx + i, ry + j) == centre;
-                if (uniform) {
-                    bitmap.setPixel(x, y, centre);
+                const int32_t end = std::min({ middle.endOf(rx - 1, centre), above.endOf(rx - 1, centre),
+                    below.endOf(rx - 1, centre) });
+                // Pixels rx to end - 2 have their whole neighbourhood in it.
+                if (end - 2 >= rx) {
+                    const int32_t count = static_cast<int32_t>(
+                        std::min<int64_t>(int64_t(end) - 1 - rx, int64_t(params.width) - x));
+                    if (centre)
+                        fillOnes(bitmap, y, x, count);
+                    x += count - 1;
                     continue;
                 }
             }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -253,6 +254,73 @@ TEST(Jbig2RegionTest, RefinementTemplatesRoundTrip)
         ArithDecoder decoder(coded.data(), coded.size());
         std::vector<Context> contexts(refinementContextCount(c.tmpl), 0);
         EXPECT_TRUE(sameBitmap(decodeRefinement(params, decoder, contexts), target)) << c.what;
+    }
+}
+
+TEST(Jbig2RegionTest, PredictedRefinementRunsMatchTheirReference)
+{
+    // Solid black and white areas wider than a byte, at offsets that are
+    // not byte-aligned, so that predicted runs of both colours start and
+    // end inside bytes and at the reference's edges.
+    Bitmap reference(53, 21);
+    for (int y = 2; y < 17; ++y)
+        for (int x = 3; x < 50; ++x)
+            reference.setPixel(x, y, 1);
+    for (int y = 6; y < 10; ++y)
+        for (int x = 11; x < 29; ++x)
+            reference.setPixel(x, y, 0);
+    for (const int32_t dx : {0, 5, -3}) {
+        Bitmap target = reference.extract(-dx, 1, 53, 21);
+        for (int i = 0; i < 25; ++i)
+            target.setPixel((i * 11) % 53, (i * 7) % 21, i & 1);
+        for (const int tmpl : {0, 1}) {
+            RefinementParams params;
+            params.tmpl = tmpl;
+            params.typicalPrediction = true;
+            params.width = target.width();
+            params.height = target.height();
+            params.reference = &reference;
+            params.dx = dx;
+            params.dy = -1;
+            const Bytes coded = Jbig2Test::encodeRefinement(target, params);
+            ArithDecoder decoder(coded.data(), coded.size());
+            std::vector<Context> contexts(refinementContextCount(tmpl), 0);
+            EXPECT_TRUE(sameBitmap(decodeRefinement(params, decoder, contexts), target))
+                << "template " << tmpl << ", dx " << dx;
+        }
+    }
+}
+
+TEST(Jbig2RegionTest, APredictedRefinementCostsItsReferenceNotItsPixels)
+{
+    // A white refinement of a white reference codes nothing but one
+    // typical-prediction bit a row, so its data do not depend on its
+    // width: coded one pixel wide, the same bytes decode 2^15 pixels wide,
+    // 2^28 pixels from a few dozen bytes, every one of them predicted.
+    const int32_t width = 1 << 15;
+    const int32_t height = 1 << 13;
+    for (const int tmpl : {0, 1}) {
+        RefinementParams params;
+        params.tmpl = tmpl;
+        params.typicalPrediction = true;
+        params.height = height;
+        const Bitmap narrowReference(1, height);
+        params.width = 1;
+        params.reference = &narrowReference;
+        const Bytes coded = Jbig2Test::encodeRefinement(Bitmap(1, height), params);
+        EXPECT_LT(coded.size(), 200u);
+
+        const Bitmap reference(width, height);
+        params.width = width;
+        params.reference = &reference;
+        ArithDecoder decoder(coded.data(), coded.size());
+        std::vector<Context> contexts(refinementContextCount(tmpl), 0);
+        const auto start = std::chrono::steady_clock::now();
+        const Bitmap region = decodeRefinement(params, decoder, contexts);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(seconds, 3.0) << "template " << tmpl;
+        ASSERT_EQ(region.width(), width);
+        EXPECT_EQ(std::count(region.bytes().begin(), region.bytes().end(), 0), int64_t(region.bytes().size()));
     }
 }
 

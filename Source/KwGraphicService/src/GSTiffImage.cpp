@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <istream>
+#include <memory>
 #include <new>
 
 namespace KwGraphicService_NS {
@@ -455,6 +456,32 @@ void GS_TIFFImage::decidePassThrough()
 int GS_TIFFImage::gl_GetPassThroughData()
 {
     return passThrough(GS_NOPASS_TIFF, [this] { return loadPassThrough(); });
+}
+
+int GS_TIFFImage::gl_CheckImageData()
+{
+    if (headerFailed())
+        return headerCode();
+    if (!passThroughOk || tableConvertsColorSpace()) {
+        // The decoder's own tolerance holds; the samples are not kept.
+        const int result = gl_DecodeImage(false);
+        grafData.clear();
+        return result;
+    }
+    return guarded([this] {
+        GS_TiffHandle handle = GS_TiffHandle::forInput(*inputStream);
+        if (const int r = openDirectory(handle); r != 0)
+            return r;
+        TIFF* tif = handle.get();
+        const tmsize_t size = TIFFStripSize(tif);
+        if (size <= 0 || int64_t(size) > CodecLimits::kMaxDecodedBytes)
+            throw GS_Error(126, "unexpected strip size");
+        std::unique_ptr<uint8_t[]> strip(new uint8_t[size_t(size)]);
+        for (uint32_t s = 0; s < stripCount; ++s)
+            if (TIFFReadEncodedStrip(tif, s, strip.get(), size) < 0)
+                throw GS_Error(126, handle.message().empty() ? "cannot read a strip" : handle.message().c_str());
+        return 0;
+    });
 }
 
 int GS_TIFFImage::loadPassThrough()

@@ -27,6 +27,9 @@ public:
     int GetNumberOfDirectories() override { return int(directoryCount); }
 
     int gl_GetPassThroughData() override;
+    // Strips that would pass through must each decode; otherwise the image
+    // is decoded as the writer would decode it.
+    int gl_CheckImageData() override;
     int gl_DecodeImage(bool forOutput) override;
     int gl_GetColorProfileData(tag_CPBlockTD& block) override;
     GS_ColorType gl_GetColorType() override;

@@ -2,7 +2,8 @@
 // per graphic and placed per area, kinds without a loader shown as the
 // broken-graphic substitute with one information line, missing files
 // failing the run unless the error level lets it go on (damaged images as
-// well), and a graphic given as the document.
+// well), a graphic given as the document, and barcodes: the data URI that
+// asks for one, and the generators' bitmaps read back from the page.
 #include "ProgramRunner.h"
 
 #include <PdfLayout.h>
@@ -125,6 +126,16 @@ TEST_F(ProgramGraphicsTest, RasterGraphicsAreWrittenOnceAndPlacedPerArea)
     }
 }
 
+// The image objects of the broken-graphic substitute (32 x 32 pixels).
+size_t substituteObjects(const std::string& pdf)
+{
+    std::set<int> objects;
+    for (const ListedImage& image : listImages(pdf))
+        if (image.width == 32 && image.height == 32)
+            objects.insert(image.object);
+    return objects.size();
+}
+
 TEST_F(ProgramGraphicsTest, KindsWithoutALoaderShowTheSubstituteWithOneLine)
 {
     const std::string fo = writeDocument("A chart <fo:external-graphic src='chart.svg'/> and another "
@@ -140,11 +151,7 @@ TEST_F(ProgramGraphicsTest, KindsWithoutALoaderShowTheSubstituteWithOneLine)
     EXPECT_EQ(lines, 1u) << p.err;
     EXPECT_EQ(qpdfCheck(readFile(out), "svg").exitCode, 0);
     // The logo and the substitute, written once for its two places.
-    std::set<int> substitute;
-    for (const ListedImage& image : listImages(out))
-        if (image.width == 32 && image.height == 32)
-            substitute.insert(image.object);
-    EXPECT_EQ(substitute.size(), 1u);
+    EXPECT_EQ(substituteObjects(out), 1u);
 }
 
 TEST_F(ProgramGraphicsTest, AMissingGraphicFailsTheRunUnlessTheLevelLetsItGoOn)
@@ -183,6 +190,10 @@ TEST_F(ProgramGraphicsTest, ADamagedImageIsReportedAndShowsTheSubstitute)
         { "img-truncated.tif", "no image size can be read" },
         // the JP2 signature, then random bytes
         { "img-garbage.jp2", "no image size can be read" },
+        // strips inside the file whose data do not decode: LZW strips
+        // the writer decodes, a deflate strip it would pass through
+        { "img-bad-strip-lzw.tif", "Invalid TIFF image (Using code not yet in table)" },
+        { "img-bad-strip-deflate.tif", "Invalid TIFF image (ZIPDecode: Decoding error at scanline 0)" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -211,6 +222,61 @@ TEST_F(ProgramGraphicsTest, ADamagedImageIsReportedAndShowsTheSubstitute)
         EXPECT_NE(text.find("after."), std::string::npos) << text;
         EXPECT_NE(text.find("The next block."), std::string::npos) << text;
     }
+}
+
+TEST_F(ProgramGraphicsTest, ABarcodeDataUriShowsTheSubstituteWithOneLine)
+{
+    const std::string fo = writeDocument(
+        "EAN <fo:external-graphic src='data:application/x-barcode;type=ean,490123456789'/> and "
+        "<fo:external-graphic src='data:image/x-barcode;type=code128,ABC'/>.");
+    const std::string out = dir / "out.pdf";
+    const ProgramResult p = runProgram({ "-d", fo, "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(countOf(p.err, "Not yet supported: barcodes (first: fo:external-graphic, \"data URI\"); the "
+                             "broken-graphic substitute is shown in its place."),
+        1u)
+        << p.err;
+    EXPECT_EQ(countOf(p.err, "18950"), 0u) << p.err;
+    EXPECT_EQ(qpdfCheck(readFile(out), "barcode").exitCode, 0);
+    EXPECT_EQ(substituteObjects(out), 1u);
+}
+
+TEST_F(ProgramGraphicsTest, BarcodeBitmapsReadBackFromThePage)
+{
+    // Bitmaps the barcode generators wrote (1 bit, 384 dpi), placed at
+    // their own size and read from the page at 300 dpi.
+    if (!haveTool("zbarimg") || !haveTool("pdftoppm"))
+        GTEST_SKIP() << "zbar-tools and poppler-utils are needed (tools/install-deps)";
+    const struct {
+        const char* file;
+        const char* read;
+    } codes[] = {
+        { "ean13.png", "EAN-13:4901234567894" },
+        { "upca.png", "UPC-A:012345678905" },
+        { "itf.png", "I2/5:12345678" },
+        { "code39.png", "CODE-39:CODE-39P" },
+        { "codabar.png", "Codabar:A12344B" },
+        { "gs1-128.png", "CODE-128:01095011015300031714070410AB-123" },
+    };
+    std::string flow;
+    for (const auto& c : codes)
+        flow += std::string("<fo:block space-after='12pt'><fo:external-graphic src='barcodes/") + c.file
+            + "'/></fo:block>";
+    const std::string fo = dir / "barcodes.fo";
+    std::ofstream(fo) << "<fo:root xmlns:fo='http://www.w3.org/1999/XSL/Format' xml:base='" << kGraphics
+                      << "'><fo:layout-master-set><fo:simple-page-master master-name='p' page-width='210mm' "
+                         "page-height='297mm' margin='15mm'><fo:region-body/></fo:simple-page-master>"
+                         "</fo:layout-master-set><fo:page-sequence master-reference='p'>"
+                         "<fo:flow flow-name='xsl-region-body'>"
+                      << flow << "</fo:flow></fo:page-sequence></fo:root>\n";
+    const std::string out = dir / "out.pdf";
+    const ProgramResult p = runProgram({ "-d", fo, "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(qpdfCheck(readFile(out), "barcodes").exitCode, 0);
+    ASSERT_EQ(runTool("pdftoppm", "-r 300 -png -singlefile '" + out + "' '" + (dir / "page") + "'").exitCode, 0);
+    const std::string read = runTool("zbarimg", "--nodbus -q -Supca.enable '" + (dir / "page.png") + "'").output;
+    for (const auto& c : codes)
+        EXPECT_NE(read.find(std::string(c.read) + "\n"), std::string::npos) << c.file << ": " << read;
 }
 
 TEST_F(ProgramGraphicsTest, AGraphicGivenAsTheDocumentFillsOnePageOfItsSize)

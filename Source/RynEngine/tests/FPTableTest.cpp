@@ -147,14 +147,15 @@ TEST(FPTableTest, Counts)
     // then seven of the continued-line mark's font, colours and offset and
     // five of emphasis marks (the characters skipped, the marks' font),
     // then eleven of ruby readings and twenty-four of forms and form fields,
-    // then four of footnotes and side notes.
-    EXPECT_EQ(FPName::getRowCount(), 737 - 107 + 4 + 6 + 5 + 9 + 2 + 2 + 6 + 4 + 4 + 4 + 4 + 12 + 11 + 24 + 4);
+    // then four of footnotes and side notes, then the barcode rendering
+    // trait of graphic areas.
+    EXPECT_EQ(FPName::getRowCount(), 737 - 107 + 4 + 6 + 5 + 9 + 2 + 2 + 6 + 4 + 4 + 4 + 4 + 12 + 11 + 24 + 4 + 1);
     EXPECT_EQ(kinds[3], 263 - 107 + 6 + 5 + 9 + 6 + 4 + 4 + 4 + 4 + 12 + 11 + 24);
     EXPECT_EQ(kinds[5], 0);
     EXPECT_EQ(kinds[7], 2);
     EXPECT_EQ(kinds[8], 1);
-    EXPECT_EQ(kinds[9], 63);
-    EXPECT_EQ(traitsFlagged, 62);
+    EXPECT_EQ(kinds[9], 64);
+    EXPECT_EQ(traitsFlagged, 63);
     EXPECT_EQ(extCss, 11);
     EXPECT_EQ(shorthands, 44);
 }

@@ -10,7 +10,7 @@ enum KwNameEnum : int32_t {
 #define KW_NAME(id, ident, text) KN_##ident = id,
 #include <KwCommon/KwNameTable.def>
 #undef KW_NAME
-    KN__BUILTIN_COUNT = 2445
+    KN__BUILTIN_COUNT = 2446
 };
 
 } // namespace KwCommonNS

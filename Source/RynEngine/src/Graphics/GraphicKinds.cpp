@@ -71,9 +71,10 @@ int32_t unbuiltKindOf(const icu::UnicodeString& contentType, const KwCommonNS::K
     return ifUnbuilt(RynGraphic::RyGraphicLoader::getGraphicTypeByExt(ext.c_str()));
 }
 
-void reportUnbuilt(FOTree* tree, int32_t kind, const FObject* setup, const icu::UnicodeString& source)
+namespace {
+
+void reportNote(FOTree* tree, const UnbuiltNote& note, const FObject* setup, const icu::UnicodeString& source)
 {
-    const UnbuiltNote note = UnbuiltFeatures::ofGraphicKind(kind);
     if (!tree || !note)
         return;
     icu::UnicodeString feature(note.feature);
@@ -89,6 +90,23 @@ void reportUnbuilt(FOTree* tree, int32_t kind, const FObject* setup, const icu::
     }
     feature += u")";
     tree->reportUnbuilt(feature, note.outcome, note.feature, setup);
+}
+
+} // namespace
+
+void reportUnbuilt(FOTree* tree, int32_t kind, const FObject* setup, const icu::UnicodeString& source)
+{
+    reportNote(tree, UnbuiltFeatures::ofGraphicKind(kind), setup, source);
+}
+
+void reportUnbuiltBarcode(FOTree* tree, const FObject* setup)
+{
+    reportNote(tree, UnbuiltFeatures::ofBarcodes(), setup, u"data:");
+}
+
+bool isBarcodeMediaType(const icu::UnicodeString& mediaType)
+{
+    return mediaType == u"application/x-barcode" || mediaType == u"image/x-barcode";
 }
 
 } // namespace RynEngine::GraphicKinds

@@ -26,6 +26,10 @@ int32_t ofNamespace(KwCommonNS::KwName ns);
 int32_t unbuiltKindOf(const icu::UnicodeString& contentType, const KwCommonNS::KwUri& uri);
 // Tells the run once per kind, naming the element and the source.
 void reportUnbuilt(FOTree* tree, int32_t kind, const FObject* setup, const icu::UnicodeString& source);
+// The same for a barcode asked for by its data URI.
+void reportUnbuiltBarcode(FOTree* tree, const FObject* setup);
+// Whether a data URI's media type (lower case) asks for a barcode.
+bool isBarcodeMediaType(const icu::UnicodeString& mediaType);
 
 } // namespace GraphicKinds
 

@@ -20,6 +20,7 @@
 #include <RynCommon/RyUri.h>
 #include <RynFont/RyFont.h>
 #include <RynGraphic/RYNParameters.h>
+#include <RynGraphic/RyGraphicError.h>
 #include <RynGraphic/RyGraphicImage.h>
 #include <RynGraphic/RyGraphicLoader.h>
 
@@ -239,11 +240,25 @@ KwPtr<RyGraphicImage> GraphicSize::loadGraphic(Area* area, FPName property)
             // A data URI is taken as written; anything else as resolved.
             const UnicodeString text = source.startsWith(u"data:") ? source : uri.toString();
             const KwDataUri data(text);
+            UnicodeString media = data.getDataPos() < 0 ? UnicodeString() : data.getMediaType();
+            media.toLower();
             if (data.getDataPos() < 0) {
                 graphic = loader->loadFromFile(text, params.get());
+            } else if (GraphicKinds::isBarcodeMediaType(media)) {
+                if (!reload)
+                    area->setTrait(FPName(KN_kwr_barcode_rendering), KwValue(false));
+                try {
+                    graphic = loader->makeBarcode(text, params.get());
+                } catch (const KwError& e) {
+                    // The loader does not read a barcode request yet: the
+                    // run is told once and the substitute shown.
+                    if (e.getErrorCode() != RynGraphic::RYGRAPHIC_UNKNOWN_FORMAT)
+                        throw;
+                    if (!reload)
+                        GraphicKinds::reportUnbuiltBarcode(area->getFOTree(), setup);
+                    graphic = loader->getBrokenImage(params.get());
+                }
             } else if (data.isBase64()) {
-                UnicodeString media = data.getMediaType();
-                media.toLower();
                 graphic = loader->loadFromBase64(text.getBuffer() + data.getDataPos(),
                     text.length() - data.getDataPos(), base, params.get(), media, data.getPageNumber());
                 // The data stays once: in the graphic, not in the trait.

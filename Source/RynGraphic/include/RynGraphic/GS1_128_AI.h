@@ -26,6 +26,9 @@ struct GS1_128_AI {
         dataType = 0;
     }
 
+    bool isFixedLen() const { return maxLength == 0; }
+    int getFixedLen() const { return minLength; }
+
     // Enters the record into an identifier map under its two-digit prefix
     // and under its full number: three digits, or for four digits the four
     // (the first three when the last is the wildcard). A three-digit

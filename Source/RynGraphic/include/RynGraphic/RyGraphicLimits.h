@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Bounds on how far the handling of a graphic file (outside input) reads.
@@ -25,5 +26,14 @@ inline constexpr int64_t MAX_REENCODE_PIXELS = 64 * 1024 * 1024;
 
 // Bytes a built-in substitute picture may inflate to.
 inline constexpr uint64_t MAX_SUBSTITUTE_BYTES = 64 * 1024;
+
+// Bytes of data a barcode generator encodes: more fails with code 2.
+inline constexpr size_t MAX_BARCODE_DATA = 4096;
+
+// Bytes of the pixel buffer of a barcode bitmap, and the width or height in
+// points of a barcode drawing: a symbol that would need more is refused as
+// too large (settings such as scale and dpi can ask for any size).
+inline constexpr int64_t MAX_BARCODE_BITMAP_BYTES = 64 * 1024 * 1024;
+inline constexpr float MAX_BARCODE_EXTENT = 14400.0f * 72.0f;
 
 } // namespace RynGraphic::RyGraphicLimits
