@@ -1492,6 +1492,12 @@ public:
     PdfCodeSegment& growSegment(int decision, size_t piece, size_t unit,
         const UnicodeString& substitute = UnicodeString());
     PL_ERROR writeRunByCode(PdfTextRun& run, const PdfTextRange& range);
+    // Marked content that gives the text of the content inside it, for
+    // glyphs the font's map from codes to text cannot carry; not written
+    // where an open replacement-text span of the structure covers it.
+    bool actualTextCovered() const;
+    PL_ERROR beginActualText(std::u16string_view text);
+    PL_ERROR endActualText();
     // Keeps the source text of a mapped or glyph-index unit (its entry in
     // the piece's map, or null) for its code in the record at index (the
     // ToUnicode map of the font).

@@ -13,6 +13,8 @@
 
 #include <RynPdfData/PdfCmap.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr size_t kMaxChunk = kPdfMaxChunk;
@@ -669,17 +671,45 @@ PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)
             return flush();
         return PL_OK;
     };
+    // The spans of glyphs whose text their codes cannot carry are written
+    // each in marked content of its own; the chunks end at their edges.
+    const bool withSpans = !showingSubstitute && !actualTextCovered();
     PL_ERROR e = PL_OK;
     for (size_t p = range.firstPiece; !e && p <= range.lastPiece; ++p) {
+        const PdfTextPiece& piece = run.pieces[p];
         const size_t to = range.end(p, run);
+        const std::vector<PdfActualSpan>& spans = piece.spans;
+        const size_t spanCount = withSpans ? spans.size() : 0;
+        size_t next = 0; // the first span not yet open
+        bool inSpan = false;
         for (size_t i = range.begin(p); !e && i < to;) {
-            if (const size_t n = notedStretch(p, i, to, e)) {
+            size_t stop = to;
+            if (spanCount != 0) {
+                if (inSpan && i >= spans[next - 1].end) {
+                    if ((e = flush()) || (e = endActualText()))
+                        break;
+                    inSpan = false;
+                }
+                while (next < spanCount && spans[next].end <= i)
+                    ++next;
+                if (!inSpan && next < spanCount && spans[next].start <= i) {
+                    if ((e = flush()) || (e = beginActualText(piece.spanSource(spans[next]))))
+                        break;
+                    inSpan = true;
+                    ++next;
+                }
+                const size_t edge = inSpan ? spans[next - 1].end : next < spanCount ? spans[next].start : to;
+                stop = std::min(to, edge);
+            }
+            if (const size_t n = notedStretch(p, i, stop, e)) {
                 i += n;
                 continue;
             }
             e = eachChar(p, i);
             ++i;
         }
+        if (!e && inSpan && !(e = flush()))
+            e = endActualText();
     }
     if (e)
         return e;

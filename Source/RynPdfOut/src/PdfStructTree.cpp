@@ -172,25 +172,33 @@ PL_ERROR structWriteContentText(C_Pdf& pdf, const UnicodeString& text)
     return pdf.writeContentString(bytes);
 }
 
+// A span operator with the entries given (none when null).
+PL_ERROR structWriteSpanOperator(C_Pdf& pdf, const UnicodeString* actualText, const std::string* lang)
+{
+    PL_ERROR e;
+    if ((e = pdf.writeName("Span")) || (e = pdf.writeToken("<<")))
+        return e;
+    if (actualText
+        && ((e = pdf.writeName("ActualText")) || (e = structWriteContentText(pdf, *actualText))))
+        return e;
+    if (lang
+        && ((e = pdf.writeName("Lang")) || (e = pdf.writeSeparator())
+            || (e = pdf.writeContentString(*lang))))
+        return e;
+    if ((e = pdf.writeToken(">>")) || (e = pdf.writeToken("BDC")))
+        return e;
+    return pdf.writeLineFeed();
+}
+
 // A replacement-text span; the part of one that continues after a
 // text-object boundary replaces its content by nothing, so that the text
 // is read once.
 PL_ERROR structWriteAspanOperator(C_Pdf& pdf, const PdfStructElem& element, bool continued)
 {
-    PL_ERROR e;
-    if ((e = pdf.writeName("Span")) || (e = pdf.writeToken("<<")))
-        return e;
-    if (!element.actualText.isEmpty()
-        && ((e = pdf.writeName("ActualText"))
-            || (e = structWriteContentText(pdf, continued ? UnicodeString() : element.actualText))))
-        return e;
-    if (!element.lang.empty()
-        && ((e = pdf.writeName("Lang")) || (e = pdf.writeSeparator())
-            || (e = pdf.writeContentString(element.lang))))
-        return e;
-    if ((e = pdf.writeToken(">>")) || (e = pdf.writeToken("BDC")))
-        return e;
-    return pdf.writeLineFeed();
+    const UnicodeString nothing;
+    const UnicodeString* actualText
+        = element.actualText.isEmpty() ? nullptr : continued ? &nothing : &element.actualText;
+    return structWriteSpanOperator(pdf, actualText, element.lang.empty() ? nullptr : &element.lang);
 }
 
 // The opening operator of a piece, with where it stands in the page's
@@ -685,6 +693,29 @@ PL_ERROR structWriteRoot(C_Pdf& pdf)
 }
 
 } // namespace
+
+bool C_Pdf::actualTextCovered() const
+{
+    for (const PdfOpenPiece& piece : structTree.openPieces) {
+        if (piece.opening != PdfOpenPiece::kAspan || piece.handle == 0
+            || piece.handle > structTree.elements.size())
+            continue;
+        if (!structTree.elements[piece.handle - 1].actualText.isEmpty())
+            return true;
+    }
+    return false;
+}
+
+PL_ERROR C_Pdf::beginActualText(std::u16string_view text)
+{
+    const UnicodeString actualText(text.data(), static_cast<int32_t>(text.size()));
+    return structWriteSpanOperator(*this, &actualText, nullptr);
+}
+
+PL_ERROR C_Pdf::endActualText()
+{
+    return structWriteEmc(*this);
+}
 
 PdfStructElem* C_Pdf::findStructElem(uint32_t handle)
 {

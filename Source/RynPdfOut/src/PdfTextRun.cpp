@@ -38,6 +38,44 @@ int32_t roundAdjustment(float value, int precision)
         clamped < -PdfTolerance(precision) ? clamped - 0.5f : clamped + 0.5f);
 }
 
+// Notes the spans of a glyph string whose units follow the first before
+// units of the piece (see PdfActualSpan); record is the font record the
+// glyphs are shown in, when known. The map was checked: its source
+// positions ascend.
+void noteActualSpans(PdfTextPiece& piece, size_t before, std::u16string_view source, size_t shown,
+    const PL_StrMapTD& map, const FontEntry* record)
+{
+    const PL_StrPairTD* pairs = map.pairs;
+    const int32_t count = map.count;
+    for (int32_t i = 1; i < count; ++i) {
+        if (pairs[i].second <= pairs[i - 1].second) {
+            // Glyphs out of the text's order: the string stands for its
+            // text as a whole.
+            piece.addSpan(before, before + shown, source);
+            return;
+        }
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const bool lastPair = i + 1 == count;
+        const auto shownStart = static_cast<size_t>(pairs[i].second);
+        const size_t shownEnd = lastPair ? shown : static_cast<size_t>(pairs[i + 1].second);
+        const auto sourceStart = static_cast<size_t>(pairs[i].first);
+        const size_t sourceEnd = lastPair ? source.size() : static_cast<size_t>(pairs[i + 1].first);
+        if (sourceEnd <= sourceStart)
+            continue;
+        const std::u16string_view segment = source.substr(sourceStart, sourceEnd - sourceStart);
+        bool wanted = shownEnd > shownStart + 1;
+        if (!wanted && segment.size() > 1 && record && record->codesAreGlyphs()) {
+            // A glyph for several characters is mapped to them by its
+            // code, unless its code is mapped to another text already.
+            const auto it = record->unicodeStrings.find(piece.text[before + shownStart]);
+            wanted = it != record->unicodeStrings.end() && it->second != segment;
+        }
+        if (wanted)
+            piece.addSpan(before + shownStart, before + shownEnd, segment);
+    }
+}
+
 } // namespace
 
 bool PdfTextRun::canJoin(int precision) const
@@ -95,8 +133,7 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source, std::u
     // Text that cannot be measured or placed is not kept for later.
     auto drop = [&](PL_ERROR e) {
         pending.text.resize(before);
-        pending.glyphMap.clear();
-        pending.notedRecord = -1;
+        pending.clearNotes();
         return e;
     };
 
@@ -126,6 +163,13 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source, std::u
         // source, its shown positions lie in the shown text.
         const PL_StrPairTD* pairs = map->pairs;
         const int32_t count = map->count;
+        if (kind == kPdfTextGlyphs) {
+            const int32_t index = gs->font.selection.horizontalRecord;
+            noteActualSpans(pending, before, source, shown.size(), *map,
+                index >= 0 && static_cast<size_t>(index) < fontEntries.size()
+                    ? &fontEntries[static_cast<size_t>(index)]
+                    : nullptr);
+        }
         for (int32_t i = 0; i < count; ++i) {
             const bool lastPair = i + 1 == count;
             const size_t shownEnd
@@ -258,12 +302,12 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source, std::u
             piece.xEnd = pending.xEnd;
             piece.yEnd = pending.yEnd;
             piece.kind = pending.kind;
-            // A new piece: its map is the pending one (the storage goes
-            // back to the pending piece and is cleared below).
-            piece.glyphMap.swap(pending.glyphMap);
-            piece.notedRecord = pending.notedRecord;
+            // A new piece: its notes are the pending ones (the storage
+            // goes back to the pending piece and is cleared below).
+            piece.swapNotes(pending);
         } else {
             PdfTextPiece& piece = run.last();
+            piece.appendSpans(pending, piece.text.size());
             piece.text.append(pending.text);
             if (vertical)
                 piece.yEnd -= w;
@@ -274,8 +318,7 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source, std::u
                 piece.notedRecord = pending.notedRecord;
         }
         PdfTextPiece& piece = run.last();
-        pending.glyphMap.clear();
-        pending.notedRecord = -1;
+        pending.clearNotes();
         pending.text.clear();
         pending.x = pending.xEnd = piece.xEnd;
         pending.y = pending.yEnd = piece.yEnd;
@@ -350,10 +393,8 @@ PL_ERROR C_Pdf::writeTextRun(PdfTextRun& run)
     }
     // A run is written once: after a failure its pieces are not written
     // again with the next run.
-    for (size_t i = 1; i < run.count; ++i) {
-        run.pieces[i].glyphMap.clear();
-        run.pieces[i].notedRecord = -1;
-    }
+    for (size_t i = 1; i < run.count; ++i)
+        run.pieces[i].clearNotes();
     run.count = 1;
     if (e)
         run.pieces[0].text.clear();
@@ -379,10 +420,8 @@ PL_ERROR C_Pdf::resetTextRun(PdfTextRun& run)
     first.xEnd = pending.xEnd;
     first.yEnd = pending.yEnd;
     first.kind = pending.kind;
-    first.glyphMap.swap(pending.glyphMap);
-    first.notedRecord = pending.notedRecord;
-    pending.glyphMap.clear();
-    pending.notedRecord = -1;
+    first.swapNotes(pending);
+    pending.clearNotes();
     run.count = 1;
     pending.x = pending.xEnd;
     pending.y = pending.yEnd;
