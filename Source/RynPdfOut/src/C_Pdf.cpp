@@ -1,6 +1,7 @@
 #include "C_Pdf.h"
 
 #include "PdfErrors.h"
+#include "PdfFonts.h"
 #include "PdfVersion.h"
 
 #include <CSConvert/CSCMYConvert.h>
@@ -30,6 +31,7 @@ void PdfOutputOptions::setImageColorProfile(int32_t action, int32_t profile, int
 
 C_Pdf::C_Pdf()
     : actionTree(std::make_unique<PdfActionTree>(this))
+    , fontsPart(std::make_unique<PdfFonts>())
 {
     errorMessage.reserve(32);
 }
@@ -49,8 +51,8 @@ C_Pdf::~C_Pdf()
             std::filesystem::remove(path, ignored);
     }
     freePagesNodes();
-    lastFace = nullptr;
-    fontInfoCache.clear();
+    fonts().lastFace = nullptr;
+    fonts().fontInfoCache.clear();
     if (actionTree) {
         actionTree->actions.clear();
         actionTree.reset();

@@ -12,8 +12,6 @@
 #include "PdfCaptureRecords.h"
 #include "PdfContentRecords.h"
 #include "PdfDocumentRecords.h"
-#include "PdfEmbedRecords.h"
-#include "PdfFontEntry.h"
 #include "PdfFieldWriting.h"
 #include "PdfFormFields.h"
 #include "PdfOutlineRecords.h"
@@ -69,6 +67,24 @@ class CSCMYConvert;
 class Function;
 class GfxColorSpace;
 }
+
+// Font records (PdfFontEntry.h) and embedding records (PdfEmbedRecords.h),
+// named by the declarations below.
+struct PdfCIDSystemInfo;
+struct PdfEncodingRec;
+struct PdfCIDWidthEntry;
+struct PdfFontStream;
+struct PdfWrittenRef;
+struct PdfFontKey;
+struct PdfFontDescriptorValues;
+struct PdfCidFontPart;
+class PdfCodeSet;
+struct FontEntry;
+struct FontEmbedKey;
+struct FontEmbedDecision;
+struct FontEmbedDecisions;
+struct PdfDescendantKey;
+struct PdfDescendantRefs;
 
 // What an ICCBased colour space takes from its profile: the profile handle
 // in, the component count and (minimum, maximum) per component out.
@@ -349,6 +365,9 @@ struct PdfBaseNameKey {
 // enumeration.
 using PdfFaceVisitor = int (*)(const KwFontService_NS::FS_EnumLogFontEx& face,
     const KwFontService_NS::FS_NewTextMetricEx& metrics, void* data);
+
+// The parts of the document, each in a header of its own.
+struct PdfFonts;
 
 class C_Pdf {
 public:
@@ -1602,7 +1621,6 @@ public:
     std::map<PdfImageKey, std::vector<PdfDeferredImageUse>> imageDeferred;
     std::map<PdfImageKey, std::array<int32_t, 7>> imageParams;
     std::map<std::tuple<int32_t, int32_t, uint8_t>, std::array<int32_t, 4>> imageFrames;
-    std::vector<FontEntry> fontEntries;
     std::unique_ptr<PdfPagesNode> pagesNode;
     PdfPageRecord page;
     int32_t pageCount = 0;
@@ -1614,7 +1632,6 @@ public:
     std::string cipherBuffer;
     std::string cipherString;
     bool cipherPaused = false;
-    std::vector<PdfObjRef> fontRefs;
     PdfWriterState writer;
     std::unique_ptr<PdfDeflater, PdfDeflaterDeleter> deflater;
     int32_t nextImageNumber = 0; // serial of the last prepared image
@@ -1636,49 +1653,9 @@ public:
     int32_t pageIndex = 0;
     std::vector<PdfSoftMaskRec> softMasks;
     std::vector<PdfSoftMaskRec> annotLinks;
-    std::vector<PdfFontDescriptor> fontDictRecords;
     PdfOutputOptions options;
-    // Embedding decisions: [0] faces embedded, [1] faces not embedded.
-    FontEmbedDecisions embedDecisions[2];
-    // Per face: its decision key (text kind 0) and permission flags, so
-    // that a decision asks the font service once per face.
-    std::map<const KwFontService_NS::FS_FontInfo*, FontEmbedKey> embedKeyCache;
-    std::map<const KwFontService_NS::FS_FontInfo*, uint32_t> permissionCache;
-    std::map<PdfDescendantKey, PdfDescendantRefs> descendantFonts;
-    std::map<std::tuple<UnicodeString, int32_t, int32_t, int32_t>, PdfFontResource> fontsByName;
-    std::map<UnicodeString, PdfFontResource> fontMap2, fontMap3, fontMap4;
-    // The last character a face lacked and the family it was missing from.
-    char16_t lastMissingChar = 0;
-    UnicodeString lastMissingFamily;
     PL_ERROR lastError = 0;
     std::u16string errorMessage;
-    // Font caches of the document: faces by key, language types by family,
-    // actual styles ((italic 2 or 0, weight)) and vertical glyphs by style
-    // key, base font names by language and style key. Base font names and
-    // object numbers of the resources, by resource number.
-    std::map<PdfFontKey, std::unique_ptr<KwFontService_NS::FS_FontInfo>> fontInfoCache;
-    // The face of the last look-up in fontInfoCache, and its key.
-    KwFontService_NS::FS_FontInfo* lastFace = nullptr;
-    PdfFontKey lastFaceKey;
-    std::map<const KwFontService_NS::FS_FontInfo*, int32_t> fontFileTypes;
-    std::map<UnicodeString, int32_t> fontLanguageCache;
-    std::map<PdfStyleKey, std::pair<int32_t, int32_t>> actualStyleCache;
-    // The entries of three caches found last (entries are never removed).
-    const std::pair<const UnicodeString, int32_t>* lastFontLanguage = nullptr;
-    const std::pair<const PdfStyleKey, std::pair<int32_t, int32_t>>* lastActualStyle = nullptr;
-    const std::pair<const PdfBaseNameKey, std::string>* lastBaseFontName = nullptr;
-    std::map<PdfStyleKey, uint8_t> verticalGlyphCache;
-    std::map<PdfBaseNameKey, std::string> baseFontNameCache;
-    std::vector<std::pair<std::string, uint8_t>> fontResourceNames;
-    uint64_t fontServiceCalls = 0;
-    // Set while a character is shown with the EUDC font named for it.
-    bool showingSubstitute = false;
-    // While showingSubstitute: the run the character belongs to is split
-    // into upright and rotated chunks.
-    bool substituteInSplitRun = false;
-    // Fonts named as EUDC fonts of a character in this document: their
-    // glyphs exist nowhere else, so an embeddable one is always embedded.
-    std::set<UnicodeString> eudcFontNames;
     std::vector<uint32_t> flagStack;
     bool pageOpen = false;
     std::map<uint32_t, size_t> annotsByHandle;
@@ -1726,15 +1703,9 @@ public:
     std::map<int32_t, int32_t> destinations;
     std::unique_ptr<PdfActionTree> actionTree;
     std::map<uint32_t, int32_t> actionKinds; // action handle to kind
-    std::map<char16_t, uint16_t> charClasses;
-    float boldRatio = 0.01f;
-    float obliqueSkew = 0.3249197f; // tangent of 18 degrees
-    KwFontService_NS::FS_ExtraFontManager* extraFontManager = nullptr; // not owned
     std::map<uint32_t, PdfImageEntry> images; // by handle
     uint32_t lastImageHandle = 0; // handles are never given twice
     bool aborted = false;
-    // Tests: a tag set here stands for every derived one.
-    char subsetTag[8] = {};
     int32_t precision = 5; // set by pl_Initial
     bool reversePages = false;
     std::vector<std::pair<int32_t, int32_t>> reverseRanges;
@@ -1743,23 +1714,10 @@ public:
     // The loaded form fields, their placement and the form's top fields.
     PdfFormFields formFields;
     PdfFieldWriting fieldWriting;
-    std::map<int32_t, PdfFontDescriptor> fontDescriptors;
 
     // Content streams being written (innermost last; not owned) and the
     // pending text runs of the open pages.
     std::vector<PdfContentContext*> contextStack;
-    std::vector<PdfTextRun> textRuns;
-    bool beginningText = false; // "BT" is being written
-    // Reused buffers of the text writers: the chunk being coded, the
-    // segments of a run and their one-byte codes.
-    std::u16string chunkCodes;
-    std::u16string glyphUnits; // the glyph indices of a shown glyph string
-    uint64_t fontRequestStamps = 0; // last stamp given to a run's font request
-    std::string chunkBytes;
-    std::vector<PdfCodeSegment> segments;
-    std::string segmentBytes;
-    // Characters to turn in vertical text, kept by font record.
-    std::map<int32_t, std::u16string> vertRotateText;
     // Page-tree and page bookkeeping beyond the open page.
     std::map<int32_t, std::vector<std::string>> preparedAnnotRefs; // by page number
     std::map<int32_t, PdfDeferredAnnots> deferredAnnots; // by page number
@@ -1768,4 +1726,9 @@ public:
     std::map<int32_t, PdfAppearanceRec> annotAppearances;
     std::string firstAppearanceFont, lastAppearanceFont;
     std::map<int32_t, PdfBeadArray> beadArrays; // by page index
+
+    // The fonts-and-text part: its members, in PdfFonts.h.
+    std::unique_ptr<PdfFonts> fontsPart;
+    PdfFonts& fonts() { return *fontsPart; }
+    const PdfFonts& fonts() const { return *fontsPart; }
 };

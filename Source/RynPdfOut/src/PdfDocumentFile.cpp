@@ -6,6 +6,7 @@
 #include "PdfDates.h"
 #include "PdfErrors.h"
 #include "PdfFileAccess.h"
+#include "PdfFonts.h"
 #include "PdfTextEncoding.h"
 #include "PdfVersion.h"
 
@@ -63,8 +64,8 @@ PL_ERROR C_Pdf::openDocument(std::ostream& out, int32_t coordType, float width, 
     pagesNode->boxes.setAll(width, height, precision);
     if (PL_ERROR e = prepareEncryption())
         return e;
-    embedDecisions[0].positive = true;
-    embedDecisions[1].positive = false;
+    fonts().embedDecisions[0].positive = true;
+    fonts().embedDecisions[1].positive = false;
     return PL_OK;
 }
 

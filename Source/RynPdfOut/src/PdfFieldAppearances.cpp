@@ -6,6 +6,7 @@
 #include "C_Pdf.h"
 #include "PdfErrors.h"
 #include "PdfAcroFormBuilder.h"
+#include "PdfFonts.h"
 
 #include <vector>
 
@@ -60,11 +61,11 @@ void C_Pdf::keepFieldFont(bool regenerable)
     if (!fs)
         return;
     const int32_t index = fs->selection.horizontalRecord;
-    if (index < 0 || static_cast<size_t>(index) >= fontEntries.size())
+    if (index < 0 || static_cast<size_t>(index) >= fonts().fontEntries.size())
         return;
     // The field's /DA names the font: /DR holds it also when no appearance
     // shows text in it (an empty field).
-    FontEntry& record = fontEntries[static_cast<size_t>(index)];
+    FontEntry& record = fonts().fontEntries[static_cast<size_t>(index)];
     record.selected = true;
     if (regenerable) {
         markFontInUse(record);
@@ -89,13 +90,13 @@ PL_ERROR C_Pdf::writeDefaultAppearance(const PF_FontTD& style, bool button)
         std::string sink;
         const uint32_t saved = flags;
         const uint32_t bits = kPdfFlagForm | kPdfFlagCapture | kPdfFlagAppearance;
-        textRuns.emplace_back();
+        fonts().textRuns.emplace_back();
         enterCapture(context, sink, bits);
         PL_ERROR e = applyFontRequest(style, kPdfTextUnicode, true, true);
         if (!e)
             name = fieldFontName(*this, context);
         leaveCapture(context, sink, bits);
-        textRuns.pop_back();
+        fonts().textRuns.pop_back();
         flags = saved;
         if (e)
             return e;
@@ -147,7 +148,7 @@ PL_ERROR C_Pdf::writeFieldAppearance(int32_t number, const PdfWidgetData& data, 
     const uint32_t saved = flags;
     const uint32_t bits = kPdfFlagForm | kPdfFlagCapture | kPdfFlagAppearance
         | (fieldWriting.lastZapf ? static_cast<uint32_t>(kPdfFlagSymbolFont) : 0u);
-    textRuns.emplace_back();
+    fonts().textRuns.emplace_back();
     enterCapture(context, buffer, bits);
     PL_ERROR e = saveGraphicsState();
     // A mark drawn as a shape uses no font.
@@ -181,7 +182,7 @@ PL_ERROR C_Pdf::writeFieldAppearance(int32_t number, const PdfWidgetData& data, 
     if (!e)
         e = restoreGraphicsState();
     leaveCapture(context, buffer, bits);
-    textRuns.pop_back();
+    fonts().textRuns.pop_back();
     flags = saved;
 
     if (!e) {

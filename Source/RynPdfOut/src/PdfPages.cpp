@@ -5,6 +5,7 @@
 #include "C_Pdf.h"
 #include "PdfCaptureSuspension.h"
 #include "PdfErrors.h"
+#include "PdfFonts.h"
 #include "PdfTolerance.h"
 
 namespace {
@@ -57,7 +58,7 @@ PL_ERROR C_Pdf::createPage()
     page = PdfPageRecord {};
     pageOpen = true;
     ensureGraphicsState(page.content);
-    textRuns.emplace_back();
+    fonts().textRuns.emplace_back();
     // A form or pattern being drawn stays the current stream until it
     // ends; the page's stream comes after it.
     if (openForms.empty() && openPatterns.empty())
@@ -119,8 +120,8 @@ PL_ERROR C_Pdf::closePage(bool deferAnnots, bool beadArray, bool discard)
     auto release = [this] {
         removeContentContext(&page.content);
         releasePageResources();
-        if (!textRuns.empty())
-            textRuns.pop_back();
+        if (!fonts().textRuns.empty())
+            fonts().textRuns.pop_back();
         pendingObjects.clear();
         writer = PdfWriterState {};
         pageOpen = false;

@@ -3,6 +3,7 @@
 
 #include "C_Pdf.h"
 #include "PdfErrors.h"
+#include "PdfFonts.h"
 
 namespace {
 
@@ -25,12 +26,12 @@ PL_ERROR C_Pdf::writeResourceDict(const PdfStreamResources& r)
             return e;
         for (size_t i = 0; i < r.fonts.size(); ++i) {
             const auto index = static_cast<size_t>(r.fonts[i]);
-            if (index >= fontEntries.size() || index >= fontRefs.size()
-                || !fontEntries[index].selected)
+            if (index >= fonts().fontEntries.size() || index >= fonts().fontRefs.size()
+                || !fonts().fontEntries[index].selected)
                 continue;
             const std::string& name = i < r.fontNames.size() ? r.fontNames[i] : std::string();
             e = name.empty() ? writePrintf("/F%i", r.fonts[i]) : writeName(name);
-            if (e || (e = writeObjectRef(fontRefs[index].number, fontRefs[index].generation)))
+            if (e || (e = writeObjectRef(fonts().fontRefs[index].number, fonts().fontRefs[index].generation)))
                 return e;
         }
         if ((e = writePrintf(">>\n")))

@@ -6,6 +6,7 @@
 #include "C_Pdf.h"
 #include "PdfColumnText.h"
 #include "PdfErrors.h"
+#include "PdfFonts.h"
 #include "PdfTolerance.h"
 
 #include <RynPdfOut/PdfTextLib.h>
@@ -156,7 +157,7 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source, std::u
     // (spaces are read for word spacing).
     const int32_t noted = kind == kPdfTextGlyphs && glyphs ? glyphNoteRecord() : -1;
     const PdfCodeSet* notedSet
-        = noted >= 0 ? &fontEntries[static_cast<size_t>(noted)].notedGlyphs : nullptr;
+        = noted >= 0 ? &fonts().fontEntries[static_cast<size_t>(noted)].notedGlyphs : nullptr;
     int32_t spaces = 0;
     if (map && kind != kPdfTextUnicode) {
         // The map was checked: its source positions ascend and lie in the
@@ -166,8 +167,8 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source, std::u
         if (kind == kPdfTextGlyphs) {
             const int32_t index = gs->font.selection.horizontalRecord;
             noteActualSpans(pending, before, source, shown.size(), *map,
-                index >= 0 && static_cast<size_t>(index) < fontEntries.size()
-                    ? &fontEntries[static_cast<size_t>(index)]
+                index >= 0 && static_cast<size_t>(index) < fonts().fontEntries.size()
+                    ? &fonts().fontEntries[static_cast<size_t>(index)]
                     : nullptr);
         }
         for (int32_t i = 0; i < count; ++i) {
@@ -202,8 +203,8 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source, std::u
     float w = 0;
     if (kind == kPdfTextGlyphs && glyphs) {
         const int32_t index = selection.horizontalRecord;
-        FontEntry* record = index >= 0 && static_cast<size_t>(index) < fontEntries.size()
-            ? &fontEntries[static_cast<size_t>(index)]
+        FontEntry* record = index >= 0 && static_cast<size_t>(index) < fonts().fontEntries.size()
+            ? &fonts().fontEntries[static_cast<size_t>(index)]
             : nullptr;
         int64_t sum = 0;
         // In a column, glyphs shown upright advance by their vertical
@@ -246,7 +247,7 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source, std::u
         // Text showing reports a missing glyph as the glyph it cannot
         // find, not as the width it measures first.
         if (e == kNoCharWidth)
-            e = noteMissingGlyph(lastMissingChar, lastMissingFamily, kNoGlyphIndex);
+            e = noteMissingGlyph(fonts().lastMissingChar, fonts().lastMissingFamily, kNoGlyphIndex);
         return drop(e);
     }
     gs = currentGraphicsState();
@@ -450,12 +451,12 @@ int32_t C_Pdf::currentFontRecordIndex(bool forMeasure)
         && (!forMeasure || (s.flags & (kPdfSelVerticalInUse | kPdfSelVerticalExists)) != 0)
         && (forMeasure || (s.flags & kPdfSelVerticalInUse) != 0);
     const int32_t index = vertical ? s.verticalRecord : s.horizontalRecord;
-    return index >= 0 && static_cast<size_t>(index) < fontEntries.size() ? index : -1;
+    return index >= 0 && static_cast<size_t>(index) < fonts().fontEntries.size() ? index : -1;
 }
 
 PL_ERROR C_Pdf::glyphWidth(int32_t recordIndex, uint16_t glyph, int32_t& width)
 {
-    FontEntry& record = fontEntries[static_cast<size_t>(recordIndex)];
+    FontEntry& record = fonts().fontEntries[static_cast<size_t>(recordIndex)];
     const uint32_t key = 0x20000u | glyph;
     if (auto hit = record.measured.find(key); hit != record.measured.end()) {
         width = hit->second.first;

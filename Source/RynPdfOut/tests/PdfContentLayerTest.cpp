@@ -1,4 +1,5 @@
 #include "PdfErrors.h"
+#include "PdfFonts.h"
 #include "PdfPageDoc.h"
 #include "PdfTestDoc.h"
 
@@ -63,13 +64,13 @@ TEST(PdfContentLayerTest, QueuedMatricesAndTheEndOfThePage)
 {
     PdfPageDoc d;
     ASSERT_EQ(pl_CreatePage(d.doc), 0);
-    d->textRuns.back().wantedState.matrixQueue.push_back(CmTD {2, 1, 0, 0, 1, 10, 20});
+    d->fonts().textRuns.back().wantedState.matrixQueue.push_back(CmTD {2, 1, 0, 0, 1, 10, 20});
     // Text operators leave the queue alone; the next other operator writes
     // it first, closing the text object.
     EXPECT_EQ(d->writeOperator(PL_Op_Tj), 0);
     EXPECT_EQ(d->writeOperator(PL_Op_m), 0);
     EXPECT_EQ(d.content(), "\nBT Tj ET\n1 0 0 1 10 20 cm m");
-    EXPECT_TRUE(d->textRuns.back().wantedState.matrixQueue.empty());
+    EXPECT_TRUE(d->fonts().textRuns.back().wantedState.matrixQueue.empty());
     EXPECT_EQ(d->writeOperator(PL_Op_n), 0);
     // An open text object is ended when the page closes.
     EXPECT_EQ(d->writeOperator(PL_Op_Tj), 0);
@@ -169,9 +170,9 @@ TEST(PdfContentLayerTest, ResourceDictionary)
 {
     PdfTestDoc d;
     d->reserveObjectNumbers(30);
-    d->fontEntries.resize(3);
-    d->fontEntries[0].selected = d->fontEntries[2].selected = true;
-    d->fontRefs = {{5, 0}, {6, 0}, {7, 0}};
+    d->fonts().fontEntries.resize(3);
+    d->fonts().fontEntries[0].selected = d->fonts().fontEntries[2].selected = true;
+    d->fonts().fontRefs = {{5, 0}, {6, 0}, {7, 0}};
     d->shadings.resize(2);
     d->shadings[0].painted = true;
     d->shadings[0].ref = {10, 0};

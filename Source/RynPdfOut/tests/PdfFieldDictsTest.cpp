@@ -3,6 +3,7 @@
 // their kids, the form dictionary and the pages' widget lists.
 
 #include "PdfAnnotTestDoc.h"
+#include "PdfFonts.h"
 #include "PdfPageDoc.h"
 #include "PdfSrgbIntent.h"
 
@@ -562,8 +563,8 @@ TEST(PdfFieldDictsTest, EditableFieldFontHasEveryWidth)
         // it, so none is written (one naming the shown glyphs only would
         // say the rest are missing).
         EXPECT_EQ(pdf.find("/CIDSet"), std::string::npos) << pdf;
-        ASSERT_FALSE(d.doc->fontEntries.empty());
-        const PdfFontKey& key = d.doc->fontEntries.front().key;
+        ASSERT_FALSE(d.doc->fonts().fontEntries.empty());
+        const PdfFontKey& key = d.doc->fonts().fontEntries.front().key;
         KwFontService_NS::FS_FontInfo* face = nullptr;
         ASSERT_EQ(d.doc->getFontInfo(key.family, key.weight, key.italic != 0, face), 0);
         ASSERT_NE(face, nullptr);
@@ -599,8 +600,8 @@ TEST(PdfFieldDictsTest, UnembeddedFontFailsTheArchiveCheck)
         d.closePage();
         // The record as the appearance path used to leave its fonts: with
         // no decision, to be written without its program.
-        ASSERT_FALSE(d.doc->fontEntries.empty());
-        for (FontEntry& record : d.doc->fontEntries)
+        ASSERT_FALSE(d.doc->fonts().fontEntries.empty());
+        for (FontEntry& record : d.doc->fonts().fontEntries)
             record.embedKind = 4;
         const PL_ERROR closed = pl_ClosePdf(d.doc);
         if (archive) {

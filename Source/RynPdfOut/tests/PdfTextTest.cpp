@@ -4,6 +4,7 @@
 
 #include "PdfFontCatalog.h"
 #include "PdfFontDoc.h"
+#include "PdfFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -554,9 +555,9 @@ TEST(PdfText, FontSwitchingInDejaVuSans)
     EXPECT_EQ(hexLengths(content), (std::vector<size_t> { 4, 3 }));
     const auto& fonts = d->page.content.resources.fonts;
     ASSERT_EQ(fonts.size(), 2u);
-    EXPECT_EQ(d->fontEntries.at(static_cast<size_t>(fonts[0])).subtype, "TrueType");
-    EXPECT_EQ(d->fontEntries.at(static_cast<size_t>(fonts[0])).encoding.name, "WinAnsiEncoding");
-    EXPECT_EQ(d->fontEntries.at(static_cast<size_t>(fonts[1])).encoding.name, "Identity-H");
+    EXPECT_EQ(d->fonts().fontEntries.at(static_cast<size_t>(fonts[0])).subtype, "TrueType");
+    EXPECT_EQ(d->fonts().fontEntries.at(static_cast<size_t>(fonts[0])).encoding.name, "WinAnsiEncoding");
+    EXPECT_EQ(d->fonts().fontEntries.at(static_cast<size_t>(fonts[1])).encoding.name, "Identity-H");
     EXPECT_QPDF_ACCEPTS(d.close(), "text-switching");
 }
 
@@ -656,8 +657,8 @@ TEST(PdfText, EmbeddingOptionsAreStored)
     EXPECT_EQ(e.subsetThreshold, 100) << "kept without the threshold flag";
     EXPECT_EQ(pl_SetBoldRatio(d.doc, 0.02f), 0);
     EXPECT_EQ(pl_SetObliqueSkew(d.doc, 0.2f), 0);
-    EXPECT_FLOAT_EQ(d->boldRatio, 0.02f);
-    EXPECT_FLOAT_EQ(d->obliqueSkew, 0.2f);
+    EXPECT_FLOAT_EQ(d->fonts().boldRatio, 0.02f);
+    EXPECT_FLOAT_EQ(d->fonts().obliqueSkew, 0.2f);
 }
 
 } // namespace
@@ -671,11 +672,11 @@ TEST(PdfText, ShowingAgainAsksTheFontServiceNothing)
     const char16_t* text = u"Grand caf\u00e9 \u03b1\u03b2\u03b3 \u043c\u0438\u0440";
     d.showAt(10, 700, text);
     d.flushed();
-    const uint64_t calls = d->fontServiceCalls;
+    const uint64_t calls = d->fonts().fontServiceCalls;
     for (int line = 0; line < 20; ++line)
         d.showAt(10, 680 - 12.0f * static_cast<float>(line), text);
     const std::string content = d.flushed();
-    EXPECT_EQ(d->fontServiceCalls, calls);
+    EXPECT_EQ(d->fonts().fontServiceCalls, calls);
     EXPECT_EQ(occurrences(content, "(Grand caf\\351 )"), 21u);
     // A scaling that truncates to 0 becomes 100 when text is added.
     EXPECT_EQ(pl_SetTextParas(d.doc, PL_Op_Tz, 0.5f), 0);
@@ -685,7 +686,7 @@ TEST(PdfText, ShowingAgainAsksTheFontServiceNothing)
     EXPECT_EQ(pl_SetVertRotateText(d.doc, u"ab"), 0);
     EXPECT_EQ(pl_SetVertRotateText(d.doc, icu::UnicodeString(u"bc")), 0);
     EXPECT_EQ(pl_SetVertRotateText(d.doc, u""), 0);
-    EXPECT_EQ(d->vertRotateText.begin()->second, u"abc");
+    EXPECT_EQ(d->fonts().vertRotateText.begin()->second, u"abc");
     EXPECT_QPDF_ACCEPTS(d.close(), "text-repeated");
 }
 
