@@ -2,6 +2,7 @@
 
 #include "PdfErrors.h"
 #include "PdfFonts.h"
+#include "PdfStructure.h"
 #include "PdfVersion.h"
 
 #include <CSConvert/CSCMYConvert.h>
@@ -32,6 +33,7 @@ void PdfOutputOptions::setImageColorProfile(int32_t action, int32_t profile, int
 C_Pdf::C_Pdf()
     : actionTree(std::make_unique<PdfActionTree>(this))
     , fontsPart(std::make_unique<PdfFonts>())
+    , structurePart(std::make_unique<PdfStructure>())
 {
     errorMessage.reserve(32);
 }

@@ -16,7 +16,6 @@
 #include "PdfFormFields.h"
 #include "PdfOutlineRecords.h"
 #include "PdfOutputIntent.h"
-#include "PdfStructRecords.h"
 #include "PdfTableRecords.h"
 
 #include <RynPdfOut/PdfTypes.h>
@@ -85,6 +84,8 @@ struct FontEmbedDecision;
 struct FontEmbedDecisions;
 struct PdfDescendantKey;
 struct PdfDescendantRefs;
+// Structure records (PdfStructRecords.h).
+struct PdfStructElem;
 
 // What an ICCBased colour space takes from its profile: the profile handle
 // in, the component count and (minimum, maximum) per component out.
@@ -368,6 +369,7 @@ using PdfFaceVisitor = int (*)(const KwFontService_NS::FS_EnumLogFontEx& face,
 
 // The parts of the document, each in a header of its own.
 struct PdfFonts;
+struct PdfStructure;
 
 class C_Pdf {
 public:
@@ -1587,8 +1589,6 @@ public:
     PL_ERROR lookUpGlyph(
         int32_t recordIndex, char16_t ch, bool vertical, uint16_t& glyph, bool& shown);
 
-    // The logical structure of a tagged document.
-    PdfStructTree structTree;
 
     // Output and state.
     UnicodeString outputPath;
@@ -1731,4 +1731,9 @@ public:
     std::unique_ptr<PdfFonts> fontsPart;
     PdfFonts& fonts() { return *fontsPart; }
     const PdfFonts& fonts() const { return *fontsPart; }
+
+    // The structure part: its members, in PdfStructure.h.
+    std::unique_ptr<PdfStructure> structurePart;
+    PdfStructure& structure() { return *structurePart; }
+    const PdfStructure& structure() const { return *structurePart; }
 };

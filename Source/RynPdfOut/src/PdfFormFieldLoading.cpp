@@ -6,6 +6,7 @@
 #include "PdfErrors.h"
 #include "PdfFormLimits.h"
 #include "PdfInterfaceGuard.h"
+#include "PdfStructure.h"
 #include "PdfVersion.h"
 
 #include <RynPdfOut/PdfInteractiveLib.h>
@@ -122,11 +123,11 @@ PL_ERROR C_Pdf::placeFormField(uint32_t handle, uint32_t parentHandle, int32_t p
             const int32_t pageRef = pageNumber > 0 ? objectNumberFor(pageNumber - 1) : page.objectNumber;
             // Found through the elements' index by object number: a scan
             // of every element for every field grows with their product.
-            if (structTree.current >= 0) {
-                const int32_t parentRef = structTree.elements[static_cast<size_t>(structTree.current)].parentRef;
-                const auto parentAt = structTree.byObjectNumber.find(parentRef);
-                if (parentRef != 0 && parentAt != structTree.byObjectNumber.end())
-                    structTree.elements[parentAt->second].kids.push_back(PdfStructKid { 2, ref.number, pageRef });
+            if (structure().structTree.current >= 0) {
+                const int32_t parentRef = structure().structTree.elements[static_cast<size_t>(structure().structTree.current)].parentRef;
+                const auto parentAt = structure().structTree.byObjectNumber.find(parentRef);
+                if (parentRef != 0 && parentAt != structure().structTree.byObjectNumber.end())
+                    structure().structTree.elements[parentAt->second].kids.push_back(PdfStructKid { 2, ref.number, pageRef });
             }
         }
     }

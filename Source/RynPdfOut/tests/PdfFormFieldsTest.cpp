@@ -3,6 +3,7 @@
 // of fields in the hierarchy and on pages.
 
 #include "PdfAnnotTestDoc.h"
+#include "PdfStructure.h"
 
 #include <RynPdfOut/PdfInteractiveLib.h>
 
@@ -404,12 +405,12 @@ TEST(PdfFormFieldsTest, TaggedPlacementGivesStructureParents)
     ASSERT_EQ(pl_AcroForm_LoadTextField(doc, formTestCommon(u"a"), formTestText(), a), 0);
     ASSERT_EQ(pl_AcroForm_LoadTextField(doc, formTestCommon(u"b"), formTestText(), b), 0);
     ASSERT_EQ(pl_AcroForm_LoadTextField(doc, formTestCommon(u"c"), formTestText(), c), 0);
-    const size_t before = doc->structTree.parentTree.size();
+    const size_t before = doc->structure().structTree.parentTree.size();
     const size_t kidsBefore = doc->findStructElem(element)->kids.size();
     ASSERT_EQ(pl_AcroForm_Set(doc, a, 0, 0, element), 0);
     ASSERT_EQ(pl_AcroForm_Set(doc, b, 0, 1, 77), 0); // an unknown element takes nothing
     ASSERT_EQ(pl_AcroForm_Set(doc, c, 0, 0, 0), 0);
-    EXPECT_EQ(doc->structTree.parentTree.size(), before + 3);
+    EXPECT_EQ(doc->structure().structTree.parentTree.size(), before + 3);
     const PdfStructElem* taking = doc->findStructElem(element);
     ASSERT_EQ(taking->kids.size(), kidsBefore + 1);
     EXPECT_EQ(taking->kids.back().kind, 2);

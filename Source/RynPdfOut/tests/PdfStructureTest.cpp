@@ -1,5 +1,6 @@
 #include "C_Pdf.h"
 #include "PdfFontDoc.h"
+#include "PdfStructure.h"
 
 #include <RynPdfOut/PdfInteractiveLib.h>
 #include <RynPdfOut/PdfLib.h>
@@ -356,13 +357,13 @@ TEST(PdfStructureTest, StructureCallFailures)
         StructTaggedDoc d(c.tagged);
         pl_SetTaggedPdfOpt(d.doc, PL_InvalidTaggedPDFActionE(c.option));
         d.page();
-        const size_t before = d.doc->structTree.elements.size();
+        const size_t before = d.doc->structure().structTree.elements.size();
         EXPECT_EQ(c.call(d.doc), c.code);
         if (c.code != 0) {
             EXPECT_EQ(structMessage(d.doc), c.message);
         } else {
-            EXPECT_EQ(d.doc->structTree.elements.size(), before);
-            EXPECT_TRUE(d.doc->structTree.attributes.empty());
+            EXPECT_EQ(d.doc->structure().structTree.elements.size(), before);
+            EXPECT_TRUE(d.doc->structure().structTree.attributes.empty());
         }
         d.closePage();
         d.close();
@@ -637,7 +638,7 @@ TEST(PdfStructureTest, MarkedContentKeepsTheTextObjectsOfAnUntaggedFile)
                 mcids.push_back(std::stoi(tokens[i]));
         }
         EXPECT_EQ(mcids, pageMcids[page]) << tagged[page];
-        EXPECT_EQ(d.doc->structTree.parentTree.at(page).size(), mcids.size());
+        EXPECT_EQ(d.doc->structure().structTree.parentTree.at(page).size(), mcids.size());
     }
     // Page 1's MCIDs in order: the first paragraph, the second, its link,
     // the second again after the rule, the third; the artifact has none.
@@ -645,7 +646,7 @@ TEST(PdfStructureTest, MarkedContentKeepsTheTextObjectsOfAnUntaggedFile)
     // Handles in the order begun: the document, three paragraphs with the
     // link (4) and the artifact (5) before the third (6).
     const std::vector<int32_t> owners {number(2), number(3), number(4), number(3), number(3), number(6)};
-    EXPECT_EQ(d.doc->structTree.parentTree.at(0), owners);
+    EXPECT_EQ(d.doc->structure().structTree.parentTree.at(0), owners);
     EXPECT_NE(tagged[0].find("/Artifact << /Type /Pagination >> BDC"), std::string::npos) << tagged[0];
     structExpectQpdfClean(d.pdf, "structure-text-objects");
 }
