@@ -2,6 +2,7 @@
 
 #include "PdfErrors.h"
 #include "PdfFonts.h"
+#include "PdfNavigation.h"
 #include "PdfStructure.h"
 #include "PdfVersion.h"
 
@@ -34,6 +35,7 @@ C_Pdf::C_Pdf()
     : actionTree(std::make_unique<PdfActionTree>(this))
     , fontsPart(std::make_unique<PdfFonts>())
     , structurePart(std::make_unique<PdfStructure>())
+    , navigationPart(std::make_unique<PdfNavigation>())
 {
     errorMessage.reserve(32);
 }

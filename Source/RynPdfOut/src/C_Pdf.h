@@ -14,7 +14,6 @@
 #include "PdfDocumentRecords.h"
 #include "PdfFieldWriting.h"
 #include "PdfFormFields.h"
-#include "PdfOutlineRecords.h"
 #include "PdfOutputIntent.h"
 #include "PdfTableRecords.h"
 
@@ -84,8 +83,11 @@ struct FontEmbedDecision;
 struct FontEmbedDecisions;
 struct PdfDescendantKey;
 struct PdfDescendantRefs;
-// Structure records (PdfStructRecords.h).
+// Structure records (PdfStructRecords.h) and outline records
+// (PdfOutlineRecords.h).
 struct PdfStructElem;
+struct PdfOutlineRequest;
+struct PdfOutlineItem;
 
 // What an ICCBased colour space takes from its profile: the profile handle
 // in, the component count and (minimum, maximum) per component out.
@@ -370,6 +372,7 @@ using PdfFaceVisitor = int (*)(const KwFontService_NS::FS_EnumLogFontEx& face,
 // The parts of the document, each in a header of its own.
 struct PdfFonts;
 struct PdfStructure;
+struct PdfNavigation;
 
 class C_Pdf {
 public:
@@ -1635,19 +1638,11 @@ public:
     PdfWriterState writer;
     std::unique_ptr<PdfDeflater, PdfDeflaterDeleter> deflater;
     int32_t nextImageNumber = 0; // serial of the last prepared image
-    std::vector<PdfOutlineRequest> outlineRequests;
-    std::vector<PdfOutlineItem> outlineStack;
-    // Height of each written page (by page index), for top-down
-    // destinations.
-    std::vector<float> pageHeights;
     // The page given to the annotation being defined (0: the open page),
     // and the entry of the open page that the setters fill (-1: none begun
     // on it since it was opened).
     int32_t annotPage = 0;
     int32_t annotIndex = -1;
-    // Named links: targets in the order defined, sources waiting for one.
-    std::vector<PdfLinkTarget> linkTargets;
-    std::vector<PdfPendingLink> pendingLinks;
     std::vector<std::string*> captureStack; // buffers not owned
     std::map<int32_t, int32_t> objectKeys;
     int32_t pageIndex = 0;
@@ -1659,7 +1654,6 @@ public:
     std::vector<uint32_t> flagStack;
     bool pageOpen = false;
     std::map<uint32_t, size_t> annotsByHandle;
-    std::map<int32_t, int32_t> pageLinks;
     uint32_t currentAnnot = 0;
     bool closePageFlag1 = false;
     std::map<int32_t, int32_t> pageObjects;
@@ -1700,7 +1694,6 @@ public:
     std::vector<PdfPendingObject> pendingObjects;
     std::string scratch[2]; // reused by the string writers
     std::vector<PF_RectangleTD> pageBoxes; // BleedBox of each page, by page index
-    std::map<int32_t, int32_t> destinations;
     std::unique_ptr<PdfActionTree> actionTree;
     std::map<uint32_t, int32_t> actionKinds; // action handle to kind
     std::map<uint32_t, PdfImageEntry> images; // by handle
@@ -1736,4 +1729,9 @@ public:
     std::unique_ptr<PdfStructure> structurePart;
     PdfStructure& structure() { return *structurePart; }
     const PdfStructure& structure() const { return *structurePart; }
+
+    // The navigation part: its members, in PdfNavigation.h.
+    std::unique_ptr<PdfNavigation> navigationPart;
+    PdfNavigation& navigation() { return *navigationPart; }
+    const PdfNavigation& navigation() const { return *navigationPart; }
 };

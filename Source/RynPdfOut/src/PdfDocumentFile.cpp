@@ -7,6 +7,7 @@
 #include "PdfErrors.h"
 #include "PdfFileAccess.h"
 #include "PdfFonts.h"
+#include "PdfNavigation.h"
 #include "PdfTextEncoding.h"
 #include "PdfVersion.h"
 
@@ -213,9 +214,9 @@ PL_ERROR C_Pdf::writeCatalog()
         return e;
 
     // The outline root, once every level is closed.
-    const int32_t outlineCount = outlineStack.empty() ? 0 : outlineStack.back().count;
+    const int32_t outlineCount = navigation().outlineStack.empty() ? 0 : navigation().outlineStack.back().count;
     if (outlineCount != 0) {
-        PdfOutlineItem& root = outlineStack.back();
+        PdfOutlineItem& root = navigation().outlineStack.back();
         if ((e = writeName("Outlines")) || (e = writeObjectRef(root.ownRef, 0)))
             return e;
         PdfWriterState save;

@@ -4,6 +4,7 @@
 #include "C_Pdf.h"
 #include "PdfErrors.h"
 #include "PdfInterfaceGuard.h"
+#include "PdfNavigation.h"
 #include "PdfTextEncoding.h"
 #include "PdfTolerance.h"
 
@@ -37,8 +38,8 @@ float C_Pdf::destinationY(int32_t page, float y) const
     if (!(flags & kPdfFlagTopDown) || y == kPdfDestUnset)
         return y;
     const size_t index = static_cast<size_t>(page - 1);
-    if (page >= 1 && index < pageHeights.size())
-        return pageHeights[index] - y;
+    if (page >= 1 && index < navigation().pageHeights.size())
+        return navigation().pageHeights[index] - y;
     return pageSize().second - y;
 }
 

@@ -6,6 +6,7 @@
 #include "PdfCaptureSuspension.h"
 #include "PdfErrors.h"
 #include "PdfFonts.h"
+#include "PdfNavigation.h"
 #include "PdfTolerance.h"
 
 namespace {
@@ -182,8 +183,8 @@ PL_ERROR C_Pdf::closePage(bool deferAnnots, bool beadArray, bool discard)
     // Destinations given later in top-down coordinates measure from the
     // top of this page.
     if (!e) {
-        pageHeights.resize(static_cast<size_t>(pageIndex) + 1, 0);
-        pageHeights[static_cast<size_t>(pageIndex)] = pageSize().second;
+        navigation().pageHeights.resize(static_cast<size_t>(pageIndex) + 1, 0);
+        navigation().pageHeights[static_cast<size_t>(pageIndex)] = pageSize().second;
     }
     release();
     if (!e)
