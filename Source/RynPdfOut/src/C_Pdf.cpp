@@ -1,5 +1,5 @@
 #include "C_Pdf.h"
-
+#include "PdfColors.h"
 #include "PdfErrors.h"
 #include "PdfFonts.h"
 #include "PdfNavigation.h"
@@ -36,6 +36,7 @@ C_Pdf::C_Pdf()
     , fontsPart(std::make_unique<PdfFonts>())
     , structurePart(std::make_unique<PdfStructure>())
     , navigationPart(std::make_unique<PdfNavigation>())
+    , colorsPart(std::make_unique<PdfColors>())
 {
     errorMessage.reserve(32);
 }

@@ -373,6 +373,7 @@ using PdfFaceVisitor = int (*)(const KwFontService_NS::FS_EnumLogFontEx& face,
 struct PdfFonts;
 struct PdfStructure;
 struct PdfNavigation;
+struct PdfColors;
 
 class C_Pdf {
 public:
@@ -1133,10 +1134,7 @@ public:
     PL_ERROR loadColorProfileFile(const char* path, uint32_t& handle, bool report);
     PL_ERROR getColorProfile(uint32_t handle, PdfColorProfileRec*& entry, bool report);
     PL_ERROR colorProfileObject(uint32_t handle, int32_t& number, int32_t& generation);
-    bool isColorProfileHandle(uint32_t handle) const
-    {
-        return handle >= 1 && handle <= colorProfiles.size();
-    }
+    bool isColorProfileHandle(uint32_t handle) const;
     PL_ERROR checkColorProfileVersion(const PdfColorProfileRec& entry, bool enforce, bool embedded);
     PL_ERROR checkColorProfileClass(const PdfColorProfileRec& entry, bool enforce, bool embedded);
     PL_ERROR checkColorProfileSpace(const PdfColorProfileRec& entry, bool enforce, bool embedded);
@@ -1659,26 +1657,7 @@ public:
     std::map<int32_t, int32_t> pageObjects;
     bool closePageFlag2 = false;
     int64_t streamLength = 0;
-    std::vector<PdfColorProfileRec> colorProfiles;
-    // Profiles are used without the version, class and colour-space checks
-    // enforced (their failures pass silently, except an unknown colour
-    // space).
-    bool ignoreInvalidProfiles = false;
-    std::unique_ptr<CSConvertNS::CSCMYConvert> colorConverter;
-    std::vector<PdfColorSpaceEntry> colorSpaces;
-    std::vector<PdfFunctionRec> functions;
-    // Records of pl_InitFunction not freed yet, by the caller's pointer.
-    std::map<const PL_FunctionTD*, std::unique_ptr<PdfFunctionAlloc, PdfFunctionAllocDeleter>> functionAllocs;
     std::map<std::string, std::string> xmpSchemas;
-    std::vector<PdfShadingRec> shadings;
-    // Converted copies of shading functions by (function, space kind when
-    // given by kind, space handle).
-    std::map<std::tuple<int32_t, int32_t, int32_t>, int32_t> convertedFunctions;
-    std::vector<PdfPatternRec> patterns;
-    // The colour space of each tiling pattern at its first selection, and
-    // every tiling pattern by handle.
-    std::map<int32_t, int32_t> patternColors;
-    std::map<int32_t, PdfOwnPattern> tilingPatterns;
     std::map<int32_t, PdfFormRef> forms; // by form number
     // Forms begun and not ended, the innermost last; the number of forms
     // ended.
@@ -1687,9 +1666,6 @@ public:
     // The groups that place a form into the rectangle of a soft mask, by
     // form number and rectangle; each written once.
     std::map<std::tuple<int32_t, float, float, float, float>, int32_t> softMaskGroups;
-    // Tiling patterns begun and not ended; the caller's record points at
-    // its entry.
-    std::vector<std::unique_ptr<PdfTilingCapture>> openPatterns;
     std::map<int32_t, std::vector<PdfPendingObject>> objectStreams; // by group
     std::vector<PdfPendingObject> pendingObjects;
     std::string scratch[2]; // reused by the string writers
@@ -1734,4 +1710,9 @@ public:
     std::unique_ptr<PdfNavigation> navigationPart;
     PdfNavigation& navigation() { return *navigationPart; }
     const PdfNavigation& navigation() const { return *navigationPart; }
+
+    // The colors part: its members, in PdfColors.h.
+    std::unique_ptr<PdfColors> colorsPart;
+    PdfColors& colors() { return *colorsPart; }
+    const PdfColors& colors() const { return *colorsPart; }
 };

@@ -3,6 +3,7 @@
 // reopen.
 
 #include "C_Pdf.h"
+#include "PdfColors.h"
 #include "PdfDates.h"
 #include "PdfErrors.h"
 #include "PdfFileAccess.h"
@@ -186,7 +187,7 @@ PL_ERROR C_Pdf::closeDocument()
 
     deferredAnnots.clear();
     beadArrays.clear();
-    colorProfiles.clear();
+    colors().colorProfiles.clear();
     freePagesNodes();
     state = kPdfStateClosed;
     if (fileStream) {

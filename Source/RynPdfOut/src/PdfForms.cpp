@@ -5,6 +5,7 @@
 
 #include "C_Pdf.h"
 #include "PdfCaptureSuspension.h"
+#include "PdfColors.h"
 #include "PdfDates.h"
 #include "PdfErrors.h"
 #include "PdfInterfaceGuard.h"
@@ -88,10 +89,10 @@ void C_Pdf::dropOpenCaptures()
 {
     for (auto& form : openForms)
         leaveCapture(form->context, form->content, kFormCaptureBits);
-    for (auto& pattern : openPatterns)
+    for (auto& pattern : colors().openPatterns)
         leaveCapture(pattern->context, pattern->content, kPdfFlagCapture | kPdfFlagPattern);
     openForms.clear();
-    openPatterns.clear();
+    colors().openPatterns.clear();
 }
 
 PL_ERROR C_Pdf::writeMatrix(const CmTD& m)

@@ -4,6 +4,7 @@
 
 #include "C_Pdf.h"
 #include "PdfCaptureSuspension.h"
+#include "PdfColors.h"
 #include "PdfErrors.h"
 #include "PdfFonts.h"
 #include "PdfNavigation.h"
@@ -62,7 +63,7 @@ PL_ERROR C_Pdf::createPage()
     fonts().textRuns.emplace_back();
     // A form or pattern being drawn stays the current stream until it
     // ends; the page's stream comes after it.
-    if (openForms.empty() && openPatterns.empty())
+    if (openForms.empty() && colors().openPatterns.empty())
         pushContentContext(&page.content);
     else
         contextStack.insert(contextStack.begin(), &page.content);

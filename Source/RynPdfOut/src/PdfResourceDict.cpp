@@ -2,6 +2,7 @@
 // it refers to.
 
 #include "C_Pdf.h"
+#include "PdfColors.h"
 #include "PdfErrors.h"
 #include "PdfFonts.h"
 
@@ -67,9 +68,9 @@ PL_ERROR C_Pdf::writeResourceDict(const PdfStreamResources& r)
     // The spaces the stream used, and its defaults given as the spaces
     // themselves (a default's value must be a colour space, not a name).
     auto spaceOf = [this](int32_t handle) -> const PdfColorSpaceEntry* {
-        if (handle < 1 || static_cast<size_t>(handle) > colorSpaces.size())
+        if (handle < 1 || static_cast<size_t>(handle) > colors().colorSpaces.size())
             return nullptr;
-        return &colorSpaces[static_cast<size_t>(handle) - 1];
+        return &colors().colorSpaces[static_cast<size_t>(handle) - 1];
     };
     bool anySpace = false;
     for (int32_t handle : r.colorSpaces)
@@ -117,8 +118,8 @@ PL_ERROR C_Pdf::writeResourceDict(const PdfStreamResources& r)
             if (auto own = r.ownPatterns.find(number); own != r.ownPatterns.end()) {
                 listed = own->second.used;
                 ref = own->second.ref;
-            } else if (number >= 1 && static_cast<size_t>(number) <= patterns.size()) {
-                const PdfPatternRec& record = patterns[static_cast<size_t>(number - 1)];
+            } else if (number >= 1 && static_cast<size_t>(number) <= colors().patterns.size()) {
+                const PdfPatternRec& record = colors().patterns[static_cast<size_t>(number - 1)];
                 listed = record.shading > 0 && record.used;
                 ref = record.ref;
             }
@@ -132,9 +133,9 @@ PL_ERROR C_Pdf::writeResourceDict(const PdfStreamResources& r)
     }
     bool shadingOpen = false;
     for (int32_t number : r.shadings) {
-        if (number < 1 || static_cast<size_t>(number) > shadings.size())
+        if (number < 1 || static_cast<size_t>(number) > colors().shadings.size())
             continue;
-        const PdfShadingRec& record = shadings[static_cast<size_t>(number - 1)];
+        const PdfShadingRec& record = colors().shadings[static_cast<size_t>(number - 1)];
         if (!record.painted)
             continue;
         if (!shadingOpen && (e = writePrintf("/Shading <<\n")))
