@@ -2,6 +2,7 @@
 #include "PdfColors.h"
 #include "PdfErrors.h"
 #include "PdfFonts.h"
+#include "PdfImages.h"
 #include "PdfNavigation.h"
 #include "PdfStructure.h"
 #include "PdfVersion.h"
@@ -37,6 +38,7 @@ C_Pdf::C_Pdf()
     , structurePart(std::make_unique<PdfStructure>())
     , navigationPart(std::make_unique<PdfNavigation>())
     , colorsPart(std::make_unique<PdfColors>())
+    , xobjectsPart(std::make_unique<PdfImages>())
 {
     errorMessage.reserve(32);
 }

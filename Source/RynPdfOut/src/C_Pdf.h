@@ -374,6 +374,7 @@ struct PdfFonts;
 struct PdfStructure;
 struct PdfNavigation;
 struct PdfColors;
+struct PdfImages;
 
 class C_Pdf {
 public:
@@ -1613,15 +1614,6 @@ public:
 
     // Document-level data.
     PdfDocumentData document;
-    std::vector<PdfImageCacheEntry> imageCache;
-    std::vector<PdfWrittenImage> imageObjects; // in the order written
-    // Dithered stencils of percentage fills by width, height and
-    // percentage: the object and the image serial; each written once.
-    std::map<std::tuple<int32_t, int32_t, int32_t>, std::pair<PdfObjRef, int32_t>> stencilMasks;
-    std::map<PdfImageKey, PdfImportRecord> importedPages;
-    std::map<PdfImageKey, std::vector<PdfDeferredImageUse>> imageDeferred;
-    std::map<PdfImageKey, std::array<int32_t, 7>> imageParams;
-    std::map<std::tuple<int32_t, int32_t, uint8_t>, std::array<int32_t, 4>> imageFrames;
     std::unique_ptr<PdfPagesNode> pagesNode;
     PdfPageRecord page;
     int32_t pageCount = 0;
@@ -1635,7 +1627,6 @@ public:
     bool cipherPaused = false;
     PdfWriterState writer;
     std::unique_ptr<PdfDeflater, PdfDeflaterDeleter> deflater;
-    int32_t nextImageNumber = 0; // serial of the last prepared image
     // The page given to the annotation being defined (0: the open page),
     // and the entry of the open page that the setters fill (-1: none begun
     // on it since it was opened).
@@ -1644,7 +1635,6 @@ public:
     std::vector<std::string*> captureStack; // buffers not owned
     std::map<int32_t, int32_t> objectKeys;
     int32_t pageIndex = 0;
-    std::vector<PdfSoftMaskRec> softMasks;
     std::vector<PdfSoftMaskRec> annotLinks;
     PdfOutputOptions options;
     PL_ERROR lastError = 0;
@@ -1658,22 +1648,12 @@ public:
     bool closePageFlag2 = false;
     int64_t streamLength = 0;
     std::map<std::string, std::string> xmpSchemas;
-    std::map<int32_t, PdfFormRef> forms; // by form number
-    // Forms begun and not ended, the innermost last; the number of forms
-    // ended.
-    std::vector<std::unique_ptr<PdfFormCapture>> openForms;
-    int32_t formCount = 0;
-    // The groups that place a form into the rectangle of a soft mask, by
-    // form number and rectangle; each written once.
-    std::map<std::tuple<int32_t, float, float, float, float>, int32_t> softMaskGroups;
     std::map<int32_t, std::vector<PdfPendingObject>> objectStreams; // by group
     std::vector<PdfPendingObject> pendingObjects;
     std::string scratch[2]; // reused by the string writers
     std::vector<PF_RectangleTD> pageBoxes; // BleedBox of each page, by page index
     std::unique_ptr<PdfActionTree> actionTree;
     std::map<uint32_t, int32_t> actionKinds; // action handle to kind
-    std::map<uint32_t, PdfImageEntry> images; // by handle
-    uint32_t lastImageHandle = 0; // handles are never given twice
     bool aborted = false;
     int32_t precision = 5; // set by pl_Initial
     bool reversePages = false;
@@ -1715,4 +1695,9 @@ public:
     std::unique_ptr<PdfColors> colorsPart;
     PdfColors& colors() { return *colorsPart; }
     const PdfColors& colors() const { return *colorsPart; }
+
+    // The xobjects part: its members, in PdfImages.h.
+    std::unique_ptr<PdfImages> xobjectsPart;
+    PdfImages& xobjects() { return *xobjectsPart; }
+    const PdfImages& xobjects() const { return *xobjectsPart; }
 };

@@ -5,6 +5,7 @@
 
 #include "C_Pdf.h"
 #include "PdfErrors.h"
+#include "PdfImages.h"
 #include "PdfTolerance.h"
 
 
@@ -82,7 +83,7 @@ PL_ERROR C_Pdf::buildInkAppearance(PdfAnnotEntry& entry)
         form.content += "S\n";
     }
     // Appearance forms take the next number of the document's forms.
-    const int32_t number = ++formCount;
+    const int32_t number = ++xobjects().formCount;
     PdfFormRef ref;
     ref.ref = PdfObjRef {newObjectNumber(), 0};
     ref.precision = form.box.precision;
@@ -99,8 +100,8 @@ PL_ERROR C_Pdf::buildInkAppearance(PdfAnnotEntry& entry)
 PL_ERROR C_Pdf::writeAnnotAppearances()
 {
     for (auto it = annotAppearances.begin(); it != annotAppearances.end();) {
-        const auto registered = forms.find(it->first);
-        if (registered == forms.end() || !registered->second.used) {
+        const auto registered = xobjects().forms.find(it->first);
+        if (registered == xobjects().forms.end() || !registered->second.used) {
             ++it;
             continue;
         }

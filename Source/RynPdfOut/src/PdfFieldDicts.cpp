@@ -7,6 +7,7 @@
 #include "PdfErrors.h"
 #include "PdfAdditionalActions.h"
 #include "PdfBasicException.h"
+#include "PdfImages.h"
 #include "PdfTolerance.h"
 #include "PdfVersion.h"
 
@@ -285,8 +286,8 @@ PL_ERROR C_Pdf::writeWidgetEntries(C_WCommData& field)
         for (const auto& [key, icon] : icons) {
             if (static_cast<int32_t>(icon) <= 0)
                 continue;
-            const auto form = forms.find(static_cast<int32_t>(icon));
-            if (form != forms.end()
+            const auto form = xobjects().forms.find(static_cast<int32_t>(icon));
+            if (form != xobjects().forms.end()
                 && ((e = writeName(key)) || (e = writeObjectRef(form->second.ref.number, form->second.ref.generation))))
                 return e;
         }

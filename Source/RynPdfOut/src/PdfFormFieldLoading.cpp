@@ -5,6 +5,7 @@
 #include "C_Pdf.h"
 #include "PdfErrors.h"
 #include "PdfFormLimits.h"
+#include "PdfImages.h"
 #include "PdfInterfaceGuard.h"
 #include "PdfStructure.h"
 #include "PdfVersion.h"
@@ -171,7 +172,7 @@ PL_ERROR pl_AcroForm_LoadPushButton(
             // a refused load changes nothing.
             const uint32_t icons[3] = { record.icon, record.downIcon, record.rolloverIcon };
             for (uint32_t icon : icons)
-                if (icon != 0 && doc->forms.find(static_cast<int32_t>(icon)) == doc->forms.end())
+                if (icon != 0 && doc->xobjects().forms.find(static_cast<int32_t>(icon)) == doc->xobjects().forms.end())
                     return doc->raise(PL_ERR_EMPTY_FORM);
             for (uint32_t icon : icons) {
                 PdfFormRef used;

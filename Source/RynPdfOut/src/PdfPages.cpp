@@ -7,6 +7,7 @@
 #include "PdfColors.h"
 #include "PdfErrors.h"
 #include "PdfFonts.h"
+#include "PdfImages.h"
 #include "PdfNavigation.h"
 #include "PdfTolerance.h"
 
@@ -63,7 +64,7 @@ PL_ERROR C_Pdf::createPage()
     fonts().textRuns.emplace_back();
     // A form or pattern being drawn stays the current stream until it
     // ends; the page's stream comes after it.
-    if (openForms.empty() && colors().openPatterns.empty())
+    if (xobjects().openForms.empty() && colors().openPatterns.empty())
         pushContentContext(&page.content);
     else
         contextStack.insert(contextStack.begin(), &page.content);
