@@ -1,4 +1,5 @@
 #include "C_Pdf.h"
+#include "PdfAnnotations.h"
 #include "PdfColors.h"
 #include "PdfErrors.h"
 #include "PdfFonts.h"
@@ -39,6 +40,7 @@ C_Pdf::C_Pdf()
     , navigationPart(std::make_unique<PdfNavigation>())
     , colorsPart(std::make_unique<PdfColors>())
     , xobjectsPart(std::make_unique<PdfImages>())
+    , annotationsPart(std::make_unique<PdfAnnotations>())
 {
     errorMessage.reserve(32);
 }

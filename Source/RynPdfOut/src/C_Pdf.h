@@ -12,8 +12,6 @@
 #include "PdfCaptureRecords.h"
 #include "PdfContentRecords.h"
 #include "PdfDocumentRecords.h"
-#include "PdfFieldWriting.h"
-#include "PdfFormFields.h"
 #include "PdfOutputIntent.h"
 #include "PdfTableRecords.h"
 
@@ -88,6 +86,12 @@ struct PdfDescendantRefs;
 struct PdfStructElem;
 struct PdfOutlineRequest;
 struct PdfOutlineItem;
+// Form-field records (PdfFormFields.h, PdfFieldWriting.h).
+struct PL_WCommDataTD;
+class C_WCommData;
+class C_ChoiceField;
+struct PdfWidgetData;
+struct PdfFieldFace;
 
 // What an ICCBased colour space takes from its profile: the profile handle
 // in, the component count and (minimum, maximum) per component out.
@@ -375,6 +379,7 @@ struct PdfStructure;
 struct PdfNavigation;
 struct PdfColors;
 struct PdfImages;
+struct PdfAnnotations;
 
 class C_Pdf {
 public:
@@ -1627,22 +1632,14 @@ public:
     bool cipherPaused = false;
     PdfWriterState writer;
     std::unique_ptr<PdfDeflater, PdfDeflaterDeleter> deflater;
-    // The page given to the annotation being defined (0: the open page),
-    // and the entry of the open page that the setters fill (-1: none begun
-    // on it since it was opened).
-    int32_t annotPage = 0;
-    int32_t annotIndex = -1;
     std::vector<std::string*> captureStack; // buffers not owned
     std::map<int32_t, int32_t> objectKeys;
     int32_t pageIndex = 0;
-    std::vector<PdfSoftMaskRec> annotLinks;
     PdfOutputOptions options;
     PL_ERROR lastError = 0;
     std::u16string errorMessage;
     std::vector<uint32_t> flagStack;
     bool pageOpen = false;
-    std::map<uint32_t, size_t> annotsByHandle;
-    uint32_t currentAnnot = 0;
     bool closePageFlag1 = false;
     std::map<int32_t, int32_t> pageObjects;
     bool closePageFlag2 = false;
@@ -1658,22 +1655,10 @@ public:
     int32_t precision = 5; // set by pl_Initial
     bool reversePages = false;
     std::vector<std::pair<int32_t, int32_t>> reverseRanges;
-    int32_t annotsEnable = 0;
-    int32_t acroFormEnable = 0;
-    // The loaded form fields, their placement and the form's top fields.
-    PdfFormFields formFields;
-    PdfFieldWriting fieldWriting;
 
     // Content streams being written (innermost last; not owned) and the
     // pending text runs of the open pages.
     std::vector<PdfContentContext*> contextStack;
-    // Page-tree and page bookkeeping beyond the open page.
-    std::map<int32_t, std::vector<std::string>> preparedAnnotRefs; // by page number
-    std::map<int32_t, PdfDeferredAnnots> deferredAnnots; // by page number
-    // Annotation appearance forms not written yet, by form number; and the
-    // font resource names of the first and the last default appearance.
-    std::map<int32_t, PdfAppearanceRec> annotAppearances;
-    std::string firstAppearanceFont, lastAppearanceFont;
     std::map<int32_t, PdfBeadArray> beadArrays; // by page index
 
     // The fonts-and-text part: its members, in PdfFonts.h.
@@ -1700,4 +1685,9 @@ public:
     std::unique_ptr<PdfImages> xobjectsPart;
     PdfImages& xobjects() { return *xobjectsPart; }
     const PdfImages& xobjects() const { return *xobjectsPart; }
+
+    // The annotations part: its members, in PdfAnnotations.h.
+    std::unique_ptr<PdfAnnotations> annotationsPart;
+    PdfAnnotations& annotations() { return *annotationsPart; }
+    const PdfAnnotations& annotations() const { return *annotationsPart; }
 };

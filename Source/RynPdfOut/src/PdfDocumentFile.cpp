@@ -3,6 +3,7 @@
 // reopen.
 
 #include "C_Pdf.h"
+#include "PdfAnnotations.h"
 #include "PdfColors.h"
 #include "PdfDates.h"
 #include "PdfErrors.h"
@@ -185,7 +186,7 @@ PL_ERROR C_Pdf::closeDocument()
     if (!result)
         result = writeTrailerObjects();
 
-    deferredAnnots.clear();
+    annotations().deferredAnnots.clear();
     beadArrays.clear();
     colors().colorProfiles.clear();
     freePagesNodes();
@@ -313,7 +314,7 @@ PL_ERROR C_Pdf::writeCatalog()
         return e;
     if ((e = writeOutputIntentsEntry()))
         return e;
-    if (fieldWriting.formUsed) {
+    if (annotations().fieldWriting.formUsed) {
         const int32_t number = newObjectNumber();
         if ((e = writeName("AcroForm")) || (e = writeObjectRef(number, 0)) || (e = writeLineFeed()))
             return e;

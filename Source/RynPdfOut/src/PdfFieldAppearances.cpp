@@ -4,6 +4,7 @@
 // matrix; and the default appearance string (/DA) of a field.
 
 #include "C_Pdf.h"
+#include "PdfAnnotations.h"
 #include "PdfErrors.h"
 #include "PdfAcroFormBuilder.h"
 #include "PdfFonts.h"
@@ -78,7 +79,7 @@ PL_ERROR C_Pdf::writeDefaultAppearance(const PF_FontTD& style, bool button)
     // A mark drawn as a shape has no font to name: a button's value is no
     // text, so it needs no default appearance.
     if (button && style.name.isEmpty()) {
-        fieldWriting.lastZapf = false;
+        annotations().fieldWriting.lastZapf = false;
         return PL_OK;
     }
     // The standard ZapfDingbats font of a button's mark goes by its own
@@ -104,10 +105,10 @@ PL_ERROR C_Pdf::writeDefaultAppearance(const PF_FontTD& style, bool button)
     PL_ERROR e;
     if ((e = writeName("DA")) || (e = writeStringValue(defaultAppearance(style, name))) || (e = writeLineFeed()))
         return e;
-    if (firstAppearanceFont.empty())
-        firstAppearanceFont = name;
-    lastAppearanceFont = name;
-    fieldWriting.lastZapf = zapf;
+    if (annotations().firstAppearanceFont.empty())
+        annotations().firstAppearanceFont = name;
+    annotations().lastAppearanceFont = name;
+    annotations().fieldWriting.lastZapf = zapf;
     return PL_OK;
 }
 
@@ -142,12 +143,12 @@ PL_ERROR C_Pdf::writeFieldAppearance(int32_t number, const PdfWidgetData& data, 
     // The drawing: into the state's buffer, with a content context of its
     // own (its resources are the appearance's), in a text run of its own;
     // the output flags are put back as they were.
-    std::string& buffer = fieldWriting.captures[static_cast<size_t>(face.state) % 6];
+    std::string& buffer = annotations().fieldWriting.captures[static_cast<size_t>(face.state) % 6];
     buffer.clear();
     PdfContentContext context;
     const uint32_t saved = flags;
     const uint32_t bits = kPdfFlagForm | kPdfFlagCapture | kPdfFlagAppearance
-        | (fieldWriting.lastZapf ? static_cast<uint32_t>(kPdfFlagSymbolFont) : 0u);
+        | (annotations().fieldWriting.lastZapf ? static_cast<uint32_t>(kPdfFlagSymbolFont) : 0u);
     fonts().textRuns.emplace_back();
     enterCapture(context, buffer, bits);
     PL_ERROR e = saveGraphicsState();
@@ -159,9 +160,9 @@ PL_ERROR C_Pdf::writeFieldAppearance(int32_t number, const PdfWidgetData& data, 
     if (!e && !shapeMark)
         keepFieldFont(embedsEveryFont() && fieldTakesInput(data));
     if (!e) {
-        fieldWriting.formUsed = true;
+        annotations().fieldWriting.formUsed = true;
         // The mark font stands under the name /DA gave it.
-        if (fieldWriting.lastZapf) {
+        if (annotations().fieldWriting.lastZapf) {
             if (const PdfGraphicsState* gs = currentGraphicsState()) {
                 const int32_t slot = gs->font.selection.horizontalSlot;
                 auto& r = context.resources;
@@ -186,7 +187,7 @@ PL_ERROR C_Pdf::writeFieldAppearance(int32_t number, const PdfWidgetData& data, 
     flags = saved;
 
     if (!e) {
-        fieldCollectFonts(fieldWriting.formFonts, context.resources);
+        fieldCollectFonts(annotations().fieldWriting.formFonts, context.resources);
         const std::vector<int32_t> filters = documentFilters();
         if (!(e = writeToken("<<")) && !(e = writeRaw("/Type /XObject /Subtype /Form /BBox"))
             && !(e = writeAnnotRect(data.box)) && !(e = writeRaw("/FormType 1")) && !(e = writeMatrix(data.matrix))

@@ -3,6 +3,7 @@
 // close; fields only loaded write nothing.
 
 #include "C_Pdf.h"
+#include "PdfAnnotations.h"
 #include "PdfErrors.h"
 #include "PdfFormLimits.h"
 #include "PdfImages.h"
@@ -35,7 +36,7 @@ PL_ERROR fieldLoadChecks(C_Pdf& doc, const PL_WCommDataTD& common)
 // Builds the field, stores it (or finds its equal) and answers its handle.
 template <class T> PL_ERROR fieldLoad(C_Pdf& doc, T field, unsigned int& handle)
 {
-    if (doc.formFields.count() >= PdfFormLimits::kMaxFields)
+    if (doc.annotations().formFields.count() >= PdfFormLimits::kMaxFields)
         return doc.raise(PL_ERR_TOO_MANY_OBJECTS);
     handle = doc.storeFormField(field);
     return PL_OK;
@@ -77,7 +78,7 @@ template <class T> uint32_t C_Pdf::storeFormField(T& field)
 {
     // The object number is reserved before the look-up, as for a new
     // field; an equal field's load leaves it unused.
-    return formFields.store(field, static_cast<uint32_t>(newObjectNumber()));
+    return annotations().formFields.store(field, static_cast<uint32_t>(newObjectNumber()));
 }
 
 PL_ERROR C_Pdf::placeFormField(uint32_t handle, uint32_t parentHandle, int32_t pageNumber, uint32_t element)
@@ -86,13 +87,13 @@ PL_ERROR C_Pdf::placeFormField(uint32_t handle, uint32_t parentHandle, int32_t p
         return raise(kFieldInvalidParent);
     C_WCommData* parent = nullptr;
     if (parentHandle != 0) {
-        parent = formFields.lookUp(parentHandle);
+        parent = annotations().formFields.lookUp(parentHandle);
         if (!parent)
             return raise(kFieldEmpty);
         if (!parent->placed)
             return raise(kFieldParentNotPlaced);
     }
-    C_WCommData* field = formFields.lookUp(handle);
+    C_WCommData* field = annotations().formFields.lookUp(handle);
     if (!field)
         return raise(kFieldEmpty);
     if (parent && PdfFormFields::isGroup(parentHandle)) {
@@ -102,7 +103,7 @@ PL_ERROR C_Pdf::placeFormField(uint32_t handle, uint32_t parentHandle, int32_t p
             return raise(kFieldInvalidParent);
     }
     if (!field->placed)
-        formFields.notePlaced();
+        annotations().formFields.notePlaced();
     field->placed = true;
     const PdfObjRef ref { static_cast<int32_t>(field->objectNumber), 0 };
     if (parent) {
@@ -111,9 +112,9 @@ PL_ERROR C_Pdf::placeFormField(uint32_t handle, uint32_t parentHandle, int32_t p
             static_cast<int32_t>(parent->objectGeneration) };
     }
     if (!PdfFormFields::isGroup(handle))
-        formFields.pageWidgets[page.objectNumber].push_back(ref);
+        annotations().formFields.pageWidgets[page.objectNumber].push_back(ref);
     if (!parent)
-        formFields.topFields.push_back(ref);
+        annotations().formFields.topFields.push_back(ref);
     if (document.tagged) {
         if (element != 0) {
             field->structParent = attachAnnotToStructure(element, ref.number, pageNumber);

@@ -3,6 +3,7 @@
 // framed with its border, and the contents laid out in lines with words
 // wrapped (and a word wider than the box broken) at the box edge.
 
+#include "PdfAnnotations.h"
 #include "PdfFonts.h"
 #include "PdfFreeTextLayout.h"
 
@@ -278,9 +279,9 @@ PL_ERROR C_Pdf::writeFreeTextAnnot(PdfAnnotEntry& entry)
     if (e)
         return e;
 
-    if (firstAppearanceFont.empty())
-        firstAppearanceFont = capture.fontName;
-    lastAppearanceFont = capture.fontName;
+    if (annotations().firstAppearanceFont.empty())
+        annotations().firstAppearanceFont = capture.fontName;
+    annotations().lastAppearanceFont = capture.fontName;
     if ((e = writeName("DA")) || (e = writeStringValue(defaultAppearance(text->style, capture.fontName)))
         || (e = writeLineFeed()))
         return e;

@@ -2,6 +2,7 @@
 // tree, and the open action of the catalog.
 
 #include "C_Pdf.h"
+#include "PdfAnnotations.h"
 #include "PdfErrors.h"
 #include "PdfInterfaceGuard.h"
 #include "PdfNavigation.h"
@@ -55,7 +56,7 @@ void C_Pdf::convertDest(PF_DestTD& target, const PL_DestTD& source, bool remote)
         target.pageIndex = std::max(target.pageIndex, 1);
     } else {
         if (target.pageIndex == 0)
-            target.pageIndex = pageOpen ? pageIndex + 1 : annotPage > 0 ? annotPage : 1;
+            target.pageIndex = pageOpen ? pageIndex + 1 : annotations().annotPage > 0 ? annotations().annotPage : 1;
         target.pageIndex = std::max(target.pageIndex, 1);
         target.pageObject = objectNumberFor(target.pageIndex - 1);
         target.pageGeneration = 0;

@@ -3,6 +3,7 @@
 // their kids, the form dictionary and the pages' widget lists.
 
 #include "PdfAnnotTestDoc.h"
+#include "PdfAnnotations.h"
 #include "PdfFonts.h"
 #include "PdfPageDoc.h"
 #include "PdfSrgbIntent.h"
@@ -105,7 +106,7 @@ struct FieldDoc : AnnotDoc {
         return h;
     }
     void set(unsigned field, unsigned parent = 0) { EXPECT_EQ(pl_AcroForm_Set(doc, field, parent, 0, 0), 0); }
-    int32_t number(unsigned handle) { return static_cast<int32_t>(doc->formFields.lookUp(handle)->objectNumber); }
+    int32_t number(unsigned handle) { return static_cast<int32_t>(doc->annotations().formFields.lookUp(handle)->objectNumber); }
     const std::string& finish()
     {
         closePage();
@@ -160,7 +161,7 @@ TEST(PdfFieldDictsTest, AppearanceBoxMatrixAndAutomaticSize)
         PL_WCommDataTD c = fieldCommon(u"t", u"", 10, 20, 110, 40);
         c.rotation = t.rotation;
         const unsigned handle = d.text(c);
-        const auto* field = static_cast<C_TextField*>(d.doc->formFields.lookUp(handle));
+        const auto* field = static_cast<C_TextField*>(d.doc->annotations().formFields.lookUp(handle));
         const PdfWidgetData& a = field->appearance;
         EXPECT_EQ(a.box.precision, 5) << "rotation " << t.rotation;
         EXPECT_EQ(a.box.x1, 0);
@@ -205,14 +206,14 @@ TEST(PdfFieldDictsTest, AppearanceBoxMatrixAndAutomaticSize)
         if (kind == "check" || kind == "radio") {
             PL_RadioChkBtnTD b = fieldMark(kind == "radio", false);
             b.markSize = s.given;
-            data = &static_cast<C_RadioChkBtn*>(d.doc->formFields.lookUp(d.mark(c, b)))->states[0].widget;
+            data = &static_cast<C_RadioChkBtn*>(d.doc->annotations().formFields.lookUp(d.mark(c, b)))->states[0].widget;
         } else if (kind == "text") {
-            data = &static_cast<C_TextField*>(d.doc->formFields.lookUp(d.text(c, fieldText(s.given))))->appearance;
+            data = &static_cast<C_TextField*>(d.doc->annotations().formFields.lookUp(d.text(c, fieldText(s.given))))->appearance;
         } else {
             PL_ChoiceFieldTD ch = fieldChoice(nullptr, 0);
             ch.font.size = s.given;
             ch.combo = kind == "combo";
-            data = &static_cast<C_ChoiceField*>(d.doc->formFields.lookUp(d.choice(c, ch)))->appearance;
+            data = &static_cast<C_ChoiceField*>(d.doc->annotations().formFields.lookUp(d.choice(c, ch)))->appearance;
         }
         EXPECT_FLOAT_EQ(data->font.size, s.want) << s.kind << " " << s.w << " x " << s.h;
     }
@@ -880,7 +881,7 @@ TEST(PdfFieldDictsTest, ChoiceFlags)
         ch.multipleSelection = k.multiple;
         ch.sort = k.sort;
         ch.commitOnSelChange = k.commit;
-        const C_WCommData* field = d.doc->formFields.lookUp(d.choice(fieldCommon(u"c"), ch));
+        const C_WCommData* field = d.doc->annotations().formFields.lookUp(d.choice(fieldCommon(u"c"), ch));
         EXPECT_EQ(field->fieldFlags, k.want) << "combo " << k.combo << " edit " << k.edit;
         EXPECT_EQ(field->fieldType, k.combo ? PL_Field_ComboBox : PL_Field_ListBox);
     }
@@ -897,7 +898,7 @@ TEST(PdfFieldDictsTest, ChoiceLoadsAndConformance)
         const unsigned first = d.choice(fieldCommon(u"country"), ch);
         EXPECT_EQ(first, 0x10000001u);
         EXPECT_EQ(d.choice(fieldCommon(u"country"), ch), first);
-        EXPECT_EQ(d.doc->formFields.count(), 1u);
+        EXPECT_EQ(d.doc->annotations().formFields.count(), 1u);
         d.set(first);
         d.finish();
         EXPECT_EQ(d.annotations().size(), 1u);
@@ -910,7 +911,7 @@ TEST(PdfFieldDictsTest, ChoiceLoadsAndConformance)
         const PL_ChoiceFieldTD ch = fieldChoice(nullptr, 0);
         EXPECT_EQ(pl_AcroForm_LoadChoiceField(d.doc, c, ch, h), 3417);
         EXPECT_EQ(h, 7u);
-        EXPECT_EQ(d.doc->formFields.count(), 0u);
+        EXPECT_EQ(d.doc->annotations().formFields.count(), 0u);
         c.triggers[2] = 0;
         EXPECT_EQ(pl_AcroForm_LoadChoiceField(d.doc, c, ch, h), 0);
     }
@@ -919,7 +920,7 @@ TEST(PdfFieldDictsTest, ChoiceLoadsAndConformance)
         std::vector<PL_ChoiceItemTD> many(10001, PL_ChoiceItemTD { u"x", u"y", false });
         unsigned h = 0;
         EXPECT_EQ(pl_AcroForm_LoadChoiceField(d.doc, fieldCommon(u"many"), fieldChoice(many.data(), 10001), h), 3317);
-        EXPECT_EQ(d.doc->formFields.count(), 0u);
+        EXPECT_EQ(d.doc->annotations().formFields.count(), 0u);
         const PL_ChoiceItemTD one[] = { { u"x", u"1", false } };
         d.choice(fieldCommon(u"loaded only"), fieldChoice(one, 1));
         const std::string& pdf = d.finish();
@@ -973,7 +974,7 @@ TEST(PdfFieldDictsTest, ImportedFormText)
         const unsigned h = d.text(fieldCommon(u"own", u"x"));
         d.set(h);
         const int32_t n = d.number(h);
-        d.doc->fieldWriting.importedForm = k.imported;
+        d.doc->annotations().fieldWriting.importedForm = k.imported;
         const std::string& pdf = d.finish();
         const size_t at = pdf.find("/AcroForm ");
         ASSERT_NE(at, std::string::npos);
