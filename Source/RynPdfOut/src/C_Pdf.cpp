@@ -1,6 +1,7 @@
 #include "C_Pdf.h"
 #include "PdfAnnotations.h"
 #include "PdfColors.h"
+#include "PdfEncryption.h"
 #include "PdfErrors.h"
 #include "PdfFonts.h"
 #include "PdfImages.h"
@@ -41,6 +42,7 @@ C_Pdf::C_Pdf()
     , colorsPart(std::make_unique<PdfColors>())
     , xobjectsPart(std::make_unique<PdfImages>())
     , annotationsPart(std::make_unique<PdfAnnotations>())
+    , encryptionPart(std::make_unique<PdfEncryption>())
 {
     errorMessage.reserve(32);
 }

@@ -19,8 +19,6 @@
 
 #include <KwCommon/KwMemStream.h>
 
-#include <Codec/PcryptSecurity.h>
-
 #include <unicode/unistr.h>
 
 #include <cstdint>
@@ -380,6 +378,7 @@ struct PdfNavigation;
 struct PdfColors;
 struct PdfImages;
 struct PdfAnnotations;
+struct PdfEncryption;
 
 class C_Pdf {
 public:
@@ -1048,7 +1047,7 @@ public:
 
     // Whether strings and streams are encrypted: encryption was switched on
     // at open and the encryption dictionary is not being written.
-    bool encrypting() const { return objects.encrypt.flag1 && !cipherPaused; }
+    bool encrypting() const;
     // Whether the options ask for encryption: a password, or permissions
     // other than all.
     bool encryptionRequested() const
@@ -1623,13 +1622,6 @@ public:
     PdfPageRecord page;
     int32_t pageCount = 0;
     PdfObjectTable objects;
-    // The security handler's record (entries and file key) of an encrypted
-    // document; the bytes of a stream being encrypted; whether encryption
-    // is held off while the encryption dictionary is written.
-    pcrypt::PDFEncryptionTD security;
-    std::string cipherBuffer;
-    std::string cipherString;
-    bool cipherPaused = false;
     PdfWriterState writer;
     std::unique_ptr<PdfDeflater, PdfDeflaterDeleter> deflater;
     std::vector<std::string*> captureStack; // buffers not owned
@@ -1690,4 +1682,9 @@ public:
     std::unique_ptr<PdfAnnotations> annotationsPart;
     PdfAnnotations& annotations() { return *annotationsPart; }
     const PdfAnnotations& annotations() const { return *annotationsPart; }
+
+    // The encryption part: its members, in PdfEncryption.h.
+    std::unique_ptr<PdfEncryption> encryptionPart;
+    PdfEncryption& encryption() { return *encryptionPart; }
+    const PdfEncryption& encryption() const { return *encryptionPart; }
 };

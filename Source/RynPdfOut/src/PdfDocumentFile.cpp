@@ -6,6 +6,7 @@
 #include "PdfAnnotations.h"
 #include "PdfColors.h"
 #include "PdfDates.h"
+#include "PdfEncryption.h"
 #include "PdfErrors.h"
 #include "PdfFileAccess.h"
 #include "PdfFonts.h"
@@ -380,9 +381,9 @@ PL_ERROR C_Pdf::writeTrailerObjects()
         objects.encryptRef = PdfObjRef {newObjectNumber(), 0};
         PdfWriterState save;
         beginObject(kEncryptKind, objects.encryptRef.number, save);
-        cipherPaused = true;
+        encryption().cipherPaused = true;
         PL_ERROR e = writeEncryptDictionary();
-        cipherPaused = false;
+        encryption().cipherPaused = false;
         const PL_ERROR ended = endObject(save);
         if (e || (e = ended))
             return e;
