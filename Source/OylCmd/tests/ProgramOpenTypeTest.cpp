@@ -404,6 +404,14 @@ TEST_F(ProgramOpenTypeTest, ShapedTextCopiesAsWritten)
             return letters;
         };
         EXPECT_EQ(sortedLetters(text), sortedLetters(lines[1].text)) << text;
+        if (tagged) {
+            // The spans sit inside the marked content of the paragraphs.
+            const ToolRun walk
+                = runTool(std::string(OYL_CMD_TEST_DATA) + "/../../../../tools/check-tagged-pdf", "'" + out + "'");
+            if (walk.exitCode != 2) {
+                EXPECT_EQ(walk.exitCode, 0) << walk.output;
+            }
+        }
     }
 }
 
