@@ -329,5 +329,91 @@ TEST_F(KernedArticleTest, HasFopsPagesAndText)
     EXPECT_EQ(ours, normalizedPdfText(peer));
 }
 
+// Text whose glyphs are not one for each character copies as written:
+// Devanagari with reph and pre-base matras (one character drawn by several
+// glyphs, glyphs before the consonant they follow in the text) and a Latin
+// ligature (several characters, one glyph) character for character, Arabic
+// with hamza, shadda and vowel marks placed on their own with none of its
+// characters lost; untagged and tagged. Noto comes from the system; the
+// test is skipped without it.
+TEST_F(ProgramOpenTypeTest, ShapedTextCopiesAsWritten)
+{
+    namespace fs = std::filesystem;
+    const fs::path noto = "/usr/share/fonts/truetype/noto";
+    const char* const faces[] = { "NotoSansDevanagari-Regular.ttf", "NotoNaskhArabic-Regular.ttf" };
+    const fs::path fonts = fs::path(std::string(dir / "fonts"));
+    fs::create_directories(fonts);
+    for (const char* face : faces) {
+        if (!fs::exists(noto / face))
+            GTEST_SKIP() << face << " is needed (fonts-noto-core)";
+        fs::copy_file(noto / face, fonts / face);
+    }
+    fs::copy_file(OYL_TEST_DATA_DIR "/../../../RynEngine/tests/data/fonts/DejaVuSerif.ttf", fonts / "DejaVuSerif.ttf");
+    const std::string config = dir / "font-config.xml";
+    std::ofstream(config) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<font-config windows-registry=\"disable\"><font-folder path=\""
+                          << fonts.string() << "\"/></font-config>\n";
+    setenv("KWFS10_FONT_CONFIGFILE", config.c_str(), 1);
+
+    const struct {
+        const char* family;
+        const char* attributes;
+        const char* text;
+    } lines[] = {
+        { "Noto Sans Devanagari", "", "धर्म कार्य किताब हिन्दी" },
+        { "Noto Naskh Arabic", " writing-mode=\"rl-tb\"", "سَأَلَ المُدَرِّسُ عَنْ مُؤْمِنٍ" },
+        { "DejaVu Serif", " kwr:ligature=\"latin\"", "office fish affluent" },
+    };
+    std::string fo = R"(<?xml version="1.0" encoding="UTF-8"?>
+<fo:root xmlns:fo="http://www.w3.org/1999/XSL/Format" xmlns:kwr="http://www.corvane.example/loomset/ns/extensions">
+<fo:layout-master-set><fo:simple-page-master master-name="p" page-width="400pt" page-height="300pt" margin="20pt">
+<fo:region-body/></fo:simple-page-master></fo:layout-master-set>
+<fo:page-sequence master-reference="p"><fo:flow flow-name="xsl-region-body" font-size="16pt">
+)";
+    for (const auto& line : lines)
+        fo += std::string("<fo:block font-family=\"") + line.family + "\"" + line.attributes + ">" + line.text
+            + "</fo:block>\n";
+    fo += "</fo:flow></fo:page-sequence></fo:root>\n";
+    std::ofstream(dir / "shaped.fo") << fo;
+
+    for (const bool tagged : { false, true }) {
+        SCOPED_TRACE(tagged ? "tagged" : "untagged");
+        const std::string out = dir / (tagged ? "tagged.pdf" : "plain.pdf");
+        std::vector<std::string> args { "-d", dir / "shaped.fo", "-o", out };
+        if (tagged)
+            args.push_back("-tpdf");
+        const ProgramResult p = runProgram(args);
+        ASSERT_EQ(p.exitCode, 0) << p.err;
+        const QpdfCheckResult check = qpdfCheck(readFile(out), tagged ? "shaped-tagged" : "shaped");
+        EXPECT_EQ(check.exitCode, 0) << check.output;
+        const std::string text = runTool("pdftotext", "'" + out + "' -").output;
+        EXPECT_NE(text.find(lines[0].text), std::string::npos) << text;
+        EXPECT_NE(text.find(lines[2].text), std::string::npos) << text;
+        // Every Arabic letter and mark comes back, the hamza over the alef
+        // (drawn as two glyphs) among them; their order is what the page
+        // draws them in.
+        const auto sortedLetters = [](const std::string& utf8) {
+            const icu::UnicodeString u = icu::UnicodeString::fromUTF8(utf8);
+            std::vector<UChar32> letters;
+            for (int32_t i = 0; i < u.length(); i = u.moveIndex32(i, 1)) {
+                const UChar32 c = u.char32At(i);
+                if (c >= 0x0600 && c <= 0x06FF)
+                    letters.push_back(c);
+            }
+            std::sort(letters.begin(), letters.end());
+            return letters;
+        };
+        EXPECT_EQ(sortedLetters(text), sortedLetters(lines[1].text)) << text;
+        if (tagged) {
+            // The spans sit inside the marked content of the paragraphs.
+            const ToolRun walk
+                = runTool(std::string(OYL_CMD_TEST_DATA) + "/../../../../tools/check-tagged-pdf", "'" + out + "'");
+            if (walk.exitCode != 2) {
+                EXPECT_EQ(walk.exitCode, 0) << walk.output;
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace RynCommand

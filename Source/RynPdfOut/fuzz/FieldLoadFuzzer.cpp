@@ -10,6 +10,7 @@
 // code.
 
 #include "../src/C_Pdf.h"
+#include "../src/PdfAnnotations.h"
 
 #include <RynPdfOut/PdfColorProfileLib.h>
 #include <RynPdfOut/PdfInteractiveLib.h>
@@ -199,7 +200,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             placed = placed || e == 0;
         }
         if (e == 0 && handle != 0) {
-            if (!doc->formFields.lookUp(handle))
+            if (!doc->annotations().formFields.lookUp(handle))
                 std::abort();
             handles.push_back(handle);
         }

@@ -1,6 +1,12 @@
 #include "C_Pdf.h"
-
+#include "PdfAnnotations.h"
+#include "PdfColors.h"
+#include "PdfEncryption.h"
 #include "PdfErrors.h"
+#include "PdfFonts.h"
+#include "PdfImages.h"
+#include "PdfNavigation.h"
+#include "PdfStructure.h"
 #include "PdfVersion.h"
 
 #include <CSConvert/CSCMYConvert.h>
@@ -30,6 +36,13 @@ void PdfOutputOptions::setImageColorProfile(int32_t action, int32_t profile, int
 
 C_Pdf::C_Pdf()
     : actionTree(std::make_unique<PdfActionTree>(this))
+    , fontsPart(std::make_unique<PdfFonts>())
+    , structurePart(std::make_unique<PdfStructure>())
+    , navigationPart(std::make_unique<PdfNavigation>())
+    , colorsPart(std::make_unique<PdfColors>())
+    , xobjectsPart(std::make_unique<PdfImages>())
+    , annotationsPart(std::make_unique<PdfAnnotations>())
+    , encryptionPart(std::make_unique<PdfEncryption>())
 {
     errorMessage.reserve(32);
 }
@@ -49,8 +62,8 @@ C_Pdf::~C_Pdf()
             std::filesystem::remove(path, ignored);
     }
     freePagesNodes();
-    lastFace = nullptr;
-    fontInfoCache.clear();
+    fonts().lastFace = nullptr;
+    fonts().fontInfoCache.clear();
     if (actionTree) {
         actionTree->actions.clear();
         actionTree.reset();

@@ -12,20 +12,12 @@
 #include "PdfCaptureRecords.h"
 #include "PdfContentRecords.h"
 #include "PdfDocumentRecords.h"
-#include "PdfEmbedRecords.h"
-#include "PdfFontEntry.h"
-#include "PdfFieldWriting.h"
-#include "PdfFormFields.h"
-#include "PdfOutlineRecords.h"
 #include "PdfOutputIntent.h"
-#include "PdfStructRecords.h"
 #include "PdfTableRecords.h"
 
 #include <RynPdfOut/PdfTypes.h>
 
 #include <KwCommon/KwMemStream.h>
-
-#include <Codec/PcryptSecurity.h>
 
 #include <unicode/unistr.h>
 
@@ -69,6 +61,35 @@ class CSCMYConvert;
 class Function;
 class GfxColorSpace;
 }
+
+// Font records (PdfFontEntry.h) and embedding records (PdfEmbedRecords.h),
+// named by the declarations below.
+struct PdfCIDSystemInfo;
+struct PdfEncodingRec;
+struct PdfCIDWidthEntry;
+struct PdfFontStream;
+struct PdfWrittenRef;
+struct PdfFontKey;
+struct PdfFontDescriptorValues;
+struct PdfCidFontPart;
+class PdfCodeSet;
+struct FontEntry;
+struct FontEmbedKey;
+struct FontEmbedDecision;
+struct FontEmbedDecisions;
+struct PdfDescendantKey;
+struct PdfDescendantRefs;
+// Structure records (PdfStructRecords.h) and outline records
+// (PdfOutlineRecords.h).
+struct PdfStructElem;
+struct PdfOutlineRequest;
+struct PdfOutlineItem;
+// Form-field records (PdfFormFields.h, PdfFieldWriting.h).
+struct PL_WCommDataTD;
+class C_WCommData;
+class C_ChoiceField;
+struct PdfWidgetData;
+struct PdfFieldFace;
 
 // What an ICCBased colour space takes from its profile: the profile handle
 // in, the component count and (minimum, maximum) per component out.
@@ -349,6 +370,15 @@ struct PdfBaseNameKey {
 // enumeration.
 using PdfFaceVisitor = int (*)(const KwFontService_NS::FS_EnumLogFontEx& face,
     const KwFontService_NS::FS_NewTextMetricEx& metrics, void* data);
+
+// The parts of the document, each in a header of its own.
+struct PdfFonts;
+struct PdfStructure;
+struct PdfNavigation;
+struct PdfColors;
+struct PdfImages;
+struct PdfAnnotations;
+struct PdfEncryption;
 
 class C_Pdf {
 public:
@@ -1017,7 +1047,7 @@ public:
 
     // Whether strings and streams are encrypted: encryption was switched on
     // at open and the encryption dictionary is not being written.
-    bool encrypting() const { return objects.encrypt.flag1 && !cipherPaused; }
+    bool encrypting() const;
     // Whether the options ask for encryption: a password, or permissions
     // other than all.
     bool encryptionRequested() const
@@ -1109,10 +1139,7 @@ public:
     PL_ERROR loadColorProfileFile(const char* path, uint32_t& handle, bool report);
     PL_ERROR getColorProfile(uint32_t handle, PdfColorProfileRec*& entry, bool report);
     PL_ERROR colorProfileObject(uint32_t handle, int32_t& number, int32_t& generation);
-    bool isColorProfileHandle(uint32_t handle) const
-    {
-        return handle >= 1 && handle <= colorProfiles.size();
-    }
+    bool isColorProfileHandle(uint32_t handle) const;
     PL_ERROR checkColorProfileVersion(const PdfColorProfileRec& entry, bool enforce, bool embedded);
     PL_ERROR checkColorProfileClass(const PdfColorProfileRec& entry, bool enforce, bool embedded);
     PL_ERROR checkColorProfileSpace(const PdfColorProfileRec& entry, bool enforce, bool embedded);
@@ -1492,6 +1519,12 @@ public:
     PdfCodeSegment& growSegment(int decision, size_t piece, size_t unit,
         const UnicodeString& substitute = UnicodeString());
     PL_ERROR writeRunByCode(PdfTextRun& run, const PdfTextRange& range);
+    // Marked content that gives the text of the content inside it, for
+    // glyphs the font's map from codes to text cannot carry; not written
+    // where an open replacement-text span of the structure covers it.
+    bool actualTextCovered() const;
+    PL_ERROR beginActualText(std::u16string_view text);
+    PL_ERROR endActualText();
     // Keeps the source text of a mapped or glyph-index unit (its entry in
     // the piece's map, or null) for its code in the record at index (the
     // ToUnicode map of the font).
@@ -1562,8 +1595,6 @@ public:
     PL_ERROR lookUpGlyph(
         int32_t recordIndex, char16_t ch, bool vertical, uint16_t& glyph, bool& shown);
 
-    // The logical structure of a tagged document.
-    PdfStructTree structTree;
 
     // Output and state.
     UnicodeString outputPath;
@@ -1587,179 +1618,73 @@ public:
 
     // Document-level data.
     PdfDocumentData document;
-    std::vector<PdfImageCacheEntry> imageCache;
-    std::vector<PdfWrittenImage> imageObjects; // in the order written
-    // Dithered stencils of percentage fills by width, height and
-    // percentage: the object and the image serial; each written once.
-    std::map<std::tuple<int32_t, int32_t, int32_t>, std::pair<PdfObjRef, int32_t>> stencilMasks;
-    std::map<PdfImageKey, PdfImportRecord> importedPages;
-    std::map<PdfImageKey, std::vector<PdfDeferredImageUse>> imageDeferred;
-    std::map<PdfImageKey, std::array<int32_t, 7>> imageParams;
-    std::map<std::tuple<int32_t, int32_t, uint8_t>, std::array<int32_t, 4>> imageFrames;
-    std::vector<FontEntry> fontEntries;
     std::unique_ptr<PdfPagesNode> pagesNode;
     PdfPageRecord page;
     int32_t pageCount = 0;
     PdfObjectTable objects;
-    // The security handler's record (entries and file key) of an encrypted
-    // document; the bytes of a stream being encrypted; whether encryption
-    // is held off while the encryption dictionary is written.
-    pcrypt::PDFEncryptionTD security;
-    std::string cipherBuffer;
-    std::string cipherString;
-    bool cipherPaused = false;
-    std::vector<PdfObjRef> fontRefs;
     PdfWriterState writer;
     std::unique_ptr<PdfDeflater, PdfDeflaterDeleter> deflater;
-    int32_t nextImageNumber = 0; // serial of the last prepared image
-    std::vector<PdfOutlineRequest> outlineRequests;
-    std::vector<PdfOutlineItem> outlineStack;
-    // Height of each written page (by page index), for top-down
-    // destinations.
-    std::vector<float> pageHeights;
-    // The page given to the annotation being defined (0: the open page),
-    // and the entry of the open page that the setters fill (-1: none begun
-    // on it since it was opened).
-    int32_t annotPage = 0;
-    int32_t annotIndex = -1;
-    // Named links: targets in the order defined, sources waiting for one.
-    std::vector<PdfLinkTarget> linkTargets;
-    std::vector<PdfPendingLink> pendingLinks;
     std::vector<std::string*> captureStack; // buffers not owned
     std::map<int32_t, int32_t> objectKeys;
     int32_t pageIndex = 0;
-    std::vector<PdfSoftMaskRec> softMasks;
-    std::vector<PdfSoftMaskRec> annotLinks;
-    std::vector<PdfFontDescriptor> fontDictRecords;
     PdfOutputOptions options;
-    // Embedding decisions: [0] faces embedded, [1] faces not embedded.
-    FontEmbedDecisions embedDecisions[2];
-    // Per face: its decision key (text kind 0) and permission flags, so
-    // that a decision asks the font service once per face.
-    std::map<const KwFontService_NS::FS_FontInfo*, FontEmbedKey> embedKeyCache;
-    std::map<const KwFontService_NS::FS_FontInfo*, uint32_t> permissionCache;
-    std::map<PdfDescendantKey, PdfDescendantRefs> descendantFonts;
-    std::map<std::tuple<UnicodeString, int32_t, int32_t, int32_t>, PdfFontResource> fontsByName;
-    std::map<UnicodeString, PdfFontResource> fontMap2, fontMap3, fontMap4;
-    // The last character a face lacked and the family it was missing from.
-    char16_t lastMissingChar = 0;
-    UnicodeString lastMissingFamily;
     PL_ERROR lastError = 0;
     std::u16string errorMessage;
-    // Font caches of the document: faces by key, language types by family,
-    // actual styles ((italic 2 or 0, weight)) and vertical glyphs by style
-    // key, base font names by language and style key. Base font names and
-    // object numbers of the resources, by resource number.
-    std::map<PdfFontKey, std::unique_ptr<KwFontService_NS::FS_FontInfo>> fontInfoCache;
-    // The face of the last look-up in fontInfoCache, and its key.
-    KwFontService_NS::FS_FontInfo* lastFace = nullptr;
-    PdfFontKey lastFaceKey;
-    std::map<const KwFontService_NS::FS_FontInfo*, int32_t> fontFileTypes;
-    std::map<UnicodeString, int32_t> fontLanguageCache;
-    std::map<PdfStyleKey, std::pair<int32_t, int32_t>> actualStyleCache;
-    // The entries of three caches found last (entries are never removed).
-    const std::pair<const UnicodeString, int32_t>* lastFontLanguage = nullptr;
-    const std::pair<const PdfStyleKey, std::pair<int32_t, int32_t>>* lastActualStyle = nullptr;
-    const std::pair<const PdfBaseNameKey, std::string>* lastBaseFontName = nullptr;
-    std::map<PdfStyleKey, uint8_t> verticalGlyphCache;
-    std::map<PdfBaseNameKey, std::string> baseFontNameCache;
-    std::vector<std::pair<std::string, uint8_t>> fontResourceNames;
-    uint64_t fontServiceCalls = 0;
-    // Set while a character is shown with the EUDC font named for it.
-    bool showingSubstitute = false;
-    // While showingSubstitute: the run the character belongs to is split
-    // into upright and rotated chunks.
-    bool substituteInSplitRun = false;
-    // Fonts named as EUDC fonts of a character in this document: their
-    // glyphs exist nowhere else, so an embeddable one is always embedded.
-    std::set<UnicodeString> eudcFontNames;
     std::vector<uint32_t> flagStack;
     bool pageOpen = false;
-    std::map<uint32_t, size_t> annotsByHandle;
-    std::map<int32_t, int32_t> pageLinks;
-    uint32_t currentAnnot = 0;
     bool closePageFlag1 = false;
     std::map<int32_t, int32_t> pageObjects;
     bool closePageFlag2 = false;
     int64_t streamLength = 0;
-    std::vector<PdfColorProfileRec> colorProfiles;
-    // Profiles are used without the version, class and colour-space checks
-    // enforced (their failures pass silently, except an unknown colour
-    // space).
-    bool ignoreInvalidProfiles = false;
-    std::unique_ptr<CSConvertNS::CSCMYConvert> colorConverter;
-    std::vector<PdfColorSpaceEntry> colorSpaces;
-    std::vector<PdfFunctionRec> functions;
-    // Records of pl_InitFunction not freed yet, by the caller's pointer.
-    std::map<const PL_FunctionTD*, std::unique_ptr<PdfFunctionAlloc, PdfFunctionAllocDeleter>> functionAllocs;
     std::map<std::string, std::string> xmpSchemas;
-    std::vector<PdfShadingRec> shadings;
-    // Converted copies of shading functions by (function, space kind when
-    // given by kind, space handle).
-    std::map<std::tuple<int32_t, int32_t, int32_t>, int32_t> convertedFunctions;
-    std::vector<PdfPatternRec> patterns;
-    // The colour space of each tiling pattern at its first selection, and
-    // every tiling pattern by handle.
-    std::map<int32_t, int32_t> patternColors;
-    std::map<int32_t, PdfOwnPattern> tilingPatterns;
-    std::map<int32_t, PdfFormRef> forms; // by form number
-    // Forms begun and not ended, the innermost last; the number of forms
-    // ended.
-    std::vector<std::unique_ptr<PdfFormCapture>> openForms;
-    int32_t formCount = 0;
-    // The groups that place a form into the rectangle of a soft mask, by
-    // form number and rectangle; each written once.
-    std::map<std::tuple<int32_t, float, float, float, float>, int32_t> softMaskGroups;
-    // Tiling patterns begun and not ended; the caller's record points at
-    // its entry.
-    std::vector<std::unique_ptr<PdfTilingCapture>> openPatterns;
     std::map<int32_t, std::vector<PdfPendingObject>> objectStreams; // by group
     std::vector<PdfPendingObject> pendingObjects;
     std::string scratch[2]; // reused by the string writers
     std::vector<PF_RectangleTD> pageBoxes; // BleedBox of each page, by page index
-    std::map<int32_t, int32_t> destinations;
     std::unique_ptr<PdfActionTree> actionTree;
     std::map<uint32_t, int32_t> actionKinds; // action handle to kind
-    std::map<char16_t, uint16_t> charClasses;
-    float boldRatio = 0.01f;
-    float obliqueSkew = 0.3249197f; // tangent of 18 degrees
-    KwFontService_NS::FS_ExtraFontManager* extraFontManager = nullptr; // not owned
-    std::map<uint32_t, PdfImageEntry> images; // by handle
-    uint32_t lastImageHandle = 0; // handles are never given twice
     bool aborted = false;
-    // Tests: a tag set here stands for every derived one.
-    char subsetTag[8] = {};
     int32_t precision = 5; // set by pl_Initial
     bool reversePages = false;
     std::vector<std::pair<int32_t, int32_t>> reverseRanges;
-    int32_t annotsEnable = 0;
-    int32_t acroFormEnable = 0;
-    // The loaded form fields, their placement and the form's top fields.
-    PdfFormFields formFields;
-    PdfFieldWriting fieldWriting;
-    std::map<int32_t, PdfFontDescriptor> fontDescriptors;
 
     // Content streams being written (innermost last; not owned) and the
     // pending text runs of the open pages.
     std::vector<PdfContentContext*> contextStack;
-    std::vector<PdfTextRun> textRuns;
-    bool beginningText = false; // "BT" is being written
-    // Reused buffers of the text writers: the chunk being coded, the
-    // segments of a run and their one-byte codes.
-    std::u16string chunkCodes;
-    std::u16string glyphUnits; // the glyph indices of a shown glyph string
-    uint64_t fontRequestStamps = 0; // last stamp given to a run's font request
-    std::string chunkBytes;
-    std::vector<PdfCodeSegment> segments;
-    std::string segmentBytes;
-    // Characters to turn in vertical text, kept by font record.
-    std::map<int32_t, std::u16string> vertRotateText;
-    // Page-tree and page bookkeeping beyond the open page.
-    std::map<int32_t, std::vector<std::string>> preparedAnnotRefs; // by page number
-    std::map<int32_t, PdfDeferredAnnots> deferredAnnots; // by page number
-    // Annotation appearance forms not written yet, by form number; and the
-    // font resource names of the first and the last default appearance.
-    std::map<int32_t, PdfAppearanceRec> annotAppearances;
-    std::string firstAppearanceFont, lastAppearanceFont;
     std::map<int32_t, PdfBeadArray> beadArrays; // by page index
+
+    // The fonts-and-text part: its members, in PdfFonts.h.
+    std::unique_ptr<PdfFonts> fontsPart;
+    PdfFonts& fonts() { return *fontsPart; }
+    const PdfFonts& fonts() const { return *fontsPart; }
+
+    // The structure part: its members, in PdfStructure.h.
+    std::unique_ptr<PdfStructure> structurePart;
+    PdfStructure& structure() { return *structurePart; }
+    const PdfStructure& structure() const { return *structurePart; }
+
+    // The navigation part: its members, in PdfNavigation.h.
+    std::unique_ptr<PdfNavigation> navigationPart;
+    PdfNavigation& navigation() { return *navigationPart; }
+    const PdfNavigation& navigation() const { return *navigationPart; }
+
+    // The colors part: its members, in PdfColors.h.
+    std::unique_ptr<PdfColors> colorsPart;
+    PdfColors& colors() { return *colorsPart; }
+    const PdfColors& colors() const { return *colorsPart; }
+
+    // The xobjects part: its members, in PdfImages.h.
+    std::unique_ptr<PdfImages> xobjectsPart;
+    PdfImages& xobjects() { return *xobjectsPart; }
+    const PdfImages& xobjects() const { return *xobjectsPart; }
+
+    // The annotations part: its members, in PdfAnnotations.h.
+    std::unique_ptr<PdfAnnotations> annotationsPart;
+    PdfAnnotations& annotations() { return *annotationsPart; }
+    const PdfAnnotations& annotations() const { return *annotationsPart; }
+
+    // The encryption part: its members, in PdfEncryption.h.
+    std::unique_ptr<PdfEncryption> encryptionPart;
+    PdfEncryption& encryption() { return *encryptionPart; }
+    const PdfEncryption& encryption() const { return *encryptionPart; }
 };

@@ -4,7 +4,9 @@
 // close after a dictionary used them).
 
 #include "C_Pdf.h"
+#include "PdfAnnotations.h"
 #include "PdfErrors.h"
+#include "PdfImages.h"
 #include "PdfTolerance.h"
 
 
@@ -82,7 +84,7 @@ PL_ERROR C_Pdf::buildInkAppearance(PdfAnnotEntry& entry)
         form.content += "S\n";
     }
     // Appearance forms take the next number of the document's forms.
-    const int32_t number = ++formCount;
+    const int32_t number = ++xobjects().formCount;
     PdfFormRef ref;
     ref.ref = PdfObjRef {newObjectNumber(), 0};
     ref.precision = form.box.precision;
@@ -91,16 +93,16 @@ PL_ERROR C_Pdf::buildInkAppearance(PdfAnnotEntry& entry)
     ref.box[2] = form.box.x2;
     ref.box[3] = form.box.y2;
     registerForm(ref, number, true);
-    annotAppearances[number] = std::move(form);
+    annotations().annotAppearances[number] = std::move(form);
     ink.appearance = number;
     return PL_OK;
 }
 
 PL_ERROR C_Pdf::writeAnnotAppearances()
 {
-    for (auto it = annotAppearances.begin(); it != annotAppearances.end();) {
-        const auto registered = forms.find(it->first);
-        if (registered == forms.end() || !registered->second.used) {
+    for (auto it = annotations().annotAppearances.begin(); it != annotations().annotAppearances.end();) {
+        const auto registered = xobjects().forms.find(it->first);
+        if (registered == xobjects().forms.end() || !registered->second.used) {
             ++it;
             continue;
         }
@@ -111,7 +113,7 @@ PL_ERROR C_Pdf::writeAnnotAppearances()
         if (e || ended)
             return e ? e : ended;
         // Written once; its content is not needed again.
-        it = annotAppearances.erase(it);
+        it = annotations().annotAppearances.erase(it);
     }
     return PL_OK;
 }

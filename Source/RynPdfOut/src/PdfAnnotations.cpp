@@ -3,6 +3,7 @@
 // closes (or, for a page kept open, when the document closes).
 
 #include "C_Pdf.h"
+#include "PdfAnnotations.h"
 #include "PdfDates.h"
 #include "PdfErrors.h"
 #include "PdfTolerance.h"
@@ -53,8 +54,8 @@ PL_ERROR C_Pdf::beginAnnot(int32_t type, int32_t pageNumber, uint32_t element)
         return raiseParameter(kInvalidAnnotParameter, u"AnnotType");
     std::vector<PdfAnnotEntry>* list = nullptr;
     if (pageNumber > 0) {
-        const auto kept = deferredAnnots.find(pageNumber);
-        if (kept == deferredAnnots.end())
+        const auto kept = annotations().deferredAnnots.find(pageNumber);
+        if (kept == annotations().deferredAnnots.end())
             return raise(kAnnotOutOfOrder);
         list = &kept->second.entries;
     } else {
@@ -65,7 +66,7 @@ PL_ERROR C_Pdf::beginAnnot(int32_t type, int32_t pageNumber, uint32_t element)
     // PDF/A: no sound, movie or file attachment.
     if (checkingPdfA() && (type == 2 || type == 3 || type == 12))
         return raise(kPdfAAnnotTypeFault);
-    annotPage = pageNumber;
+    annotations().annotPage = pageNumber;
     PdfAnnotEntry entry;
     entry.type = type;
     entry.objectNumber = newObjectNumber();
@@ -73,24 +74,24 @@ PL_ERROR C_Pdf::beginAnnot(int32_t type, int32_t pageNumber, uint32_t element)
         entry.structParent = attachAnnotToStructure(element, entry.objectNumber, pageNumber);
     list->push_back(std::move(entry));
     if (pageNumber == 0)
-        annotIndex = static_cast<int32_t>(list->size()) - 1;
+        annotations().annotIndex = static_cast<int32_t>(list->size()) - 1;
     return PL_OK;
 }
 
 PL_ERROR C_Pdf::currentAnnotEntry(PdfAnnotEntry*& entry)
 {
     entry = nullptr;
-    if (annotPage != 0) {
-        const auto kept = deferredAnnots.find(annotPage);
-        if (kept == deferredAnnots.end() || kept->second.entries.empty())
+    if (annotations().annotPage != 0) {
+        const auto kept = annotations().deferredAnnots.find(annotations().annotPage);
+        if (kept == annotations().deferredAnnots.end() || kept->second.entries.empty())
             return raise(kAnnotOutOfOrder);
         entry = &kept->second.entries.back();
         return PL_OK;
     }
     // A setter needs an entry begun on the open page since it was opened.
-    if (!pageOpen || annotIndex < 0 || static_cast<size_t>(annotIndex) >= page.annotations.size())
+    if (!pageOpen || annotations().annotIndex < 0 || static_cast<size_t>(annotations().annotIndex) >= page.annotations.size())
         return raise(kAnnotOutOfOrder);
-    entry = &page.annotations[static_cast<size_t>(annotIndex)];
+    entry = &page.annotations[static_cast<size_t>(annotations().annotIndex)];
     return PL_OK;
 }
 
@@ -99,7 +100,7 @@ PL_ERROR C_Pdf::setAnnotCommData(const PL_CommDataTD& data)
     PdfAnnotEntry* entry = nullptr;
     if (PL_ERROR e = currentAnnotEntry(entry))
         return e;
-    const int32_t onPage = annotPage > 0 ? annotPage : pageIndex + 1;
+    const int32_t onPage = annotations().annotPage > 0 ? annotations().annotPage : pageIndex + 1;
     if (PL_ERROR e = checkAnnotPosition(data.x1, data.y1, data.x2, data.y2))
         return e;
     PdfWidgetRec& common = entry->common;
@@ -152,9 +153,9 @@ PL_ERROR C_Pdf::checkAnnotPosition(float x1, float y1, float x2, float y2)
     // PDF/X: nothing interactive where the page prints (its bleed box).
     if (!checkingPdfX())
         return PL_OK;
-    const int32_t onPage = annotPage > 0 ? annotPage : pageIndex + 1;
-    const PF_RectangleTD* bleed = annotPage == 0 ? &page.boxes[PdfPageBoxes::kBleedBox]
-        : static_cast<size_t>(annotPage) <= pageBoxes.size() ? &pageBoxes[static_cast<size_t>(annotPage) - 1]
+    const int32_t onPage = annotations().annotPage > 0 ? annotations().annotPage : pageIndex + 1;
+    const PF_RectangleTD* bleed = annotations().annotPage == 0 ? &page.boxes[PdfPageBoxes::kBleedBox]
+        : static_cast<size_t>(annotations().annotPage) <= pageBoxes.size() ? &pageBoxes[static_cast<size_t>(annotations().annotPage) - 1]
                                                               : nullptr;
     const PF_RectangleTD placed {precision, x1, destinationY(onPage, y1), x2, destinationY(onPage, y2)};
     // A page whose boxes were never set is the document's page size.
@@ -199,7 +200,7 @@ PL_ERROR C_Pdf::applyAnnotMarkup(PdfAnnotEntry& entry, const PL_MarkupDataTD* da
         // The pop-up lies in the page's own space, as the annotation's
         // rectangle does: with top-down coordinates it would otherwise
         // stand mirrored on the page.
-        const int32_t onPage = annotPage > 0 ? annotPage : pageIndex + 1;
+        const int32_t onPage = annotations().annotPage > 0 ? annotations().annotPage : pageIndex + 1;
         r.y1 = destinationY(onPage, r.y1);
         r.y2 = destinationY(onPage, r.y2);
     }
@@ -255,7 +256,7 @@ PL_ERROR C_Pdf::writeAnnot(PdfAnnotEntry& entry)
 
 PL_ERROR C_Pdf::writeLateAnnots()
 {
-    for (auto& [pageNumber, kept] : deferredAnnots) {
+    for (auto& [pageNumber, kept] : annotations().deferredAnnots) {
         if (PL_ERROR e = writePageAnnots(kept.entries, pageNumber))
             return e;
         for (const PdfAnnotEntry& entry : kept.entries)

@@ -7,11 +7,14 @@
 #include "C_Pdf.h"
 #include "PdfColumnText.h"
 #include "PdfErrors.h"
+#include "PdfFonts.h"
 #include "PdfTolerance.h"
 
 #include <KwFontService/FS_FontInfo.h>
 
 #include <RynPdfData/PdfCmap.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -53,7 +56,7 @@ PL_ERROR C_Pdf::writeRunText(PdfTextRun& run)
     const int32_t index = currentFontRecordIndex(false);
     if (index < 0)
         return PL_OK;
-    const FontEntry& record = fontEntries[static_cast<size_t>(index)];
+    const FontEntry& record = fonts().fontEntries[static_cast<size_t>(index)];
     const PdfFontState* fs = currentFontState();
     // A CJK font's predefined CMaps have vertical variants: its columns are
     // portable too; a simple font has none.
@@ -117,9 +120,9 @@ PL_ERROR C_Pdf::decideCharFont(
     if (!fs)
         return PL_OK;
     const int32_t index = fs->selection.horizontalRecord;
-    if (index < 0 || static_cast<size_t>(index) >= fontEntries.size())
+    if (index < 0 || static_cast<size_t>(index) >= fonts().fontEntries.size())
         return PL_OK;
-    FontEntry& record = fontEntries[static_cast<size_t>(index)];
+    FontEntry& record = fonts().fontEntries[static_cast<size_t>(index)];
     bool found = true;
     PdfEudcAnswer eudc;
     if (!record.symbolMode) {
@@ -139,9 +142,9 @@ PL_ERROR C_Pdf::decideCharFont(
     }
     // The EUDC font the font service names for a character the face lacks
     // (not again while a character is being shown with such a font).
-    if (!found && !eudc.faceName.isEmpty() && !showingSubstitute) {
+    if (!found && !eudc.faceName.isEmpty() && !fonts().showingSubstitute) {
         decision = 2;
-        eudcFontNames.insert(eudc.faceName);
+        fonts().eudcFontNames.insert(eudc.faceName);
         if (substitute)
             *substitute = eudc.faceName;
         return PL_OK;
@@ -175,9 +178,9 @@ PL_ERROR C_Pdf::decideGlyphRange(char16_t glyph, int& decision)
     decision = 0;
     PdfFontState* fs = currentFontState();
     const int32_t index = fs ? fs->selection.horizontalRecord : -1;
-    if (index < 0 || static_cast<size_t>(index) >= fontEntries.size())
+    if (index < 0 || static_cast<size_t>(index) >= fonts().fontEntries.size())
         return PL_OK;
-    const FontEntry& record = fontEntries[static_cast<size_t>(index)];
+    const FontEntry& record = fonts().fontEntries[static_cast<size_t>(index)];
     if (record.subtype != "Type1" || record.symbolMode)
         return PL_OK;
     uint8_t range = 0;
@@ -202,7 +205,7 @@ PL_ERROR C_Pdf::type1CodeRange(const FontEntry& record, char16_t value, bool byG
 PL_ERROR C_Pdf::glyphCode(int32_t index, uint16_t glyph, uint16_t& code)
 {
     code = glyph;
-    const FontEntry& record = fontEntries[static_cast<size_t>(index)];
+    const FontEntry& record = fonts().fontEntries[static_cast<size_t>(index)];
     if (record.symbolMode || record.subtype != "Type0" || record.cidFont.subtype != "CIDFontType0")
         return PL_OK;
     // A CID-keyed CFF font's glyphs are found by CID: its Identity codes
@@ -217,31 +220,31 @@ PL_ERROR C_Pdf::glyphCode(int32_t index, uint16_t glyph, uint16_t& code)
         return e;
     // A name-keyed font's CIDs are its glyph ids.
     const bool cidKeyed = getFontFileType(face) == 8;
-    ++fontServiceCalls;
+    ++fonts().fontServiceCalls;
     const uint16_t cid = cidKeyed && glyph != 0xFFFF ? face->getStringID(glyph) : glyph;
     // A glyph past the font's charset keeps its number.
     code = cid != 0 || glyph == 0 ? cid : glyph;
-    fontEntries[static_cast<size_t>(index)].measured.emplace(key, std::make_pair(int32_t { code }, false));
+    fonts().fontEntries[static_cast<size_t>(index)].measured.emplace(key, std::make_pair(int32_t { code }, false));
     return PL_OK;
 }
 
 PL_ERROR C_Pdf::switchCodeRange(int32_t& index, uint8_t range, int32_t textKind, bool appearance)
 {
-    const FontEntry& record = fontEntries[static_cast<size_t>(index)];
+    const FontEntry& record = fonts().fontEntries[static_cast<size_t>(index)];
     if (range == record.codeRange)
         return PL_OK;
     const int32_t kind = record.embedKind;
     if (PL_ERROR e = resolveFont(1, kind == 2 || kind == 5 ? 1 : 0, range, textKind, appearance))
         return e;
     index = currentFontState()->selection.horizontalRecord;
-    fontEntries[static_cast<size_t>(index)].codeRange = range;
+    fonts().fontEntries[static_cast<size_t>(index)].codeRange = range;
     return PL_OK;
 }
 
 PL_ERROR C_Pdf::lookUpGlyph(
     int32_t recordIndex, char16_t ch, bool vertical, uint16_t& glyph, bool& shown)
 {
-    FontEntry& record = fontEntries[static_cast<size_t>(recordIndex)];
+    FontEntry& record = fonts().fontEntries[static_cast<size_t>(recordIndex)];
     const uint32_t key = 0x40000u | (vertical ? 0x10000u : 0u) | ch;
     if (auto hit = record.measured.find(key); hit != record.measured.end()) {
         glyph = static_cast<uint16_t>(hit->second.first);
@@ -258,7 +261,7 @@ PL_ERROR C_Pdf::lookUpGlyph(
     const PL_ERROR e = getGlyphId(face, ch, vertical, glyph, family);
     shown = glyph != 0 || symbolFontMode();
     // The record may have moved if the face cache grew; look it up again.
-    fontEntries[static_cast<size_t>(recordIndex)].measured.emplace(
+    fonts().fontEntries[static_cast<size_t>(recordIndex)].measured.emplace(
         key, std::make_pair(int32_t { glyph }, !shown));
     return e;
 }
@@ -266,7 +269,7 @@ PL_ERROR C_Pdf::lookUpGlyph(
 PL_ERROR C_Pdf::symbolSubstitute(int32_t recordIndex, char16_t ch, bool vertical, char16_t& look)
 {
     look = ch;
-    FontEntry& record = fontEntries[static_cast<size_t>(recordIndex)];
+    FontEntry& record = fonts().fontEntries[static_cast<size_t>(recordIndex)];
     if (record.symbolMode || record.subtype == "Type0")
         return PL_OK;
     KwFontService_NS::FS_FontInfo* face = nullptr;
@@ -275,10 +278,10 @@ PL_ERROR C_Pdf::symbolSubstitute(int32_t recordIndex, char16_t ch, bool vertical
             = getFontInfo(record.key.family, record.key.weight, record.key.italic != 0, face))
             return e;
         const int symbolClass = getSymbolClass(face);
-        fontEntries[static_cast<size_t>(recordIndex)].symbolClass
+        fonts().fontEntries[static_cast<size_t>(recordIndex)].symbolClass
             = static_cast<int8_t>(symbolClass);
     }
-    FontEntry& now = fontEntries[static_cast<size_t>(recordIndex)];
+    FontEntry& now = fonts().fontEntries[static_cast<size_t>(recordIndex)];
     uint8_t byte = 0;
     if (now.symbolClass != 2 || !winAnsiByteOf(ch, byte))
         return PL_OK;
@@ -289,9 +292,9 @@ PL_ERROR C_Pdf::symbolSubstitute(int32_t recordIndex, char16_t ch, bool vertical
             if (PL_ERROR e = getFontInfo(now.key.family, now.key.weight, now.key.italic != 0, face))
                 return e;
         }
-        ++fontServiceCalls;
+        ++fonts().fontServiceCalls;
         const bool has = face && face->getGlyphID(ch, vertical) != 0xFFFF;
-        hit = fontEntries[static_cast<size_t>(recordIndex)]
+        hit = fonts().fontEntries[static_cast<size_t>(recordIndex)]
                   .measured.emplace(key, std::make_pair(int32_t { 0 }, !has))
                   .first;
     }
@@ -314,11 +317,11 @@ int32_t C_Pdf::glyphNoteRecord()
     if (!fs)
         return -1;
     const int32_t index = fs->selection.horizontalRecord;
-    if (index < 0 || static_cast<size_t>(index) >= fontEntries.size()
+    if (index < 0 || static_cast<size_t>(index) >= fonts().fontEntries.size()
         || currentFontRecordIndex(false) != index)
         return -1;
     // Notes hold codes that are the glyphs themselves.
-    if (!fontEntries[static_cast<size_t>(index)].codesAreGlyphs())
+    if (!fonts().fontEntries[static_cast<size_t>(index)].codesAreGlyphs())
         return -1;
     return index;
 }
@@ -328,7 +331,7 @@ void C_Pdf::noteGlyphComplete(char16_t glyph)
     const int32_t index = glyphNoteRecord();
     if (index < 0)
         return;
-    FontEntry& record = fontEntries[static_cast<size_t>(index)];
+    FontEntry& record = fonts().fontEntries[static_cast<size_t>(index)];
     if (record.symbolMode || record.notedGlyphs.has(glyph)
         || !record.measured.contains(0x20000u | glyph) || !record.unicodeStrings.contains(glyph))
         return;
@@ -346,7 +349,7 @@ PL_ERROR C_Pdf::resolveCharCode(char16_t ch, uint16_t& code, bool& isByte, bool 
     if (!fs)
         return PL_OK;
     int32_t index = vertical ? fs->selection.verticalRecord : fs->selection.horizontalRecord;
-    if (index < 0 || static_cast<size_t>(index) >= fontEntries.size())
+    if (index < 0 || static_cast<size_t>(index) >= fonts().fontEntries.size())
         return PL_OK;
     // A symbol font shows characters it has no glyph for by their WinAnsi
     // codes, where its glyphs stand.
@@ -354,7 +357,7 @@ PL_ERROR C_Pdf::resolveCharCode(char16_t ch, uint16_t& code, bool& isByte, bool 
         if (PL_ERROR e = symbolSubstitute(index, ch, vertical, ch))
             return e;
     }
-    const FontEntry* record = &fontEntries[static_cast<size_t>(index)];
+    const FontEntry* record = &fonts().fontEntries[static_cast<size_t>(index)];
     if (record->subtype == "Type1" && !record->symbolMode) {
         // A simple Type 1 or CFF font shows one-byte codes, glyph-index
         // text too: the code the font service gives the character or the
@@ -402,7 +405,7 @@ PL_ERROR C_Pdf::resolveCharCode(char16_t ch, uint16_t& code, bool& isByte, bool 
             // The record switched to holds codes of this range: one-byte
             // WinAnsi codes make a simple font of it, glyph codes a
             // composite one.
-            fontEntries[static_cast<size_t>(index)].codeRange = range;
+            fonts().fontEntries[static_cast<size_t>(index)].codeRange = range;
         }
     } else {
         uint16_t glyph = 0;
@@ -412,7 +415,7 @@ PL_ERROR C_Pdf::resolveCharCode(char16_t ch, uint16_t& code, bool& isByte, bool 
             return e;
     }
 
-    FontEntry& entry = fontEntries[static_cast<size_t>(index)];
+    FontEntry& entry = fonts().fontEntries[static_cast<size_t>(index)];
     markFontInUse(entry);
     if (entry.symbolMode)
         return PL_OK;
@@ -423,7 +426,7 @@ PL_ERROR C_Pdf::resolveCharCode(char16_t ch, uint16_t& code, bool& isByte, bool 
     } else if (PL_ERROR e = getCharWidth(index, ch, width, vertical)) {
         return e;
     }
-    FontEntry& now = fontEntries[static_cast<size_t>(index)];
+    FontEntry& now = fonts().fontEntries[static_cast<size_t>(index)];
     if (now.usedCodes.find(code) == now.usedCodes.end()) {
         now.usedCodes.emplace(
             code, std::make_pair(textKind == kPdfTextGlyphs ? char16_t { 0 } : ch, width));
@@ -440,14 +443,14 @@ void C_Pdf::noteGlyphUnicode(const PdfGlyphEntry* entry, int32_t index, uint16_t
     const char16_t stands = entry ? entry->standsFor() : char16_t { 0 };
     if (stands == 0 || index < 0)
         return;
-    auto& used = fontEntries[static_cast<size_t>(index)].usedCodes;
+    auto& used = fonts().fontEntries[static_cast<size_t>(index)].usedCodes;
     if (auto it = used.find(code); it != used.end() && it->second.first == 0)
         it->second.first = stands;
 }
 
 PL_ERROR C_Pdf::writeChunk(PdfTextRun& run, const PdfTextRange& range, int cls)
 {
-    if (chunkCodes.empty() && chunkBytes.empty())
+    if (fonts().chunkCodes.empty() && fonts().chunkBytes.empty())
         return PL_OK;
     // Upright and rotated chunks of vertical text are placed each from
     // where the last one ended: the rotated ones under a quarter turn that
@@ -468,16 +471,16 @@ PL_ERROR C_Pdf::writeChunk(PdfTextRun& run, const PdfTextRange& range, int cls)
         return e;
     const bool onePiece = range.firstPiece == range.lastPiece;
     PL_ERROR e;
-    if (!chunkBytes.empty()) {
-        e = onePiece ? showBytesTj(run, range, chunkBytes) : showBytesTJ(run, range, chunkBytes);
+    if (!fonts().chunkBytes.empty()) {
+        e = onePiece ? showBytesTj(run, range, fonts().chunkBytes) : showBytesTJ(run, range, fonts().chunkBytes);
     } else {
         PdfGraphicsState* gs = currentGraphicsState();
         const bool noWordSpacing = gs && PdfNearlyEqual(gs->text.wordSpacing, 0, precision);
-        e = onePiece && noWordSpacing ? showCodesTj(run, range, chunkCodes, cls)
-                                      : showCodesTJ(run, range, chunkCodes, cls);
+        e = onePiece && noWordSpacing ? showCodesTj(run, range, fonts().chunkCodes, cls)
+                                      : showCodesTJ(run, range, fonts().chunkCodes, cls);
     }
-    chunkCodes.clear();
-    chunkBytes.clear();
+    fonts().chunkCodes.clear();
+    fonts().chunkBytes.clear();
     if (!e && across != 0) {
         commitTextAdvance();
         moveTextPosition(-across, 0);
@@ -491,9 +494,9 @@ const PdfGlyphEntry* C_Pdf::notedGlyphEntry(
     // A glyph left out of the piece's map because the notes of the record
     // it was shown in held it; asked for only when these notes are no
     // longer complete (or the glyph is written in another record).
-    if (piece.notedRecord < 0 || static_cast<size_t>(piece.notedRecord) >= fontEntries.size())
+    if (piece.notedRecord < 0 || static_cast<size_t>(piece.notedRecord) >= fonts().fontEntries.size())
         return nullptr;
-    const auto& used = fontEntries[static_cast<size_t>(piece.notedRecord)].usedCodes;
+    const auto& used = fonts().fontEntries[static_cast<size_t>(piece.notedRecord)].usedCodes;
     const auto it = used.find(glyph);
     if (it == used.end() || it->second.first == 0)
         return nullptr;
@@ -505,14 +508,14 @@ void C_Pdf::noteCodeText(
     const PdfGlyphMap& map, const PdfGlyphEntry* entry, int32_t index, uint16_t code)
 {
     if (entry && index >= 0)
-        fontEntries[static_cast<size_t>(index)].unicodeStrings.try_emplace(
+        fonts().fontEntries[static_cast<size_t>(index)].unicodeStrings.try_emplace(
             code, map.source(*entry));
 }
 
 PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)
 {
-    chunkCodes.clear();
-    chunkBytes.clear();
+    fonts().chunkCodes.clear();
+    fonts().chunkBytes.clear();
     PdfTextRange chunk;
     bool open = false;
     int32_t noteRecord = -2;
@@ -524,9 +527,9 @@ PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)
     // not split when the run is not, and on its side when the EUDC font has
     // no vertical glyphs.
     bool rotated = false;
-    if (showingSubstitute) {
-        rotated = substituteInSplitRun && !split;
-        split = split && substituteInSplitRun;
+    if (fonts().showingSubstitute) {
+        rotated = fonts().substituteInSplitRun && !split;
+        split = split && fonts().substituteInSplitRun;
     }
     int chunkClass = 0;
     auto flush = [&]() -> PL_ERROR {
@@ -543,7 +546,7 @@ PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)
             noteRecord = glyphNoteRecord();
         if (noteRecord < 0)
             return false;
-        FontEntry& record = fontEntries[static_cast<size_t>(noteRecord)];
+        FontEntry& record = fonts().fontEntries[static_cast<size_t>(noteRecord)];
         if (!record.notedGlyphs.has(glyph))
             return false;
         markFontInUse(record);
@@ -555,10 +558,10 @@ PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)
     // holds one-byte codes (the unit then goes the way of any other).
     auto notedStretch = [&](size_t p, size_t i, size_t to, PL_ERROR& error) -> size_t {
         const PdfTextPiece& piece = run.pieces[p];
-        if (split || piece.kind != kPdfTextGlyphs || !chunkBytes.empty() || !notedGlyph(piece.text[i]))
+        if (split || piece.kind != kPdfTextGlyphs || !fonts().chunkBytes.empty() || !notedGlyph(piece.text[i]))
             return 0;
-        const PdfCodeSet& noted = fontEntries[static_cast<size_t>(noteRecord)].notedGlyphs;
-        const size_t room = kMaxChunk - chunkCodes.size();
+        const PdfCodeSet& noted = fonts().fontEntries[static_cast<size_t>(noteRecord)].notedGlyphs;
+        const size_t room = kMaxChunk - fonts().chunkCodes.size();
         size_t n = 1;
         while (n < room && i + n < to && noted.has(piece.text[i + n]))
             ++n;
@@ -568,8 +571,8 @@ PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)
         }
         chunk.lastPiece = p;
         chunk.endChar = i + n;
-        chunkCodes.append(piece.text, i, n);
-        if (chunkCodes.size() >= kMaxChunk)
+        fonts().chunkCodes.append(piece.text, i, n);
+        if (fonts().chunkCodes.size() >= kMaxChunk)
             error = flush();
         return n;
     };
@@ -649,7 +652,7 @@ PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)
             }
         }
         // A chunk holds codes of one width.
-        if (open && (isByte ? !chunkCodes.empty() : !chunkBytes.empty())) {
+        if (open && (isByte ? !fonts().chunkCodes.empty() : !fonts().chunkBytes.empty())) {
             if (PL_ERROR e2 = flush())
                 return e2;
         }
@@ -661,25 +664,53 @@ PL_ERROR C_Pdf::writeRunByCode(PdfTextRun& run, const PdfTextRange& range)
         chunk.lastPiece = p;
         chunk.endChar = i + 1;
         if (isByte)
-            chunkBytes += static_cast<char>(code);
+            fonts().chunkBytes += static_cast<char>(code);
         else
-            chunkCodes += static_cast<char16_t>(code);
-        const size_t held = chunkBytes.size() + chunkCodes.size();
+            fonts().chunkCodes += static_cast<char16_t>(code);
+        const size_t held = fonts().chunkBytes.size() + fonts().chunkCodes.size();
         if (held >= kMaxChunk || (!shown && document.version < 5))
             return flush();
         return PL_OK;
     };
+    // The spans of glyphs whose text their codes cannot carry are written
+    // each in marked content of its own; the chunks end at their edges.
+    const bool withSpans = !fonts().showingSubstitute && !actualTextCovered();
     PL_ERROR e = PL_OK;
     for (size_t p = range.firstPiece; !e && p <= range.lastPiece; ++p) {
+        const PdfTextPiece& piece = run.pieces[p];
         const size_t to = range.end(p, run);
+        const std::vector<PdfActualSpan>& spans = piece.spans;
+        const size_t spanCount = withSpans ? spans.size() : 0;
+        size_t next = 0; // the first span not yet open
+        bool inSpan = false;
         for (size_t i = range.begin(p); !e && i < to;) {
-            if (const size_t n = notedStretch(p, i, to, e)) {
+            size_t stop = to;
+            if (spanCount != 0) {
+                if (inSpan && i >= spans[next - 1].end) {
+                    if ((e = flush()) || (e = endActualText()))
+                        break;
+                    inSpan = false;
+                }
+                while (next < spanCount && spans[next].end <= i)
+                    ++next;
+                if (!inSpan && next < spanCount && spans[next].start <= i) {
+                    if ((e = flush()) || (e = beginActualText(piece.spanSource(spans[next]))))
+                        break;
+                    inSpan = true;
+                    ++next;
+                }
+                const size_t edge = inSpan ? spans[next - 1].end : next < spanCount ? spans[next].start : to;
+                stop = std::min(to, edge);
+            }
+            if (const size_t n = notedStretch(p, i, stop, e)) {
                 i += n;
                 continue;
             }
             e = eachChar(p, i);
             ++i;
         }
+        if (!e && inSpan && !(e = flush()))
+            e = endActualText();
     }
     if (e)
         return e;
@@ -696,8 +727,8 @@ PL_ERROR C_Pdf::showInSubstitute(
     const bool appearance = run.runState.appearance;
     const PF_FontTD request = fs->hasLastRequest ? fs->lastRequest : fs->applied;
     const int32_t index = fs->selection.horizontalRecord;
-    const uint8_t savedRange = index >= 0 && static_cast<size_t>(index) < fontEntries.size()
-        ? fontEntries[static_cast<size_t>(index)].codeRange
+    const uint8_t savedRange = index >= 0 && static_cast<size_t>(index) < fonts().fontEntries.size()
+        ? fonts().fontEntries[static_cast<size_t>(index)].codeRange
         : 0;
     const bool splitRun = verticalSplitWanted();
     PF_FontTD changed = request;
@@ -706,10 +737,10 @@ PL_ERROR C_Pdf::showInSubstitute(
     if (!e)
         e = resolveFont(1, 1, 0, kind, appearance);
     if (!e) {
-        showingSubstitute = true;
-        substituteInSplitRun = splitRun;
+        fonts().showingSubstitute = true;
+        fonts().substituteInSplitRun = splitRun;
         e = writeRunByCode(run, PdfTextRange { p, i, p, i + 1 });
-        showingSubstitute = false;
+        fonts().showingSubstitute = false;
     }
     PL_ERROR restored = applyFontRequest(request, kind, appearance, false);
     if (!restored)
@@ -719,19 +750,19 @@ PL_ERROR C_Pdf::showInSubstitute(
 
 PL_ERROR C_Pdf::cutSegments(PdfTextRun& run, bool cmap)
 {
-    segments.clear();
-    segmentBytes.clear();
+    fonts().segments.clear();
+    fonts().segmentBytes.clear();
     PdfFontState* fs = currentFontState();
     const int32_t index = fs ? fs->selection.horizontalRecord : -1;
-    if (index < 0 || static_cast<size_t>(index) >= fontEntries.size())
+    if (index < 0 || static_cast<size_t>(index) >= fonts().fontEntries.size())
         return PL_OK;
-    const bool trueType = fontEntries[static_cast<size_t>(index)].subtype == "TrueType";
+    const bool trueType = fonts().fontEntries[static_cast<size_t>(index)].subtype == "TrueType";
     const int32_t language = fs->languageType;
     bool forced = false;
     const PdfTextRange all = wholeRun(run);
     return forEachChar(run, all, [&](size_t p, size_t i) -> PL_ERROR {
         const char16_t ch = run.pieces[p].text[i];
-        const FontEntry& record = fontEntries[static_cast<size_t>(index)];
+        const FontEntry& record = fonts().fontEntries[static_cast<size_t>(index)];
         int decision = 0;
         bool shown = true;
         uint8_t byte = 0;
@@ -782,10 +813,10 @@ PL_ERROR C_Pdf::cutSegments(PdfTextRun& run, bool cmap)
         }
         PdfCodeSegment& segment = growSegment(decision, p, i, substitute);
         if (!cmap && (decision == 0 || decision == 1)) {
-            segmentBytes += static_cast<char>(byte);
+            fonts().segmentBytes += static_cast<char>(byte);
             segment.codeRange = range;
         }
-        segment.byteEnd = segmentBytes.size();
+        segment.byteEnd = fonts().segmentBytes.size();
         return PL_OK;
     });
 }
@@ -793,16 +824,16 @@ PL_ERROR C_Pdf::cutSegments(PdfTextRun& run, bool cmap)
 PdfCodeSegment& C_Pdf::growSegment(
     int decision, size_t piece, size_t unit, const UnicodeString& substitute)
 {
-    if (segments.empty() || segments.back().decision != decision
-        || segments.back().substitute != substitute || segments.back().length >= kMaxChunk) {
+    if (fonts().segments.empty() || fonts().segments.back().decision != decision
+        || fonts().segments.back().substitute != substitute || fonts().segments.back().length >= kMaxChunk) {
         PdfCodeSegment segment;
         segment.decision = decision;
         segment.substitute = substitute;
         segment.range = PdfTextRange { piece, unit, piece, unit };
-        segment.byteStart = segmentBytes.size();
-        segments.push_back(segment);
+        segment.byteStart = fonts().segmentBytes.size();
+        fonts().segments.push_back(segment);
     }
-    PdfCodeSegment& segment = segments.back();
+    PdfCodeSegment& segment = fonts().segments.back();
     segment.range.lastPiece = piece;
     segment.range.endChar = unit + 1;
     ++segment.length;
@@ -827,10 +858,10 @@ PL_ERROR C_Pdf::writeSegmentByCode(
         return e;
     if (segment.decision != 2)
         return writeRunByCode(run, segment.range);
-    showingSubstitute = true;
-    substituteInSplitRun = splitRun;
+    fonts().showingSubstitute = true;
+    fonts().substituteInSplitRun = splitRun;
     e = writeRunByCode(run, segment.range);
-    showingSubstitute = false;
+    fonts().showingSubstitute = false;
     return e;
 }
 
@@ -848,9 +879,9 @@ PL_ERROR C_Pdf::writeSingleByteRun(PdfTextRun& run)
     const PF_FontTD request = fs->hasLastRequest ? fs->lastRequest : fs->applied;
     const int32_t savedSelector = fs->encodingSelector;
     const int32_t index = fs->selection.horizontalRecord;
-    const uint8_t recordRange = index >= 0 ? fontEntries[static_cast<size_t>(index)].codeRange : 0;
+    const uint8_t recordRange = index >= 0 ? fonts().fontEntries[static_cast<size_t>(index)].codeRange : 0;
     PL_ERROR e = PL_OK;
-    for (const PdfCodeSegment& segment : segments) {
+    for (const PdfCodeSegment& segment : fonts().segments) {
         if (segment.decision >= 2) {
             currentFontState()->encodingSelector = 7;
             if ((e = writeSegmentByCode(run, segment, request, splitRun)))
@@ -862,7 +893,7 @@ PL_ERROR C_Pdf::writeSingleByteRun(PdfTextRun& run)
                 || (e = activateFontVariant(false)))
                 break;
             const std::string_view bytes
-                = std::string_view(segmentBytes)
+                = std::string_view(fonts().segmentBytes)
                       .substr(segment.byteStart, segment.byteEnd - segment.byteStart);
             e = segment.range.firstPiece == segment.range.lastPiece
                 ? showBytesTj(run, segment.range, bytes)
@@ -892,7 +923,7 @@ PL_ERROR C_Pdf::writeCMapRun(PdfTextRun& run)
     const bool appearance = run.runState.appearance;
     const PF_FontTD request = fs->hasLastRequest ? fs->lastRequest : fs->applied;
     PL_ERROR e = PL_OK;
-    for (const PdfCodeSegment& segment : segments) {
+    for (const PdfCodeSegment& segment : fonts().segments) {
         if (segment.decision == 0) {
             PdfFontState* now = currentFontState();
             if ((e = applyFontRequest(request, kind, appearance, false))
@@ -901,18 +932,18 @@ PL_ERROR C_Pdf::writeCMapRun(PdfTextRun& run)
                 break;
             // The codes are the characters themselves. Without vertical
             // glyphs every character is one horizontal chunk.
-            chunkBytes.clear();
-            chunkCodes.clear();
+            fonts().chunkBytes.clear();
+            fonts().chunkCodes.clear();
             const PdfTextRange& r = segment.range;
             const int32_t composite = currentFontRecordIndex(false);
-            FontEntry* font = composite >= 0 ? &fontEntries[static_cast<size_t>(composite)] : nullptr;
+            FontEntry* font = composite >= 0 ? &fonts().fontEntries[static_cast<size_t>(composite)] : nullptr;
             std::set<char16_t>* shown = font && font->subtype == "Type0"
                     && std::string_view(font->cmap.ordering) != "Identity"
                 ? &font->cmapCodes
                 : nullptr;
             // Upright characters are shown in the vertical variant.
             const int32_t uprightIndex = splitRecordIndex(1);
-            FontEntry* upright = uprightIndex >= 0 ? &fontEntries[static_cast<size_t>(uprightIndex)] : nullptr;
+            FontEntry* upright = uprightIndex >= 0 ? &fonts().fontEntries[static_cast<size_t>(uprightIndex)] : nullptr;
             std::set<char16_t>* shownUpright = upright && upright->subtype == "Type0"
                     && std::string_view(upright->cmap.ordering) != "Identity"
                 ? &upright->cmapCodes
@@ -930,7 +961,7 @@ PL_ERROR C_Pdf::writeCMapRun(PdfTextRun& run)
                         return e2;
                     cls = upright ? 1 : 2;
                 }
-                if (partOpen && (cls != partClass || chunkCodes.size() >= kMaxChunk)) {
+                if (partOpen && (cls != partClass || fonts().chunkCodes.size() >= kMaxChunk)) {
                     partOpen = false;
                     if (PL_ERROR e2 = writeChunk(run, part, partClass))
                         return e2;
@@ -942,7 +973,7 @@ PL_ERROR C_Pdf::writeCMapRun(PdfTextRun& run)
                 }
                 part.lastPiece = p;
                 part.endChar = i + 1;
-                chunkCodes += ch;
+                fonts().chunkCodes += ch;
                 if (std::set<char16_t>* codes = cls == 1 ? shownUpright : shown)
                     codes->insert(ch);
                 return PL_OK;

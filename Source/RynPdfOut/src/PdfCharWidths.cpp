@@ -3,6 +3,7 @@
 
 #include "C_Pdf.h"
 #include "PdfErrors.h"
+#include "PdfFonts.h"
 
 #include <KwFontService/FS_FontInfo.h>
 
@@ -68,7 +69,7 @@ PL_ERROR C_Pdf::getFontCharWidth(
     const int32_t kind = getFontFileType(face);
     PL_ERROR result = PL_OK;
     float advance = 0;
-    ++fontServiceCalls;
+    ++fonts().fontServiceCalls;
     if (kind == 5 || kind == 6 || kind == 8 || kind == 9) {
         uint16_t glyph = face->getGlyphID(value, vertical);
         if (glyph == 0xFFFF) {
@@ -101,7 +102,7 @@ PL_ERROR C_Pdf::getGlyphIndexWidth(const FontEntry& record, uint16_t glyph, int3
         return e;
     width = 0;
     if (face) {
-        ++fontServiceCalls;
+        ++fonts().fontServiceCalls;
         width = roundWidth(face->getGlyphWidth(glyph, -1000, false));
     }
     return PL_OK;
@@ -109,14 +110,14 @@ PL_ERROR C_Pdf::getGlyphIndexWidth(const FontEntry& record, uint16_t glyph, int3
 
 PL_ERROR C_Pdf::getCharWidth(int32_t recordIndex, char16_t value, int32_t& width, bool vertical)
 {
-    if (recordIndex < 0 || static_cast<size_t>(recordIndex) >= fontEntries.size())
+    if (recordIndex < 0 || static_cast<size_t>(recordIndex) >= fonts().fontEntries.size())
         return PL_ERR_OUT_OF_MEMORY;
     bool inEudcFont = false;
     if (PL_ERROR e = measureInEudcFont(recordIndex, value, width, vertical, inEudcFont))
         return e;
     if (inEudcFont)
         return PL_OK;
-    FontEntry& record = fontEntries[static_cast<size_t>(recordIndex)];
+    FontEntry& record = fonts().fontEntries[static_cast<size_t>(recordIndex)];
     if (auto hit = record.widthCache.find(value); hit != record.widthCache.end()) {
         width = hit->second.second;
         return PL_OK;
@@ -183,7 +184,7 @@ PL_ERROR C_Pdf::measureInEudcFont(
     measured = false;
     // One bit test keeps every other character off this path; a character
     // shown with its EUDC font is measured in the font already current.
-    if (showingSubstitute || symbolFontMode() || !FS_FontInfo::isEUDC(value))
+    if (fonts().showingSubstitute || symbolFontMode() || !FS_FontInfo::isEUDC(value))
         return PL_OK;
     PdfFontState* fs = currentFontState();
     if (!fs || !fs->hasLastRequest
@@ -204,7 +205,7 @@ PL_ERROR C_Pdf::measureInEudcFont(
     const bool appearance = saved.selection.nameFlag != 0;
     PF_FontTD changed = saved.lastRequest;
     changed.name = substitute;
-    showingSubstitute = true;
+    fonts().showingSubstitute = true;
     PL_ERROR e = applyFontRequest(changed, 0, appearance, false);
     if (!e)
         e = resolveFont(0, 1, 0, 0, appearance);
@@ -216,7 +217,7 @@ PL_ERROR C_Pdf::measureInEudcFont(
         e = getCharWidth(index, value, width, vertical);
         measured = !e;
     }
-    showingSubstitute = false;
+    fonts().showingSubstitute = false;
     *currentFontState() = saved;
     return e;
 }

@@ -4,6 +4,7 @@
 // indices, the option list and the normal appearance.
 
 #include "C_Pdf.h"
+#include "PdfAnnotations.h"
 #include "PdfErrors.h"
 #include "PdfFormLimits.h"
 #include "PdfInterfaceGuard.h"
@@ -97,12 +98,12 @@ PL_ERROR pl_AcroForm_LoadChoiceField(
             return e;
         if (record.itemCount > PdfFormLimits::kMaxChoiceOptions)
             return doc->raise(PL_ERR_OUT_OF_MEMORY);
-        if (doc->formFields.count() >= PdfFormLimits::kMaxFields)
+        if (doc->annotations().formFields.count() >= PdfFormLimits::kMaxFields)
             return doc->raise(PL_ERR_TOO_MANY_OBJECTS);
         C_ChoiceField field(record, common, doc->precision);
         // The object number is reserved before the look-up, as for a new
         // field; an equal field's load leaves it unused.
-        handle = doc->formFields.store(field, static_cast<uint32_t>(doc->newObjectNumber()));
+        handle = doc->annotations().formFields.store(field, static_cast<uint32_t>(doc->newObjectNumber()));
         return PL_OK;
     });
 }

@@ -3,6 +3,7 @@
 // PDF/X-3, on the default colour spaces of the content).
 
 #include "C_Pdf.h"
+#include "PdfColors.h"
 #include "PdfErrors.h"
 #include "PdfVersion.h"
 
@@ -145,7 +146,7 @@ PL_ERROR C_Pdf::checkPdfxColorSpace(int32_t handleOrKind, int depth)
     // A Separation is judged by its alternate (the table has no cycles,
     // and the depth bounds a damaged one).
     if (kind == PL_CS_Separation && !kindOnly && depth < 8) {
-        const PdfColorSpaceEntry& entry = colorSpaces[static_cast<size_t>(handleOrKind) - 1];
+        const PdfColorSpaceEntry& entry = colors().colorSpaces[static_cast<size_t>(handleOrKind) - 1];
         if (entry.alternateHandle > 0)
             return checkPdfxColorSpace(entry.alternateHandle, depth + 1);
         // An ICC-based alternate needs its profile.
@@ -175,7 +176,7 @@ PL_ERROR C_Pdf::checkPdfaColorSpace(int32_t handleOrKind, int depth)
     if (PL_ERROR e = spaceKindForCheck(handleOrKind, kind, kindOnly))
         return e;
     if (kind == PL_CS_Separation && !kindOnly && depth < 8) {
-        const PdfColorSpaceEntry& entry = colorSpaces[static_cast<size_t>(handleOrKind) - 1];
+        const PdfColorSpaceEntry& entry = colors().colorSpaces[static_cast<size_t>(handleOrKind) - 1];
         return checkPdfaColorSpace(
             entry.alternateHandle > 0 ? entry.alternateHandle : entry.alternateKind, depth + 1);
     }

@@ -3,6 +3,7 @@
 // when the level's conversion option is on.
 
 #include "C_Pdf.h"
+#include "PdfColors.h"
 #include "PdfErrors.h"
 #include "PdfVersion.h"
 
@@ -118,9 +119,9 @@ int conversionAlternateMode(int32_t kind, int32_t iccComponents)
 std::unique_ptr<CSConvertNS::Function> C_Pdf::makeConversionFunction(int32_t handle, int depth)
 {
     using namespace CSConvertNS;
-    if (handle < 1 || static_cast<size_t>(handle) > functions.size() || depth > 8)
+    if (handle < 1 || static_cast<size_t>(handle) > colors().functions.size() || depth > 8)
         return nullptr;
-    const PdfFunctionRec f = functions[static_cast<size_t>(handle) - 1];
+    const PdfFunctionRec f = colors().functions[static_cast<size_t>(handle) - 1];
     const std::vector<double> domain = conversionDoubles(f.domain), range = conversionDoubles(f.range);
     std::unique_ptr<Function> made;
     switch (f.type) {
@@ -177,8 +178,8 @@ std::unique_ptr<CSConvertNS::Function> C_Pdf::makeConversionFunction(int32_t han
 std::unique_ptr<CSConvertNS::GfxColorSpace> C_Pdf::makeSeparationSource(const PdfColorSpaceEntry& entry)
 {
     int32_t altKind = entry.alternateKind, iccComponents = 0;
-    if (entry.alternateHandle > 0 && static_cast<size_t>(entry.alternateHandle) <= colorSpaces.size()) {
-        const PdfColorSpaceEntry& alt = colorSpaces[static_cast<size_t>(entry.alternateHandle) - 1];
+    if (entry.alternateHandle > 0 && static_cast<size_t>(entry.alternateHandle) <= colors().colorSpaces.size()) {
+        const PdfColorSpaceEntry& alt = colors().colorSpaces[static_cast<size_t>(entry.alternateHandle) - 1];
         altKind = alt.kind;
         iccComponents = alt.iccComponents;
     }
@@ -276,11 +277,11 @@ PL_ERROR C_Pdf::convertColorOperator(int32_t& code, float (&values)[4], int32_t 
             sourceKind = (a && rgbI) || (x3 && !dCmyk && !cmykI && rgbI) ? family : 0;
         // A space whose kind was replaced at loading: its colours are
         // evaluated in the space it was asked as.
-        if (space > 0 && static_cast<size_t>(space) <= colorSpaces.size()) {
-            const PdfColorSpaceEntry& entry = colorSpaces[static_cast<size_t>(space) - 1];
+        if (space > 0 && static_cast<size_t>(space) <= colors().colorSpaces.size()) {
+            const PdfColorSpaceEntry& entry = colors().colorSpaces[static_cast<size_t>(space) - 1];
             if (entry.requestedHandle > 0 && entry.kind != entry.requestedKind
-                && static_cast<size_t>(entry.requestedHandle) <= colorSpaces.size()) {
-                source = &colorSpaces[static_cast<size_t>(entry.requestedHandle) - 1];
+                && static_cast<size_t>(entry.requestedHandle) <= colors().colorSpaces.size()) {
+                source = &colors().colorSpaces[static_cast<size_t>(entry.requestedHandle) - 1];
                 sourceKind = source->kind;
             }
         }

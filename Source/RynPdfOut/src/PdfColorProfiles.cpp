@@ -3,6 +3,7 @@
 
 #include "C_Pdf.h"
 
+#include "PdfColors.h"
 #include "PdfErrors.h"
 #include "PdfInterfaceGuard.h"
 
@@ -98,8 +99,8 @@ PL_ERROR C_Pdf::loadColorProfileData(
         return fileName.isEmpty() ? raise(PL_ERR_LOAD_PROFILE)
                                   : raiseFile(PL_ERR_LOAD_PROFILE, fileName);
     }
-    for (size_t i = 0; i < colorProfiles.size(); ++i) {
-        if (colorProfiles[i].data == data) {
+    for (size_t i = 0; i < colors().colorProfiles.size(); ++i) {
+        if (colors().colorProfiles[i].data == data) {
             handle = static_cast<uint32_t>(i + 1);
             return PL_OK;
         }
@@ -108,8 +109,8 @@ PL_ERROR C_Pdf::loadColorProfileData(
     entry.profile = std::move(profile);
     entry.data.assign(data);
     entry.objectNumber = newObjectNumber();
-    colorProfiles.push_back(std::move(entry));
-    handle = static_cast<uint32_t>(colorProfiles.size());
+    colors().colorProfiles.push_back(std::move(entry));
+    handle = static_cast<uint32_t>(colors().colorProfiles.size());
     return PL_OK;
 }
 
@@ -126,12 +127,17 @@ PL_ERROR C_Pdf::loadColorProfileFile(const char* path, uint32_t& handle, bool re
     return loadColorProfileData(bytes, handle, name, report);
 }
 
+bool C_Pdf::isColorProfileHandle(uint32_t handle) const
+{
+    return handle >= 1 && handle <= colors().colorProfiles.size();
+}
+
 PL_ERROR C_Pdf::getColorProfile(uint32_t handle, PdfColorProfileRec*& entry, bool report)
 {
     entry = nullptr;
     if (!isColorProfileHandle(handle))
         return report ? raise(PL_ERR_EMPTY_PROFILE) : PL_ERR_EMPTY_PROFILE;
-    entry = &colorProfiles[handle - 1];
+    entry = &colors().colorProfiles[handle - 1];
     return PL_OK;
 }
 
@@ -231,7 +237,7 @@ PL_ERROR C_Pdf::getColorProfileInformation(
 
 PL_ERROR C_Pdf::fillICCBasedRanges(PdfICCRanges& record)
 {
-    const bool enforce = !ignoreInvalidProfiles;
+    const bool enforce = !colors().ignoreInvalidProfiles;
     PdfColorProfileRec* entry;
     if (PL_ERROR e = getColorProfile(record.profile, entry, enforce))
         return e;
@@ -278,10 +284,10 @@ std::string C_Pdf::profileProductName(const PdfColorProfileRec& entry) const
 
 CSConvertNS::CSCMYConvert& C_Pdf::getCMYConvert()
 {
-    if (!colorConverter)
-        colorConverter
+    if (!colors().colorConverter)
+        colors().colorConverter
             = std::make_unique<CSConvertNS::CSCMYConvert>(CSConvertNS::kCmyNoColorManagement);
-    return *colorConverter;
+    return *colors().colorConverter;
 }
 
 // The exported functions.

@@ -3,6 +3,7 @@
 // objects written at document close.
 
 #include "C_Pdf.h"
+#include "PdfColors.h"
 #include "PdfErrors.h"
 #include "PdfInterfaceGuard.h"
 #include "PdfTolerance.h"
@@ -115,9 +116,9 @@ bool PdfColorSpaceEntry::sameDefinition(const PdfColorSpaceEntry& o) const
 
 PL_ERROR C_Pdf::getColorSpace(int32_t handle, PdfColorSpaceEntry*& entry)
 {
-    if (handle < 1 || static_cast<size_t>(handle) > colorSpaces.size())
+    if (handle < 1 || static_cast<size_t>(handle) > colors().colorSpaces.size())
         return raise(PL_ERR_EMPTY_COLOR_SPACE);
-    entry = &colorSpaces[static_cast<size_t>(handle) - 1];
+    entry = &colors().colorSpaces[static_cast<size_t>(handle) - 1];
     return PL_OK;
 }
 
@@ -313,8 +314,8 @@ PL_ERROR C_Pdf::findOrAddColorSpace(PdfColorSpaceEntry& entry, int32_t& handle)
         }
     }
     handle = 0;
-    for (size_t i = 0; i < colorSpaces.size(); ++i) {
-        if (colorSpaces[i].sameDefinition(entry)) {
+    for (size_t i = 0; i < colors().colorSpaces.size(); ++i) {
+        if (colors().colorSpaces[i].sameDefinition(entry)) {
             handle = static_cast<int32_t>(i + 1);
             break;
         }
@@ -324,8 +325,8 @@ PL_ERROR C_Pdf::findOrAddColorSpace(PdfColorSpaceEntry& entry, int32_t& handle)
             return e;
         if (!isDeviceFamily(entry.kind))
             entry.objectNumber = newObjectNumber();
-        colorSpaces.push_back(std::move(entry));
-        handle = static_cast<int32_t>(colorSpaces.size());
+        colors().colorSpaces.push_back(std::move(entry));
+        handle = static_cast<int32_t>(colors().colorSpaces.size());
     }
     if (context)
         context->resources.colorSpaces.push_back(handle);
@@ -354,11 +355,11 @@ PL_ERROR C_Pdf::loadColorSpace(const PL_ColorSpaceTD& space, int32_t& handle)
                 return e;
             entry.iccComponents = std::min(profile->profile->channelCount(), 4);
         }
-        colorSpaces.push_back(std::move(entry));
+        colors().colorSpaces.push_back(std::move(entry));
         PdfColorSpaceEntry device;
         device.kind = converted;
         device.requestedKind = space.kind;
-        device.requestedHandle = static_cast<int32_t>(colorSpaces.size());
+        device.requestedHandle = static_cast<int32_t>(colors().colorSpaces.size());
         return findOrAddColorSpace(device, handle);
     }
     return findOrAddColorSpace(entry, handle);
@@ -366,9 +367,9 @@ PL_ERROR C_Pdf::loadColorSpace(const PL_ColorSpaceTD& space, int32_t& handle)
 
 void C_Pdf::markColorSpaceUsed(int32_t handle)
 {
-    if (handle < 1 || static_cast<size_t>(handle) > colorSpaces.size())
+    if (handle < 1 || static_cast<size_t>(handle) > colors().colorSpaces.size())
         return;
-    PdfColorSpaceEntry& entry = colorSpaces[static_cast<size_t>(handle) - 1];
+    PdfColorSpaceEntry& entry = colors().colorSpaces[static_cast<size_t>(handle) - 1];
     entry.used = true;
     if (PdfContentContext* context = currentContext()) {
         std::vector<int32_t>& list = context->resources.colorSpaces;
@@ -469,8 +470,8 @@ PL_ERROR C_Pdf::setColorComponents(int32_t code, const float* values)
     // Separation, ICC-based and Pattern spaces take their values with
     // "scn"/"SCN" ("sc" is for the device, calibrated and Lab spaces).
     int32_t op = code;
-    if (space > 0 && static_cast<size_t>(space) <= colorSpaces.size()) {
-        const int32_t kind = colorSpaces[static_cast<size_t>(space) - 1].kind;
+    if (space > 0 && static_cast<size_t>(space) <= colors().colorSpaces.size()) {
+        const int32_t kind = colors().colorSpaces[static_cast<size_t>(space) - 1].kind;
         if (kind == PL_CS_Separation || kind == PL_CS_Pattern || kind == PL_CS_ICCBased)
             op = fill ? PL_Op_scn : PL_Op_SCN;
     }
@@ -513,11 +514,11 @@ void C_Pdf::separationZeroTint(const PdfColorSpaceEntry& entry, std::vector<floa
     int32_t family = entry.alternateKind;
     uint32_t signature = 0;
     if (entry.alternateHandle > 0) {
-        const PdfColorSpaceEntry& alt = colorSpaces[static_cast<size_t>(entry.alternateHandle) - 1];
+        const PdfColorSpaceEntry& alt = colors().colorSpaces[static_cast<size_t>(entry.alternateHandle) - 1];
         family = alt.kind;
         if (alt.kind == PL_CS_ICCBased && isColorProfileHandle(alt.iccProfile)
-            && colorProfiles[alt.iccProfile - 1].profile)
-            signature = colorProfiles[alt.iccProfile - 1].profile->colorSpace();
+            && colors().colorProfiles[alt.iccProfile - 1].profile)
+            signature = colors().colorProfiles[alt.iccProfile - 1].profile->colorSpace();
     }
     const size_t n = static_cast<size_t>(entry.alternateComponents);
     if (family == PL_CS_DeviceCMYK || signature == CSConvertNS::iccSignature("CMYK")) {
@@ -534,7 +535,7 @@ void C_Pdf::separationZeroTint(const PdfColorSpaceEntry& entry, std::vector<floa
 PL_ERROR C_Pdf::writeColorSpaceObject(size_t index)
 {
     // Copies: writing may add functions and object numbers.
-    const PdfColorSpaceEntry entry = colorSpaces[index];
+    const PdfColorSpaceEntry entry = colors().colorSpaces[index];
     PL_ERROR e = PL_OK;
     int32_t dictNumber = 0;
     int32_t dictKind = 0;
@@ -548,7 +549,7 @@ PL_ERROR C_Pdf::writeColorSpaceObject(size_t index)
         if (e)
             break;
         if (entry.patternBaseHandle > 0)
-            e = writeColorSpaceRef(colorSpaces[static_cast<size_t>(entry.patternBaseHandle) - 1]);
+            e = writeColorSpaceRef(colors().colorSpaces[static_cast<size_t>(entry.patternBaseHandle) - 1]);
         else if (const char* base = colorFamilyName(entry.patternBaseKind))
             e = writeName(base);
         break;
@@ -556,7 +557,7 @@ PL_ERROR C_Pdf::writeColorSpaceObject(size_t index)
         if (e || (e = writeName(entry.colorant)))
             break;
         if (entry.alternateHandle > 0)
-            e = writeColorSpaceRef(colorSpaces[static_cast<size_t>(entry.alternateHandle) - 1]);
+            e = writeColorSpaceRef(colors().colorSpaces[static_cast<size_t>(entry.alternateHandle) - 1]);
         else
             e = writeName(colorFamilyName(entry.alternateKind));
         if (e)
@@ -648,8 +649,8 @@ PL_ERROR C_Pdf::writeColorSpaceObject(size_t index)
 
 PL_ERROR C_Pdf::writeColorSpaceObjects()
 {
-    for (size_t i = 0; i < colorSpaces.size(); ++i) {
-        if (!colorSpaces[i].used || colorSpaces[i].objectNumber == 0)
+    for (size_t i = 0; i < colors().colorSpaces.size(); ++i) {
+        if (!colors().colorSpaces[i].used || colors().colorSpaces[i].objectNumber == 0)
             continue;
         if (PL_ERROR e = writeColorSpaceObject(i))
             return e;

@@ -3,9 +3,14 @@
 // reopen.
 
 #include "C_Pdf.h"
+#include "PdfAnnotations.h"
+#include "PdfColors.h"
 #include "PdfDates.h"
+#include "PdfEncryption.h"
 #include "PdfErrors.h"
 #include "PdfFileAccess.h"
+#include "PdfFonts.h"
+#include "PdfNavigation.h"
 #include "PdfTextEncoding.h"
 #include "PdfVersion.h"
 
@@ -63,8 +68,8 @@ PL_ERROR C_Pdf::openDocument(std::ostream& out, int32_t coordType, float width, 
     pagesNode->boxes.setAll(width, height, precision);
     if (PL_ERROR e = prepareEncryption())
         return e;
-    embedDecisions[0].positive = true;
-    embedDecisions[1].positive = false;
+    fonts().embedDecisions[0].positive = true;
+    fonts().embedDecisions[1].positive = false;
     return PL_OK;
 }
 
@@ -182,9 +187,9 @@ PL_ERROR C_Pdf::closeDocument()
     if (!result)
         result = writeTrailerObjects();
 
-    deferredAnnots.clear();
+    annotations().deferredAnnots.clear();
     beadArrays.clear();
-    colorProfiles.clear();
+    colors().colorProfiles.clear();
     freePagesNodes();
     state = kPdfStateClosed;
     if (fileStream) {
@@ -212,9 +217,9 @@ PL_ERROR C_Pdf::writeCatalog()
         return e;
 
     // The outline root, once every level is closed.
-    const int32_t outlineCount = outlineStack.empty() ? 0 : outlineStack.back().count;
+    const int32_t outlineCount = navigation().outlineStack.empty() ? 0 : navigation().outlineStack.back().count;
     if (outlineCount != 0) {
-        PdfOutlineItem& root = outlineStack.back();
+        PdfOutlineItem& root = navigation().outlineStack.back();
         if ((e = writeName("Outlines")) || (e = writeObjectRef(root.ownRef, 0)))
             return e;
         PdfWriterState save;
@@ -310,7 +315,7 @@ PL_ERROR C_Pdf::writeCatalog()
         return e;
     if ((e = writeOutputIntentsEntry()))
         return e;
-    if (fieldWriting.formUsed) {
+    if (annotations().fieldWriting.formUsed) {
         const int32_t number = newObjectNumber();
         if ((e = writeName("AcroForm")) || (e = writeObjectRef(number, 0)) || (e = writeLineFeed()))
             return e;
@@ -376,9 +381,9 @@ PL_ERROR C_Pdf::writeTrailerObjects()
         objects.encryptRef = PdfObjRef {newObjectNumber(), 0};
         PdfWriterState save;
         beginObject(kEncryptKind, objects.encryptRef.number, save);
-        cipherPaused = true;
+        encryption().cipherPaused = true;
         PL_ERROR e = writeEncryptDictionary();
-        cipherPaused = false;
+        encryption().cipherPaused = false;
         const PL_ERROR ended = endObject(save);
         if (e || (e = ended))
             return e;

@@ -4,6 +4,7 @@
 // rule at document close.
 
 #include "C_Pdf.h"
+#include "PdfFonts.h"
 #include "PdfVersion.h"
 #include "PdfErrors.h"
 #include "PdfSubsetTag.h"
@@ -84,13 +85,13 @@ PL_ERROR C_Pdf::getEmbeddingPermission(
         permission = kSymbolMode;
         return PL_OK;
     }
-    if (auto known = permissionCache.find(face); known != permissionCache.end()) {
+    if (auto known = fonts().permissionCache.find(face); known != fonts().permissionCache.end()) {
         permission = known->second;
         return PL_OK;
     }
     permission = facePermission(face, type);
     if (face)
-        permissionCache.emplace(face, permission);
+        fonts().permissionCache.emplace(face, permission);
     return PL_OK;
 }
 
@@ -115,7 +116,7 @@ uint32_t C_Pdf::facePermission(const FS_FontInfo* face, int32_t type)
 
 PL_ERROR C_Pdf::getFontEmbedKey(const FS_FontInfo* face, int32_t textKind, FontEmbedKey& key)
 {
-    if (auto known = embedKeyCache.find(face); face && known != embedKeyCache.end()) {
+    if (auto known = fonts().embedKeyCache.find(face); face && known != fonts().embedKeyCache.end()) {
         key = known->second;
         key.textKind = textKind;
         return PL_OK;
@@ -130,7 +131,7 @@ PL_ERROR C_Pdf::getFontEmbedKey(const FS_FontInfo* face, int32_t textKind, FontE
     getFontStyle(face, style, key.weight);
     key.italic = (style & 0x302) != 0 ? 1 : 0;
     if (face)
-        embedKeyCache.emplace(face, key);
+        fonts().embedKeyCache.emplace(face, key);
     key.textKind = textKind;
     return PL_OK;
 }
@@ -169,11 +170,11 @@ PL_ERROR C_Pdf::decideFontEmbedding(int32_t mode, int32_t requestCode,
     FontEmbedKey key;
     if (PL_ERROR e = getFontEmbedKey(face, textKind, key))
         return e;
-    if (findEmbedDecision(key, embedDecisions[0], requestCode, decision)) {
+    if (findEmbedDecision(key, fonts().embedDecisions[0], requestCode, decision)) {
         embedded = true;
         return PL_OK;
     }
-    if (findEmbedDecision(key, embedDecisions[1], requestCode, decision))
+    if (findEmbedDecision(key, fonts().embedDecisions[1], requestCode, decision))
         return PL_OK;
     uint32_t flags = 0;
     if (PL_ERROR e = getEmbeddingPermission(family, weight, style, flags))
@@ -186,7 +187,7 @@ PL_ERROR C_Pdf::decideFontEmbedding(int32_t mode, int32_t requestCode,
             kind = 2;
         } else if (face && (face->getCodePageRangeBitFields().bits[0] & (1u << 16))) {
             kind = 2; // Thai
-        } else if (eudcFontNames.contains(family)) {
+        } else if (fonts().eudcFontNames.contains(family)) {
             // Without its program no viewer could draw an EUDC font's
             // glyphs: a simple font without program (a symbolic CFF face)
             // would show nothing.
@@ -200,7 +201,7 @@ PL_ERROR C_Pdf::decideFontEmbedding(int32_t mode, int32_t requestCode,
             kind = requestCode == 1 ? 2 : 1;
         }
         decision.kind = kind;
-        embedDecisions[0].entries.emplace(key, decision);
+        fonts().embedDecisions[0].entries.emplace(key, decision);
         embedded = true;
         return PL_OK;
     }
@@ -212,7 +213,7 @@ PL_ERROR C_Pdf::decideFontEmbedding(int32_t mode, int32_t requestCode,
     }
     decision.kind = unembeddedKind(flags, type, false);
     decision.flags = flags & ~kSymbolic;
-    embedDecisions[1].entries.emplace(key, decision);
+    fonts().embedDecisions[1].entries.emplace(key, decision);
     return PL_OK;
 }
 
@@ -291,8 +292,8 @@ PL_ERROR C_Pdf::precomputeFamilyEmbedding(const UnicodeString& family)
         if (PL_ERROR e = getFontEmbedKey(face, 0, key))
             return e;
         FontEmbedDecision found;
-        if (findEmbedDecision(key, embedDecisions[0], 0, found)
-            || findEmbedDecision(key, embedDecisions[1], 0, found))
+        if (findEmbedDecision(key, fonts().embedDecisions[0], 0, found)
+            || findEmbedDecision(key, fonts().embedDecisions[1], 0, found))
             continue;
         uint32_t flags = 0;
         if (PL_ERROR e = getEmbeddingPermission(family, 0, 0, flags))
@@ -300,12 +301,12 @@ PL_ERROR C_Pdf::precomputeFamilyEmbedding(const UnicodeString& family)
         FontEmbedDecision decision;
         if (flags & kPermitted) {
             decision.kind = 2;
-            embedDecisions[0].entries.emplace(key, decision);
+            fonts().embedDecisions[0].entries.emplace(key, decision);
         } else {
             decision.kind = unembeddedKind(flags, key.fileType, true);
             decision.flags = flags & ~kSymbolic;
             decision.inAdvance = true;
-            embedDecisions[1].entries.emplace(key, decision);
+            fonts().embedDecisions[1].entries.emplace(key, decision);
         }
     }
     return PL_OK;
@@ -313,8 +314,8 @@ PL_ERROR C_Pdf::precomputeFamilyEmbedding(const UnicodeString& family)
 
 std::string C_Pdf::makeSubsetTag(const FontEntry& record, const std::string& name) const
 {
-    if (subsetTag[0] != '\0')
-        return subsetTag;
+    if (fonts().subsetTag[0] != '\0')
+        return fonts().subsetTag;
     // The code range tells apart the simple fonts one face is split into,
     // whose codes repeat.
     std::vector<uint32_t> kept { record.codeRange };
@@ -326,16 +327,16 @@ std::string C_Pdf::makeSubsetTag(const FontEntry& record, const std::string& nam
 
 uint32_t C_Pdf::embeddableCharCount(const FontEntry& record)
 {
-    auto found = fontInfoCache.find(record.key);
-    if (found == fontInfoCache.end() || !found->second)
+    auto found = fonts().fontInfoCache.find(record.key);
+    if (found == fonts().fontInfoCache.end() || !found->second)
         return 0;
-    ++fontServiceCalls;
+    ++fonts().fontServiceCalls;
     return found->second->getEmbedableCharCount();
 }
 
 PL_ERROR C_Pdf::writeSingleFont(int32_t resource)
 {
-    FontEntry& record = fontEntries[static_cast<size_t>(resource)];
+    FontEntry& record = fonts().fontEntries[static_cast<size_t>(resource)];
     if (record.regenerable) {
         record.wholeFont = true;
     } else if (record.embedKind == 5 || record.embedKind == 8) {
@@ -352,11 +353,11 @@ bool C_Pdf::groupEmbedsWhole(const std::vector<int32_t>& group)
         return false;
     uint64_t used = 0;
     for (int32_t resource : group) {
-        const FontEntry& record = fontEntries[static_cast<size_t>(resource)];
+        const FontEntry& record = fonts().fontEntries[static_cast<size_t>(resource)];
         if (record.embedKind == 5 || record.embedKind == 8)
             used += record.usedCodes.size();
     }
-    const uint32_t count = embeddableCharCount(fontEntries[static_cast<size_t>(group.front())]);
+    const uint32_t count = embeddableCharCount(fonts().fontEntries[static_cast<size_t>(group.front())]);
     if (count == 0 || used == 0)
         return false;
     return static_cast<uint8_t>(used * 100 / count) > options.embed.subsetThreshold;

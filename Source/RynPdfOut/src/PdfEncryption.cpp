@@ -3,6 +3,7 @@
 // and the encryption dictionary. Passwords and keys are never reported.
 
 #include "C_Pdf.h"
+#include "PdfEncryption.h"
 #include "PdfErrors.h"
 
 #include <Codec/Pcrypt.h>
@@ -34,12 +35,17 @@ CipherOfRevision cipherOfRevision(int32_t revision)
 
 } // namespace
 
+bool C_Pdf::encrypting() const
+{
+    return objects.encrypt.flag1 && !encryption().cipherPaused;
+}
+
 PL_ERROR C_Pdf::prepareEncryption()
 {
     PdfEncryptRecord& record = objects.encrypt;
     record.handler = 0;
     record.flag1 = false;
-    security = pcrypt::PDFEncryptionTD {};
+    encryption().security = pcrypt::PDFEncryptionTD {};
     if (!encryptionRequested()) {
         makeFileIdentifier();
         return PL_OK;
@@ -48,45 +54,45 @@ PL_ERROR C_Pdf::prepareEncryption()
     // before a later version change keep the revision they chose.
     const int32_t revision = options.cryptMethod >= 2 && options.cryptMethod <= 5 ? options.cryptMethod : 2;
     const CipherOfRevision cipher = cipherOfRevision(revision);
-    security.R = revision;
-    security.V = cipher.version;
-    security.cryptMethod = cipher.method;
-    security.Length = revision == 2 ? 40 : options.keyLength;
-    security.encryptMetadata = options.cryptFlag;
+    encryption().security.R = revision;
+    encryption().security.V = cipher.version;
+    encryption().security.cryptMethod = cipher.method;
+    encryption().security.Length = revision == 2 ? 40 : options.keyLength;
+    encryption().security.encryptMetadata = options.cryptFlag;
     makeFileIdentifier();
-    security.ID = objects.fileId;
+    encryption().security.ID = objects.fileId;
 
     pcrypt::PDFPasswordTD passwords;
     passwords.userPassword = options.userPassword;
     passwords.ownerPassword = options.masterPassword;
     passwords.P = options.permissions;
-    passwords.Length = security.Length;
+    passwords.Length = encryption().security.Length;
     passwords.R = revision;
-    passwords.encryptMetadata = security.encryptMetadata;
+    passwords.encryptMetadata = encryption().security.encryptMetadata;
     std::string why;
-    const bool ready = pcrypt::setUpEncryption(security, passwords, &why);
+    const bool ready = pcrypt::setUpEncryption(encryption().security, passwords, &why);
     // The passwords are not kept beyond what the handler needs.
     passwords.userPassword.assign(passwords.userPassword.size(), '\0');
     passwords.ownerPassword.assign(passwords.ownerPassword.size(), '\0');
     if (!ready) {
-        security = pcrypt::PDFEncryptionTD {};
+        encryption().security = pcrypt::PDFEncryptionTD {};
         return raiseUnsupported(UnicodeString::fromUTF8("encryption (" + why + ")").getTerminatedBuffer());
     }
     record.flag1 = true;
-    record.flag2 = security.encryptMetadata;
-    record.revision = security.R;
-    record.cipherVersion = security.V;
-    record.keyBits = security.Length;
-    record.permissions = security.P;
+    record.flag2 = encryption().security.encryptMetadata;
+    record.revision = encryption().security.R;
+    record.cipherVersion = encryption().security.V;
+    record.keyBits = encryption().security.Length;
+    record.permissions = encryption().security.P;
     return PL_OK;
 }
 
 PL_ERROR C_Pdf::encryptObjectBytes(std::string& bytes)
 {
     std::string key;
-    pcrypt::computeObjectKey(writer.objectNumber, writer.generation, security, key);
+    pcrypt::computeObjectKey(writer.objectNumber, writer.generation, encryption().security, key);
     const auto* keyBytes = reinterpret_cast<const uint8_t*>(key.data());
-    if (security.V < 4) {
+    if (encryption().security.V < 4) {
         pcrypt::PDFEncryptionRC4().rc4Buffer(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size(), keyBytes,
             key.size());
         return PL_OK;
@@ -98,7 +104,7 @@ PL_ERROR C_Pdf::encryptObjectBytes(std::string& bytes)
         return raiseUnsupported(u"encryption (the system gave no random bytes)");
     pcrypt::AesContext context;
     if (pcrypt::aesSetKey(context, pcrypt::kAesCbc, pcrypt::kAesEncrypt, keyBytes,
-            security.V == 5 ? pcrypt::kAesKey256 : pcrypt::kAesKey128, vector)
+            encryption().security.V == 5 ? pcrypt::kAesKey256 : pcrypt::kAesKey128, vector)
         != 0)
         return raiseUnsupported(u"encryption (the object key does not fit the cipher)");
     const size_t length = bytes.size();
@@ -124,7 +130,7 @@ PL_ERROR C_Pdf::encryptObjectBytes(std::string& bytes)
 
 void C_Pdf::beginEncryptedStream()
 {
-    cipherBuffer.clear();
+    encryption().cipherBuffer.clear();
     flags |= kPdfFlagEncrypt;
 }
 
@@ -132,7 +138,7 @@ PL_ERROR C_Pdf::endEncryptedStream()
 {
     flags &= ~static_cast<uint32_t>(kPdfFlagEncrypt);
     std::string bytes;
-    bytes.swap(cipherBuffer);
+    bytes.swap(encryption().cipherBuffer);
     if (PL_ERROR e = encryptObjectBytes(bytes))
         return e;
     return emit(bytes);
@@ -140,7 +146,7 @@ PL_ERROR C_Pdf::endEncryptedStream()
 
 PL_ERROR C_Pdf::writeEncryptDictionary()
 {
-    const pcrypt::PDFEncryptionTD& s = security;
+    const pcrypt::PDFEncryptionTD& s = encryption().security;
     PL_ERROR e;
     if ((e = writeToken("<<")) || (e = writeName("Filter")) || (e = writeName("Standard")) || (e = writeLineFeed())
         || (e = writeName("R")) || (e = writeInt(s.R)) || (e = writeLineFeed()) || (e = writeName("O"))

@@ -4,8 +4,10 @@
 // matrix; and the default appearance string (/DA) of a field.
 
 #include "C_Pdf.h"
+#include "PdfAnnotations.h"
 #include "PdfErrors.h"
 #include "PdfAcroFormBuilder.h"
+#include "PdfFonts.h"
 
 #include <vector>
 
@@ -60,11 +62,11 @@ void C_Pdf::keepFieldFont(bool regenerable)
     if (!fs)
         return;
     const int32_t index = fs->selection.horizontalRecord;
-    if (index < 0 || static_cast<size_t>(index) >= fontEntries.size())
+    if (index < 0 || static_cast<size_t>(index) >= fonts().fontEntries.size())
         return;
     // The field's /DA names the font: /DR holds it also when no appearance
     // shows text in it (an empty field).
-    FontEntry& record = fontEntries[static_cast<size_t>(index)];
+    FontEntry& record = fonts().fontEntries[static_cast<size_t>(index)];
     record.selected = true;
     if (regenerable) {
         markFontInUse(record);
@@ -77,7 +79,7 @@ PL_ERROR C_Pdf::writeDefaultAppearance(const PF_FontTD& style, bool button)
     // A mark drawn as a shape has no font to name: a button's value is no
     // text, so it needs no default appearance.
     if (button && style.name.isEmpty()) {
-        fieldWriting.lastZapf = false;
+        annotations().fieldWriting.lastZapf = false;
         return PL_OK;
     }
     // The standard ZapfDingbats font of a button's mark goes by its own
@@ -89,13 +91,13 @@ PL_ERROR C_Pdf::writeDefaultAppearance(const PF_FontTD& style, bool button)
         std::string sink;
         const uint32_t saved = flags;
         const uint32_t bits = kPdfFlagForm | kPdfFlagCapture | kPdfFlagAppearance;
-        textRuns.emplace_back();
+        fonts().textRuns.emplace_back();
         enterCapture(context, sink, bits);
         PL_ERROR e = applyFontRequest(style, kPdfTextUnicode, true, true);
         if (!e)
             name = fieldFontName(*this, context);
         leaveCapture(context, sink, bits);
-        textRuns.pop_back();
+        fonts().textRuns.pop_back();
         flags = saved;
         if (e)
             return e;
@@ -103,10 +105,10 @@ PL_ERROR C_Pdf::writeDefaultAppearance(const PF_FontTD& style, bool button)
     PL_ERROR e;
     if ((e = writeName("DA")) || (e = writeStringValue(defaultAppearance(style, name))) || (e = writeLineFeed()))
         return e;
-    if (firstAppearanceFont.empty())
-        firstAppearanceFont = name;
-    lastAppearanceFont = name;
-    fieldWriting.lastZapf = zapf;
+    if (annotations().firstAppearanceFont.empty())
+        annotations().firstAppearanceFont = name;
+    annotations().lastAppearanceFont = name;
+    annotations().fieldWriting.lastZapf = zapf;
     return PL_OK;
 }
 
@@ -141,13 +143,13 @@ PL_ERROR C_Pdf::writeFieldAppearance(int32_t number, const PdfWidgetData& data, 
     // The drawing: into the state's buffer, with a content context of its
     // own (its resources are the appearance's), in a text run of its own;
     // the output flags are put back as they were.
-    std::string& buffer = fieldWriting.captures[static_cast<size_t>(face.state) % 6];
+    std::string& buffer = annotations().fieldWriting.captures[static_cast<size_t>(face.state) % 6];
     buffer.clear();
     PdfContentContext context;
     const uint32_t saved = flags;
     const uint32_t bits = kPdfFlagForm | kPdfFlagCapture | kPdfFlagAppearance
-        | (fieldWriting.lastZapf ? static_cast<uint32_t>(kPdfFlagSymbolFont) : 0u);
-    textRuns.emplace_back();
+        | (annotations().fieldWriting.lastZapf ? static_cast<uint32_t>(kPdfFlagSymbolFont) : 0u);
+    fonts().textRuns.emplace_back();
     enterCapture(context, buffer, bits);
     PL_ERROR e = saveGraphicsState();
     // A mark drawn as a shape uses no font.
@@ -158,9 +160,9 @@ PL_ERROR C_Pdf::writeFieldAppearance(int32_t number, const PdfWidgetData& data, 
     if (!e && !shapeMark)
         keepFieldFont(embedsEveryFont() && fieldTakesInput(data));
     if (!e) {
-        fieldWriting.formUsed = true;
+        annotations().fieldWriting.formUsed = true;
         // The mark font stands under the name /DA gave it.
-        if (fieldWriting.lastZapf) {
+        if (annotations().fieldWriting.lastZapf) {
             if (const PdfGraphicsState* gs = currentGraphicsState()) {
                 const int32_t slot = gs->font.selection.horizontalSlot;
                 auto& r = context.resources;
@@ -181,11 +183,11 @@ PL_ERROR C_Pdf::writeFieldAppearance(int32_t number, const PdfWidgetData& data, 
     if (!e)
         e = restoreGraphicsState();
     leaveCapture(context, buffer, bits);
-    textRuns.pop_back();
+    fonts().textRuns.pop_back();
     flags = saved;
 
     if (!e) {
-        fieldCollectFonts(fieldWriting.formFonts, context.resources);
+        fieldCollectFonts(annotations().fieldWriting.formFonts, context.resources);
         const std::vector<int32_t> filters = documentFilters();
         if (!(e = writeToken("<<")) && !(e = writeRaw("/Type /XObject /Subtype /Form /BBox"))
             && !(e = writeAnnotRect(data.box)) && !(e = writeRaw("/FormType 1")) && !(e = writeMatrix(data.matrix))

@@ -4,9 +4,11 @@
 // and the form dictionary the catalog names.
 
 #include "C_Pdf.h"
+#include "PdfAnnotations.h"
 #include "PdfErrors.h"
 #include "PdfAdditionalActions.h"
 #include "PdfBasicException.h"
+#include "PdfImages.h"
 #include "PdfTolerance.h"
 #include "PdfVersion.h"
 
@@ -68,12 +70,12 @@ PL_ERROR fieldWriteSet(C_Pdf& doc, PdfFormFields::Set<T>& set, int32_t kind, Wri
 
 PL_ERROR C_Pdf::writeFormFields()
 {
-    if (formFields.count() == 0)
+    if (annotations().formFields.count() == 0)
         return PL_OK;
     PL_ERROR e;
     // Groups first: their writer decides which entries their kids leave
     // out.
-    if ((e = fieldWriteSet(*this, formFields.groups, kGroupKind, [this](C_FormGroup& group) {
+    if ((e = fieldWriteSet(*this, annotations().formFields.groups, kGroupKind, [this](C_FormGroup& group) {
             PL_ERROR failed = writeToken("<<");
             if (failed || group.kids.empty())
                 return failed ? failed : writeToken(">>", 'r');
@@ -158,7 +160,7 @@ PL_ERROR C_Pdf::writeFormFields()
         })))
         return e;
 
-    if ((e = fieldWriteSet(*this, formFields.texts, kTextFieldKind, [this](C_TextField& field) {
+    if ((e = fieldWriteSet(*this, annotations().formFields.texts, kTextFieldKind, [this](C_TextField& field) {
             PL_ERROR failed;
             if ((failed = writeToken("<<")) || (failed = addFormatScripts(field))
                 || (failed = writeWidgetEntries(field)) || (failed = writeName("Q"))
@@ -182,7 +184,7 @@ PL_ERROR C_Pdf::writeFormFields()
         })))
         return e;
 
-    if ((e = fieldWriteSet(*this, formFields.buttons, kButtonKind, [this](C_RadioChkBtn& field) {
+    if ((e = fieldWriteSet(*this, annotations().formFields.buttons, kButtonKind, [this](C_RadioChkBtn& field) {
             PL_ERROR failed;
             if ((failed = writeToken("<<")) || (failed = writeWidgetEntries(field))
                 || (failed = writeDefaultAppearance(field.font, true)) || (failed = writeName("AP"))
@@ -220,7 +222,7 @@ PL_ERROR C_Pdf::writeFormFields()
         })))
         return e;
 
-    if ((e = fieldWriteSet(*this, formFields.pushButtons, kPushButtonKind, [this](C_PushBtn& field) {
+    if ((e = fieldWriteSet(*this, annotations().formFields.pushButtons, kPushButtonKind, [this](C_PushBtn& field) {
             PL_ERROR failed;
             if ((failed = writeToken("<<")) || (failed = writeWidgetEntries(field))
                 || (failed = writeDefaultAppearance(field.font, false)) || (failed = writeName("AP"))
@@ -251,7 +253,7 @@ PL_ERROR C_Pdf::writeFormFields()
         })))
         return e;
 
-    if ((e = fieldWriteSet(*this, formFields.choices, kChoiceKind,
+    if ((e = fieldWriteSet(*this, annotations().formFields.choices, kChoiceKind,
              [this](C_ChoiceField& field) { return writeChoiceField(field); })))
         return e;
     return PL_OK;
@@ -285,8 +287,8 @@ PL_ERROR C_Pdf::writeWidgetEntries(C_WCommData& field)
         for (const auto& [key, icon] : icons) {
             if (static_cast<int32_t>(icon) <= 0)
                 continue;
-            const auto form = forms.find(static_cast<int32_t>(icon));
-            if (form != forms.end()
+            const auto form = xobjects().forms.find(static_cast<int32_t>(icon));
+            if (form != xobjects().forms.end()
                 && ((e = writeName(key)) || (e = writeObjectRef(form->second.ref.number, form->second.ref.generation))))
                 return e;
         }
@@ -409,13 +411,13 @@ PL_ERROR C_Pdf::writeAcroForm()
     PL_ERROR e;
     if ((e = writeRaw("<<\n/Fields [")))
         return e;
-    for (const PdfObjRef& ref : formFields.topFields)
+    for (const PdfObjRef& ref : annotations().formFields.topFields)
         if ((e = writeObjectRef(ref.number, ref.generation)))
             return e;
     // With the form of imported pages: its fields join the document's in
     // one /Fields array, its other entries follow, and its resources and
     // default appearance stand for the form's.
-    if (const std::string& imported = fieldWriting.importedForm; !imported.empty()) {
+    if (const std::string& imported = annotations().fieldWriting.importedForm; !imported.empty()) {
         const size_t fields = imported.find("/Fields");
         const size_t open = fields == std::string::npos ? std::string::npos : imported.find('[', fields);
         if (open != std::string::npos) {
@@ -433,12 +435,12 @@ PL_ERROR C_Pdf::writeAcroForm()
     const int32_t resources = newObjectNumber();
     // A form of shape marks alone has no font for a default appearance.
     if ((e = writeRaw("]\n")) || (e = writeName("DR")) || (e = writeObjectRef(resources, 0))
-        || (!firstAppearanceFont.empty() && (e = writePrintf("/DA (/%s 0 Tf 0 g)", firstAppearanceFont.c_str())))
+        || (!annotations().firstAppearanceFont.empty() && (e = writePrintf("/DA (/%s 0 Tf 0 g)", annotations().firstAppearanceFont.c_str())))
         || (e = writeRaw(">>\n")))
         return e;
     PdfWriterState save;
     beginObject(kFormResourcesKind, resources, save);
-    e = writeResourceDict(fieldWriting.formFonts);
+    e = writeResourceDict(annotations().fieldWriting.formFonts);
     const PL_ERROR ended = endObject(save);
     return e ? e : ended;
 }

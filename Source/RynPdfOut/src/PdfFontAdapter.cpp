@@ -5,6 +5,7 @@
 
 #include "C_Pdf.h"
 #include "PdfErrors.h"
+#include "PdfFonts.h"
 #include "PdfTextEncoding.h"
 
 #include <KwFontService/FS_ExtraFontManager.h>
@@ -39,7 +40,7 @@ const char16_t kZapfDingbatsCopyright[]
 
 KwFontService_NS::FS_ExtraFonts* extraFontsOf(const C_Pdf& doc)
 {
-    return doc.extraFontManager ? doc.extraFontManager->getExtraFonts() : nullptr;
+    return doc.fonts().extraFontManager ? doc.fonts().extraFontManager->getExtraFonts() : nullptr;
 }
 
 std::string bytesOf(KwCommonNS::KwMemStream& stream)
@@ -56,7 +57,7 @@ T ask(C_Pdf& doc, const FS_FontInfo* face, T none, Question question)
 {
     if (doc.symbolFontMode() || !face)
         return none;
-    ++doc.fontServiceCalls;
+    ++doc.fonts().fontServiceCalls;
     return question(*face);
 }
 
@@ -81,11 +82,11 @@ PL_ERROR C_Pdf::getFontInfo(
     face = nullptr;
     // The face asked for last, again (a line's text asks for its face many
     // times): without building a key and searching the cache.
-    if (lastFace && !symbolFontMode() && lastFaceKey.weight == weight
-        && lastFaceKey.italic == (italic ? 2 : 0) && lastFaceKey.family == family) {
-        face = lastFace;
+    if (fonts().lastFace && !symbolFontMode() && fonts().lastFaceKey.weight == weight
+        && fonts().lastFaceKey.italic == (italic ? 2 : 0) && fonts().lastFaceKey.family == family) {
+        face = fonts().lastFace;
         if (key)
-            *key = lastFaceKey;
+            *key = fonts().lastFaceKey;
         return PL_OK;
     }
     PdfFontKey wanted { family, italic ? 2 : 0, weight };
@@ -94,18 +95,18 @@ PL_ERROR C_Pdf::getFontInfo(
             *key = std::move(wanted);
         return PL_OK;
     }
-    auto found = fontInfoCache.find(wanted);
-    if (found == fontInfoCache.end()) {
+    auto found = fonts().fontInfoCache.find(wanted);
+    if (found == fonts().fontInfoCache.end()) {
         auto info = std::make_unique<FS_FontInfo>();
-        ++fontServiceCalls;
+        ++fonts().fontServiceCalls;
         if (!info->createFont(family, weight, italic, extraFontsOf(*this)))
             return raiseFont(kFontNotFound, family);
-        found = fontInfoCache.emplace(wanted, std::move(info)).first;
+        found = fonts().fontInfoCache.emplace(wanted, std::move(info)).first;
     }
     face = found->second.get();
     // Faces stay in the cache until the document ends.
-    lastFace = face;
-    lastFaceKey = found->first;
+    fonts().lastFace = face;
+    fonts().lastFaceKey = found->first;
     if (key)
         *key = std::move(wanted);
     return PL_OK;
@@ -117,10 +118,10 @@ int32_t C_Pdf::getFontFileType(const FS_FontInfo* face)
         return kSymbolFileType;
     if (!face)
         return 0;
-    auto found = fontFileTypes.find(face);
-    if (found == fontFileTypes.end()) {
-        ++fontServiceCalls;
-        found = fontFileTypes.emplace(face, face->getFontFileType()).first;
+    auto found = fonts().fontFileTypes.find(face);
+    if (found == fonts().fontFileTypes.end()) {
+        ++fonts().fontServiceCalls;
+        found = fonts().fontFileTypes.emplace(face, face->getFontFileType()).first;
     }
     return found->second;
 }
@@ -133,7 +134,7 @@ void C_Pdf::getFontStyle(const FS_FontInfo* face, int32_t& style, int32_t& weigh
         return;
     int w = 0;
     bool italic = false;
-    ++fontServiceCalls;
+    ++fonts().fontServiceCalls;
     face->getFontStyle(&w, &italic);
     style = italic ? 2 : 0;
     weight = w;
@@ -146,7 +147,7 @@ void C_Pdf::getType1Code(
     if (!symbolFontMode()) {
         code = 0;
         if (face) {
-            ++fontServiceCalls;
+            ++fonts().fontServiceCalls;
             code = byGlyph ? face->getType1GlyphIDCode(value) : face->getType1CharCode(value);
         }
     } else {
@@ -161,7 +162,7 @@ int32_t C_Pdf::getDefaultCharWidth(const FS_FontInfo* face, int32_t size)
 {
     if (!face)
         return 0;
-    ++fontServiceCalls;
+    ++fonts().fontServiceCalls;
     return KwCommonNS::KwUtil::saturatingCast<int16_t>(face->getDefaultCharWidth(size));
 }
 
@@ -171,7 +172,7 @@ int32_t C_Pdf::getEncodingScheme(const FS_FontInfo* face)
         return kSymbolEncoding;
     if (!face)
         return 0;
-    ++fontServiceCalls;
+    ++fonts().fontServiceCalls;
     return face->getEncodingScheme();
 }
 
@@ -179,7 +180,7 @@ void C_Pdf::getOutlineMetrics(const FS_FontInfo* face, FS_NewTextMetricEx& metri
 {
     if (symbolFontMode() || !face)
         return;
-    ++fontServiceCalls;
+    ++fonts().fontServiceCalls;
     face->getOutlineTextMetrics(metrics, size);
     for (float& value : metrics.bbox)
         value = std::round(value); // halves away from zero
@@ -191,7 +192,7 @@ UnicodeString C_Pdf::getFamilyName(const FS_FontInfo* face)
         return UnicodeString(u"ZapfDingbats");
     if (!face)
         return {};
-    ++fontServiceCalls;
+    ++fonts().fontServiceCalls;
     return face->getFamilyName(0);
 }
 
@@ -201,7 +202,7 @@ std::string C_Pdf::getPostScriptName(const FS_FontInfo* face)
         return "ZapfDingbats";
     if (!face)
         return {};
-    ++fontServiceCalls;
+    ++fonts().fontServiceCalls;
     return PdfEncodeText(face->getPostScriptName(0), "us_ascii");
 }
 
@@ -210,7 +211,7 @@ void C_Pdf::enumFontFamilies(const UnicodeString& family, PdfFaceVisitor visitor
     if (symbolFontMode())
         return;
     EnumContext context { visitor, data };
-    ++fontServiceCalls;
+    ++fonts().fontServiceCalls;
     KwFontService_NS::FS_EnumFontFamilies(family, enumTrampoline, &context, nullptr);
 }
 
@@ -245,7 +246,7 @@ bool C_Pdf::getNewTextMetrics(
 {
     if (symbolFontMode())
         return true;
-    ++fontServiceCalls;
+    ++fonts().fontServiceCalls;
     return FS_FontInfo::getNewTextMetricEx(family, weight, italic, metrics, extraFontsOf(*this));
 }
 
@@ -255,7 +256,7 @@ UnicodeString C_Pdf::getCopyright(const FS_FontInfo* face)
         return UnicodeString(kZapfDingbatsCopyright);
     if (!face)
         return {};
-    ++fontServiceCalls;
+    ++fonts().fontServiceCalls;
     return face->getCopyright(0);
 }
 
@@ -277,7 +278,7 @@ PL_ERROR C_Pdf::getCIDSystemInfo(
     if (symbolFontMode())
         return PL_OK;
     KwFontService_NS::FS_CIDSystemInfo found;
-    ++fontServiceCalls;
+    ++fonts().fontServiceCalls;
     if (!face || !face->getCIDSystemInfo(found))
         return raiseFont(kNoCIDSystemInfo, family);
     info.registry = found.registry;
@@ -291,7 +292,7 @@ PL_ERROR C_Pdf::getType1Program(const FS_FontInfo* face, const UnicodeString& fa
 {
     KwCommonNS::KwMemStream program(nullptr, 8192);
     int l1 = 0, l2 = 0, l3 = 0;
-    ++fontServiceCalls;
+    ++fonts().fontServiceCalls;
     if (!face
         || !face->getType1EmbedFont(
             encoding, codes.data(), static_cast<int>(codes.size()), program, l1, l2, l3))
@@ -308,7 +309,7 @@ PL_ERROR C_Pdf::getType1WholeProgram(
 {
     KwCommonNS::KwMemStream program(nullptr, 8192);
     int l1 = 0, l2 = 0, l3 = 0;
-    ++fontServiceCalls;
+    ++fonts().fontServiceCalls;
     if (!face || !face->getType1FontStream(program, l1, l2, l3))
         return raiseFont(kNoType1Program, family);
     bytes = bytesOf(program);
@@ -334,11 +335,11 @@ PL_ERROR C_Pdf::getTrueTypeProgram(const FS_FontInfo* face, const UnicodeString&
                 return e;
             glyphs.push_back(glyph);
         }
-        ++fontServiceCalls;
+        ++fonts().fontServiceCalls;
         made = face && face->getEmbedFontWithCmap(glyphs, program);
     } else {
         const std::vector<unsigned short> glyphs(list.begin(), list.end());
-        ++fontServiceCalls;
+        ++fonts().fontServiceCalls;
         made = face && face->getEmbedFont(glyphs, program);
     }
     if (!made)
@@ -351,7 +352,7 @@ PL_ERROR C_Pdf::getWholeFontFile(
     const FS_FontInfo* face, const UnicodeString& family, std::string& bytes)
 {
     KwCommonNS::KwMemStream program(nullptr, 8192);
-    ++fontServiceCalls;
+    ++fonts().fontServiceCalls;
     if (!face || !face->getFontStream(program))
         return raiseFont(kNoTrueTypeProgram, family);
     bytes = bytesOf(program);
@@ -363,7 +364,7 @@ void C_Pdf::getType1EncodingNames(
 {
     if (!face)
         return;
-    ++fontServiceCalls;
+    ++fonts().fontServiceCalls;
     if (const auto* pairs = face->getType1CMapArray(encoding)) {
         for (const auto& [code, name] : *pairs)
             names.emplace(code, name);
@@ -376,7 +377,7 @@ PL_ERROR C_Pdf::getType1GlyphNames(const FS_FontInfo* face, uint8_t encoding,
     for (char c : codes) {
         const auto code = static_cast<uint8_t>(c);
         std::string name;
-        ++fontServiceCalls;
+        ++fonts().fontServiceCalls;
         if (face && face->getType1GlyphName(encoding, code, name)) {
             names.emplace(code, std::move(name));
             continue;

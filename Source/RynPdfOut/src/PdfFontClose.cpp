@@ -5,6 +5,7 @@
 
 #include "C_Pdf.h"
 #include "PdfErrors.h"
+#include "PdfFonts.h"
 
 #include <map>
 
@@ -45,18 +46,18 @@ bool PdfMergeGlyphUse(FontEntry& a, FontEntry& b)
 
 void C_Pdf::rememberDescendantFont(const PdfDescendantKey& key, const PdfDescendantRefs& refs)
 {
-    descendantFonts.emplace(key, refs);
+    fonts().descendantFonts.emplace(key, refs);
 }
 
 PdfDescendantRefs C_Pdf::findDescendantFont(const PdfDescendantKey& key) const
 {
-    auto found = descendantFonts.find(key);
-    return found == descendantFonts.end() ? PdfDescendantRefs {} : found->second;
+    auto found = fonts().descendantFonts.find(key);
+    return found == fonts().descendantFonts.end() ? PdfDescendantRefs {} : found->second;
 }
 
 PL_ERROR C_Pdf::writeFontObject(int32_t resource)
 {
-    const PdfObjRef ref = fontRefs[static_cast<size_t>(resource)];
+    const PdfObjRef ref = fonts().fontRefs[static_cast<size_t>(resource)];
     PdfWriterState save;
     beginObject(kFontKind, ref.number, save);
     const PL_ERROR e = writeFontDict(resource);
@@ -71,22 +72,22 @@ PL_ERROR C_Pdf::writeFontGroup(const std::vector<int32_t>& group)
     std::vector<int32_t> shared;
     shared.reserve(group.size());
     for (int32_t resource : group) {
-        if (!fontEntries[static_cast<size_t>(resource)].regenerable)
+        if (!fonts().fontEntries[static_cast<size_t>(resource)].regenerable)
             shared.push_back(resource);
     }
     const bool whole = groupEmbedsWhole(shared);
     if (!shared.empty()) {
-        FontEntry& first = fontEntries[static_cast<size_t>(shared.front())];
+        FontEntry& first = fonts().fontEntries[static_cast<size_t>(shared.front())];
         if (!whole && first.embedKind == 5) {
             for (size_t i = 1; i < shared.size(); ++i) {
-                FontEntry& later = fontEntries[static_cast<size_t>(shared[i])];
+                FontEntry& later = fonts().fontEntries[static_cast<size_t>(shared[i])];
                 if (later.embedKind == 5)
                     PdfMergeGlyphUse(first, later);
             }
         }
     }
     for (int32_t resource : group) {
-        FontEntry& record = fontEntries[static_cast<size_t>(resource)];
+        FontEntry& record = fonts().fontEntries[static_cast<size_t>(resource)];
         record.wholeFont = whole || record.regenerable;
     }
     for (int32_t resource : group) {
@@ -98,18 +99,18 @@ PL_ERROR C_Pdf::writeFontGroup(const std::vector<int32_t>& group)
 
 PL_ERROR C_Pdf::writeFontsAtClose()
 {
-    const size_t count = std::min(fontEntries.size(), fontRefs.size());
+    const size_t count = std::min(fonts().fontEntries.size(), fonts().fontRefs.size());
     std::map<std::string, std::vector<int32_t>> groups;
     for (size_t i = 0; i < count; ++i) {
-        if (!fontEntries[i].selected)
+        if (!fonts().fontEntries[i].selected)
             continue;
         // A font made current goes into the file also when no glyph of it
         // was shown (the font of an empty read-only field, which /DR
         // lists): where every font is embedded, one that would be once
         // used is embedded now.
         if (embedsEveryFont())
-            markFontInUse(fontEntries[i]);
-        groups[fontEntries[i].baseFont].push_back(static_cast<int32_t>(i));
+            markFontInUse(fonts().fontEntries[i]);
+        groups[fonts().fontEntries[i].baseFont].push_back(static_cast<int32_t>(i));
     }
     if (PL_ERROR e = checkFontsEmbedded(groups))
         return e;
@@ -123,8 +124,8 @@ PL_ERROR C_Pdf::writeFontsAtClose()
         const std::string partner
             = !name.empty() && name.front() == '@' ? name.substr(1) : "@" + name;
         if (auto held = singles.find(partner); held != singles.end()) {
-            FontEntry& first = fontEntries[static_cast<size_t>(held->second)];
-            FontEntry& second = fontEntries[static_cast<size_t>(group.front())];
+            FontEntry& first = fonts().fontEntries[static_cast<size_t>(held->second)];
+            FontEntry& second = fonts().fontEntries[static_cast<size_t>(group.front())];
             if (PdfMergeGlyphUse(first, second))
                 first.verticalPair = second.verticalPair = true;
         }
@@ -143,7 +144,7 @@ PL_ERROR C_Pdf::checkFontsEmbedded(const std::map<std::string, std::vector<int32
         return PL_OK;
     for (const auto& entry : groups) {
         for (int32_t resource : entry.second) {
-            const FontEntry& record = fontEntries[static_cast<size_t>(resource)];
+            const FontEntry& record = fonts().fontEntries[static_cast<size_t>(resource)];
             if (record.embedKind == 5 || record.embedKind == 8)
                 continue;
             if (PL_ERROR e = checkFontConformance(0, true, record.key.family))

@@ -3,6 +3,7 @@
 
 #include "C_Pdf.h"
 #include "PdfErrors.h"
+#include "PdfFonts.h"
 
 PL_ERROR C_Pdf::writeCIDSystemInfo(const PdfCIDSystemInfo& info)
 {
@@ -73,8 +74,8 @@ PL_ERROR C_Pdf::writeCIDWidths(const std::vector<PdfCIDWidthEntry>& widths)
 
 PL_ERROR C_Pdf::writeFontDictHead(size_t resourceIndex, const PdfFontDictHead& head)
 {
-    const std::string resource = resourceIndex < fontEntries.size()
-        ? fontEntries[resourceIndex].resourceName
+    const std::string resource = resourceIndex < fonts().fontEntries.size()
+        ? fonts().fontEntries[resourceIndex].resourceName
         : std::string();
     PL_ERROR e;
     if ((e = writeToken("<<")) || (e = writeName("Type")) || (e = writeName(head.type))

@@ -5,6 +5,7 @@
 
 #include "C_Pdf.h"
 #include "PdfColumnText.h"
+#include "PdfFonts.h"
 #include "PdfVersion.h"
 #include "PdfErrors.h"
 #include "PdfToUnicode.h"
@@ -29,14 +30,14 @@ bool embeddingKind(int32_t kind)
 std::string C_Pdf::fontResourceName(int32_t resource) const
 {
     const auto index = static_cast<size_t>(resource);
-    if (index < fontResourceNames.size() && fontResourceNames[index].second)
-        return fontResourceNames[index].first;
+    if (index < fonts().fontResourceNames.size() && fonts().fontResourceNames[index].second)
+        return fonts().fontResourceNames[index].first;
     return "F" + std::to_string(resource);
 }
 
 PL_ERROR C_Pdf::writeFontDict(int32_t resource)
 {
-    FontEntry& record = fontEntries[static_cast<size_t>(resource)];
+    FontEntry& record = fonts().fontEntries[static_cast<size_t>(resource)];
     if (record.symbolMode) {
         record.resourceName = fontResourceName(resource);
         return writeFontDictHead(

@@ -2,6 +2,7 @@
 
 #include "C_Pdf.h"
 #include "PdfErrors.h"
+#include "PdfFonts.h"
 #include "PdfInterfaceGuard.h"
 
 #include <RynPdfOut/PdfLib.h>
@@ -37,14 +38,14 @@ PL_ERROR pl_FinishFonts(C_Pdf* doc)
 
 void pl_SetExtraFontManager(C_Pdf* doc, KwFontService_NS::FS_ExtraFontManager* manager)
 {
-    doc->extraFontManager = manager;
+    doc->fonts().extraFontManager = manager;
 }
 
 void pl_GetCurAssignedFont(C_Pdf* doc, char16_t* out)
 {
     if (!out)
         return;
-    const UnicodeString& family = doc->lastMissingFamily;
+    const UnicodeString& family = doc->fonts().lastMissingFamily;
     const int32_t length = std::min(family.length(), int32_t { 255 });
     family.extract(0, length, out);
     out[length] = u'\0';
@@ -53,7 +54,7 @@ void pl_GetCurAssignedFont(C_Pdf* doc, char16_t* out)
 void pl_GetMissGlyphChar(C_Pdf* doc, char16_t* out)
 {
     if (out)
-        *out = doc->lastMissingChar;
+        *out = doc->fonts().lastMissingChar;
 }
 
 PL_ERROR pl_GetCharWidth(C_Pdf* doc, char16_t character, float* width)
@@ -69,7 +70,7 @@ PL_ERROR pl_GetCharWidth(C_Pdf* doc, char16_t character, float* width)
             = (font.selection.flags & (kPdfSelVerticalInUse | kPdfSelVerticalExists)) != 0;
         const int32_t record
             = vertical ? font.selection.verticalRecord : font.selection.horizontalRecord;
-        if (record < 0 || static_cast<size_t>(record) >= doc->fontEntries.size())
+        if (record < 0 || static_cast<size_t>(record) >= doc->fonts().fontEntries.size())
             return PL_OK; // no current font
         int32_t advance = 0;
         if (PL_ERROR e = doc->getCharWidth(record, character, advance, vertical))

@@ -3,6 +3,7 @@
 
 #include "C_Pdf.h"
 #include "PdfErrors.h"
+#include "PdfFonts.h"
 #include "PdfTextEncoding.h"
 
 #include <KwFontService/FS_FontInfo.h>
@@ -123,21 +124,21 @@ PL_ERROR C_Pdf::getBaseFontName(
     const UnicodeString& family, int32_t language, int32_t style, int32_t weight, std::string& name)
 {
     // The entry found last when it is the one asked for again.
-    if (const auto* hit = lastBaseFontName; hit && hit->first.language == language
+    if (const auto* hit = fonts().lastBaseFontName; hit && hit->first.language == language
         && hit->first.face.style == (style & 0x302) && hit->first.face.weight == weight
         && hit->first.face.family == family) {
         name = hit->second;
         return PL_OK;
     }
     PdfBaseNameKey key { language, { family, style & 0x302, weight } };
-    if (auto found = baseFontNameCache.find(key); found != baseFontNameCache.end()) {
-        lastBaseFontName = &*found;
+    if (auto found = fonts().baseFontNameCache.find(key); found != fonts().baseFontNameCache.end()) {
+        fonts().lastBaseFontName = &*found;
         name = found->second;
         return PL_OK;
     }
     if (symbolFontMode()) {
         name = "ZapfDingbats";
-        baseFontNameCache.emplace(std::move(key), name);
+        fonts().baseFontNameCache.emplace(std::move(key), name);
         return PL_OK;
     }
     KwFontService_NS::FS_FontInfo* face = nullptr;
@@ -166,6 +167,6 @@ PL_ERROR C_Pdf::getBaseFontName(
     if (!raw.empty() && raw.front() == '@')
         raw.erase(0, 1);
     name = raw;
-    baseFontNameCache.emplace(std::move(key), std::move(raw));
+    fonts().baseFontNameCache.emplace(std::move(key), std::move(raw));
     return PL_OK;
 }

@@ -4,6 +4,7 @@
 
 #include "C_Pdf.h"
 #include "PdfErrors.h"
+#include "PdfFonts.h"
 
 #include <KwFontService/FS_FontInfo.h>
 #include <KwFontService/FS_NewTextMetricEx.h>
@@ -104,12 +105,12 @@ PL_ERROR C_Pdf::fontLanguageType(
     const UnicodeString& family, int32_t weight, bool italic, int32_t& type)
 {
     // The entry found last when it is the one asked for again.
-    if (lastFontLanguage && lastFontLanguage->first == family) {
-        type = lastFontLanguage->second;
+    if (fonts().lastFontLanguage && fonts().lastFontLanguage->first == family) {
+        type = fonts().lastFontLanguage->second;
         return PL_OK;
     }
-    if (auto found = fontLanguageCache.find(family); found != fontLanguageCache.end()) {
-        lastFontLanguage = &*found;
+    if (auto found = fonts().fontLanguageCache.find(family); found != fonts().fontLanguageCache.end()) {
+        fonts().lastFontLanguage = &*found;
         type = found->second;
         return PL_OK;
     }
@@ -132,7 +133,7 @@ PL_ERROR C_Pdf::fontLanguageType(
         if (count == 1)
             scan.type = kTypes[which];
     }
-    fontLanguageCache.emplace(family, scan.type);
+    fonts().fontLanguageCache.emplace(family, scan.type);
     type = scan.type;
     return PL_OK;
 }
@@ -157,18 +158,18 @@ PL_ERROR C_Pdf::getActualFontStyle(
     const UnicodeString& family, int32_t style, int32_t weight, uint32_t& actualFlags)
 {
     // The entry found last when it is the one asked for again.
-    const auto* hit = lastActualStyle;
+    const auto* hit = fonts().lastActualStyle;
     if (!hit || hit->first.style != (style & kItalicBits) || hit->first.weight != weight
         || hit->first.family != family) {
-        auto found = actualStyleCache.end();
-        if (PL_ERROR e = styleEntry(actualStyleCache, family, style, weight, found,
+        auto found = fonts().actualStyleCache.end();
+        if (PL_ERROR e = styleEntry(fonts().actualStyleCache, family, style, weight, found,
                 [&](KwFontService_NS::FS_FontInfo* face) {
                     int32_t faceStyle = 0, faceWeight = 400;
                     getFontStyle(face, faceStyle, faceWeight);
                     return std::make_pair(faceStyle, faceWeight);
                 }))
             return e;
-        hit = lastActualStyle = &*found;
+        hit = fonts().lastActualStyle = &*found;
     }
     const auto [faceStyle, faceWeight] = hit->second;
     actualFlags = (faceWeight <= 500 ? 4u : 2u) + ((faceStyle & 2) ? 8u : 16u);
@@ -178,8 +179,8 @@ PL_ERROR C_Pdf::getActualFontStyle(
 PL_ERROR C_Pdf::hasVerticalVariant(
     const UnicodeString& family, int32_t style, int32_t weight, bool& has)
 {
-    auto found = verticalGlyphCache.end();
-    if (PL_ERROR e = styleEntry(verticalGlyphCache, family, style, weight, found,
+    auto found = fonts().verticalGlyphCache.end();
+    if (PL_ERROR e = styleEntry(fonts().verticalGlyphCache, family, style, weight, found,
             [&](KwFontService_NS::FS_FontInfo* face) {
                 return static_cast<uint8_t>(hasVerticalGlyph(face) ? 1 : 0);
             }))
@@ -203,7 +204,7 @@ PL_ERROR C_Pdf::applyFontRequest(
         if (copyToRun) {
             if (PdfTextRun* run = textRun()) {
                 run->wantedState.fontRequest = style;
-                run->wantedState.fontRequestStamp = ++fontRequestStamps;
+                run->wantedState.fontRequestStamp = ++fonts().fontRequestStamps;
             }
         }
     };
@@ -352,9 +353,9 @@ PL_ERROR C_Pdf::resolveFont(int32_t activate, int32_t identityVariant, uint8_t c
         if (!context || slot < 0 || static_cast<size_t>(slot) >= context->resources.fonts.size())
             return kInternal;
         recordIndex = context->resources.fonts[static_cast<size_t>(slot)];
-        if (recordIndex < 0 || static_cast<size_t>(recordIndex) >= fontEntries.size())
+        if (recordIndex < 0 || static_cast<size_t>(recordIndex) >= fonts().fontEntries.size())
             return kInternal;
-        FontEntry& record = fontEntries[static_cast<size_t>(recordIndex)];
+        FontEntry& record = fonts().fontEntries[static_cast<size_t>(recordIndex)];
         if (decide && record.embedKind == 0) {
             // The identity variant asks for its kind of embedding: 1 and 4
             // an embedded Identity font, 2 and 3 one without program.
@@ -431,14 +432,14 @@ PL_ERROR C_Pdf::activateFontVariant(bool vertical)
         selection.flags |= kPdfSelVerticalInUse;
     else
         selection.flags &= ~kPdfSelVerticalInUse;
-    const auto& fonts = context->resources.fonts;
-    if (slot < 0 || static_cast<size_t>(slot) >= fonts.size())
+    const auto& slots = context->resources.fonts;
+    if (slot < 0 || static_cast<size_t>(slot) >= slots.size())
         return kInternal;
-    const int32_t resource = fonts[static_cast<size_t>(slot)];
-    if (resource < 0 || static_cast<size_t>(resource) >= fontEntries.size())
+    const int32_t resource = slots[static_cast<size_t>(slot)];
+    if (resource < 0 || static_cast<size_t>(resource) >= fonts().fontEntries.size())
         return kInternal;
     // The rise of the selection is written with the text that needs it.
-    fontEntries[static_cast<size_t>(resource)].selected = true;
+    fonts().fontEntries[static_cast<size_t>(resource)].selected = true;
     return writeFontSelection(resource, fs->applied.size, selection);
 }
 

@@ -4,6 +4,7 @@
 
 #include "C_Pdf.h"
 #include "PdfErrors.h"
+#include "PdfFonts.h"
 
 #include <KwFontService/FS_FontInfo.h>
 #include <KwFontService/FS_NewTextMetricEx.h>
@@ -133,9 +134,9 @@ PL_ERROR C_Pdf::matchFontResource(
     // Returns 1 for a found resource, 0 to go on, -1 to end the pass
     // (symbol-font mode), or an error through e.
     auto visit = [&](int32_t number, bool pageList, PL_ERROR& e) -> int {
-        if (number < 0 || static_cast<size_t>(number) >= fontEntries.size())
+        if (number < 0 || static_cast<size_t>(number) >= fonts().fontEntries.size())
             return 0;
-        const FontEntry& r = fontEntries[static_cast<size_t>(number)];
+        const FontEntry& r = fonts().fontEntries[static_cast<size_t>(number)];
         if (r.baseFont != request.baseFont || !subtypeFits(r.subtype, kind))
             return 0;
         const bool type1 = r.subtype == "Type1";
@@ -180,7 +181,7 @@ PL_ERROR C_Pdf::matchFontResource(
             return PL_OK;
         }
     }
-    for (size_t number = 0; number < fontEntries.size(); ++number) {
+    for (size_t number = 0; number < fonts().fontEntries.size(); ++number) {
         PL_ERROR e = PL_OK;
         const int result = visit(static_cast<int32_t>(number), false, e);
         if (e)
@@ -192,7 +193,7 @@ PL_ERROR C_Pdf::matchFontResource(
             pageFonts.push_back(resource);
             auto& names = context->resources.fontNames;
             names.resize(pageFonts.size());
-            const auto& pair = fontResourceNames[number];
+            const auto& pair = fonts().fontResourceNames[number];
             names.back() = pair.second ? pair.first : std::string();
             (vertical ? selection.verticalSlot : selection.horizontalSlot) = slot;
             return PL_OK;
@@ -221,7 +222,7 @@ PL_ERROR C_Pdf::registerFontResource(
             return e;
         record.symbolMode = symbolFontMode();
     } else {
-        const FontEntry& from = fontEntries[static_cast<size_t>(matched)];
+        const FontEntry& from = fonts().fontEntries[static_cast<size_t>(matched)];
         record.orderingBits = from.orderingBits;
         record.type = from.type;
         record.baseFont = from.baseFont;
@@ -249,19 +250,19 @@ PL_ERROR C_Pdf::registerFontResource(
         }
     }
     record.vertical = vertical;
-    const auto number = static_cast<int32_t>(fontRefs.size());
+    const auto number = static_cast<int32_t>(fonts().fontRefs.size());
     record.resourceNumber = number;
 
-    fontRefs.push_back(PdfObjRef { newObjectNumber(), 0 });
-    fontEntries.push_back(std::move(record));
+    fonts().fontRefs.push_back(PdfObjRef { newObjectNumber(), 0 });
+    fonts().fontEntries.push_back(std::move(record));
     const auto slot = static_cast<int32_t>(context->resources.fonts.size());
     context->resources.fonts.push_back(number);
     (vertical ? selection.verticalSlot : selection.horizontalSlot) = slot;
 
-    if (fontResourceNames.size() <= static_cast<size_t>(number))
-        fontResourceNames.resize(static_cast<size_t>(number) + 1);
+    if (fonts().fontResourceNames.size() <= static_cast<size_t>(number))
+        fonts().fontResourceNames.resize(static_cast<size_t>(number) + 1);
     const uint8_t nameFlag = vertical ? 0 : selection.nameFlag;
-    fontResourceNames[static_cast<size_t>(number)] = { request.baseFont, nameFlag };
+    fonts().fontResourceNames[static_cast<size_t>(number)] = { request.baseFont, nameFlag };
     auto& names = context->resources.fontNames;
     names.resize(context->resources.fonts.size());
     names.back() = nameFlag ? request.baseFont : std::string();
@@ -391,7 +392,7 @@ void C_Pdf::removeFontRecords()
 {
     // The resources go with their records: a resource number always names
     // the record at the same position.
-    fontEntries.clear();
-    fontRefs.clear();
-    fontResourceNames.clear();
+    fonts().fontEntries.clear();
+    fonts().fontRefs.clear();
+    fonts().fontResourceNames.clear();
 }

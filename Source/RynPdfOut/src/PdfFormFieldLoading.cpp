@@ -3,9 +3,12 @@
 // close; fields only loaded write nothing.
 
 #include "C_Pdf.h"
+#include "PdfAnnotations.h"
 #include "PdfErrors.h"
 #include "PdfFormLimits.h"
+#include "PdfImages.h"
 #include "PdfInterfaceGuard.h"
+#include "PdfStructure.h"
 #include "PdfVersion.h"
 
 #include <RynPdfOut/PdfInteractiveLib.h>
@@ -33,7 +36,7 @@ PL_ERROR fieldLoadChecks(C_Pdf& doc, const PL_WCommDataTD& common)
 // Builds the field, stores it (or finds its equal) and answers its handle.
 template <class T> PL_ERROR fieldLoad(C_Pdf& doc, T field, unsigned int& handle)
 {
-    if (doc.formFields.count() >= PdfFormLimits::kMaxFields)
+    if (doc.annotations().formFields.count() >= PdfFormLimits::kMaxFields)
         return doc.raise(PL_ERR_TOO_MANY_OBJECTS);
     handle = doc.storeFormField(field);
     return PL_OK;
@@ -75,7 +78,7 @@ template <class T> uint32_t C_Pdf::storeFormField(T& field)
 {
     // The object number is reserved before the look-up, as for a new
     // field; an equal field's load leaves it unused.
-    return formFields.store(field, static_cast<uint32_t>(newObjectNumber()));
+    return annotations().formFields.store(field, static_cast<uint32_t>(newObjectNumber()));
 }
 
 PL_ERROR C_Pdf::placeFormField(uint32_t handle, uint32_t parentHandle, int32_t pageNumber, uint32_t element)
@@ -84,13 +87,13 @@ PL_ERROR C_Pdf::placeFormField(uint32_t handle, uint32_t parentHandle, int32_t p
         return raise(kFieldInvalidParent);
     C_WCommData* parent = nullptr;
     if (parentHandle != 0) {
-        parent = formFields.lookUp(parentHandle);
+        parent = annotations().formFields.lookUp(parentHandle);
         if (!parent)
             return raise(kFieldEmpty);
         if (!parent->placed)
             return raise(kFieldParentNotPlaced);
     }
-    C_WCommData* field = formFields.lookUp(handle);
+    C_WCommData* field = annotations().formFields.lookUp(handle);
     if (!field)
         return raise(kFieldEmpty);
     if (parent && PdfFormFields::isGroup(parentHandle)) {
@@ -100,7 +103,7 @@ PL_ERROR C_Pdf::placeFormField(uint32_t handle, uint32_t parentHandle, int32_t p
             return raise(kFieldInvalidParent);
     }
     if (!field->placed)
-        formFields.notePlaced();
+        annotations().formFields.notePlaced();
     field->placed = true;
     const PdfObjRef ref { static_cast<int32_t>(field->objectNumber), 0 };
     if (parent) {
@@ -109,9 +112,9 @@ PL_ERROR C_Pdf::placeFormField(uint32_t handle, uint32_t parentHandle, int32_t p
             static_cast<int32_t>(parent->objectGeneration) };
     }
     if (!PdfFormFields::isGroup(handle))
-        formFields.pageWidgets[page.objectNumber].push_back(ref);
+        annotations().formFields.pageWidgets[page.objectNumber].push_back(ref);
     if (!parent)
-        formFields.topFields.push_back(ref);
+        annotations().formFields.topFields.push_back(ref);
     if (document.tagged) {
         if (element != 0) {
             field->structParent = attachAnnotToStructure(element, ref.number, pageNumber);
@@ -122,11 +125,11 @@ PL_ERROR C_Pdf::placeFormField(uint32_t handle, uint32_t parentHandle, int32_t p
             const int32_t pageRef = pageNumber > 0 ? objectNumberFor(pageNumber - 1) : page.objectNumber;
             // Found through the elements' index by object number: a scan
             // of every element for every field grows with their product.
-            if (structTree.current >= 0) {
-                const int32_t parentRef = structTree.elements[static_cast<size_t>(structTree.current)].parentRef;
-                const auto parentAt = structTree.byObjectNumber.find(parentRef);
-                if (parentRef != 0 && parentAt != structTree.byObjectNumber.end())
-                    structTree.elements[parentAt->second].kids.push_back(PdfStructKid { 2, ref.number, pageRef });
+            if (structure().structTree.current >= 0) {
+                const int32_t parentRef = structure().structTree.elements[static_cast<size_t>(structure().structTree.current)].parentRef;
+                const auto parentAt = structure().structTree.byObjectNumber.find(parentRef);
+                if (parentRef != 0 && parentAt != structure().structTree.byObjectNumber.end())
+                    structure().structTree.elements[parentAt->second].kids.push_back(PdfStructKid { 2, ref.number, pageRef });
             }
         }
     }
@@ -170,7 +173,7 @@ PL_ERROR pl_AcroForm_LoadPushButton(
             // a refused load changes nothing.
             const uint32_t icons[3] = { record.icon, record.downIcon, record.rolloverIcon };
             for (uint32_t icon : icons)
-                if (icon != 0 && doc->forms.find(static_cast<int32_t>(icon)) == doc->forms.end())
+                if (icon != 0 && doc->xobjects().forms.find(static_cast<int32_t>(icon)) == doc->xobjects().forms.end())
                     return doc->raise(PL_ERR_EMPTY_FORM);
             for (uint32_t icon : icons) {
                 PdfFormRef used;

@@ -5,6 +5,7 @@
 #include "C_Pdf.h"
 #include "PdfErrors.h"
 #include "PdfAcroFormFormat.h"
+#include "PdfFormFields.h"
 #include "PdfFormScripts.h"
 
 #include <RynPdfOut/PdfInteractiveLib.h>

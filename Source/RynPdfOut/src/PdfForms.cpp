@@ -5,8 +5,10 @@
 
 #include "C_Pdf.h"
 #include "PdfCaptureSuspension.h"
+#include "PdfColors.h"
 #include "PdfDates.h"
 #include "PdfErrors.h"
+#include "PdfImages.h"
 #include "PdfInterfaceGuard.h"
 
 #include <RynPdfOut/PdfOptions.h>
@@ -86,12 +88,12 @@ void C_Pdf::leaveCapture(PdfContentContext& context, std::string& content, uint3
 
 void C_Pdf::dropOpenCaptures()
 {
-    for (auto& form : openForms)
+    for (auto& form : xobjects().openForms)
         leaveCapture(form->context, form->content, kFormCaptureBits);
-    for (auto& pattern : openPatterns)
+    for (auto& pattern : colors().openPatterns)
         leaveCapture(pattern->context, pattern->content, kPdfFlagCapture | kPdfFlagPattern);
-    openForms.clear();
-    openPatterns.clear();
+    xobjects().openForms.clear();
+    colors().openPatterns.clear();
 }
 
 PL_ERROR C_Pdf::writeMatrix(const CmTD& m)
@@ -116,15 +118,15 @@ PL_ERROR C_Pdf::beginForm(const float box[4])
     form->precision = precision;
     std::copy(box, box + 4, form->box);
     enterCapture(form->context, form->content, kFormCaptureBits);
-    openForms.push_back(std::move(form));
+    xobjects().openForms.push_back(std::move(form));
     return PL_OK;
 }
 
 PL_ERROR C_Pdf::markFormNatural()
 {
-    if (openForms.empty())
+    if (xobjects().openForms.empty())
         return raise(PL_ERR_EMPTY_FORM);
-    openForms.back()->natural = true;
+    xobjects().openForms.back()->natural = true;
     return PL_OK;
 }
 
@@ -138,7 +140,7 @@ PL_ERROR C_Pdf::beginFormInPlace(float x, float y, float w, float h)
         return e;
     // The form's first level converts as the enclosing level did: against
     // the page height before any matrix, by turning y after one.
-    PdfContentContext& context = openForms.back()->context;
+    PdfContentContext& context = xobjects().openForms.back()->context;
     context.keepsTopDown = true;
     context.states.front().cmCount = cmCount;
     return PL_OK;
@@ -147,10 +149,10 @@ PL_ERROR C_Pdf::beginFormInPlace(float x, float y, float w, float h)
 PL_ERROR C_Pdf::endForm(int32_t& formNumber)
 {
     formNumber = 0;
-    if (openForms.empty())
+    if (xobjects().openForms.empty())
         return raise(PL_ERR_EMPTY_FORM);
-    std::unique_ptr<PdfFormCapture> form = std::move(openForms.back());
-    openForms.pop_back();
+    std::unique_ptr<PdfFormCapture> form = std::move(xobjects().openForms.back());
+    xobjects().openForms.pop_back();
     PL_ERROR e = PL_OK;
     if (currentContext() == &form->context)
         e = flushPendingText(true);
@@ -169,7 +171,7 @@ PL_ERROR C_Pdf::endForm(int32_t& formNumber)
     record.precision = form->precision;
     record.natural = form->natural;
     std::copy(form->box, form->box + 4, record.box);
-    formNumber = ++formCount;
+    formNumber = ++xobjects().formCount;
     registerForm(record, formNumber, false);
     return writeFormXObject(*form, form->context.pieceInfo, record.ref.number);
 }
@@ -233,7 +235,7 @@ PL_ERROR C_Pdf::writeFormXObject(PdfFormCapture& form, PdfPieceInfoRec& info, in
 
 void C_Pdf::registerForm(const PdfFormRef& form, int32_t formNumber, bool appearance)
 {
-    forms[formNumber] = form;
+    xobjects().forms[formNumber] = form;
     if (appearance)
         return;
     if (PdfContentContext* context = currentContext())
@@ -242,8 +244,8 @@ void C_Pdf::registerForm(const PdfFormRef& form, int32_t formNumber, bool appear
 
 PL_ERROR C_Pdf::getFormBox(int32_t formNumber, PdfFormRef*& form)
 {
-    auto found = forms.find(formNumber);
-    if (found == forms.end())
+    auto found = xobjects().forms.find(formNumber);
+    if (found == xobjects().forms.end())
         return raise(PL_ERR_EMPTY_FORM);
     form = &found->second;
     return PL_OK;
@@ -293,9 +295,9 @@ PL_ERROR C_Pdf::setFormGroup(bool isolated, bool knockout)
 {
     if (document.version < 4)
         return raiseUnsupported(u"transparency groups and soft masks below PDF 1.4");
-    if (openForms.empty())
+    if (xobjects().openForms.empty())
         return raise(PL_ERR_EMPTY_FORM);
-    PdfFormCapture& form = *openForms.back();
+    PdfFormCapture& form = *xobjects().openForms.back();
     form.group = true;
     form.isolated = isolated;
     form.knockout = knockout;
@@ -318,12 +320,12 @@ PL_ERROR C_Pdf::setSoftMask(int32_t formNumber, bool luminosity, float x, float 
         // placed into the rectangle, as a group of its own whose space is
         // the stream's at the time the mask is set.
         const auto key = std::make_tuple(formNumber, x, y, w, h);
-        auto known = softMaskGroups.find(key);
-        if (known == softMaskGroups.end()) {
+        auto known = xobjects().softMaskGroups.find(key);
+        if (known == xobjects().softMaskGroups.end()) {
             const int32_t number = newObjectNumber();
             if (PL_ERROR e = writeSoftMaskGroup(number, form, formNumber, x, y, w, h))
                 return e;
-            known = softMaskGroups.emplace(key, number).first;
+            known = xobjects().softMaskGroups.emplace(key, number).first;
         }
         state.softMaskGroup = known->second;
     }

@@ -3,6 +3,8 @@
 // framed with its border, and the contents laid out in lines with words
 // wrapped (and a word wider than the box broken) at the box edge.
 
+#include "PdfAnnotations.h"
+#include "PdfFonts.h"
 #include "PdfFreeTextLayout.h"
 
 #include "C_Pdf.h"
@@ -266,20 +268,20 @@ PL_ERROR C_Pdf::writeFreeTextAnnot(PdfAnnotEntry& entry)
     // they were.
     FreeTextCapture capture;
     const uint32_t savedFlags = flags;
-    textRuns.emplace_back();
+    fonts().textRuns.emplace_back();
     enterCapture(capture.context, capture.content, kPdfFlagForm | kPdfFlagCapture | kPdfFlagAppearance);
     e = freeTextDraw(*this, entry, *text, capture);
     if (capture.context.state == kPdfContentText)
         capture.content += "ET\n";
     leaveCapture(capture.context, capture.content, kPdfFlagForm | kPdfFlagCapture | kPdfFlagAppearance);
-    textRuns.pop_back();
+    fonts().textRuns.pop_back();
     flags = savedFlags;
     if (e)
         return e;
 
-    if (firstAppearanceFont.empty())
-        firstAppearanceFont = capture.fontName;
-    lastAppearanceFont = capture.fontName;
+    if (annotations().firstAppearanceFont.empty())
+        annotations().firstAppearanceFont = capture.fontName;
+    annotations().lastAppearanceFont = capture.fontName;
     if ((e = writeName("DA")) || (e = writeStringValue(defaultAppearance(text->style, capture.fontName)))
         || (e = writeLineFeed()))
         return e;

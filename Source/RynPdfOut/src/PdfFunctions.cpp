@@ -3,6 +3,7 @@
 // written object refers to.
 
 #include "C_Pdf.h"
+#include "PdfColors.h"
 #include "PdfErrors.h"
 #include "PdfInterfaceGuard.h"
 
@@ -76,9 +77,9 @@ bool PdfFunctionRec::sameDefinition(const PdfFunctionRec& o) const
 
 PL_ERROR C_Pdf::getFunctionRecord(int32_t handle, PdfFunctionRec*& record)
 {
-    if (handle < 1 || static_cast<size_t>(handle) > functions.size())
+    if (handle < 1 || static_cast<size_t>(handle) > colors().functions.size())
         return raise(PL_ERR_EMPTY_FUNCTION);
-    record = &functions[static_cast<size_t>(handle) - 1];
+    record = &colors().functions[static_cast<size_t>(handle) - 1];
     return PL_OK;
 }
 
@@ -93,15 +94,15 @@ PL_ERROR C_Pdf::markFunctionUsed(int32_t handle)
 
 int32_t C_Pdf::addFunction(PdfFunctionRec&& record)
 {
-    for (size_t i = 0; i < functions.size(); ++i) {
-        if (functions[i].sameDefinition(record))
+    for (size_t i = 0; i < colors().functions.size(); ++i) {
+        if (colors().functions[i].sameDefinition(record))
             return static_cast<int32_t>(i + 1);
     }
     record.objectNumber = newObjectNumber();
     record.generation = 0;
     record.used = false;
-    functions.push_back(std::move(record));
-    return static_cast<int32_t>(functions.size());
+    colors().functions.push_back(std::move(record));
+    return static_cast<int32_t>(colors().functions.size());
 }
 
 PL_ERROR C_Pdf::createFunction(const PL_FunctionTD& in, int32_t& handle)
@@ -187,7 +188,7 @@ namespace {
 
 PL_ERROR C_Pdf::writeFunctionDict(size_t index)
 {
-    const PdfFunctionRec& f = functions[index];
+    const PdfFunctionRec& f = colors().functions[index];
     PL_ERROR e;
     if ((e = writeToken("<<")) || (e = writeName("FunctionType")) || (e = writeInt(f.type))
         || (e = writeLineFeed()) || (e = writeRealArrayLine("Domain", f.domain)))
@@ -253,14 +254,14 @@ PL_ERROR C_Pdf::writeFunctions()
     // A used stitching function uses its parts, which stand before it in
     // the table: one pass from the end marks them all, and the parts of a
     // stitching function nothing refers to stay out of the file.
-    for (size_t i = functions.size(); i-- > 0;) {
-        if (functions[i].used) {
-            for (int32_t sub : functions[i].functions)
-                functions[static_cast<size_t>(sub) - 1].used = true;
+    for (size_t i = colors().functions.size(); i-- > 0;) {
+        if (colors().functions[i].used) {
+            for (int32_t sub : colors().functions[i].functions)
+                colors().functions[static_cast<size_t>(sub) - 1].used = true;
         }
     }
-    for (size_t i = 0; i < functions.size(); ++i) {
-        const PdfFunctionRec& f = functions[i];
+    for (size_t i = 0; i < colors().functions.size(); ++i) {
+        const PdfFunctionRec& f = colors().functions[i];
         if (!f.used)
             continue;
         const bool stream = (f.type == PL_FunSampled || f.type == PL_FunPostScript) && !f.data.empty();
@@ -313,7 +314,7 @@ PL_ERROR pl_InitFunction(C_Pdf* doc, PL_FunTypeE type, int first, int second, PL
         r.functions = data(a->functions);
         r.bounds = data(a->bounds);
         *out = &a->record;
-        doc->functionAllocs[&a->record] = std::move(a);
+        doc->colors().functionAllocs[&a->record] = std::move(a);
         return PL_OK;
     });
 }
@@ -321,7 +322,7 @@ PL_ERROR pl_InitFunction(C_Pdf* doc, PL_FunTypeE type, int first, int second, PL
 PL_ERROR pl_FreeFunction(C_Pdf* doc, PL_FunctionTD** record)
 {
     if (doc && record && *record)
-        doc->functionAllocs.erase(*record);
+        doc->colors().functionAllocs.erase(*record);
     return PL_OK;
 }
 

@@ -4,6 +4,7 @@
 #include "C_Pdf.h"
 #include "PdfErrors.h"
 #include "PdfImageObject.h"
+#include "PdfImages.h"
 #include "PdfInterfaceGuard.h"
 
 #include <RynPdfOut/PdfImageLib.h>
@@ -76,7 +77,7 @@ PL_ERROR prepareImage(C_Pdf& doc, C_Image& image, uint32_t frame)
         return doc.raiseFile(kImgErrFrame, imgFileName(image));
     if (frame > 0 && !raster.SetDirectory(frame))
         return doc.raiseFile(kImgErrFrame, imgFileName(image));
-    image.serial = ++doc.nextImageNumber;
+    image.serial = ++doc.xobjects().nextImageNumber;
     image.prepared = true;
     image.frame = frame;
     image.width = raster.Columns();

@@ -6,6 +6,7 @@
 #include "PdfErrors.h"
 #include "PdfImageData.h"
 #include "PdfImageObject.h"
+#include "PdfImages.h"
 #include "PdfInterfaceGuard.h"
 
 #include <RynPdfOut/PdfImageLib.h>
@@ -45,7 +46,7 @@ std::string imgVariant(const C_Image& image)
 const PdfWrittenImage* imgFindWritten(
     const C_Pdf& doc, const C_Image& image, const std::string& variant, int32_t width)
 {
-    for (const PdfWrittenImage& written : doc.imageObjects) {
+    for (const PdfWrittenImage& written : doc.xobjects().imageObjects) {
         if (written.key == image.key && written.width == width && written.variant == variant)
             return &written;
     }
@@ -95,8 +96,8 @@ namespace PdfImageSteps {
 
 PL_ERROR imageEntry(C_Pdf& doc, unsigned handle, PdfImageEntry*& entry)
 {
-    const auto found = doc.images.find(handle);
-    if (found == doc.images.end() || !found->second.image) {
+    const auto found = doc.xobjects().images.find(handle);
+    if (found == doc.xobjects().images.end() || !found->second.image) {
         entry = nullptr;
         return doc.raise(kImgErrHandle);
     }
@@ -110,14 +111,14 @@ PL_ERROR loadImage(C_Pdf* doc, unsigned& handle, const std::function<PL_ERROR(C_
         handle = 0;
         auto image = std::make_unique<C_Image>();
         // In comparison mode 0 the number keeps each loaded image apart.
-        const uint32_t next = doc->lastImageHandle + 1;
+        const uint32_t next = doc->xobjects().lastImageHandle + 1;
         image->imageNumber = static_cast<int32_t>(next);
         PL_ERROR e;
         if ((e = open(*image)) || (e = prepareImage(*doc, *image, 0)))
             return e;
         const std::string variant = imgVariant(*image);
         if (doc->options.imageCompression != 0) {
-            for (const auto& [known, entry] : doc->images) {
+            for (const auto& [known, entry] : doc->xobjects().images) {
                 if (entry.key == image->key && entry.variant == variant) {
                     handle = known;
                     return PL_OK;
@@ -128,8 +129,8 @@ PL_ERROR loadImage(C_Pdf* doc, unsigned& handle, const std::function<PL_ERROR(C_
         entry.key = image->key;
         entry.variant = variant;
         entry.image.reset(image.release());
-        doc->images.emplace(next, std::move(entry));
-        doc->lastImageHandle = next;
+        doc->xobjects().images.emplace(next, std::move(entry));
+        doc->xobjects().lastImageHandle = next;
         handle = next;
         return PL_OK;
     });
@@ -155,7 +156,7 @@ PL_ERROR writeMaskImage(C_Pdf& doc, C_Image& mask, int32_t& number)
         number = doc.newObjectNumber();
     if ((e = writeImageXObject(doc, data, number)))
         return e;
-    doc.imageObjects.push_back({mask.key, number, 0, mask.serial, mask.width, variant});
+    doc.xobjects().imageObjects.push_back({mask.key, number, 0, mask.serial, mask.width, variant});
     return PL_OK;
 }
 
@@ -230,7 +231,7 @@ PL_ERROR placeImage(C_Pdf& doc, C_Image& image, const CmTD& matrix)
         return PL_OK;
     if (PL_ERROR e = writeImageXObject(doc, data, ref.number))
         return e;
-    doc.imageObjects.push_back({image.key, ref.number, ref.generation, serial, size.width, variant});
+    doc.xobjects().imageObjects.push_back({image.key, ref.number, ref.generation, serial, size.width, variant});
     return PL_OK;
 }
 
@@ -301,7 +302,7 @@ PL_ERROR pl_RemoveImageByHandle(C_Pdf* doc, unsigned handle)
         PdfImageEntry* entry;
         if (PL_ERROR e = PdfImageSteps::imageEntry(*doc, handle, entry))
             return e;
-        doc->images.erase(handle);
+        doc->xobjects().images.erase(handle);
         return PL_OK;
     });
 }

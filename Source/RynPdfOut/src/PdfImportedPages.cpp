@@ -3,6 +3,7 @@
 // no caller takes a page as placed.
 
 #include "C_Pdf.h"
+#include "PdfAnnotations.h"
 #include "PdfInterfaceGuard.h"
 
 #include <RynPdfOut/PdfImportLib.h>
@@ -136,10 +137,10 @@ void pl_ImpPdf_Finish(C_Pdf* /*doc*/, C_ImpPdf** imported)
 
 void pl_SetAnnotsEnableOpt(C_Pdf* doc, RynPageImportNS_AnnotsEnableE enable)
 {
-    doc->annotsEnable = enable;
+    doc->annotations().annotsEnable = enable;
 }
 
 void pl_SetAcroFormEnableOpt(C_Pdf* doc, RynPageImportNS_AcroFormsEnableE enable)
 {
-    doc->acroFormEnable = enable;
+    doc->annotations().acroFormEnable = enable;
 }

@@ -3,6 +3,7 @@
 // fields and the tagged-PDF structure have their own files.
 
 #include "C_Pdf.h"
+#include "PdfAnnotations.h"
 #include "PdfErrors.h"
 #include "PdfInterfaceGuard.h"
 
@@ -48,5 +49,5 @@ PL_ERROR pl_Annot_SetPopUp(C_Pdf* doc, PL_AtPopUpTD* popup, PL_PopUpContentTD* c
 
 void pl_Annot_End(C_Pdf* doc)
 {
-    doc->annotPage = 0;
+    doc->annotations().annotPage = 0;
 }

@@ -3,6 +3,7 @@
 
 #include "C_Pdf.h"
 #include "PdfErrors.h"
+#include "PdfFonts.h"
 #include "PdfInterfaceGuard.h"
 #include "PdfTolerance.h"
 #include "PdfVersion.h"
@@ -21,10 +22,10 @@ void releaseOpenPage(C_Pdf& doc)
     doc.dropOpenCaptures();
     doc.removeContentContext(&doc.page.content);
     doc.releasePageResources();
-    doc.textRuns.clear();
+    doc.fonts().textRuns.clear();
     doc.pendingObjects.clear();
     doc.popPagesNode();
-    doc.fontEntries.clear();
+    doc.fonts().fontEntries.clear();
     doc.freePagesNodes();
 }
 

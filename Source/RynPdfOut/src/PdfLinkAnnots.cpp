@@ -5,6 +5,7 @@
 #include "C_Pdf.h"
 #include "PdfErrors.h"
 #include "PdfInterfaceGuard.h"
+#include "PdfNavigation.h"
 
 #include <RynPdfOut/PdfInteractiveLib.h>
 
@@ -177,33 +178,33 @@ PL_ERROR C_Pdf::writeNamedLink(PdfAnnotEntry& entry, int32_t pageNumber)
             return raiseParameter(kInvalidAnnotParameter, u"LinkStr");
         const int32_t number = newObjectNumber();
         entry.refs.push_back(PdfObjRef {number, 0});
-        for (const PdfLinkTarget& target : linkTargets) {
+        for (const PdfLinkTarget& target : navigation().linkTargets) {
             if (target.name == link.sourceName)
                 return writeNamedLinkAnnot(number, entry.common, target);
         }
-        pendingLinks.push_back(PdfPendingLink {pageNumber, number, link.sourceName, entry.common, false});
+        navigation().pendingLinks.push_back(PdfPendingLink {pageNumber, number, link.sourceName, entry.common, false});
         return PL_OK;
     }
     // A target definition: the sources waiting for its name are written now
     // with their own rectangles; it lists nothing in the page's /Annots.
     if (link.target.name.isEmpty())
         return raiseParameter(kInvalidAnnotParameter, u"LinkStr");
-    for (PdfPendingLink& source : pendingLinks) {
+    for (PdfPendingLink& source : navigation().pendingLinks) {
         if (source.resolved || source.name != link.target.name)
             continue;
         source.resolved = true;
         if (PL_ERROR e = writeNamedLinkAnnot(source.objectNumber, source.common, link.target))
             return e;
     }
-    std::erase_if(pendingLinks, [](const PdfPendingLink& source) { return source.resolved; });
-    linkTargets.push_back(link.target);
+    std::erase_if(navigation().pendingLinks, [](const PdfPendingLink& source) { return source.resolved; });
+    navigation().linkTargets.push_back(link.target);
     return PL_OK;
 }
 
 PL_ERROR C_Pdf::resolvePendingLinks()
 {
     // A source whose name was never defined goes to the top of its own page.
-    for (PdfPendingLink& source : pendingLinks) {
+    for (PdfPendingLink& source : navigation().pendingLinks) {
         if (source.resolved)
             continue;
         source.resolved = true;
@@ -216,7 +217,7 @@ PL_ERROR C_Pdf::resolvePendingLinks()
         if (PL_ERROR e = writeNamedLinkAnnot(source.objectNumber, source.common, target))
             return e;
     }
-    pendingLinks.clear();
+    navigation().pendingLinks.clear();
     return PL_OK;
 }
 

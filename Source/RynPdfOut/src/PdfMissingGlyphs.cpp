@@ -3,6 +3,7 @@
 
 #include "C_Pdf.h"
 #include "PdfErrors.h"
+#include "PdfFonts.h"
 
 #include <KwFontService/FS_FontInfo.h>
 
@@ -14,8 +15,8 @@ constexpr PL_ERROR kNoGlyphIndex = 1003;
 
 PL_ERROR C_Pdf::noteMissingGlyph(char16_t character, const UnicodeString& family, PL_ERROR code)
 {
-    lastMissingChar = character;
-    lastMissingFamily = family;
+    fonts().lastMissingChar = character;
+    fonts().lastMissingFamily = family;
     return options.missGlyph ? raiseFont(code, family) : PL_OK;
 }
 
@@ -27,7 +28,7 @@ PL_ERROR C_Pdf::getGlyphId(const KwFontService_NS::FS_FontInfo* face, char16_t c
         return PL_OK;
     uint16_t found = 0xFFFF;
     if (face) {
-        ++fontServiceCalls;
+        ++fonts().fontServiceCalls;
         found = face->getGlyphID(character, vertical);
     }
     if (found != 0xFFFF) {
@@ -47,7 +48,7 @@ PL_ERROR C_Pdf::checkCharInFont(const KwFontService_NS::FS_FontInfo* face, char1
         found = true;
         return PL_OK;
     }
-    ++fontServiceCalls;
+    ++fonts().fontServiceCalls;
     found = face && face->getGlyphID(character, false) != 0xFFFF;
     if (found)
         return PL_OK;
@@ -65,8 +66,8 @@ PL_ERROR C_Pdf::checkCharInFont(const KwFontService_NS::FS_FontInfo* face, char1
     if (!options.missGlyph)
         return PL_OK;
     const int32_t index = fs->selection.horizontalRecord;
-    const UnicodeString family = index >= 0 && static_cast<size_t>(index) < fontEntries.size()
-        ? fontEntries[static_cast<size_t>(index)].key.family
+    const UnicodeString family = index >= 0 && static_cast<size_t>(index) < fonts().fontEntries.size()
+        ? fonts().fontEntries[static_cast<size_t>(index)].key.family
         : UnicodeString();
     return raiseGlyphNotFound(character, family);
 }

@@ -2,8 +2,10 @@
 // tree, and the open action of the catalog.
 
 #include "C_Pdf.h"
+#include "PdfAnnotations.h"
 #include "PdfErrors.h"
 #include "PdfInterfaceGuard.h"
+#include "PdfNavigation.h"
 #include "PdfTextEncoding.h"
 #include "PdfTolerance.h"
 
@@ -37,8 +39,8 @@ float C_Pdf::destinationY(int32_t page, float y) const
     if (!(flags & kPdfFlagTopDown) || y == kPdfDestUnset)
         return y;
     const size_t index = static_cast<size_t>(page - 1);
-    if (page >= 1 && index < pageHeights.size())
-        return pageHeights[index] - y;
+    if (page >= 1 && index < navigation().pageHeights.size())
+        return navigation().pageHeights[index] - y;
     return pageSize().second - y;
 }
 
@@ -54,7 +56,7 @@ void C_Pdf::convertDest(PF_DestTD& target, const PL_DestTD& source, bool remote)
         target.pageIndex = std::max(target.pageIndex, 1);
     } else {
         if (target.pageIndex == 0)
-            target.pageIndex = pageOpen ? pageIndex + 1 : annotPage > 0 ? annotPage : 1;
+            target.pageIndex = pageOpen ? pageIndex + 1 : annotations().annotPage > 0 ? annotations().annotPage : 1;
         target.pageIndex = std::max(target.pageIndex, 1);
         target.pageObject = objectNumberFor(target.pageIndex - 1);
         target.pageGeneration = 0;

@@ -6,6 +6,7 @@
 #include "C_Pdf.h"
 #include "PdfErrors.h"
 #include "PdfInterfaceGuard.h"
+#include "PdfNavigation.h"
 #include "PdfTextEncoding.h"
 
 #include <RynPdfOut/PdfNavigationLib.h>
@@ -57,7 +58,7 @@ PL_ERROR queuePlain(C_Pdf* doc, int32_t kind, PL_DestTD* dest, const char16_t* t
             doc->convertDest(request.dest, *dest, false);
             request.hasDest = true;
         }
-        doc->outlineRequests.push_back(std::move(request));
+        doc->navigation().outlineRequests.push_back(std::move(request));
         return PL_OK;
     });
 }
@@ -75,7 +76,7 @@ PL_ERROR queueLocal(C_Pdf* doc, int32_t kind, const PL_OLTitleTD& title,
             doc->convertDest(request.dest, *dest, false);
             request.hasDest = true;
         }
-        doc->outlineRequests.push_back(std::move(request));
+        doc->navigation().outlineRequests.push_back(std::move(request));
         return PL_OK;
     });
 }
@@ -99,7 +100,7 @@ PL_ERROR queueRemote(C_Pdf* doc, int32_t kind, const PL_OLTitleTD& title,
                 request.hasDest = true;
             }
         }
-        doc->outlineRequests.push_back(std::move(request));
+        doc->navigation().outlineRequests.push_back(std::move(request));
         return PL_OK;
     });
 }
@@ -151,7 +152,7 @@ PL_ERROR pl_CloseOutlineLevel(C_Pdf* doc)
     return PdfGuarded(doc, [&] {
         PdfOutlineRequest request;
         request.kind = kOutlineClose;
-        doc->outlineRequests.push_back(std::move(request));
+        doc->navigation().outlineRequests.push_back(std::move(request));
         return PL_OK;
     });
 }
@@ -166,12 +167,12 @@ PL_ERROR C_Pdf::buildOutlines()
         if (!status)
             status = e;
     };
-    for (const PdfOutlineRequest& request : outlineRequests) {
-        const bool atRoot = outlineStack.empty() || outlineStack.back().level == 0;
+    for (const PdfOutlineRequest& request : navigation().outlineRequests) {
+        const bool atRoot = navigation().outlineStack.empty() || navigation().outlineStack.back().level == 0;
         // The top level stays open until the end: its last item may still
         // get a following sibling, and the root is never written as an
         // item.
-        const bool topLevel = !atRoot && outlineStack.back().level == 1;
+        const bool topLevel = !atRoot && navigation().outlineStack.back().level == 1;
         switch (request.kind) {
         case kOutlineLevel:
         case kOutlineLevelLocal:
@@ -201,7 +202,7 @@ PL_ERROR C_Pdf::buildOutlines()
             break;
         }
     }
-    outlineRequests.clear();
+    navigation().outlineRequests.clear();
     while (levels > 0 && !status) {
         status = closeOutlineLevel();
         --levels;
@@ -239,30 +240,30 @@ PdfOutlineItem makeItem(C_Pdf& doc, const PdfOutlineRequest& request)
 
 PL_ERROR C_Pdf::openOutlineLevel(const PdfOutlineRequest& request)
 {
-    if (outlineStack.empty()) {
+    if (navigation().outlineStack.empty()) {
         PdfOutlineItem root;
         root.ownRef = newObjectNumber();
         root.open = true;
-        outlineStack.push_back(std::move(root));
+        navigation().outlineStack.push_back(std::move(root));
     }
     PdfOutlineItem item = makeItem(*this, request);
-    PdfOutlineItem& parent = outlineStack.back();
+    PdfOutlineItem& parent = navigation().outlineStack.back();
     item.parentRef = parent.ownRef;
     item.parentIndex = parent.index;
     item.level = parent.level + 1;
     parent.firstRef = parent.lastRef = item.ownRef;
     if (parent.level == 0)
         ++parent.count;
-    item.index = static_cast<int32_t>(outlineStack.size());
-    outlineStack.push_back(std::move(item));
+    item.index = static_cast<int32_t>(navigation().outlineStack.size());
+    navigation().outlineStack.push_back(std::move(item));
     return PL_OK;
 }
 
 PL_ERROR C_Pdf::addOutlineItem(const PdfOutlineRequest& request)
 {
     PdfOutlineItem item = makeItem(*this, request);
-    PdfOutlineItem& last = outlineStack.back();
-    PdfOutlineItem& parent = outlineStack[static_cast<size_t>(last.parentIndex)];
+    PdfOutlineItem& last = navigation().outlineStack.back();
+    PdfOutlineItem& parent = navigation().outlineStack[static_cast<size_t>(last.parentIndex)];
     item.parentRef = last.parentRef;
     item.parentIndex = last.parentIndex;
     item.level = last.level;
@@ -272,26 +273,26 @@ PL_ERROR C_Pdf::addOutlineItem(const PdfOutlineRequest& request)
     parent.lastRef = item.ownRef;
     last.nextRef = item.ownRef;
     const PL_ERROR e = writeTopOutlineItem();
-    item.index = static_cast<int32_t>(outlineStack.size());
-    outlineStack.push_back(std::move(item));
+    item.index = static_cast<int32_t>(navigation().outlineStack.size());
+    navigation().outlineStack.push_back(std::move(item));
     return e;
 }
 
 PL_ERROR C_Pdf::closeOutlineLevel()
 {
-    if (outlineStack.empty() || outlineStack.back().level == 0)
+    if (navigation().outlineStack.empty() || navigation().outlineStack.back().level == 0)
         return PL_OK;
     return writeTopOutlineItem();
 }
 
 PL_ERROR C_Pdf::writeTopOutlineItem()
 {
-    PdfOutlineItem& item = outlineStack.back();
+    PdfOutlineItem& item = navigation().outlineStack.back();
     PdfWriterState save;
     beginObject(kOutlineItemKind, item.ownRef, save);
     PL_ERROR e = writeOutlineItem(item);
     const PL_ERROR ended = endObject(save);
-    outlineStack.pop_back();
+    navigation().outlineStack.pop_back();
     return e ? e : ended;
 }
 
@@ -445,7 +446,7 @@ PL_ERROR C_Pdf::writeOutlineItem(PdfOutlineItem& item)
     // children. The root counts every item shown, at any level; its own
     // children were counted as they were added.
     if (item.level > 0) {
-        PdfOutlineItem& parent = outlineStack[static_cast<size_t>(item.parentIndex)];
+        PdfOutlineItem& parent = navigation().outlineStack[static_cast<size_t>(item.parentIndex)];
         const int32_t shown = item.count > 0 ? item.count : 0;
         if (parent.level == 0)
             parent.count += shown;

@@ -4,6 +4,7 @@
 // catalog at close.
 
 #include "C_Pdf.h"
+#include "PdfColors.h"
 #include "PdfErrors.h"
 #include "PdfInterfaceGuard.h"
 #include "PdfVersion.h"
@@ -263,7 +264,7 @@ PL_ERROR C_Pdf::loadGeneralOutputIntent(uint32_t profile, PdfOutputIntentRec rec
     const bool valid = isColorProfileHandle(profile);
     std::string profileName;
     if (valid) {
-        profileName = intentProfileName(colorProfiles[profile - 1]);
+        profileName = intentProfileName(colors().colorProfiles[profile - 1]);
         record.identifier = profileName;
     }
     const bool pdfx = document.pdfxMode != 0;
@@ -287,7 +288,7 @@ PL_ERROR C_Pdf::loadGeneralOutputIntent(uint32_t profile, PdfOutputIntentRec rec
         }
         if (valid) {
             record.profileHandle = profile;
-            record.colorSpace = static_cast<int32_t>(colorProfiles[profile - 1].profile->colorSpace());
+            record.colorSpace = static_cast<int32_t>(colors().colorProfiles[profile - 1].profile->colorSpace());
             record.identifier = profileName;
             if (record.info.isEmpty())
                 record.info = UnicodeString::fromUTF8(profileName);
@@ -346,7 +347,7 @@ PL_ERROR C_Pdf::importOutputIntents(
         uint32_t profile = 0;
         if (!source.profile.empty()
             && loadColorProfileData(source.profile, profile, UnicodeString(), false) == PL_OK)
-            record.identifier = intentProfileName(colorProfiles[profile - 1]);
+            record.identifier = intentProfileName(colors().colorProfiles[profile - 1]);
         const int index = PdfFindStandardCondition(record.identifier);
         uint32_t handle = 0;
         if ((usage == kPdfIntentForX || (usage == kPdfIntentForA && profile != 0)) && index >= 0) {

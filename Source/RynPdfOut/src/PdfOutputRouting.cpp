@@ -2,6 +2,7 @@
 // Flate compressor, the encryption buffer, pending objects or the output.
 
 #include "C_Pdf.h"
+#include "PdfEncryption.h"
 #include "PdfErrors.h"
 
 #include <Codec/FtFilter.h>
@@ -75,7 +76,7 @@ PL_ERROR C_Pdf::emit(std::string_view text)
 void C_Pdf::emitQueued(std::string_view text)
 {
     if (flags & kPdfFlagEncrypt) {
-        cipherBuffer.append(text);
+        encryption().cipherBuffer.append(text);
         return;
     }
     if (!pendingObjects.empty())

@@ -3,8 +3,13 @@
 // (deferred /Annots arrays, bead arrays and article beads).
 
 #include "C_Pdf.h"
+#include "PdfAnnotations.h"
 #include "PdfCaptureSuspension.h"
+#include "PdfColors.h"
 #include "PdfErrors.h"
+#include "PdfFonts.h"
+#include "PdfImages.h"
+#include "PdfNavigation.h"
 #include "PdfTolerance.h"
 
 namespace {
@@ -57,10 +62,10 @@ PL_ERROR C_Pdf::createPage()
     page = PdfPageRecord {};
     pageOpen = true;
     ensureGraphicsState(page.content);
-    textRuns.emplace_back();
+    fonts().textRuns.emplace_back();
     // A form or pattern being drawn stays the current stream until it
     // ends; the page's stream comes after it.
-    if (openForms.empty() && openPatterns.empty())
+    if (xobjects().openForms.empty() && colors().openPatterns.empty())
         pushContentContext(&page.content);
     else
         contextStack.insert(contextStack.begin(), &page.content);
@@ -84,7 +89,7 @@ void C_Pdf::releasePageResources()
     // nothing once it is closed.
     std::vector<PdfAnnotEntry>().swap(page.annotations);
     page.extraAnnotRefs.clear();
-    annotIndex = -1;
+    annotations().annotIndex = -1;
     page.contents.clear();
     page.content = PdfContentContext {};
 }
@@ -119,8 +124,8 @@ PL_ERROR C_Pdf::closePage(bool deferAnnots, bool beadArray, bool discard)
     auto release = [this] {
         removeContentContext(&page.content);
         releasePageResources();
-        if (!textRuns.empty())
-            textRuns.pop_back();
+        if (!fonts().textRuns.empty())
+            fonts().textRuns.pop_back();
         pendingObjects.clear();
         writer = PdfWriterState {};
         pageOpen = false;
@@ -181,8 +186,8 @@ PL_ERROR C_Pdf::closePage(bool deferAnnots, bool beadArray, bool discard)
     // Destinations given later in top-down coordinates measure from the
     // top of this page.
     if (!e) {
-        pageHeights.resize(static_cast<size_t>(pageIndex) + 1, 0);
-        pageHeights[static_cast<size_t>(pageIndex)] = pageSize().second;
+        navigation().pageHeights.resize(static_cast<size_t>(pageIndex) + 1, 0);
+        navigation().pageHeights[static_cast<size_t>(pageIndex)] = pageSize().second;
     }
     release();
     if (!e)
@@ -225,20 +230,20 @@ PL_ERROR C_Pdf::writePageDict(bool deferAnnots, bool beadArray)
     }
 
     const int32_t pageNumber = pageIndex + 1;
-    const auto prepared = preparedAnnotRefs.find(pageNumber);
-    const bool hasPrepared = prepared != preparedAnnotRefs.end() && !prepared->second.empty();
+    const auto prepared = annotations().preparedAnnotRefs.find(pageNumber);
+    const bool hasPrepared = prepared != annotations().preparedAnnotRefs.end() && !prepared->second.empty();
     // The page's own annotations first (a named-link target lists none).
     std::vector<PdfObjRef> annotRefs;
     for (const PdfAnnotEntry& entry : page.annotations)
         annotRefs.insert(annotRefs.end(), entry.refs.begin(), entry.refs.end());
     // The widgets of the form fields placed on the page; the fields are
     // written at document close.
-    if (const auto widgets = formFields.pageWidgets.find(page.objectNumber); widgets != formFields.pageWidgets.end()) {
+    if (const auto widgets = annotations().formFields.pageWidgets.find(page.objectNumber); widgets != annotations().formFields.pageWidgets.end()) {
         annotRefs.insert(annotRefs.end(), widgets->second.begin(), widgets->second.end());
-        formFields.pageWidgets.erase(widgets);
+        annotations().formFields.pageWidgets.erase(widgets);
     }
     if (deferAnnots) {
-        PdfDeferredAnnots& deferred = deferredAnnots[pageNumber];
+        PdfDeferredAnnots& deferred = annotations().deferredAnnots[pageNumber];
         deferred.arrayNumber = newObjectNumber();
         deferred.refs = std::move(annotRefs);
         deferred.refs.insert(deferred.refs.end(), page.extraAnnotRefs.begin(), page.extraAnnotRefs.end());
@@ -284,10 +289,10 @@ PL_ERROR C_Pdf::writePageDict(bool deferAnnots, bool beadArray)
 
 PL_ERROR C_Pdf::writeDeferredAnnotArrays()
 {
-    for (const auto& [pageNumber, deferred] : deferredAnnots) {
-        const auto prepared = preparedAnnotRefs.find(pageNumber);
+    for (const auto& [pageNumber, deferred] : annotations().deferredAnnots) {
+        const auto prepared = annotations().preparedAnnotRefs.find(pageNumber);
         if (PL_ERROR e = writeRefArrayObject(*this, kAnnotArrayKind, deferred.arrayNumber,
-                prepared != preparedAnnotRefs.end() ? &prepared->second : nullptr, deferred.refs))
+                prepared != annotations().preparedAnnotRefs.end() ? &prepared->second : nullptr, deferred.refs))
             return e;
     }
     return PL_OK;

@@ -4,6 +4,7 @@
 
 #include "C_Pdf.h"
 #include "PdfCaptureSuspension.h"
+#include "PdfColors.h"
 #include "PdfErrors.h"
 #include "PdfInterfaceGuard.h"
 
@@ -30,9 +31,9 @@ CmTD patternMatrix(bool given, const float* m, int32_t precision)
 
 PL_ERROR C_Pdf::getPattern(int32_t handle, PdfPatternRec*& record)
 {
-    if (handle < 1 || static_cast<size_t>(handle) > patterns.size())
+    if (handle < 1 || static_cast<size_t>(handle) > colors().patterns.size())
         return raise(PL_ERR_EMPTY_PATTERN);
-    record = &patterns[static_cast<size_t>(handle) - 1];
+    record = &colors().patterns[static_cast<size_t>(handle) - 1];
     return PL_OK;
 }
 
@@ -43,7 +44,7 @@ PL_ERROR C_Pdf::beginTilingPattern(PL_Pattern1TD& record)
     auto capture = std::make_unique<PdfTilingCapture>();
     enterCapture(capture->context, capture->content, kPatternCaptureBits);
     record.capture = capture.get();
-    openPatterns.push_back(std::move(capture));
+    colors().openPatterns.push_back(std::move(capture));
     return PL_OK;
 }
 
@@ -52,12 +53,12 @@ PL_ERROR C_Pdf::endTilingPattern(PL_Pattern1TD& record, int32_t& handle)
     handle = 0;
     // Only a capture this document began and did not end yet is taken: the
     // record's pointer is never followed before it is found here.
-    auto open = std::find_if(openPatterns.begin(), openPatterns.end(),
+    auto open = std::find_if(colors().openPatterns.begin(), colors().openPatterns.end(),
         [&](const std::unique_ptr<PdfTilingCapture>& c) { return c.get() == record.capture; });
-    if (!record.capture || open == openPatterns.end())
+    if (!record.capture || open == colors().openPatterns.end())
         return raise(PL_ERR_EMPTY_POINTER);
     std::unique_ptr<PdfTilingCapture> capture = std::move(*open);
-    openPatterns.erase(open);
+    colors().openPatterns.erase(open);
     record.capture = nullptr;
 
     PL_ERROR e = PL_OK;
@@ -105,12 +106,12 @@ PL_ERROR C_Pdf::endTilingPattern(PL_Pattern1TD& record, int32_t& handle)
             return e ? e : ended;
     }
 
-    patterns.push_back(PdfPatternRec {});
-    handle = static_cast<int32_t>(patterns.size());
+    colors().patterns.push_back(PdfPatternRec {});
+    handle = static_cast<int32_t>(colors().patterns.size());
     PdfOwnPattern entry;
     entry.ref = PdfObjRef { number, 0 };
     entry.uncoloured = record.paintType == 2;
-    tilingPatterns[handle] = entry;
+    colors().tilingPatterns[handle] = entry;
     if (PdfContentContext* context = currentContext()) {
         context->resources.patterns.push_back(handle);
         context->resources.ownPatterns[handle] = entry;
@@ -143,14 +144,14 @@ PL_ERROR C_Pdf::createShadingPattern(const PL_Pattern2TD& in, int32_t& handle)
             }
         }
     }
-    for (size_t i = 0; i < patterns.size() && handle == 0; ++i) {
-        if (same(patterns[i]))
+    for (size_t i = 0; i < colors().patterns.size() && handle == 0; ++i) {
+        if (same(colors().patterns[i]))
             handle = static_cast<int32_t>(i + 1);
     }
     if (handle == 0) {
         r.ref = PdfObjRef { newObjectNumber(), 0 };
-        patterns.push_back(r);
-        handle = static_cast<int32_t>(patterns.size());
+        colors().patterns.push_back(r);
+        handle = static_cast<int32_t>(colors().patterns.size());
     }
     if (context)
         context->resources.patterns.push_back(handle);
@@ -177,10 +178,10 @@ PL_ERROR C_Pdf::setPattern(int32_t handle, int32_t op, const PL_ColorTD* colour)
     } else {
         auto own = context->resources.ownPatterns.find(handle);
         if (own == context->resources.ownPatterns.end()) {
-            auto known = tilingPatterns.find(handle);
+            auto known = colors().tilingPatterns.find(handle);
             own = context->resources.ownPatterns
                       .emplace(
-                          handle, known != tilingPatterns.end() ? known->second : PdfOwnPattern {})
+                          handle, known != colors().tilingPatterns.end() ? known->second : PdfOwnPattern {})
                       .first;
         }
         own->second.used = true;
@@ -196,8 +197,8 @@ PL_ERROR C_Pdf::setPattern(int32_t handle, int32_t op, const PL_ColorTD* colour)
     PdfGraphicsState* gs = context->current();
     int32_t space = fill ? gs->fillColorSpace : gs->strokeColorSpace;
     int32_t spaceKind = space;
-    if (space > 0 && static_cast<size_t>(space) <= colorSpaces.size())
-        spaceKind = colorSpaces[static_cast<size_t>(space) - 1].kind;
+    if (space > 0 && static_cast<size_t>(space) <= colors().colorSpaces.size())
+        spaceKind = colors().colorSpaces[static_cast<size_t>(space) - 1].kind;
     bool spaceWritten = false;
     if (uncoloured && (space <= 0 || spaceKind != PL_CS_Pattern)) {
         PL_ColorSpaceTD definition;
@@ -223,7 +224,7 @@ PL_ERROR C_Pdf::setPattern(int32_t handle, int32_t op, const PL_ColorTD* colour)
         space = PL_CS_Pattern;
         spaceWritten = true;
     }
-    const int32_t recorded = patternColors.emplace(handle, space).first->second;
+    const int32_t recorded = colors().patternColors.emplace(handle, space).first->second;
     int32_t count = 0;
     if (uncoloured && recorded > 0) {
         if (PL_ERROR e = colorSpaceComponents(recorded, count))
@@ -262,7 +263,7 @@ PL_ERROR C_Pdf::setPattern(int32_t handle, int32_t op, const PL_ColorTD* colour)
 
 PL_ERROR C_Pdf::writePatterns()
 {
-    for (const PdfPatternRec& p : patterns) {
+    for (const PdfPatternRec& p : colors().patterns) {
         if (p.shading <= 0 || !p.used)
             continue;
         PdfShadingRec* shading = nullptr;
@@ -303,7 +304,7 @@ PL_ERROR pl_BgnPattern1TopDown(C_Pdf* doc, PL_Pattern1TD* record)
             return e;
         // Points and matrices of the cell turn y as after a matrix on a
         // top-down page: the cell's y runs down.
-        PdfContentContext& context = doc->openPatterns.back()->context;
+        PdfContentContext& context = doc->colors().openPatterns.back()->context;
         context.keepsTopDown = true;
         context.states.front().cmCount = 1;
         return PL_OK;

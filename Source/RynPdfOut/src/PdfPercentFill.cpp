@@ -6,6 +6,7 @@
 #include "PdfErrors.h"
 #include "PdfImageData.h"
 #include "PdfImageObject.h"
+#include "PdfImages.h"
 
 #include <RynPdfOut/PdfPageLib.h>
 
@@ -95,12 +96,12 @@ bool fillBox(const std::vector<PdfPathSegment>& path, float box[4])
 std::pair<PdfObjRef, int32_t> C_Pdf::stencilMaskFor(
     const std::tuple<int32_t, int32_t, int32_t>& key, bool& isNew)
 {
-    const auto found = stencilMasks.find(key);
-    isNew = found == stencilMasks.end();
+    const auto found = xobjects().stencilMasks.find(key);
+    isNew = found == xobjects().stencilMasks.end();
     if (!isNew)
         return found->second;
-    const std::pair<PdfObjRef, int32_t> made {PdfObjRef {newObjectNumber(), 0}, ++nextImageNumber};
-    stencilMasks.emplace(key, made);
+    const std::pair<PdfObjRef, int32_t> made {PdfObjRef {newObjectNumber(), 0}, ++xobjects().nextImageNumber};
+    xobjects().stencilMasks.emplace(key, made);
     return made;
 }
 

@@ -12,6 +12,7 @@
 #include "C_Pdf.h"
 #include "PdfColumnText.h"
 #include "PdfErrors.h"
+#include "PdfFonts.h"
 
 #include <KwFontService/FS_FontInfo.h>
 
@@ -30,16 +31,16 @@ PL_ERROR C_Pdf::faceMemo(int32_t index, uint32_t key,
     const std::function<std::pair<int32_t, bool>(const KwFontService_NS::FS_FontInfo*)>& ask,
     std::pair<int32_t, bool>& answer)
 {
-    FontEntry& record = fontEntries[static_cast<size_t>(index)];
+    FontEntry& record = fonts().fontEntries[static_cast<size_t>(index)];
     auto hit = record.measured.find(key);
     if (hit == record.measured.end()) {
         KwFontService_NS::FS_FontInfo* face = nullptr;
         if (PL_ERROR e
             = getFontInfo(record.key.family, record.key.weight, record.key.italic != 0, face))
             return e;
-        ++fontServiceCalls;
+        ++fonts().fontServiceCalls;
         // The record may have moved if the face cache grew; look it up again.
-        hit = fontEntries[static_cast<size_t>(index)].measured.emplace(key, ask(face)).first;
+        hit = fonts().fontEntries[static_cast<size_t>(index)].measured.emplace(key, ask(face)).first;
     }
     answer = hit->second;
     return PL_OK;
@@ -66,8 +67,8 @@ PL_ERROR C_Pdf::isPlainGlyph(int32_t identity, char16_t glyph, char16_t ch, bool
 
 PL_ERROR C_Pdf::cutPortableSegments(PdfTextRun& run, int32_t identity, int32_t cmapHandle)
 {
-    segments.clear();
-    segmentBytes.clear();
+    fonts().segments.clear();
+    fonts().segmentBytes.clear();
     const PdfTextRange all { 0, 0, run.count - 1, run.pieces[run.count - 1].text.size() };
     for (size_t p = all.firstPiece; p <= all.lastPiece; ++p) {
         const PdfTextPiece& piece = run.pieces[p];
@@ -90,13 +91,13 @@ PL_ERROR C_Pdf::cutPortableSegments(PdfTextRun& run, int32_t identity, int32_t c
             const int decision = simple ? 0 : 1;
             PdfCodeSegment& segment = growSegment(decision, p, i);
             if (simple) {
-                segmentBytes += static_cast<char>(byte);
+                fonts().segmentBytes += static_cast<char>(byte);
                 // The character stands in the byte's place, for the widths
                 // and the text of the simple font.
-                segmentBytes += static_cast<char>(ch & 0xFF);
-                segmentBytes += static_cast<char>(ch >> 8);
+                fonts().segmentBytes += static_cast<char>(ch & 0xFF);
+                fonts().segmentBytes += static_cast<char>(ch >> 8);
             }
-            segment.byteEnd = segmentBytes.size();
+            segment.byteEnd = fonts().segmentBytes.size();
         }
     }
     return PL_OK;
@@ -124,7 +125,7 @@ PL_ERROR C_Pdf::writePortableGlyphRun(PdfTextRun& run, int32_t identity)
     };
     std::string bytes;
     PL_ERROR e = PL_OK;
-    for (const PdfCodeSegment& segment : segments) {
+    for (const PdfCodeSegment& segment : fonts().segments) {
         if (segment.decision != 0) {
             if ((e = writeAsGlyphs(segment)))
                 break;
@@ -133,14 +134,14 @@ PL_ERROR C_Pdf::writePortableGlyphRun(PdfTextRun& run, int32_t identity)
         if ((e = resolveFont(1, 0, 0, kPdfTextUnicode, appearance)))
             break;
         const int32_t simple = currentFontRecordIndex(false);
-        if (simple < 0 || fontEntries[static_cast<size_t>(simple)].subtype != "TrueType") {
+        if (simple < 0 || fonts().fontEntries[static_cast<size_t>(simple)].subtype != "TrueType") {
             // No simple variant to be had: these glyphs go with the rest.
             if ((e = writeAsGlyphs(segment)))
                 break;
             continue;
         }
         {
-            FontEntry& record = fontEntries[static_cast<size_t>(simple)];
+            FontEntry& record = fonts().fontEntries[static_cast<size_t>(simple)];
             // The decision kept for the face may have been turned to a
             // composite kind by the glyph-index request; this variant is
             // the simple font without program that the decision meant.
@@ -149,14 +150,14 @@ PL_ERROR C_Pdf::writePortableGlyphRun(PdfTextRun& run, int32_t identity)
         }
         bytes.clear();
         for (size_t at = segment.byteStart; at + 3 <= segment.byteEnd; at += 3) {
-            const auto ch = static_cast<char16_t>(static_cast<uint8_t>(segmentBytes[at + 1])
-                | (static_cast<uint8_t>(segmentBytes[at + 2]) << 8));
+            const auto ch = static_cast<char16_t>(static_cast<uint8_t>(fonts().segmentBytes[at + 1])
+                | (static_cast<uint8_t>(fonts().segmentBytes[at + 2]) << 8));
             int32_t width = 0;
             // Records the code with its character and width in the simple
             // font's used codes.
             if ((e = getCharWidth(simple, ch, width, false)))
                 break;
-            bytes += segmentBytes[at];
+            bytes += fonts().segmentBytes[at];
         }
         if (e || (e = activateFontVariant(false)))
             break;
@@ -182,7 +183,7 @@ PL_ERROR C_Pdf::writePortableCMapRun(PdfTextRun& run, int32_t identity)
         return e;
     int32_t cmapHandle = -1;
     if (const int32_t composite = currentFontRecordIndex(false); composite >= 0) {
-        const FontEntry& record = fontEntries[static_cast<size_t>(composite)];
+        const FontEntry& record = fonts().fontEntries[static_cast<size_t>(composite)];
         if (record.subtype == "Type0" && std::string_view(record.cmap.ordering) != "Identity")
             cmapHandle = record.cmap.handle;
     }
@@ -190,16 +191,16 @@ PL_ERROR C_Pdf::writePortableCMapRun(PdfTextRun& run, int32_t identity)
     // A change of font where a moved piece (a justified word) begins would
     // lose the piece's move: such a run keeps the Identity font.
     bool moved = false;
-    for (size_t s = 1; s < segments.size(); ++s) {
-        const PdfTextRange& r = segments[s].range;
+    for (size_t s = 1; s < fonts().segments.size(); ++s) {
+        const PdfTextRange& r = fonts().segments[s].range;
         moved = moved || (r.firstChar == 0 && run.pieces[r.firstPiece].adjustment != 0);
     }
     if (!e && moved) {
-        segments.clear();
+        fonts().segments.clear();
         e = writeGlyphRun(run);
     }
-    for (size_t s = 0; !e && s < segments.size(); ++s) {
-        const PdfCodeSegment& segment = segments[s];
+    for (size_t s = 0; !e && s < fonts().segments.size(); ++s) {
+        const PdfCodeSegment& segment = fonts().segments[s];
         if (segment.decision != 0) {
             if (!(e = resolveFont(1, 1, 0, kPdfTextGlyphs, appearance)))
                 e = writeRunByCode(run, segment.range);
@@ -212,17 +213,17 @@ PL_ERROR C_Pdf::writePortableCMapRun(PdfTextRun& run, int32_t identity)
             e = PdfWritePortableColumn(*this, run, segment, composite);
             continue;
         }
-        chunkCodes.clear();
-        chunkBytes.clear();
+        fonts().chunkCodes.clear();
+        fonts().chunkBytes.clear();
         for (size_t at = segment.byteStart; at + 3 <= segment.byteEnd; at += 3) {
-            const auto ch = static_cast<char16_t>(static_cast<uint8_t>(segmentBytes[at + 1])
-                | (static_cast<uint8_t>(segmentBytes[at + 2]) << 8));
+            const auto ch = static_cast<char16_t>(static_cast<uint8_t>(fonts().segmentBytes[at + 1])
+                | (static_cast<uint8_t>(fonts().segmentBytes[at + 2]) << 8));
             int32_t width = 0;
             // Records the CID's width for /W.
             if ((e = getCharWidth(composite, ch, width, false)))
                 break;
-            fontEntries[static_cast<size_t>(composite)].cmapCodes.insert(ch);
-            chunkCodes += ch;
+            fonts().fontEntries[static_cast<size_t>(composite)].cmapCodes.insert(ch);
+            fonts().chunkCodes += ch;
         }
         if (!e)
             e = writeChunk(run, segment.range, 0);
@@ -236,8 +237,8 @@ PL_ERROR PdfWritePortableColumn(C_Pdf& pdf, PdfTextRun& run, const PdfCodeSegmen
     // The segment's units in order, each with its character (three bytes:
     // the code byte, then the character low and high).
     const int32_t uprightIndex = pdf.splitRecordIndex(1);
-    pdf.chunkCodes.clear();
-    pdf.chunkBytes.clear();
+    pdf.fonts().chunkCodes.clear();
+    pdf.fonts().chunkBytes.clear();
     PdfTextRange part = segment.range;
     bool open = false;
     int partClass = 0;
@@ -246,13 +247,13 @@ PL_ERROR PdfWritePortableColumn(C_Pdf& pdf, PdfTextRun& run, const PdfCodeSegmen
     for (size_t p = r.firstPiece; p <= r.lastPiece; ++p) {
         const size_t to = r.end(p, run);
         for (size_t i = r.begin(p); i < to && at + 3 <= segment.byteEnd; ++i, at += 3) {
-            const auto ch = static_cast<char16_t>(static_cast<uint8_t>(pdf.segmentBytes[at + 1])
-                | (static_cast<uint8_t>(pdf.segmentBytes[at + 2]) << 8));
+            const auto ch = static_cast<char16_t>(static_cast<uint8_t>(pdf.fonts().segmentBytes[at + 1])
+                | (static_cast<uint8_t>(pdf.fonts().segmentBytes[at + 2]) << 8));
             bool upright = false;
             if (PL_ERROR e = pdf.isUprightInVertical(ch, upright))
                 return e;
             const int cls = upright ? 1 : 2;
-            if (open && (cls != partClass || pdf.chunkCodes.size() >= kPdfMaxChunk)) {
+            if (open && (cls != partClass || pdf.fonts().chunkCodes.size() >= kPdfMaxChunk)) {
                 open = false;
                 if (PL_ERROR e = pdf.writeChunk(run, part, partClass))
                     return e;
@@ -267,13 +268,13 @@ PL_ERROR PdfWritePortableColumn(C_Pdf& pdf, PdfTextRun& run, const PdfCodeSegmen
             // Records the CID's width (for /W) in the record the chunk is
             // shown in, and the code for its CIDSet.
             const int32_t index = cls == 1 ? uprightIndex : composite;
-            if (index >= 0 && static_cast<size_t>(index) < pdf.fontEntries.size()) {
+            if (index >= 0 && static_cast<size_t>(index) < pdf.fonts().fontEntries.size()) {
                 int32_t width = 0;
                 if (PL_ERROR e = pdf.getCharWidth(index, ch, width, cls == 1))
                     return e;
-                pdf.fontEntries[static_cast<size_t>(index)].cmapCodes.insert(ch);
+                pdf.fonts().fontEntries[static_cast<size_t>(index)].cmapCodes.insert(ch);
             }
-            pdf.chunkCodes += ch;
+            pdf.fonts().chunkCodes += ch;
         }
     }
     return open ? pdf.writeChunk(run, part, partClass) : PL_OK;

@@ -2,7 +2,9 @@
 // it refers to.
 
 #include "C_Pdf.h"
+#include "PdfColors.h"
 #include "PdfErrors.h"
+#include "PdfFonts.h"
 
 namespace {
 
@@ -25,12 +27,12 @@ PL_ERROR C_Pdf::writeResourceDict(const PdfStreamResources& r)
             return e;
         for (size_t i = 0; i < r.fonts.size(); ++i) {
             const auto index = static_cast<size_t>(r.fonts[i]);
-            if (index >= fontEntries.size() || index >= fontRefs.size()
-                || !fontEntries[index].selected)
+            if (index >= fonts().fontEntries.size() || index >= fonts().fontRefs.size()
+                || !fonts().fontEntries[index].selected)
                 continue;
             const std::string& name = i < r.fontNames.size() ? r.fontNames[i] : std::string();
             e = name.empty() ? writePrintf("/F%i", r.fonts[i]) : writeName(name);
-            if (e || (e = writeObjectRef(fontRefs[index].number, fontRefs[index].generation)))
+            if (e || (e = writeObjectRef(fonts().fontRefs[index].number, fonts().fontRefs[index].generation)))
                 return e;
         }
         if ((e = writePrintf(">>\n")))
@@ -66,9 +68,9 @@ PL_ERROR C_Pdf::writeResourceDict(const PdfStreamResources& r)
     // The spaces the stream used, and its defaults given as the spaces
     // themselves (a default's value must be a colour space, not a name).
     auto spaceOf = [this](int32_t handle) -> const PdfColorSpaceEntry* {
-        if (handle < 1 || static_cast<size_t>(handle) > colorSpaces.size())
+        if (handle < 1 || static_cast<size_t>(handle) > colors().colorSpaces.size())
             return nullptr;
-        return &colorSpaces[static_cast<size_t>(handle) - 1];
+        return &colors().colorSpaces[static_cast<size_t>(handle) - 1];
     };
     bool anySpace = false;
     for (int32_t handle : r.colorSpaces)
@@ -116,8 +118,8 @@ PL_ERROR C_Pdf::writeResourceDict(const PdfStreamResources& r)
             if (auto own = r.ownPatterns.find(number); own != r.ownPatterns.end()) {
                 listed = own->second.used;
                 ref = own->second.ref;
-            } else if (number >= 1 && static_cast<size_t>(number) <= patterns.size()) {
-                const PdfPatternRec& record = patterns[static_cast<size_t>(number - 1)];
+            } else if (number >= 1 && static_cast<size_t>(number) <= colors().patterns.size()) {
+                const PdfPatternRec& record = colors().patterns[static_cast<size_t>(number - 1)];
                 listed = record.shading > 0 && record.used;
                 ref = record.ref;
             }
@@ -131,9 +133,9 @@ PL_ERROR C_Pdf::writeResourceDict(const PdfStreamResources& r)
     }
     bool shadingOpen = false;
     for (int32_t number : r.shadings) {
-        if (number < 1 || static_cast<size_t>(number) > shadings.size())
+        if (number < 1 || static_cast<size_t>(number) > colors().shadings.size())
             continue;
-        const PdfShadingRec& record = shadings[static_cast<size_t>(number - 1)];
+        const PdfShadingRec& record = colors().shadings[static_cast<size_t>(number - 1)];
         if (!record.painted)
             continue;
         if (!shadingOpen && (e = writePrintf("/Shading <<\n")))

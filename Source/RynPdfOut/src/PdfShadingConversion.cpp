@@ -5,6 +5,7 @@
 // other shadings are left to the level's colour-space checks.
 
 #include "C_Pdf.h"
+#include "PdfColors.h"
 #include "PdfErrors.h"
 
 #include <RynPdfOut/PdfColorSpaceLib.h>
@@ -78,7 +79,7 @@ PL_ERROR C_Pdf::convertShadingFunction(
     int32_t handle, int32_t sourceKind, int32_t space, int32_t target, int32_t& result)
 {
     const auto key = std::make_tuple(handle, space > 0 ? 0 : sourceKind, std::max(space, 0));
-    if (auto known = convertedFunctions.find(key); known != convertedFunctions.end()) {
+    if (auto known = colors().convertedFunctions.find(key); known != colors().convertedFunctions.end()) {
         result = known->second;
         return PL_OK;
     }
@@ -147,7 +148,7 @@ PL_ERROR C_Pdf::convertShadingFunction(
         shadingPutSample(made.data, i, bits, static_cast<uint32_t>(std::clamp(q, 0.0, steps)));
     }
     result = addFunction(std::move(made));
-    convertedFunctions.emplace(key, result);
+    colors().convertedFunctions.emplace(key, result);
     return PL_OK;
 }
 
@@ -186,8 +187,8 @@ PL_ERROR C_Pdf::convertShadingFunctions(PdfShadingRec& r)
         return PL_OK;
     // Colours that stay in the space asked for are written in it, never
     // in the device space that replaced it: the level's checks judge it.
-    const int32_t asked = colorSpaces[static_cast<size_t>(r.colorSpace) - 1].requestedHandle;
-    PdfColorSpaceEntry& entry = colorSpaces[static_cast<size_t>(asked) - 1];
+    const int32_t asked = colors().colorSpaces[static_cast<size_t>(r.colorSpace) - 1].requestedHandle;
+    PdfColorSpaceEntry& entry = colors().colorSpaces[static_cast<size_t>(asked) - 1];
     if (entry.objectNumber == 0 && entry.kind != PL_CS_DeviceRGB && entry.kind != PL_CS_DeviceGray
         && entry.kind != PL_CS_DeviceCMYK) {
         if (PL_ERROR e = fillEntryICCRanges(entry))

@@ -2,6 +2,7 @@
 // "sh", and their objects written at document close.
 
 #include "C_Pdf.h"
+#include "PdfColors.h"
 #include "PdfErrors.h"
 #include "PdfInterfaceGuard.h"
 #include "PdfTolerance.h"
@@ -63,9 +64,9 @@ bool PdfShadingRec::sameDefinition(const PdfShadingRec& o) const
 
 PL_ERROR C_Pdf::getShading(int32_t handle, PdfShadingRec*& record)
 {
-    if (handle < 1 || static_cast<size_t>(handle) > shadings.size())
+    if (handle < 1 || static_cast<size_t>(handle) > colors().shadings.size())
         return raise(PL_ERR_EMPTY_SHADING);
-    record = &shadings[static_cast<size_t>(handle) - 1];
+    record = &colors().shadings[static_cast<size_t>(handle) - 1];
     return PL_OK;
 }
 
@@ -165,14 +166,14 @@ PL_ERROR C_Pdf::createShading(const PL_ShadingTD& in, int32_t& handle)
             }
         }
     }
-    for (size_t i = 0; i < shadings.size() && handle == 0; ++i) {
-        if (shadings[i].sameDefinition(r))
+    for (size_t i = 0; i < colors().shadings.size() && handle == 0; ++i) {
+        if (colors().shadings[i].sameDefinition(r))
             handle = static_cast<int32_t>(i + 1);
     }
     if (handle == 0) {
         r.ref = PdfObjRef { newObjectNumber(), 0 };
-        shadings.push_back(std::move(r));
-        handle = static_cast<int32_t>(shadings.size());
+        colors().shadings.push_back(std::move(r));
+        handle = static_cast<int32_t>(colors().shadings.size());
     }
     if (context)
         context->resources.shadings.push_back(handle);
@@ -265,7 +266,7 @@ PL_ERROR C_Pdf::writeShadingDict(const PdfShadingRec& r)
 
 PL_ERROR C_Pdf::writeShadings()
 {
-    for (const PdfShadingRec& r : shadings) {
+    for (const PdfShadingRec& r : colors().shadings) {
         if (!r.painted && !r.patternUsed)
             continue;
         PdfWriterState save;

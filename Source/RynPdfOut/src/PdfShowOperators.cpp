@@ -6,6 +6,7 @@
 #include "C_Pdf.h"
 #include "PdfColumnText.h"
 #include "PdfErrors.h"
+#include "PdfFonts.h"
 #include "PdfTolerance.h"
 
 #include <RynPdfOut/PdfPageLib.h>
@@ -119,7 +120,7 @@ PL_ERROR C_Pdf::addShowAdvance(
     if (!gs)
         return PL_OK;
     const bool measureAll
-        = bytes && index >= 0 && alwaysMeasured(fontEntries[static_cast<size_t>(index)]);
+        = bytes && index >= 0 && alwaysMeasured(fonts().fontEntries[static_cast<size_t>(index)]);
     const bool verticalRun = gs->font.writingMode != 0;
     if (cls == 1)
         return PdfAddUprightAdvance(*this, run, range, array);

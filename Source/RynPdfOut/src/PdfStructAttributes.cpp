@@ -5,6 +5,7 @@
 #include "C_Pdf.h"
 #include "PdfErrors.h"
 #include "PdfInterfaceGuard.h"
+#include "PdfStructure.h"
 #include "PdfTolerance.h"
 
 #include <RynPdfOut/PdfInteractiveLib.h>
@@ -129,7 +130,7 @@ const char* attrClassPrefix(int32_t kind)
 // Finds an equal set of the kind or adds this one; answers its handle.
 unsigned attrFindOrAdd(C_Pdf& pdf, PdfAttrClass&& set)
 {
-    std::vector<PdfAttrClass>& classes = pdf.structTree.attributes;
+    std::vector<PdfAttrClass>& classes = pdf.structure().structTree.attributes;
     set.precision = pdf.precision;
     for (size_t i = 0; i < classes.size(); ++i) {
         const PdfAttrClass& other = classes[i];
@@ -360,9 +361,9 @@ PL_ERROR attrWriteDict(C_Pdf& pdf, const PdfAttrClass& set)
 
 PL_ERROR C_Pdf::writeClassMapEntries()
 {
-    std::vector<size_t> order(structTree.attributes.size());
+    std::vector<size_t> order(structure().structTree.attributes.size());
     std::iota(order.begin(), order.end(), size_t {0});
-    const auto& classes = structTree.attributes;
+    const auto& classes = structure().structTree.attributes;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         if (classes[a].kind != classes[b].kind)
             return classes[a].kind < classes[b].kind;

@@ -6,6 +6,7 @@
 #include "C_Pdf.h"
 #include "PdfErrors.h"
 #include "PdfInterfaceGuard.h"
+#include "PdfStructure.h"
 #include "PdfTextEncoding.h"
 
 #include <RynPdfOut/PdfInteractiveLib.h>
@@ -172,25 +173,33 @@ PL_ERROR structWriteContentText(C_Pdf& pdf, const UnicodeString& text)
     return pdf.writeContentString(bytes);
 }
 
+// A span operator with the entries given (none when null).
+PL_ERROR structWriteSpanOperator(C_Pdf& pdf, const UnicodeString* actualText, const std::string* lang)
+{
+    PL_ERROR e;
+    if ((e = pdf.writeName("Span")) || (e = pdf.writeToken("<<")))
+        return e;
+    if (actualText
+        && ((e = pdf.writeName("ActualText")) || (e = structWriteContentText(pdf, *actualText))))
+        return e;
+    if (lang
+        && ((e = pdf.writeName("Lang")) || (e = pdf.writeSeparator())
+            || (e = pdf.writeContentString(*lang))))
+        return e;
+    if ((e = pdf.writeToken(">>")) || (e = pdf.writeToken("BDC")))
+        return e;
+    return pdf.writeLineFeed();
+}
+
 // A replacement-text span; the part of one that continues after a
 // text-object boundary replaces its content by nothing, so that the text
 // is read once.
 PL_ERROR structWriteAspanOperator(C_Pdf& pdf, const PdfStructElem& element, bool continued)
 {
-    PL_ERROR e;
-    if ((e = pdf.writeName("Span")) || (e = pdf.writeToken("<<")))
-        return e;
-    if (!element.actualText.isEmpty()
-        && ((e = pdf.writeName("ActualText"))
-            || (e = structWriteContentText(pdf, continued ? UnicodeString() : element.actualText))))
-        return e;
-    if (!element.lang.empty()
-        && ((e = pdf.writeName("Lang")) || (e = pdf.writeSeparator())
-            || (e = pdf.writeContentString(element.lang))))
-        return e;
-    if ((e = pdf.writeToken(">>")) || (e = pdf.writeToken("BDC")))
-        return e;
-    return pdf.writeLineFeed();
+    const UnicodeString nothing;
+    const UnicodeString* actualText
+        = element.actualText.isEmpty() ? nullptr : continued ? &nothing : &element.actualText;
+    return structWriteSpanOperator(pdf, actualText, element.lang.empty() ? nullptr : &element.lang);
 }
 
 // The opening operator of a piece, with where it stands in the page's
@@ -235,7 +244,7 @@ PL_ERROR structWriteEmc(C_Pdf& pdf)
 // page maps to its element whatever order the sequences close in.
 int32_t structNewMcid(C_Pdf& pdf, PdfStructElem& element)
 {
-    PdfStructTree& tree = pdf.structTree;
+    PdfStructTree& tree = pdf.structure().structTree;
     const int32_t mcid = tree.mcidCounter++;
     element.kids.push_back(PdfStructKid {1, mcid, pdf.page.objectNumber});
     if (tree.pageKey >= 0 && static_cast<size_t>(tree.pageKey) < tree.parentTree.size())
@@ -252,7 +261,7 @@ PL_ERROR structOpenPiece(C_Pdf& pdf, PdfStructElem& element, PdfOpenPiece piece)
     if (piece.opening == PdfOpenPiece::kMarked)
         piece.mcid = structNewMcid(pdf, element);
     element.pieceOpen = true;
-    std::vector<PdfOpenPiece>& open = pdf.structTree.openPieces;
+    std::vector<PdfOpenPiece>& open = pdf.structure().structTree.openPieces;
     open.push_back(piece);
     return structWriteOpening(pdf, open.back(), element);
 }
@@ -263,7 +272,7 @@ PL_ERROR structClosePiece(C_Pdf& pdf, PdfStructElem& element, uint32_t handle)
     // Pending text belongs to the sequence: it is written first.
     if (PL_ERROR e = structEnterOperator(pdf))
         return e;
-    std::vector<PdfOpenPiece>& open = pdf.structTree.openPieces;
+    std::vector<PdfOpenPiece>& open = pdf.structure().structTree.openPieces;
     const auto at = std::find_if(
         open.rbegin(), open.rend(), [handle](const PdfOpenPiece& piece) { return piece.handle == handle; });
     if (at != open.rend())
@@ -280,7 +289,7 @@ UnicodeString structText(const char16_t* text)
 PL_ERROR structBegin(
     C_Pdf& pdf, const PL_MK_StdElemTD& record, const PL_MK_SAHandleArrayTD& attributes, unsigned& handle)
 {
-    PdfStructTree& tree = pdf.structTree;
+    PdfStructTree& tree = pdf.structure().structTree;
     const int32_t type = record.type;
     handle = static_cast<unsigned>(tree.elements.size() + 1);
     // A type outside the table names no element kind.
@@ -365,7 +374,7 @@ PL_ERROR structBegin(
 
 PL_ERROR structEnd(C_Pdf& pdf, unsigned handle)
 {
-    PdfStructTree& tree = pdf.structTree;
+    PdfStructTree& tree = pdf.structure().structTree;
     PdfStructElem* element = pdf.findStructElem(handle);
     if (!element)
         return pdf.raise(kStructMissing);
@@ -423,7 +432,7 @@ PL_ERROR structActivate(C_Pdf& pdf, unsigned handle)
         return pdf.raise(kStructPseudo);
     if (element->ended)
         return pdf.raise(kStructEnded);
-    pdf.structTree.current = static_cast<int32_t>(handle) - 1;
+    pdf.structure().structTree.current = static_cast<int32_t>(handle) - 1;
     return PL_OK;
 }
 
@@ -514,7 +523,7 @@ PL_ERROR structWriteElementDict(C_Pdf& pdf, const PdfStructElem& element)
 
 PL_ERROR structWriteElements(C_Pdf& pdf)
 {
-    for (const PdfStructElem& element : pdf.structTree.elements) {
+    for (const PdfStructElem& element : pdf.structure().structTree.elements) {
         if (structTypeIsPseudo(element.typeIndex))
             continue;
         PdfWriterState save;
@@ -530,7 +539,7 @@ PL_ERROR structWriteElements(C_Pdf& pdf)
 PL_ERROR structWriteParentTree(C_Pdf& pdf)
 {
     PL_ERROR e;
-    const auto& entries = pdf.structTree.parentTree;
+    const auto& entries = pdf.structure().structTree.parentTree;
     if ((e = pdf.writeToken("<<")))
         return e;
     if (!entries.empty()) {
@@ -572,7 +581,7 @@ PL_ERROR structWriteRoleMap(C_Pdf& pdf)
     PL_ERROR e;
     if ((e = pdf.writeToken("<<")))
         return e;
-    for (const auto& [custom, standard] : pdf.structTree.roleMap) {
+    for (const auto& [custom, standard] : pdf.structure().structTree.roleMap) {
         if ((e = pdf.writeName(custom)) || (e = pdf.writeName(standard)))
             return e;
     }
@@ -593,7 +602,7 @@ template <class Body> PL_ERROR structWriteObject(C_Pdf& pdf, int32_t kind, int32
 
 PL_ERROR structWriteRoot(C_Pdf& pdf)
 {
-    PdfStructTree& tree = pdf.structTree;
+    PdfStructTree& tree = pdf.structure().structTree;
     PL_ERROR e;
     if ((e = pdf.writeToken("<<")) || (e = pdf.writeName("Type")) || (e = pdf.writeName("StructTreeRoot")))
         return e;
@@ -686,17 +695,40 @@ PL_ERROR structWriteRoot(C_Pdf& pdf)
 
 } // namespace
 
+bool C_Pdf::actualTextCovered() const
+{
+    for (const PdfOpenPiece& piece : structure().structTree.openPieces) {
+        if (piece.opening != PdfOpenPiece::kAspan || piece.handle == 0
+            || piece.handle > structure().structTree.elements.size())
+            continue;
+        if (!structure().structTree.elements[piece.handle - 1].actualText.isEmpty())
+            return true;
+    }
+    return false;
+}
+
+PL_ERROR C_Pdf::beginActualText(std::u16string_view text)
+{
+    const UnicodeString actualText(text.data(), static_cast<int32_t>(text.size()));
+    return structWriteSpanOperator(*this, &actualText, nullptr);
+}
+
+PL_ERROR C_Pdf::endActualText()
+{
+    return structWriteEmc(*this);
+}
+
 PdfStructElem* C_Pdf::findStructElem(uint32_t handle)
 {
-    if (handle == 0 || handle > structTree.elements.size())
+    if (handle == 0 || handle > structure().structTree.elements.size())
         return nullptr;
-    return &structTree.elements[handle - 1];
+    return &structure().structTree.elements[handle - 1];
 }
 
 int32_t C_Pdf::addParentTreeEntry()
 {
-    structTree.parentTree.emplace_back();
-    return static_cast<int32_t>(structTree.parentTree.size()) - 1;
+    structure().structTree.parentTree.emplace_back();
+    return static_cast<int32_t>(structure().structTree.parentTree.size()) - 1;
 }
 
 PL_ERROR C_Pdf::endPageStructure()
@@ -704,13 +736,13 @@ PL_ERROR C_Pdf::endPageStructure()
     // Sequences left open close with the page, innermost first, so that
     // every page's content is balanced; their elements reopen on a later
     // page with a leaf of their own.
-    if (structTree.openPieces.empty())
+    if (structure().structTree.openPieces.empty())
         return PL_OK;
     if (PL_ERROR e = structEnterOperator(*this))
         return e;
-    while (!structTree.openPieces.empty()) {
-        const uint32_t handle = structTree.openPieces.back().handle;
-        structTree.openPieces.pop_back();
+    while (!structure().structTree.openPieces.empty()) {
+        const uint32_t handle = structure().structTree.openPieces.back().handle;
+        structure().structTree.openPieces.pop_back();
         if (PdfStructElem* element = findStructElem(handle))
             element->pieceOpen = false;
         if (PL_ERROR e = structWriteEmc(*this))
@@ -728,7 +760,7 @@ PL_ERROR C_Pdf::writeTextBoundary(bool begin)
             return e;
         return writeToken("BT");
     };
-    std::vector<PdfOpenPiece>& open = structTree.openPieces;
+    std::vector<PdfOpenPiece>& open = structure().structTree.openPieces;
     if (!document.tagged || open.empty() || !structOnPageContent(*this))
         return boundary();
     // Marked content may not cross the boundary of a text object. Openings
@@ -772,11 +804,11 @@ PL_ERROR C_Pdf::writeTextBoundary(bool begin)
 
 void C_Pdf::startPageStructure()
 {
-    structTree.pageKey = addParentTreeEntry();
-    page.structParents = structTree.pageKey;
-    structTree.mcidCounter = 0;
-    if (structTree.current >= 0 && structTree.elements[static_cast<size_t>(structTree.current)].ended)
-        structTree.current = -1;
+    structure().structTree.pageKey = addParentTreeEntry();
+    page.structParents = structure().structTree.pageKey;
+    structure().structTree.mcidCounter = 0;
+    if (structure().structTree.current >= 0 && structure().structTree.elements[static_cast<size_t>(structure().structTree.current)].ended)
+        structure().structTree.current = -1;
 }
 
 int32_t C_Pdf::attachAnnotToStructure(uint32_t handle, int32_t annotNumber, int32_t pageNumber)
@@ -790,9 +822,9 @@ int32_t C_Pdf::attachAnnotToStructure(uint32_t handle, int32_t annotNumber, int3
         if (element && structTypeIsPseudo(element->typeIndex))
             element = nullptr;
         if (element)
-            structTree.parentTree.back().push_back(element->objectNumber);
-    } else if (structTree.current >= 0) {
-        element = &structTree.elements[static_cast<size_t>(structTree.current)];
+            structure().structTree.parentTree.back().push_back(element->objectNumber);
+    } else if (structure().structTree.current >= 0) {
+        element = &structure().structTree.elements[static_cast<size_t>(structure().structTree.current)];
         if (structTypeIsPseudo(element->typeIndex))
             element = nullptr;
     }
@@ -815,10 +847,10 @@ PL_ERROR C_Pdf::writeTaggedCatalogEntries()
     });
     if (e)
         return e;
-    structTree.rootRef = newObjectNumber();
-    if ((e = writeName("StructTreeRoot")) || (e = writeObjectRef(structTree.rootRef, 0)))
+    structure().structTree.rootRef = newObjectNumber();
+    if ((e = writeName("StructTreeRoot")) || (e = writeObjectRef(structure().structTree.rootRef, 0)))
         return e;
-    if ((e = structWriteObject(*this, kStructRootKind, structTree.rootRef, [&] { return structWriteRoot(*this); })))
+    if ((e = structWriteObject(*this, kStructRootKind, structure().structTree.rootRef, [&] { return structWriteRoot(*this); })))
         return e;
     if ((e = writeName("Lang")) || (e = writeStringValue(document.language)))
         return e;

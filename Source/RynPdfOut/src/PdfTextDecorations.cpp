@@ -5,6 +5,7 @@
 
 #include "C_Pdf.h"
 #include "PdfErrors.h"
+#include "PdfFonts.h"
 #include "PdfTolerance.h"
 
 #include <RynPdfOut/PdfPageLib.h>
@@ -58,7 +59,7 @@ float C_Pdf::simulatedSkew() const
     if (!(style & (kSlantItalic | kSlantOblique | kSlantReverse))
         || !(gs->font.selection.actualStyle & kFaceUpright))
         return 0;
-    const float skew = (style & kSlantItalic) ? kItalicSkew : obliqueSkew;
+    const float skew = (style & kSlantItalic) ? kItalicSkew : fonts().obliqueSkew;
     return (style & kSlantReverse) ? -skew : skew;
 }
 
@@ -82,7 +83,7 @@ PL_ERROR C_Pdf::beginBoldSimulation(PdfBoldSaved& saved)
     if (PdfNearlyEqual(t, 0, precision))
         t = PdfNearlyEqual(m.b, 0, precision) ? 1 : m.b;
     const float extra = std::fmax(0.0f, (static_cast<float>(gs->font.applied.attributes) - 500) / 200);
-    const float width = std::fabs((1 + extra) * boldRatio * gs->font.applied.size * t);
+    const float width = std::fabs((1 + extra) * fonts().boldRatio * gs->font.applied.size * t);
     PL_ERROR e;
     if ((e = setDashPattern(PdfFloatVec {})) || (e = writeRenderMode(2)))
         return e;

@@ -4,6 +4,7 @@
 
 #include "C_Pdf.h"
 #include "PdfErrors.h"
+#include "PdfFonts.h"
 #include "PdfInterfaceGuard.h"
 
 #include <RynPdfOut/PdfLib.h>
@@ -69,7 +70,7 @@ PL_ERROR pl_ShowTextGI(
             return PL_OK;
         // Kept by the document: showing a glyph string allocates nothing
         // once the buffer has grown.
-        std::u16string& units = doc->glyphUnits;
+        std::u16string& units = doc->fonts().glyphUnits;
         units.resize(count);
         for (size_t i = 0; i < count; ++i)
             units[i] = static_cast<char16_t>(glyphs.glyphs[i].glyph);
@@ -238,13 +239,13 @@ PL_ERROR pl_PutEmbOpt(C_Pdf* doc, PL_EmbedOptionTD* options)
 
 PL_ERROR pl_SetBoldRatio(C_Pdf* doc, float ratio)
 {
-    doc->boldRatio = ratio;
+    doc->fonts().boldRatio = ratio;
     return PL_OK;
 }
 
 PL_ERROR pl_SetObliqueSkew(C_Pdf* doc, float skew)
 {
-    doc->obliqueSkew = skew;
+    doc->fonts().obliqueSkew = skew;
     return PL_OK;
 }
 
@@ -258,7 +259,7 @@ PL_ERROR keepRotateText(C_Pdf* doc, std::u16string_view text)
         const int32_t index = doc->currentFontRecordIndex(false);
         if (index < 0)
             return PL_OK;
-        std::u16string& kept = doc->vertRotateText[index];
+        std::u16string& kept = doc->fonts().vertRotateText[index];
         for (char16_t c : text) {
             if (kept.find(c) == std::u16string::npos)
                 kept += c;

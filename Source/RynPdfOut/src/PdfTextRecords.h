@@ -117,6 +117,17 @@ private:
     std::u16string pool_; // longer sources, end to end; only grows until cleared
 };
 
+// Units of a glyph piece whose text the font's map from codes to text
+// cannot give: one character drawn by several glyphs (a mark placed on its
+// own, a syllable whose glyphs are reordered), glyphs out of the text's
+// order, or a glyph standing here for another text than the one its code
+// maps to already. They are written inside marked content that carries the
+// text they stand for.
+struct PdfActualSpan {
+    uint32_t start = 0, end = 0; // units [start, end) of the piece
+    uint32_t offset = 0, length = 0; // the text, in the piece's spanText
+};
+
 // One fragment of a run: its code units, the gap before it in thousandths
 // of text space, its start and end in the current text matrix, and for
 // mapped and glyph text what each shown unit stands for.
@@ -130,6 +141,44 @@ struct PdfTextPiece {
     // left out of glyphMap stand for (each one character, not a space);
     // -1 when none was left out.
     int32_t notedRecord = -1;
+    // In unit order, not overlapping; their storage is reused like the
+    // map's.
+    std::vector<PdfActualSpan> spans;
+    std::u16string spanText;
+
+    void addSpan(size_t start, size_t end, std::u16string_view source)
+    {
+        spans.push_back(PdfActualSpan { static_cast<uint32_t>(start), static_cast<uint32_t>(end),
+            static_cast<uint32_t>(spanText.size()), static_cast<uint32_t>(source.size()) });
+        spanText.append(source);
+    }
+    std::u16string_view spanSource(const PdfActualSpan& span) const
+    {
+        return std::u16string_view(spanText).substr(span.offset, span.length);
+    }
+    // Forgets what the units stand for (the storage stays).
+    void clearNotes()
+    {
+        glyphMap.clear();
+        notedRecord = -1;
+        spans.clear();
+        spanText.clear();
+    }
+    // Takes over other's notes, giving it this piece's storage.
+    void swapNotes(PdfTextPiece& other)
+    {
+        glyphMap.swap(other.glyphMap);
+        std::swap(notedRecord, other.notedRecord);
+        spans.swap(other.spans);
+        spanText.swap(other.spanText);
+    }
+    // Adds the spans of other, whose units follow the first shift units of
+    // this piece.
+    void appendSpans(const PdfTextPiece& other, size_t shift)
+    {
+        for (const PdfActualSpan& span : other.spans)
+            addSpan(span.start + shift, span.end + shift, other.spanSource(span));
+    }
 };
 
 // The pending run of a page. pieces[0 .. count) is the run; piece 0 empty

@@ -6,6 +6,7 @@
 #include "C_Pdf.h"
 #include "PdfColumnText.h"
 #include "PdfErrors.h"
+#include "PdfFonts.h"
 #include "PdfTolerance.h"
 
 #include <RynPdfOut/PdfTextLib.h>
@@ -36,6 +37,44 @@ int32_t roundAdjustment(float value, int precision)
     const float clamped = std::fmax(-1e9f, std::fmin(1e9f, value));
     return static_cast<int32_t>(
         clamped < -PdfTolerance(precision) ? clamped - 0.5f : clamped + 0.5f);
+}
+
+// Notes the spans of a glyph string whose units follow the first before
+// units of the piece (see PdfActualSpan); record is the font record the
+// glyphs are shown in, when known. The map was checked: its source
+// positions ascend.
+void noteActualSpans(PdfTextPiece& piece, size_t before, std::u16string_view source, size_t shown,
+    const PL_StrMapTD& map, const FontEntry* record)
+{
+    const PL_StrPairTD* pairs = map.pairs;
+    const int32_t count = map.count;
+    for (int32_t i = 1; i < count; ++i) {
+        if (pairs[i].second <= pairs[i - 1].second) {
+            // Glyphs out of the text's order: the string stands for its
+            // text as a whole.
+            piece.addSpan(before, before + shown, source);
+            return;
+        }
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const bool lastPair = i + 1 == count;
+        const auto shownStart = static_cast<size_t>(pairs[i].second);
+        const size_t shownEnd = lastPair ? shown : static_cast<size_t>(pairs[i + 1].second);
+        const auto sourceStart = static_cast<size_t>(pairs[i].first);
+        const size_t sourceEnd = lastPair ? source.size() : static_cast<size_t>(pairs[i + 1].first);
+        if (sourceEnd <= sourceStart)
+            continue;
+        const std::u16string_view segment = source.substr(sourceStart, sourceEnd - sourceStart);
+        bool wanted = shownEnd > shownStart + 1;
+        if (!wanted && segment.size() > 1 && record && record->codesAreGlyphs()) {
+            // A glyph for several characters is mapped to them by its
+            // code, unless its code is mapped to another text already.
+            const auto it = record->unicodeStrings.find(piece.text[before + shownStart]);
+            wanted = it != record->unicodeStrings.end() && it->second != segment;
+        }
+        if (wanted)
+            piece.addSpan(before + shownStart, before + shownEnd, segment);
+    }
 }
 
 } // namespace
@@ -95,8 +134,7 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source, std::u
     // Text that cannot be measured or placed is not kept for later.
     auto drop = [&](PL_ERROR e) {
         pending.text.resize(before);
-        pending.glyphMap.clear();
-        pending.notedRecord = -1;
+        pending.clearNotes();
         return e;
     };
 
@@ -119,13 +157,20 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source, std::u
     // (spaces are read for word spacing).
     const int32_t noted = kind == kPdfTextGlyphs && glyphs ? glyphNoteRecord() : -1;
     const PdfCodeSet* notedSet
-        = noted >= 0 ? &fontEntries[static_cast<size_t>(noted)].notedGlyphs : nullptr;
+        = noted >= 0 ? &fonts().fontEntries[static_cast<size_t>(noted)].notedGlyphs : nullptr;
     int32_t spaces = 0;
     if (map && kind != kPdfTextUnicode) {
         // The map was checked: its source positions ascend and lie in the
         // source, its shown positions lie in the shown text.
         const PL_StrPairTD* pairs = map->pairs;
         const int32_t count = map->count;
+        if (kind == kPdfTextGlyphs) {
+            const int32_t index = gs->font.selection.horizontalRecord;
+            noteActualSpans(pending, before, source, shown.size(), *map,
+                index >= 0 && static_cast<size_t>(index) < fonts().fontEntries.size()
+                    ? &fonts().fontEntries[static_cast<size_t>(index)]
+                    : nullptr);
+        }
         for (int32_t i = 0; i < count; ++i) {
             const bool lastPair = i + 1 == count;
             const size_t shownEnd
@@ -158,8 +203,8 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source, std::u
     float w = 0;
     if (kind == kPdfTextGlyphs && glyphs) {
         const int32_t index = selection.horizontalRecord;
-        FontEntry* record = index >= 0 && static_cast<size_t>(index) < fontEntries.size()
-            ? &fontEntries[static_cast<size_t>(index)]
+        FontEntry* record = index >= 0 && static_cast<size_t>(index) < fonts().fontEntries.size()
+            ? &fonts().fontEntries[static_cast<size_t>(index)]
             : nullptr;
         int64_t sum = 0;
         // In a column, glyphs shown upright advance by their vertical
@@ -202,7 +247,7 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source, std::u
         // Text showing reports a missing glyph as the glyph it cannot
         // find, not as the width it measures first.
         if (e == kNoCharWidth)
-            e = noteMissingGlyph(lastMissingChar, lastMissingFamily, kNoGlyphIndex);
+            e = noteMissingGlyph(fonts().lastMissingChar, fonts().lastMissingFamily, kNoGlyphIndex);
         return drop(e);
     }
     gs = currentGraphicsState();
@@ -258,12 +303,12 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source, std::u
             piece.xEnd = pending.xEnd;
             piece.yEnd = pending.yEnd;
             piece.kind = pending.kind;
-            // A new piece: its map is the pending one (the storage goes
-            // back to the pending piece and is cleared below).
-            piece.glyphMap.swap(pending.glyphMap);
-            piece.notedRecord = pending.notedRecord;
+            // A new piece: its notes are the pending ones (the storage
+            // goes back to the pending piece and is cleared below).
+            piece.swapNotes(pending);
         } else {
             PdfTextPiece& piece = run.last();
+            piece.appendSpans(pending, piece.text.size());
             piece.text.append(pending.text);
             if (vertical)
                 piece.yEnd -= w;
@@ -274,8 +319,7 @@ PL_ERROR C_Pdf::addTextToRun(PdfTextRun& run, std::u16string_view source, std::u
                 piece.notedRecord = pending.notedRecord;
         }
         PdfTextPiece& piece = run.last();
-        pending.glyphMap.clear();
-        pending.notedRecord = -1;
+        pending.clearNotes();
         pending.text.clear();
         pending.x = pending.xEnd = piece.xEnd;
         pending.y = pending.yEnd = piece.yEnd;
@@ -350,10 +394,8 @@ PL_ERROR C_Pdf::writeTextRun(PdfTextRun& run)
     }
     // A run is written once: after a failure its pieces are not written
     // again with the next run.
-    for (size_t i = 1; i < run.count; ++i) {
-        run.pieces[i].glyphMap.clear();
-        run.pieces[i].notedRecord = -1;
-    }
+    for (size_t i = 1; i < run.count; ++i)
+        run.pieces[i].clearNotes();
     run.count = 1;
     if (e)
         run.pieces[0].text.clear();
@@ -379,10 +421,8 @@ PL_ERROR C_Pdf::resetTextRun(PdfTextRun& run)
     first.xEnd = pending.xEnd;
     first.yEnd = pending.yEnd;
     first.kind = pending.kind;
-    first.glyphMap.swap(pending.glyphMap);
-    first.notedRecord = pending.notedRecord;
-    pending.glyphMap.clear();
-    pending.notedRecord = -1;
+    first.swapNotes(pending);
+    pending.clearNotes();
     run.count = 1;
     pending.x = pending.xEnd;
     pending.y = pending.yEnd;
@@ -411,12 +451,12 @@ int32_t C_Pdf::currentFontRecordIndex(bool forMeasure)
         && (!forMeasure || (s.flags & (kPdfSelVerticalInUse | kPdfSelVerticalExists)) != 0)
         && (forMeasure || (s.flags & kPdfSelVerticalInUse) != 0);
     const int32_t index = vertical ? s.verticalRecord : s.horizontalRecord;
-    return index >= 0 && static_cast<size_t>(index) < fontEntries.size() ? index : -1;
+    return index >= 0 && static_cast<size_t>(index) < fonts().fontEntries.size() ? index : -1;
 }
 
 PL_ERROR C_Pdf::glyphWidth(int32_t recordIndex, uint16_t glyph, int32_t& width)
 {
-    FontEntry& record = fontEntries[static_cast<size_t>(recordIndex)];
+    FontEntry& record = fonts().fontEntries[static_cast<size_t>(recordIndex)];
     const uint32_t key = 0x20000u | glyph;
     if (auto hit = record.measured.find(key); hit != record.measured.end()) {
         width = hit->second.first;

@@ -5,6 +5,7 @@
 
 #include "C_Pdf.h"
 #include "PdfErrors.h"
+#include "PdfFonts.h"
 #include "PdfTolerance.h"
 
 #include <RynPdfOut/PdfPageLib.h>
@@ -63,7 +64,7 @@ void storeTextPara(int32_t op, float value, float& charSpacing, float& leading, 
 
 PdfTextRun* C_Pdf::textRun()
 {
-    return textRuns.empty() ? nullptr : &textRuns.back();
+    return fonts().textRuns.empty() ? nullptr : &fonts().textRuns.back();
 }
 
 // One real text-state value: written when it differs from the written one.
@@ -308,13 +309,13 @@ PL_ERROR C_Pdf::beginTextObject()
 {
     PdfContentContext* context = currentContext();
     PdfGraphicsState* gs = currentGraphicsState();
-    if (!context || !gs || beginningText)
+    if (!context || !gs || fonts().beginningText)
         return PL_OK;
-    beginningText = true;
+    fonts().beginningText = true;
     struct Reset {
         bool& flag;
         ~Reset() { flag = false; }
-    } reset { beginningText };
+    } reset { fonts().beginningText };
     PL_ERROR e;
     if ((e = writeTextBoundary(true)))
         return e;

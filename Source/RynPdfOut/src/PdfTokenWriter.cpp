@@ -2,6 +2,7 @@
 // tokens: numbers, names, strings, references and destinations.
 
 #include "C_Pdf.h"
+#include "PdfEncryption.h"
 #include "PdfErrors.h"
 #include "PdfTextEncoding.h"
 #include "PdfTolerance.h"
@@ -158,10 +159,10 @@ PL_ERROR C_Pdf::writeLiteralString(std::string_view bytes)
 {
     // A string of an encrypted document is written as its cipher text.
     if (encryptsStringsHere()) {
-        cipherString.assign(bytes);
-        if (PL_ERROR e = encryptObjectBytes(cipherString))
+        encryption().cipherString.assign(bytes);
+        if (PL_ERROR e = encryptObjectBytes(encryption().cipherString))
             return e;
-        bytes = cipherString;
+        bytes = encryption().cipherString;
     }
     return writeContentString(bytes);
 }
@@ -203,10 +204,10 @@ PL_ERROR C_Pdf::writeHexString(const UnicodeString& value, bool delimiters)
     text.clear();
     if (delimiters && encryptsStringsHere()) {
         // The cipher text of the units' big-endian bytes.
-        cipherString = PdfUtf16BigEndian(value);
-        if (PL_ERROR e = encryptObjectBytes(cipherString))
+        encryption().cipherString = PdfUtf16BigEndian(value);
+        if (PL_ERROR e = encryptObjectBytes(encryption().cipherString))
             return e;
-        PdfAppendHexBytes(cipherString, text);
+        PdfAppendHexBytes(encryption().cipherString, text);
         if (PL_ERROR e = emit(text))
             return e;
         writer.lineLength += static_cast<int32_t>(text.size());

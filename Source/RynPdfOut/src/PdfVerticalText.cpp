@@ -6,6 +6,7 @@
 #include "C_Pdf.h"
 #include "PdfColumnText.h"
 #include "PdfErrors.h"
+#include "PdfFonts.h"
 
 #include <KwCommon/KwColumnChars.h>
 #include <KwFontService/FS_FontInfo.h>
@@ -65,9 +66,9 @@ PL_ERROR C_Pdf::verticalCentreOffset(float& offset)
     offset = 0;
     const PdfGraphicsState* gs = currentGraphicsState();
     const int32_t index = splitRecordIndex(1);
-    if (!gs || index < 0 || static_cast<size_t>(index) >= fontEntries.size())
+    if (!gs || index < 0 || static_cast<size_t>(index) >= fonts().fontEntries.size())
         return PL_OK;
-    FontEntry& record = fontEntries[static_cast<size_t>(index)];
+    FontEntry& record = fonts().fontEntries[static_cast<size_t>(index)];
     if (!record.centringKnown) {
         // The centre of the em box the layout gives the line (altitude
         // above the baseline, depth below, without internal leading), in
@@ -78,14 +79,14 @@ PL_ERROR C_Pdf::verticalCentreOffset(float& offset)
             return e;
         KwFontService_NS::FS_NewTextMetricEx metrics;
         getOutlineMetrics(face, metrics, -1000);
-        FontEntry& now = fontEntries[static_cast<size_t>(index)];
+        FontEntry& now = fonts().fontEntries[static_cast<size_t>(index)];
         now.centring[0] = metrics.getAscent();
         now.centring[1] = -metrics.getInternalLeadingA();
         now.centring[2] = metrics.getDescent();
         now.centring[3] = -metrics.getInternalLeadingD();
         now.centringKnown = true;
     }
-    const FontEntry& known = fontEntries[static_cast<size_t>(index)];
+    const FontEntry& known = fonts().fontEntries[static_cast<size_t>(index)];
     offset = gs->font.applied.size
         * ((known.centring[0] + known.centring[1]) - (known.centring[2] + known.centring[3])) / 2000;
     if (!std::isfinite(offset))
@@ -96,7 +97,7 @@ PL_ERROR C_Pdf::verticalCentreOffset(float& offset)
 PL_ERROR C_Pdf::verticalFormOf(int32_t recordIndex, uint16_t glyph, char16_t stands, uint16_t& form)
 {
     form = glyph;
-    if (stands == 0 || recordIndex < 0 || static_cast<size_t>(recordIndex) >= fontEntries.size())
+    if (stands == 0 || recordIndex < 0 || static_cast<size_t>(recordIndex) >= fonts().fontEntries.size())
         return PL_OK;
     // The character's plain glyph and its vertical form, packed in one
     // memo: only that plain glyph takes the form, a glyph that shaping
@@ -122,7 +123,7 @@ PL_ERROR PdfUprightAdvanceUnits(C_Pdf& pdf, char16_t unit, bool glyph, int32_t& 
 {
     units = 1000;
     const int32_t index = pdf.splitRecordIndex(1);
-    if (index < 0 || static_cast<size_t>(index) >= pdf.fontEntries.size())
+    if (index < 0 || static_cast<size_t>(index) >= pdf.fonts().fontEntries.size())
         return PL_OK;
     std::pair<int32_t, bool> answer;
     if (PL_ERROR e = pdf.faceMemo(index, (glyph ? kGlyphAdvanceHeightKey : kCharAdvanceHeightKey) | unit,

@@ -4,6 +4,7 @@
 // metadata stream that carries either.
 
 #include "C_Pdf.h"
+#include "PdfEncryption.h"
 #include "PdfErrors.h"
 #include "PdfXmp.h"
 
@@ -225,15 +226,15 @@ PL_ERROR C_Pdf::writeMetadataObject(int32_t number, std::string_view packet)
     PdfWriterState save;
     beginObject(kMetadataKind, number, save);
     // The packet stays readable: never compressed, never encrypted.
-    const bool paused = cipherPaused;
-    cipherPaused = true;
+    const bool paused = encryption().cipherPaused;
+    encryption().cipherPaused = true;
     PL_ERROR e;
     if (!(e = writeToken("<<")) && !(e = writeName("Subtype")) && !(e = writeName("XML"))
         && !(e = writeName("Length")) && !(e = writeInt(static_cast<int32_t>(packet.size())))
         && !(e = writeName("Type")) && !(e = writeName("Metadata")) && !(e = writeToken(">>", 'r'))
         && !(e = writeToken("stream", 'r')) && !(e = emit(packet)) && !(e = writeLineFeed()))
         e = writeToken("endstream", 'r');
-    cipherPaused = paused;
+    encryption().cipherPaused = paused;
     const PL_ERROR ended = endObject(save);
     return e ? e : ended;
 }

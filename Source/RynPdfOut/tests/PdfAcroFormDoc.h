@@ -8,6 +8,7 @@
 #include "PdfAcroFormPainter.h"
 #include "PdfAcroFormProperties.h"
 #include "PdfFontDoc.h"
+#include "PdfImages.h"
 
 #include <string>
 
@@ -38,7 +39,7 @@ struct AcroFormDoc {
     std::string take()
     {
         EXPECT_EQ(doc->flushPendingText(true), 0);
-        const std::string& all = doc->openForms.back()->content;
+        const std::string& all = doc->xobjects().openForms.back()->content;
         std::string part = all.substr(taken);
         taken = all.size();
         return part;

@@ -3,6 +3,7 @@
 
 #include "PdfAcroFormFormat.h"
 #include "PdfAnnotTestDoc.h"
+#include "PdfAnnotations.h"
 #include "PdfFormScripts.h"
 
 #include <RynPdfOut/PdfInteractiveLib.h>
@@ -256,7 +257,7 @@ TEST_F(FormatTestClock, FieldScriptsAndShownValue)
     unsigned h = 0, box = 0, bad = 0;
     ASSERT_EQ(pl_AcroForm_LoadTextField(d.doc, scriptTestCommon(u"7", { 0, 0, 2, 0, 9, 1, 0, 0, 1 }),
                   scriptTestText(), h), 0);
-    C_WCommData* field = d.doc->formFields.lookUp(h);
+    C_WCommData* field = d.doc->annotations().formFields.lookUp(h);
     ASSERT_EQ(d.doc->addFormatScripts(*field), 0);
     ASSERT_EQ(field->additionalActions.size(), 2u);
     EXPECT_NE(field->additionalActions.at(6), field->additionalActions.at(7));
@@ -266,13 +267,13 @@ TEST_F(FormatTestClock, FieldScriptsAndShownValue)
     // A check box with a number format gets neither scripts nor formatting.
     PL_RadioChkBtnTD r {};
     ASSERT_EQ(pl_AcroForm_LoadRadioCheckButton(d.doc, scriptTestCommon(u"7", { 0, 0, 2, 0, 1, 1, 0, 0, 1 }), r, box), 0);
-    C_WCommData* check = d.doc->formFields.lookUp(box);
+    C_WCommData* check = d.doc->annotations().formFields.lookUp(box);
     ASSERT_EQ(d.doc->addFormatScripts(*check), 0);
     EXPECT_TRUE(check->additionalActions.empty());
 
     ASSERT_EQ(pl_AcroForm_LoadTextField(d.doc, scriptTestCommon(u"1", { 0, 0, 0, 0, 0, 0, 0, 0, 6 }),
                   scriptTestText(), bad), 0);
-    EXPECT_EQ(d.doc->addFormatScripts(*d.doc->formFields.lookUp(bad)), 3204);
+    EXPECT_EQ(d.doc->addFormatScripts(*d.doc->annotations().formFields.lookUp(bad)), 3204);
     EXPECT_EQ(std::u16string(pl_GetErrorMessage(d.doc)), u"Invalid Format Acroform Error");
 }
 
@@ -291,7 +292,7 @@ TEST_F(FormatTestClock, ScriptsUnderConformanceLevels)
         unsigned h = 0;
         ASSERT_EQ(pl_AcroForm_LoadTextField(d.doc, scriptTestCommon(u"5", { 0, 0, 2, 0, 0, 0, 0, 0, 1 }),
                       scriptTestText(), h), 0);
-        C_WCommData* field = d.doc->formFields.lookUp(h);
+        C_WCommData* field = d.doc->annotations().formFields.lookUp(h);
         EXPECT_EQ(d.doc->addFormatScripts(*field), c.code);
         EXPECT_EQ(formatTestUtf8(*field->valueText()), c.shown);
     }

@@ -5,6 +5,7 @@
 #include "PdfAcroFormDoc.h"
 #include "PdfAcroFormTypeSetter.h"
 #include "PdfBasicException.h"
+#include "PdfFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -466,7 +467,7 @@ TEST(PdfAcroFormTextTest, FieldTextInItsStates)
     EXPECT_EQ(content,
         "q 1 1 1 rg 0 0 20 20 re f 0 0 0 RG 0.5 0.5 19 19 re s 0 g 0 G /Tx BMC q 1 1 18 18 re W n q BT /F0 10 Tf "
         "5.77 6 Td(4) Tj ET Q Q EMC Q");
-    EXPECT_EQ(d->fontEntries.at(0).baseFont, "ZapfDingbats");
+    EXPECT_EQ(d->fonts().fontEntries.at(0).baseFont, "ZapfDingbats");
 }
 
 TEST(PdfAcroFormTextTest, ListBoxHighlightAndAlignment)

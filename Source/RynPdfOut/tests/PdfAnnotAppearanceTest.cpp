@@ -1,6 +1,8 @@
 #include "PdfAnnotTestDoc.h"
+#include "PdfAnnotations.h"
 #include "PdfFontDoc.h"
 #include "PdfFreeTextLayout.h"
+#include "PdfImages.h"
 #include "PdfPixelCheck.h"
 #include "PdfSrgbIntent.h"
 
@@ -88,8 +90,8 @@ TEST(PdfAnnotAppearanceTest, InkAppearances)
     EXPECT_EQ(annotStreamOf(annotAppearanceOf(d, annots[1])), "0 0 0 RG 1 J");
     EXPECT_EQ(annotStreamOf(annotAppearanceOf(d, annots[2])), "0 0 0 RG 1 J 10 10 m 20 30 l 40 30 l S 50 60 m S");
     // The three forms follow the page's form in number.
-    EXPECT_EQ(d.doc->forms.count(pageForm + 1) + d.doc->forms.count(pageForm + 2), 2u);
-    EXPECT_TRUE(d.doc->annotAppearances.empty());
+    EXPECT_EQ(d.doc->xobjects().forms.count(pageForm + 1) + d.doc->xobjects().forms.count(pageForm + 2), 2u);
+    EXPECT_TRUE(d.doc->annotations().annotAppearances.empty());
     EXPECT_QPDF_ACCEPTS(d.pdf, "ink-appearances");
 }
 

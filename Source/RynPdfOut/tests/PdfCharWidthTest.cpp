@@ -2,6 +2,7 @@
 
 #include "PdfFontCatalog.h"
 #include "PdfFontDoc.h"
+#include "PdfFonts.h"
 
 #include <KwFontService/FS_FontInfo.h>
 
@@ -43,7 +44,7 @@ TEST(PdfCharWidth, WidthIsTheServiceAdvanceTimesSizeAndScaling)
         ASSERT_EQ(d.setFont(c.family, 0, c.weight, c.size), 0);
         d->currentGraphicsState()->wantedHorizontalScaling = c.scaling;
         for (int pass = 0; pass < 2; ++pass) {
-            const uint64_t calls = d->fontServiceCalls;
+            const uint64_t calls = d->fonts().fontServiceCalls;
             for (char16_t character : c.text) {
                 float width = -1;
                 ASSERT_EQ(pl_GetCharWidth(d.doc, character, &width), 0);
@@ -55,7 +56,7 @@ TEST(PdfCharWidth, WidthIsTheServiceAdvanceTimesSizeAndScaling)
             // Measured once per record: the second pass asks the font
             // service nothing.
             if (pass == 1) {
-                EXPECT_EQ(d->fontServiceCalls, calls);
+                EXPECT_EQ(d->fonts().fontServiceCalls, calls);
             }
         }
     }

@@ -1,6 +1,7 @@
 // The document's ICC profiles: loading and sharing, the checks where a
 // profile is used, its header information and its stream object.
 
+#include "PdfColors.h"
 #include "PdfPageDoc.h"
 #include "PdfTestDoc.h"
 
@@ -59,9 +60,9 @@ TEST(PdfColorProfileTest, EqualBytesShareOneHandle)
     std::istringstream stream(bytes);
     EXPECT_EQ(pl_LoadColorProfile_Stream(d.doc, stream), fromFile);
     EXPECT_EQ(pl_LoadColorProfile(d.doc, kGray.c_str()), 2u);
-    ASSERT_EQ(d->colorProfiles.size(), 2u);
-    EXPECT_EQ(d->colorProfiles[0].data, bytes);
-    EXPECT_NE(d->colorProfiles[0].objectNumber, d->colorProfiles[1].objectNumber);
+    ASSERT_EQ(d->colors().colorProfiles.size(), 2u);
+    EXPECT_EQ(d->colors().colorProfiles[0].data, bytes);
+    EXPECT_NE(d->colors().colorProfiles[0].objectNumber, d->colors().colorProfiles[1].objectNumber);
 }
 
 TEST(PdfColorProfileTest, FailedLoadsAddNothingAndSayWhy)
@@ -82,7 +83,7 @@ TEST(PdfColorProfileTest, FailedLoadsAddNothingAndSayWhy)
     EXPECT_EQ(pl_LoadColorProfile_Buffer(d.doc, empty), 0u);
     std::string truncated = fileBytes(kSrgb).substr(0, 200);
     EXPECT_EQ(pl_LoadColorProfile_Buffer(d.doc, truncated), 0u);
-    EXPECT_TRUE(d->colorProfiles.empty());
+    EXPECT_TRUE(d->colors().colorProfiles.empty());
 }
 
 TEST(PdfColorProfileTest, ChecksByVersionClassAndSpace)
@@ -158,7 +159,7 @@ TEST(PdfColorProfileTest, CheckCallsFailOnlyForAnUnknownColourSpace)
     std::string garbage = "garbage";
     EXPECT_EQ(pl_CheckColorProfile_Buffer(d.doc, garbage), 3352);
     // The checked profiles stay loaded.
-    EXPECT_EQ(d->colorProfiles.size(), 3u);
+    EXPECT_EQ(d->colors().colorProfiles.size(), 3u);
 }
 
 TEST(PdfColorProfileTest, InformationCountsAndRanges)
@@ -222,7 +223,7 @@ TEST(PdfColorProfileTest, IccBasedRangesFollowTheEnforceOption)
     PdfICCRanges record;
     record.profile = pl_LoadColorProfile_Buffer(d.doc, v4);
     EXPECT_EQ(d->fillICCBasedRanges(record), 3346);
-    d->ignoreInvalidProfiles = true;
+    d->colors().ignoreInvalidProfiles = true;
     ASSERT_EQ(d->fillICCBasedRanges(record), 0);
     EXPECT_EQ(record.components, 4);
     EXPECT_EQ(record.ranges[7], 1);
@@ -240,7 +241,7 @@ TEST(PdfColorProfileTest, ProductNames)
         std::string bytes = fileBytes(path);
         const unsigned h = pl_LoadColorProfile_Buffer(d.doc, bytes);
         ASSERT_NE(h, 0u);
-        const std::string name = d->profileProductName(d->colorProfiles[h - 1]);
+        const std::string name = d->profileProductName(d->colors().colorProfiles[h - 1]);
         EXPECT_FALSE(name.empty()) << path;
         EXPECT_NE(name, "{no name}") << path;
     }
@@ -259,7 +260,7 @@ TEST(PdfColorProfileTest, ProfileStreamDecodesToTheFileBytes)
         record.profile = pl_LoadColorProfile_Buffer(d.doc, lab);
         ASSERT_EQ(d->fillICCBasedRanges(record), 0);
         ASSERT_EQ(d->writeICCProfileStream(record), 0);
-        const int32_t number = d->colorProfiles[0].objectNumber;
+        const int32_t number = d->colors().colorProfiles[0].objectNumber;
         const std::string pdf = d.close();
         const std::string name = compress ? "icc-profile-flate" : "icc-profile";
         const QpdfCheckResult q = qpdfCheck(pdf, name);
@@ -286,7 +287,7 @@ TEST(PdfColorProfileTest, ProfileStreamDecodesToTheFileBytes)
 TEST(PdfColorProfileTest, DocumentConverterIsMadeOnceWithoutColourManagement)
 {
     PdfTestDoc d;
-    EXPECT_EQ(d->colorConverter, nullptr);
+    EXPECT_EQ(d->colors().colorConverter, nullptr);
     CSConvertNS::CSCMYConvert& cv = d->getCMYConvert();
     EXPECT_FALSE(cv.colorManaged());
     EXPECT_EQ(&d->getCMYConvert(), &cv);

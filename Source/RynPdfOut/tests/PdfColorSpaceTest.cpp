@@ -2,6 +2,7 @@
 // selection in content streams, resource entries, the objects written at
 // close (checked with qpdf) and what pdftoppm paints with them.
 
+#include "PdfColors.h"
 #include "PdfErrors.h"
 #include "PdfPageDoc.h"
 
@@ -111,7 +112,7 @@ TEST(PdfColorSpaceTest, EqualDefinitionsShareOneEntryComparedExactly)
     ASSERT_EQ(pl_CreatePage(d.doc), 0);
     const int a = csLoad(d.doc, csCalRgb());
     EXPECT_EQ(csLoad(d.doc, csCalRgb()), a);
-    EXPECT_EQ(d->colorSpaces.size(), 1u);
+    EXPECT_EQ(d->colors().colorSpaces.size(), 1u);
     PL_ColorSpaceTD changed = csCalRgb();
     changed.rgbMatrix[4] += 0.0001f;
     EXPECT_NE(csLoad(d.doc, changed), a);
@@ -132,8 +133,8 @@ TEST(PdfColorSpaceTest, EqualDefinitionsShareOneEntryComparedExactly)
     // Device families have no object; the others reserve one each.
     const int rgb = csLoad(d.doc, csDevice(PL_CS_DeviceRGB));
     EXPECT_EQ(csLoad(d.doc, csDevice(PL_CS_DeviceRGB)), rgb);
-    EXPECT_EQ(d->colorSpaces[static_cast<size_t>(rgb) - 1].objectNumber, 0);
-    EXPECT_GT(d->colorSpaces[static_cast<size_t>(a) - 1].objectNumber, 0);
+    EXPECT_EQ(d->colors().colorSpaces[static_cast<size_t>(rgb) - 1].objectNumber, 0);
+    EXPECT_GT(d->colors().colorSpaces[static_cast<size_t>(a) - 1].objectNumber, 0);
     d.close();
 }
 
@@ -230,7 +231,7 @@ TEST(PdfColorSpaceTest, InvalidDefinitionsFailAndAddNothing)
         EXPECT_EQ(pl_LoadColorSpace(d.doc, &space, handle), c.code) << c.what;
         EXPECT_EQ(std::u16string(pl_GetErrorMessage(d.doc)), c.message) << c.what;
         EXPECT_EQ(handle, -1) << c.what;
-        EXPECT_TRUE(d->colorSpaces.empty()) << c.what;
+        EXPECT_TRUE(d->colors().colorSpaces.empty()) << c.what;
         EXPECT_TRUE(d->page.content.resources.colorSpaces.empty()) << c.what;
     }
     PdfPageDoc d;
@@ -354,7 +355,7 @@ TEST(PdfColorSpaceTest, ObjectsAndResourcesAtClose)
         ASSERT_EQ(pl_SetColorSpace(d.doc, h, PL_Op_cs), 0);
     ASSERT_EQ(pl_SetDefaultColorSpace(d.doc, PL_DefaultRGB, rgbCal), 0);
     ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
-    auto number = [&](int h) { return d->colorSpaces[static_cast<size_t>(h) - 1].objectNumber; };
+    auto number = [&](int h) { return d->colors().colorSpaces[static_cast<size_t>(h) - 1].objectNumber; };
     const int32_t unusedNumber = number(unused);
     const std::string pdf = d.close();
     const QpdfCheckResult q = qpdfCheck(pdf, "colour-space-objects");
@@ -414,7 +415,7 @@ TEST(PdfColorSpaceTest, SeparationWithoutTintFunctionGetsWhiteAtTintZero)
         const int h = csLoad(d.doc, csSeparation(u"Brand#1 Red", c.alternate, c.full.data()));
         ASSERT_EQ(pl_SetColorSpace(d.doc, h, PL_Op_cs), 0);
         ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
-        const int32_t number = d->colorSpaces[0].objectNumber;
+        const int32_t number = d->colors().colorSpaces[0].objectNumber;
         const std::string pdf = d.close();
         const QpdfCheckResult q = qpdfCheck(pdf, "separation-" + std::to_string(-c.alternate));
         if (!q.available)
@@ -424,8 +425,8 @@ TEST(PdfColorSpaceTest, SeparationWithoutTintFunctionGetsWhiteAtTintZero)
         EXPECT_NE(csSqueezed(pdf).find(
                       std::to_string(number) + " 0 obj [ /Separation /Brand#231#20Red"),
             std::string::npos);
-        ASSERT_EQ(d->functions.size(), 1u);
-        const std::string f = csSqueezed(csShowObject(q, d->functions[0].objectNumber));
+        ASSERT_EQ(d->colors().functions.size(), 1u);
+        const std::string f = csSqueezed(csShowObject(q, d->colors().functions[0].objectNumber));
         EXPECT_NE(f.find(c.c0), std::string::npos) << f;
         EXPECT_NE(f.find(c.c1), std::string::npos) << f;
         EXPECT_NE(f.find("/FunctionType 2"), std::string::npos) << f;
@@ -478,7 +479,7 @@ TEST(PdfColorSpaceTest, PaintedColours)
     ASSERT_EQ(pl_SetColorSpace(d.doc, iccSpace, PL_Op_cs), 0);
     ASSERT_EQ(pl_SetColor(d.doc, PL_Op_sc, 0, 0, 1, 0), 0);
     square(10, 50);
-    const int32_t profileObject = d->colorProfiles[0].objectNumber;
+    const int32_t profileObject = d->colors().colorProfiles[0].objectNumber;
     ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
     const std::string pdf = d.close();
 

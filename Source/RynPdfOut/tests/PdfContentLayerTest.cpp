@@ -1,4 +1,6 @@
+#include "PdfColors.h"
 #include "PdfErrors.h"
+#include "PdfFonts.h"
 #include "PdfPageDoc.h"
 #include "PdfTestDoc.h"
 
@@ -63,13 +65,13 @@ TEST(PdfContentLayerTest, QueuedMatricesAndTheEndOfThePage)
 {
     PdfPageDoc d;
     ASSERT_EQ(pl_CreatePage(d.doc), 0);
-    d->textRuns.back().wantedState.matrixQueue.push_back(CmTD {2, 1, 0, 0, 1, 10, 20});
+    d->fonts().textRuns.back().wantedState.matrixQueue.push_back(CmTD {2, 1, 0, 0, 1, 10, 20});
     // Text operators leave the queue alone; the next other operator writes
     // it first, closing the text object.
     EXPECT_EQ(d->writeOperator(PL_Op_Tj), 0);
     EXPECT_EQ(d->writeOperator(PL_Op_m), 0);
     EXPECT_EQ(d.content(), "\nBT Tj ET\n1 0 0 1 10 20 cm m");
-    EXPECT_TRUE(d->textRuns.back().wantedState.matrixQueue.empty());
+    EXPECT_TRUE(d->fonts().textRuns.back().wantedState.matrixQueue.empty());
     EXPECT_EQ(d->writeOperator(PL_Op_n), 0);
     // An open text object is ended when the page closes.
     EXPECT_EQ(d->writeOperator(PL_Op_Tj), 0);
@@ -169,30 +171,30 @@ TEST(PdfContentLayerTest, ResourceDictionary)
 {
     PdfTestDoc d;
     d->reserveObjectNumbers(30);
-    d->fontEntries.resize(3);
-    d->fontEntries[0].selected = d->fontEntries[2].selected = true;
-    d->fontRefs = {{5, 0}, {6, 0}, {7, 0}};
-    d->shadings.resize(2);
-    d->shadings[0].painted = true;
-    d->shadings[0].ref = {10, 0};
-    d->shadings[1].patternUsed = true; // used by a pattern only
-    d->shadings[1].ref = {11, 0};
-    d->patterns.resize(2);
-    d->patterns[0].shading = 1;
-    d->patterns[0].used = true;
-    d->patterns[0].ref = {12, 0};
+    d->fonts().fontEntries.resize(3);
+    d->fonts().fontEntries[0].selected = d->fonts().fontEntries[2].selected = true;
+    d->fonts().fontRefs = {{5, 0}, {6, 0}, {7, 0}};
+    d->colors().shadings.resize(2);
+    d->colors().shadings[0].painted = true;
+    d->colors().shadings[0].ref = {10, 0};
+    d->colors().shadings[1].patternUsed = true; // used by a pattern only
+    d->colors().shadings[1].ref = {11, 0};
+    d->colors().patterns.resize(2);
+    d->colors().patterns[0].shading = 1;
+    d->colors().patterns[0].used = true;
+    d->colors().patterns[0].ref = {12, 0};
     PdfStreamResources r;
     r.procSets = kPdfProcPDF | kPdfProcImageI;
     r.fonts = {0, 1, 2};
     r.fontNames = {"", "", ""};
     r.images[PdfImageKey {}] = PdfXObjectUse {3, {8, 0}};
     r.forms[2] = PdfObjRef {9, 0};
-    d->colorSpaces.resize(4);
-    d->colorSpaces[3].kind = -94; // CalRGB
-    d->colorSpaces[3].objectNumber = 15;
-    d->colorSpaces[3].used = true;
-    d->colorSpaces[1].kind = -100; // DeviceRGB, inline
-    d->colorSpaces[1].used = true;
+    d->colors().colorSpaces.resize(4);
+    d->colors().colorSpaces[3].kind = -94; // CalRGB
+    d->colors().colorSpaces[3].objectNumber = 15;
+    d->colors().colorSpaces[3].used = true;
+    d->colors().colorSpaces[1].kind = -100; // DeviceRGB, inline
+    d->colors().colorSpaces[1].used = true;
     r.colorSpaces = {2, 3, 4}; // 3: listed, never used
     r.defaultColorSpaces[1] = 4;
     r.extGStates.resize(1);

@@ -5,6 +5,7 @@
 
 #include "PdfFontCatalog.h"
 #include "PdfFontDoc.h"
+#include "PdfFonts.h"
 
 #include <KwFontService/FS_FontInfo.h>
 #include <KwFontService/FS_FontService.h>
@@ -78,7 +79,7 @@ protected:
 // The record of the font whose base name holds part, or null.
 const FontEntry* recordNamed(PdfFontDoc& d, const std::string& part, bool vertical)
 {
-    for (const FontEntry& r : d.doc->fontEntries) {
+    for (const FontEntry& r : d.doc->fonts().fontEntries) {
         if (r.baseFont.find(part) != std::string::npos && r.vertical == vertical)
             return &r;
     }

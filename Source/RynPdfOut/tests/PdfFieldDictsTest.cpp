@@ -3,6 +3,8 @@
 // their kids, the form dictionary and the pages' widget lists.
 
 #include "PdfAnnotTestDoc.h"
+#include "PdfAnnotations.h"
+#include "PdfFonts.h"
 #include "PdfPageDoc.h"
 #include "PdfSrgbIntent.h"
 
@@ -104,7 +106,7 @@ struct FieldDoc : AnnotDoc {
         return h;
     }
     void set(unsigned field, unsigned parent = 0) { EXPECT_EQ(pl_AcroForm_Set(doc, field, parent, 0, 0), 0); }
-    int32_t number(unsigned handle) { return static_cast<int32_t>(doc->formFields.lookUp(handle)->objectNumber); }
+    int32_t number(unsigned handle) { return static_cast<int32_t>(doc->annotations().formFields.lookUp(handle)->objectNumber); }
     const std::string& finish()
     {
         closePage();
@@ -159,7 +161,7 @@ TEST(PdfFieldDictsTest, AppearanceBoxMatrixAndAutomaticSize)
         PL_WCommDataTD c = fieldCommon(u"t", u"", 10, 20, 110, 40);
         c.rotation = t.rotation;
         const unsigned handle = d.text(c);
-        const auto* field = static_cast<C_TextField*>(d.doc->formFields.lookUp(handle));
+        const auto* field = static_cast<C_TextField*>(d.doc->annotations().formFields.lookUp(handle));
         const PdfWidgetData& a = field->appearance;
         EXPECT_EQ(a.box.precision, 5) << "rotation " << t.rotation;
         EXPECT_EQ(a.box.x1, 0);
@@ -204,14 +206,14 @@ TEST(PdfFieldDictsTest, AppearanceBoxMatrixAndAutomaticSize)
         if (kind == "check" || kind == "radio") {
             PL_RadioChkBtnTD b = fieldMark(kind == "radio", false);
             b.markSize = s.given;
-            data = &static_cast<C_RadioChkBtn*>(d.doc->formFields.lookUp(d.mark(c, b)))->states[0].widget;
+            data = &static_cast<C_RadioChkBtn*>(d.doc->annotations().formFields.lookUp(d.mark(c, b)))->states[0].widget;
         } else if (kind == "text") {
-            data = &static_cast<C_TextField*>(d.doc->formFields.lookUp(d.text(c, fieldText(s.given))))->appearance;
+            data = &static_cast<C_TextField*>(d.doc->annotations().formFields.lookUp(d.text(c, fieldText(s.given))))->appearance;
         } else {
             PL_ChoiceFieldTD ch = fieldChoice(nullptr, 0);
             ch.font.size = s.given;
             ch.combo = kind == "combo";
-            data = &static_cast<C_ChoiceField*>(d.doc->formFields.lookUp(d.choice(c, ch)))->appearance;
+            data = &static_cast<C_ChoiceField*>(d.doc->annotations().formFields.lookUp(d.choice(c, ch)))->appearance;
         }
         EXPECT_FLOAT_EQ(data->font.size, s.want) << s.kind << " " << s.w << " x " << s.h;
     }
@@ -562,8 +564,8 @@ TEST(PdfFieldDictsTest, EditableFieldFontHasEveryWidth)
         // it, so none is written (one naming the shown glyphs only would
         // say the rest are missing).
         EXPECT_EQ(pdf.find("/CIDSet"), std::string::npos) << pdf;
-        ASSERT_FALSE(d.doc->fontEntries.empty());
-        const PdfFontKey& key = d.doc->fontEntries.front().key;
+        ASSERT_FALSE(d.doc->fonts().fontEntries.empty());
+        const PdfFontKey& key = d.doc->fonts().fontEntries.front().key;
         KwFontService_NS::FS_FontInfo* face = nullptr;
         ASSERT_EQ(d.doc->getFontInfo(key.family, key.weight, key.italic != 0, face), 0);
         ASSERT_NE(face, nullptr);
@@ -599,8 +601,8 @@ TEST(PdfFieldDictsTest, UnembeddedFontFailsTheArchiveCheck)
         d.closePage();
         // The record as the appearance path used to leave its fonts: with
         // no decision, to be written without its program.
-        ASSERT_FALSE(d.doc->fontEntries.empty());
-        for (FontEntry& record : d.doc->fontEntries)
+        ASSERT_FALSE(d.doc->fonts().fontEntries.empty());
+        for (FontEntry& record : d.doc->fonts().fontEntries)
             record.embedKind = 4;
         const PL_ERROR closed = pl_ClosePdf(d.doc);
         if (archive) {
@@ -879,7 +881,7 @@ TEST(PdfFieldDictsTest, ChoiceFlags)
         ch.multipleSelection = k.multiple;
         ch.sort = k.sort;
         ch.commitOnSelChange = k.commit;
-        const C_WCommData* field = d.doc->formFields.lookUp(d.choice(fieldCommon(u"c"), ch));
+        const C_WCommData* field = d.doc->annotations().formFields.lookUp(d.choice(fieldCommon(u"c"), ch));
         EXPECT_EQ(field->fieldFlags, k.want) << "combo " << k.combo << " edit " << k.edit;
         EXPECT_EQ(field->fieldType, k.combo ? PL_Field_ComboBox : PL_Field_ListBox);
     }
@@ -896,7 +898,7 @@ TEST(PdfFieldDictsTest, ChoiceLoadsAndConformance)
         const unsigned first = d.choice(fieldCommon(u"country"), ch);
         EXPECT_EQ(first, 0x10000001u);
         EXPECT_EQ(d.choice(fieldCommon(u"country"), ch), first);
-        EXPECT_EQ(d.doc->formFields.count(), 1u);
+        EXPECT_EQ(d.doc->annotations().formFields.count(), 1u);
         d.set(first);
         d.finish();
         EXPECT_EQ(d.annotations().size(), 1u);
@@ -909,7 +911,7 @@ TEST(PdfFieldDictsTest, ChoiceLoadsAndConformance)
         const PL_ChoiceFieldTD ch = fieldChoice(nullptr, 0);
         EXPECT_EQ(pl_AcroForm_LoadChoiceField(d.doc, c, ch, h), 3417);
         EXPECT_EQ(h, 7u);
-        EXPECT_EQ(d.doc->formFields.count(), 0u);
+        EXPECT_EQ(d.doc->annotations().formFields.count(), 0u);
         c.triggers[2] = 0;
         EXPECT_EQ(pl_AcroForm_LoadChoiceField(d.doc, c, ch, h), 0);
     }
@@ -918,7 +920,7 @@ TEST(PdfFieldDictsTest, ChoiceLoadsAndConformance)
         std::vector<PL_ChoiceItemTD> many(10001, PL_ChoiceItemTD { u"x", u"y", false });
         unsigned h = 0;
         EXPECT_EQ(pl_AcroForm_LoadChoiceField(d.doc, fieldCommon(u"many"), fieldChoice(many.data(), 10001), h), 3317);
-        EXPECT_EQ(d.doc->formFields.count(), 0u);
+        EXPECT_EQ(d.doc->annotations().formFields.count(), 0u);
         const PL_ChoiceItemTD one[] = { { u"x", u"1", false } };
         d.choice(fieldCommon(u"loaded only"), fieldChoice(one, 1));
         const std::string& pdf = d.finish();
@@ -972,7 +974,7 @@ TEST(PdfFieldDictsTest, ImportedFormText)
         const unsigned h = d.text(fieldCommon(u"own", u"x"));
         d.set(h);
         const int32_t n = d.number(h);
-        d.doc->fieldWriting.importedForm = k.imported;
+        d.doc->annotations().fieldWriting.importedForm = k.imported;
         const std::string& pdf = d.finish();
         const size_t at = pdf.find("/AcroForm ");
         ASSERT_NE(at, std::string::npos);

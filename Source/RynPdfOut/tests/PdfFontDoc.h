@@ -2,6 +2,7 @@
 
 // A document with an open page for the font tests, and font requests.
 
+#include "PdfFonts.h"
 #include "PdfPageDoc.h"
 
 #include <RynPdfOut/PdfFontLib.h>
@@ -42,7 +43,7 @@ struct PdfFontDoc : PdfPageDoc {
     PdfFontState& font() { return doc->currentGraphicsState()->font; }
     FontEntry& horizontalRecord()
     {
-        return doc->fontEntries.at(static_cast<size_t>(font().selection.horizontalRecord));
+        return doc->fonts().fontEntries.at(static_cast<size_t>(font().selection.horizontalRecord));
     }
     std::string message() const
     {

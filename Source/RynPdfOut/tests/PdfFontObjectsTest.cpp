@@ -6,6 +6,7 @@
 
 #include "PdfFontCatalog.h"
 #include "PdfFontDoc.h"
+#include "PdfFonts.h"
 #include "PdfTestDoc.h"
 
 #include <RynPdfOut/PdfOptions.h>
@@ -46,7 +47,7 @@ PL_ERROR putEmbedding(C_Pdf* doc, int32_t mode, std::vector<std::u16string> fami
 size_t decisionsFor(C_Pdf* doc, const UnicodeString& family)
 {
     size_t n = 0;
-    for (const FontEmbedDecisions& cache : doc->embedDecisions) {
+    for (const FontEmbedDecisions& cache : doc->fonts().embedDecisions) {
         for (const auto& [key, decision] : cache.entries)
             n += key.family == family ? 1 : 0;
     }
@@ -201,7 +202,7 @@ TEST(PdfFontObjects, PrePassEntriesAndRequestCodes)
     ASSERT_EQ(putEmbedding(d.doc, 0, { u"DejaVu Fs00", u"DejaVu F200", u"No Such Family" }, 0), 0);
     ASSERT_EQ(pl_InitFonts(d.doc), 0);
     std::vector<std::tuple<std::string, int32_t, int32_t, uint32_t, bool>> entries;
-    for (const FontEmbedDecisions& cache : d->embedDecisions) {
+    for (const FontEmbedDecisions& cache : d->fonts().embedDecisions) {
         for (const auto& [key, decision] : cache.entries)
             entries.emplace_back(utf8(key.family), key.weight, decision.kind, decision.flags,
                 decision.inAdvance);
@@ -316,7 +317,7 @@ TEST(PdfFontObjects, WidthBuilders)
 struct HandMadeFonts : PdfFontDoc {
     HandMadeFonts()
     {
-        std::memcpy(doc->subsetTag, "ABCDEF+", 8);
+        std::memcpy(doc->fonts().subsetTag, "ABCDEF+", 8);
         doc->page.content.resources.fonts.clear();
     }
     // A record of DejaVu Sans used with glyph codes: an Identity font of
@@ -345,10 +346,10 @@ struct HandMadeFonts : PdfFontDoc {
         EXPECT_EQ(doc->getFontInfo(record.key.family, record.key.weight, false, face), 0);
         for (const auto& [code, width] : widths)
             record.usedCodes[code] = { static_cast<char16_t>(u'a' + code), width };
-        doc->fontRefs.push_back({ doc->newObjectNumber(), 0 });
-        doc->fontResourceNames.emplace_back(baseFont, 0);
-        doc->fontEntries.push_back(std::move(record));
-        return doc->fontEntries.back();
+        doc->fonts().fontRefs.push_back({ doc->newObjectNumber(), 0 });
+        doc->fonts().fontResourceNames.emplace_back(baseFont, 0);
+        doc->fonts().fontEntries.push_back(std::move(record));
+        return doc->fonts().fontEntries.back();
     }
     // Closes the document and answers its font objects: what it writes
     // after the page-tree root and before the catalog.
@@ -372,7 +373,7 @@ TEST(PdfFontObjects, CompositeFontDictionariesByteForByte)
     HandMadeFonts d;
     FontEntry& record = d.add("DejaVuSans", { { 1, 500 }, { 2, 600 }, { 3, 600 }, { 4, 600 } });
     record.cidFont.dw2[1] = -1000;
-    const int32_t font = d->fontRefs[0].number;
+    const int32_t font = d->fonts().fontRefs[0].number;
     std::string written = d.fontObjects();
     const std::string n = std::to_string(font);
     const auto ref = [&](int k) { return std::to_string(font + k) + " 0 R"; };
@@ -426,8 +427,8 @@ TEST(PdfFontObjects, SimpleFontDictionaryByteForByte)
     ASSERT_EQ(pl_TextTo(d.doc, 10, 700), 0);
     ASSERT_EQ(pl_ShowTextU(d.doc, u"AC\u00e9\u0100"), 0);
     ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
-    const FontEntry& record = d->fontEntries.at(0);
-    const int32_t font = d->fontRefs[0].number;
+    const FontEntry& record = d->fonts().fontEntries.at(0);
+    const int32_t font = d->fonts().fontRefs[0].number;
     const size_t before = d.out.str().size();
     const std::string file = d.close();
     const std::string fonts = file.substr(before, file.find(" 0 obj\n<< /Type /Catalog") - before);
@@ -463,8 +464,8 @@ TEST(PdfFontObjects, ResourcesOfOneFontShareTheirGlyphs)
         const std::string written = d.fontObjects();
         const std::map<uint16_t, std::pair<char16_t, int32_t>> all
             = { { 1, { u'b', 500 } }, { 2, { u'c', 500 } }, { 3, { u'd', 500 } } };
-        EXPECT_EQ(d->fontEntries[0].usedCodes, all);
-        EXPECT_EQ(d->fontEntries[1].usedCodes, all);
+        EXPECT_EQ(d->fonts().fontEntries[0].usedCodes, all);
+        EXPECT_EQ(d->fonts().fontEntries[1].usedCodes, all);
         // Equal glyph sets: one CIDFont, shared.
         EXPECT_EQ(occurrences(written, "/Subtype /CIDFontType2"), 1u);
         EXPECT_EQ(occurrences(written, "/Encoding /Identity-V"), 1u);
@@ -479,7 +480,7 @@ TEST(PdfFontObjects, ResourcesOfOneFontShareTheirGlyphs)
         const std::string written = d.fontObjects();
         auto codes = [&](size_t i) {
             std::vector<uint16_t> keys;
-            for (const auto& entry : d->fontEntries[i].usedCodes)
+            for (const auto& entry : d->fonts().fontEntries[i].usedCodes)
                 keys.push_back(entry.first);
             return keys;
         };
@@ -497,7 +498,7 @@ TEST(PdfFontObjects, ResourcesOfOneFontShareTheirGlyphs)
         d.add("DejaVuSans", { { 1, 500 } }, 8);
         d.add("@DejaVuSans", { { 2, 500 } }, 8);
         const std::string written = d.fontObjects();
-        EXPECT_EQ(d->fontEntries[0].usedCodes.size(), 1u);
+        EXPECT_EQ(d->fonts().fontEntries[0].usedCodes.size(), 1u);
         EXPECT_EQ(occurrences(written, "/Subtype /CIDFontType2"), 2u);
         // Without a program no subset tag.
         EXPECT_EQ(occurrences(written, "ABCDEF+"), 0u);
@@ -530,7 +531,7 @@ TEST(PdfFontObjects, TheWholeFontRule)
         d->options.embed.subsetThreshold = 10;
         d.add("DejaVuSans", codes(1, tenth));
         const std::string written = d.fontObjects();
-        EXPECT_TRUE(d->fontEntries[0].wholeFont);
+        EXPECT_TRUE(d->fonts().fontEntries[0].wholeFont);
         EXPECT_EQ(occurrences(written, "ABCDEF+"), 0u);
         EXPECT_QPDF_ACCEPTS(d.close(), "font-whole");
     }
@@ -541,8 +542,8 @@ TEST(PdfFontObjects, TheWholeFontRule)
         d.add("DejaVuSans", codes(1, tenth / 2));
         d.add("DejaVuSans", codes(1 + tenth / 2, tenth - tenth / 2));
         const std::string written = d.fontObjects();
-        EXPECT_FALSE(d->fontEntries[0].wholeFont);
-        EXPECT_FALSE(d->fontEntries[1].wholeFont);
+        EXPECT_FALSE(d->fonts().fontEntries[0].wholeFont);
+        EXPECT_FALSE(d->fonts().fontEntries[1].wholeFont);
         EXPECT_NE(written.find("/BaseFont /ABCDEF+DejaVuSans"), std::string::npos);
     }
     {
@@ -553,8 +554,8 @@ TEST(PdfFontObjects, TheWholeFontRule)
         d.add("DejaVuSerif", {});
         d.add("DejaVuSerif", {});
         d.fontObjects();
-        EXPECT_TRUE(d->fontEntries[0].wholeFont);
-        EXPECT_FALSE(d->fontEntries[1].wholeFont);
+        EXPECT_TRUE(d->fonts().fontEntries[0].wholeFont);
+        EXPECT_FALSE(d->fonts().fontEntries[1].wholeFont);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "PdfFontCatalog.h"
 #include "PdfFontDoc.h"
+#include "PdfFonts.h"
 
 #include <KwFontService/FS_ExtraFontManager.h>
 #include <KwFontService/FS_FontInfo.h>
@@ -90,16 +91,16 @@ TEST(PdfFontRequest, LanguageTypeComesFromTheCodePageBitsOfTheFamily)
         int32_t type = -1;
         ASSERT_EQ(d->fontLanguageType(c.family, 400, false, type), 0) << utf8(c.family);
         EXPECT_EQ(type, expected) << utf8(c.family);
-        EXPECT_EQ(d->fontLanguageCache.at(c.family), expected);
+        EXPECT_EQ(d->fonts().fontLanguageCache.at(c.family), expected);
     }
-    EXPECT_EQ(d->fontLanguageCache.at(u"DejaVu Sans"), 1);
-    EXPECT_NE(d->fontLanguageCache.at(u"WenQuanYi Micro Hei"), 1);
+    EXPECT_EQ(d->fonts().fontLanguageCache.at(u"DejaVu Sans"), 1);
+    EXPECT_NE(d->fonts().fontLanguageCache.at(u"WenQuanYi Micro Hei"), 1);
     // A second question is a cache look-up.
-    const uint64_t calls = d->fontServiceCalls;
+    const uint64_t calls = d->fonts().fontServiceCalls;
     int32_t type = -1;
     ASSERT_EQ(d->fontLanguageType(u"WenQuanYi Micro Hei", 700, true, type), 0);
-    EXPECT_EQ(type, d->fontLanguageCache.at(u"WenQuanYi Micro Hei"));
-    EXPECT_EQ(d->fontServiceCalls, calls);
+    EXPECT_EQ(type, d->fonts().fontLanguageCache.at(u"WenQuanYi Micro Hei"));
+    EXPECT_EQ(d->fonts().fontServiceCalls, calls);
 }
 
 TEST(PdfFontRequest, BaseFontNamesWithTheFamilyNameFallback)
@@ -130,11 +131,11 @@ TEST(PdfFontRequest, BaseFontNamesWithTheFamilyNameFallback)
         ASSERT_EQ(d->getBaseFontName(c.family, 1, c.style, c.weight, name), 0) << utf8(c.family);
         EXPECT_EQ(name, c.name) << utf8(c.family) << " " << c.style << " " << c.weight;
     }
-    const uint64_t calls = d->fontServiceCalls;
+    const uint64_t calls = d->fonts().fontServiceCalls;
     std::string name;
     ASSERT_EQ(d->getBaseFontName(u"Liberation Serif", 1, 0x100, 700, name), 0);
     EXPECT_EQ(name, "LiberationSerif,BoldItalic");
-    EXPECT_EQ(d->fontServiceCalls, calls);
+    EXPECT_EQ(d->fonts().fontServiceCalls, calls);
 }
 
 TEST(PdfFontRequest, StandardFontNamesAreExact)
@@ -293,12 +294,12 @@ TEST(PdfFontRequest, RequestErrorsWithTheirMessages)
 
     // A record with the same base font name but another language type.
     ASSERT_EQ(d.setFont(u"DejaVu Sans"), 0);
-    d->fontEntries[0].languageType = 2;
+    d->fonts().fontEntries[0].languageType = 2;
     ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
     ASSERT_EQ(pl_CreatePage(d.doc), 0);
     EXPECT_EQ(d.setFont(u"DejaVu Sans"), 3312);
     EXPECT_EQ(d.message(), "Invalid Language Type Error");
-    EXPECT_EQ(d->fontEntries.size(), 1u);
+    EXPECT_EQ(d->fonts().fontEntries.size(), 1u);
 
     // A CJK font used with Unicode text is a composite font under the
     // predefined CMap of its language (WenQuanYi is Japanese by its code
@@ -322,7 +323,7 @@ TEST(PdfFontRequest, AFamilyTheServiceDoesNotKnowFails)
     if (e == 1001) {
         EXPECT_EQ(d.message(), "Font Module Error : Font Not Found\nFont name is : No Such Family");
     }
-    EXPECT_TRUE(d->fontEntries.empty());
+    EXPECT_TRUE(d->fonts().fontEntries.empty());
 }
 
 TEST(PdfFontRequest, CompositeFontWithTheIdentityCmap)
@@ -343,7 +344,7 @@ TEST(PdfFontRequest, CompositeFontWithTheIdentityCmap)
     EXPECT_EQ(r.cidFont.dw, r.defaultWidth);
     EXPECT_EQ(r.cidFont.baseFont, r.baseFont);
     EXPECT_EQ(r.cidFont.descriptor.fontName, r.baseFont);
-    EXPECT_EQ(r.languageType, d->fontLanguageCache.at(u"WenQuanYi Micro Hei"));
+    EXPECT_EQ(r.languageType, d->fonts().fontLanguageCache.at(u"WenQuanYi Micro Hei"));
     EXPECT_EQ(r.textKind, 2);
     EXPECT_STREQ(r.cmap.ordering, "Identity");
     EXPECT_QPDF_ACCEPTS(d.close(), "font-identity");
@@ -419,9 +420,9 @@ TEST(PdfFontRequest, SymbolFontModeAnswersWithoutTheFontService)
     d->flags |= kPdfFlagSymbolFont;
     ASSERT_EQ(d.setFont(u"DejaVu Sans"), 0) << d.message();
     ASSERT_EQ(d.setFont(u"Anything At All", 0, 700), 0) << d.message();
-    EXPECT_EQ(d->fontServiceCalls, 0u);
-    ASSERT_EQ(d->fontEntries.size(), 1u);
-    const FontEntry& r = d->fontEntries[0];
+    EXPECT_EQ(d->fonts().fontServiceCalls, 0u);
+    ASSERT_EQ(d->fonts().fontEntries.size(), 1u);
+    const FontEntry& r = d->fonts().fontEntries[0];
     EXPECT_EQ(r.baseFont, "ZapfDingbats");
     EXPECT_EQ(r.subtype, "Type1");
     EXPECT_EQ(r.encoding.name, "");
@@ -439,7 +440,7 @@ TEST(PdfFontRequest, SymbolFontModeAnswersWithoutTheFontService)
         ASSERT_EQ(pl_GetCharWidth(d.doc, c.character, &width), 0);
         EXPECT_FLOAT_EQ(width, c.width) << static_cast<int>(c.character);
     }
-    EXPECT_EQ(d->fontServiceCalls, 0u);
+    EXPECT_EQ(d->fonts().fontServiceCalls, 0u);
     EXPECT_QPDF_ACCEPTS(d.close(), "font-symbol");
 }
 
@@ -467,7 +468,7 @@ TEST(PdfFontRequest, WritingModes)
     PdfFontDoc d;
     // Before any request there is nothing to resolve.
     EXPECT_EQ(pl_SetWriteDirect(d.doc, PL_TxtWrtVerticalRL, false), 0);
-    EXPECT_TRUE(d->fontEntries.empty());
+    EXPECT_TRUE(d->fonts().fontEntries.empty());
     EXPECT_EQ(pl_SetWriteDirect(d.doc, PL_TxtWrtHorizontal, true), 0);
     EXPECT_FLOAT_EQ(d->currentGraphicsState()->textMatrix.d, -1);
     EXPECT_EQ(d.font().flip, 1);
@@ -476,25 +477,25 @@ TEST(PdfFontRequest, WritingModes)
     // A face without vertical glyphs gets only its horizontal variant.
     ASSERT_EQ(pl_SetWriteDirect(d.doc, PL_TxtWrtVerticalRL, true), 0);
     EXPECT_EQ(d.font().writingMode, 1);
-    EXPECT_EQ(d->fontEntries.size(), 1u);
+    EXPECT_EQ(d->fonts().fontEntries.size(), 1u);
     EXPECT_EQ(d.font().selection.flags, 0u);
     EXPECT_EQ(d.font().selection.verticalSlot, -1);
     EXPECT_EQ(d.font().selection.horizontalSlot, 0);
     EXPECT_EQ(d.font().selection.actualStyle, 4u + 16u);
-    EXPECT_EQ(d->verticalGlyphCache.size(), 1u);
+    EXPECT_EQ(d->fonts().verticalGlyphCache.size(), 1u);
 }
 
 TEST(PdfFontRequest, ARepeatedRequestResolvesNothingAndWritesItsColourOnce)
 {
     PdfFontDoc d;
     ASSERT_EQ(d.setFont(u"DejaVu Sans"), 0);
-    const uint64_t calls = d->fontServiceCalls;
+    const uint64_t calls = d->fonts().fontServiceCalls;
     const std::string once = d.content();
     EXPECT_NE(once.find("1 0 0 rg"), std::string::npos) << once;
     EXPECT_NE(once.find("1 0 0 RG"), std::string::npos) << once;
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(d.setFont(u"DejaVu Sans"), 0);
-    EXPECT_EQ(d->fontServiceCalls, calls);
+    EXPECT_EQ(d->fonts().fontServiceCalls, calls);
     EXPECT_EQ(d.content(), once);
 
     // A size within the tolerance and a decoration whose bit is clear do
@@ -507,17 +508,17 @@ TEST(PdfFontRequest, ARepeatedRequestResolvesNothingAndWritesItsColourOnce)
 
     // Another family on the same page: one more resource, resolved once.
     ASSERT_EQ(d.setFont(u"DejaVu Serif"), 0);
-    const uint64_t serif = d->fontServiceCalls;
+    const uint64_t serif = d->fonts().fontServiceCalls;
     ASSERT_EQ(d.setFont(u"DejaVu Sans"), 0);
     ASSERT_EQ(d.setFont(u"DejaVu Serif"), 0);
-    EXPECT_EQ(d->fontServiceCalls, serif);
-    EXPECT_EQ(d->fontEntries.size(), 2u);
+    EXPECT_EQ(d->fonts().fontServiceCalls, serif);
+    EXPECT_EQ(d->fonts().fontEntries.size(), 2u);
 
     // Another colour is written; the font is not looked for again.
     PL_FontTD blue = fontRequest(u"DejaVu Serif", 0, 400, 10, { kPdfColorCMYK, 1, 0, 0, 0 });
     ASSERT_EQ(pl_SetFont(d.doc, &blue), 0);
     EXPECT_NE(d.content().find("1 0 0 0 k"), std::string::npos);
-    EXPECT_EQ(d->fontServiceCalls, serif);
+    EXPECT_EQ(d->fonts().fontServiceCalls, serif);
     // Colours left alone: nothing written.
     const std::string before = d.content();
     PL_FontTD keep = fontRequest(u"DejaVu Serif", 0x80, 400, 10, { kPdfColorGray, 0.5f, 0, 0, 0 });
@@ -535,8 +536,8 @@ TEST(PdfFontRequest, NothingHappensWithoutAPage)
     EXPECT_EQ(pl_GetCharWidth(d.doc, u'A', &width), 0);
     EXPECT_EQ(width, -1);
     EXPECT_EQ(pl_SetWriteDirect(d.doc, PL_TxtWrtVerticalRL, false), 0);
-    EXPECT_TRUE(d->fontEntries.empty());
-    EXPECT_EQ(d->fontServiceCalls, 0u);
+    EXPECT_TRUE(d->fonts().fontEntries.empty());
+    EXPECT_EQ(d->fonts().fontServiceCalls, 0u);
 }
 
 TEST(PdfFontRequest, TheCallersExtraFontsAreFoundFirst)
@@ -562,16 +563,16 @@ TEST(PdfFontRequest, FinishFontsDropsTheRecords)
     PdfFontDoc d;
     ASSERT_EQ(d.setFont(u"DejaVu Sans"), 0);
     EXPECT_EQ(pl_FinishFonts(d.doc), 0);
-    EXPECT_TRUE(d->fontEntries.empty());
-    EXPECT_TRUE(d->fontRefs.empty());
+    EXPECT_TRUE(d->fonts().fontEntries.empty());
+    EXPECT_TRUE(d->fonts().fontRefs.empty());
     // The selection names no record any more: no width, no failure.
     float width = -1;
     EXPECT_EQ(pl_GetCharWidth(d.doc, u'A', &width), 0);
     EXPECT_EQ(width, -1);
     // A new request makes a new record and resource.
     ASSERT_EQ(d.setFont(u"DejaVu Serif"), 0);
-    ASSERT_EQ(d->fontEntries.size(), 1u);
-    EXPECT_EQ(d->fontEntries[0].resourceNumber, 0);
+    ASSERT_EQ(d->fonts().fontEntries.size(), 1u);
+    EXPECT_EQ(d->fonts().fontEntries[0].resourceNumber, 0);
     EXPECT_EQ(pl_InitFonts(d.doc), 0);
     EXPECT_QPDF_ACCEPTS(d.close(), "font-finish");
 }

@@ -3,6 +3,7 @@
 
 #include "PdfFontCatalog.h"
 #include "PdfFontDoc.h"
+#include "PdfFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -65,11 +66,11 @@ TEST(PdfFontResource, MatchingCodesOfTrueTypeFonts)
         }
         PdfFontSelection again;
         ASSERT_EQ(d->registerFontResource(again, request), 0);
-        ASSERT_EQ(d->fontEntries.size(), c.records);
-        ASSERT_EQ(d->fontRefs.size(), c.records);
+        ASSERT_EQ(d->fonts().fontEntries.size(), c.records);
+        ASSERT_EQ(d->fonts().fontRefs.size(), c.records);
         if (c.records == 2) {
-            const FontEntry& copy = d->fontEntries[1];
-            const FontEntry& from = d->fontEntries[0];
+            const FontEntry& copy = d->fonts().fontEntries[1];
+            const FontEntry& from = d->fonts().fontEntries[0];
             EXPECT_EQ(copy.resourceNumber, 1);
             EXPECT_EQ(copy.baseFont, from.baseFont);
             EXPECT_EQ(copy.subtype, "TrueType");
@@ -78,7 +79,7 @@ TEST(PdfFontResource, MatchingCodesOfTrueTypeFonts)
             EXPECT_EQ(copy.codeRange, c.codeRange);
             EXPECT_EQ(copy.descriptor.flags, from.descriptor.flags);
             EXPECT_EQ(copy.key.family, from.key.family);
-            EXPECT_NE(d->fontRefs[1].number, d->fontRefs[0].number);
+            EXPECT_NE(d->fonts().fontRefs[1].number, d->fonts().fontRefs[0].number);
             const std::vector<int32_t> page
                 = c.newPage ? std::vector<int32_t> { 1 } : std::vector<int32_t> { 0, 1 };
             EXPECT_EQ(d->currentContext()->resources.fonts, page);
@@ -116,11 +117,11 @@ TEST(PdfFontResource, MatchingCodesOfType1Records)
         PdfFontDoc d;
         d->flags |= kPdfFlagSymbolFont;
         ASSERT_EQ(d.setFont(u"Any Family"), 0);
-        ASSERT_EQ(d->fontEntries.at(0).subtype, "Type1");
-        d->fontEntries[0].symbolMode = !c.madeOutsideTheMode;
+        ASSERT_EQ(d->fonts().fontEntries.at(0).subtype, "Type1");
+        d->fonts().fontEntries[0].symbolMode = !c.madeOutsideTheMode;
         // The mode's fonts are decided as not embeddable (kind 10); a record
         // of kind 1 shows how copies for glyph indexes become embedded.
-        d->fontEntries[0].embedKind = 1;
+        d->fonts().fontEntries[0].embedKind = 1;
         if (c.newPage)
             nextPage(d);
         PdfFontMatchRequest request;
@@ -137,13 +138,13 @@ TEST(PdfFontResource, MatchingCodesOfType1Records)
         if (code <= 2)
             continue;
         ASSERT_EQ(d->registerFontResource(selection, request), 0);
-        ASSERT_EQ(d->fontEntries.size(), 2u);
-        const FontEntry& copy = d->fontEntries[1];
+        ASSERT_EQ(d->fonts().fontEntries.size(), 2u);
+        const FontEntry& copy = d->fonts().fontEntries[1];
         EXPECT_EQ(copy.subtype, "Type1");
         EXPECT_EQ(copy.codeRange, c.codeRange);
         EXPECT_EQ(copy.textKind, c.textKind);
         EXPECT_EQ(copy.embedKind, c.embedKind);
-        EXPECT_EQ(d->fontServiceCalls, 0u);
+        EXPECT_EQ(d->fonts().fontServiceCalls, 0u);
     }
 }
 
@@ -156,13 +157,13 @@ TEST(PdfFontResource, OneFontOnTwoPagesIsOneResource)
     ASSERT_EQ(d.setFont(u"DejaVu Sans", 0, 700, 12), 0);
     nextPage(d);
     ASSERT_EQ(d.setFont(u"DejaVu Sans", 0, 700), 0);
-    ASSERT_EQ(d->fontEntries.size(), 2u);
-    EXPECT_EQ(d->fontEntries[0].baseFont, "DejaVuSans");
-    EXPECT_EQ(d->fontEntries[1].baseFont, "DejaVuSans-Bold");
+    ASSERT_EQ(d->fonts().fontEntries.size(), 2u);
+    EXPECT_EQ(d->fonts().fontEntries[0].baseFont, "DejaVuSans");
+    EXPECT_EQ(d->fonts().fontEntries[1].baseFont, "DejaVuSans-Bold");
     EXPECT_EQ(d->currentContext()->resources.fonts, std::vector<int32_t> { 1 });
-    ASSERT_EQ(d->fontResourceNames.size(), 2u);
-    EXPECT_EQ(d->fontResourceNames[1].first, "DejaVuSans-Bold");
-    EXPECT_EQ(d->fontResourceNames[1].second, 0);
+    ASSERT_EQ(d->fonts().fontResourceNames.size(), 2u);
+    EXPECT_EQ(d->fonts().fontResourceNames[1].first, "DejaVuSans-Bold");
+    EXPECT_EQ(d->fonts().fontResourceNames[1].second, 0);
     EXPECT_QPDF_ACCEPTS(d.close(), "font-two-pages");
 }
 
@@ -175,19 +176,19 @@ TEST(PdfFontResource, UnicodeAndGlyphIndexTextGiveTwoResources)
     ASSERT_EQ(d->applyFontRequest(request, 0, false, true), 0);
     ASSERT_EQ(d->applyFontRequest(request, 2, false, true), 0);
     ASSERT_EQ(d->applyFontRequest(request, 1, false, true), 0);
-    ASSERT_EQ(d->fontEntries.size(), 3u);
+    ASSERT_EQ(d->fonts().fontEntries.size(), 3u);
     // Glyph-index text takes the Identity code kind: a record of its own.
-    EXPECT_EQ(d->fontEntries[1].encoding.name, "Identity-H");
-    EXPECT_EQ(d->fontEntries[1].textKind, 2);
+    EXPECT_EQ(d->fonts().fontEntries[1].encoding.name, "Identity-H");
+    EXPECT_EQ(d->fonts().fontEntries[1].textKind, 2);
     // Mapped Unicode text shares the encoding: a copy of the first.
-    EXPECT_EQ(d->fontEntries[2].encoding.name, "WinAnsiEncoding");
-    EXPECT_EQ(d->fontEntries[2].textKind, 1);
-    for (const FontEntry& r : d->fontEntries)
+    EXPECT_EQ(d->fonts().fontEntries[2].encoding.name, "WinAnsiEncoding");
+    EXPECT_EQ(d->fonts().fontEntries[2].textKind, 1);
+    for (const FontEntry& r : d->fonts().fontEntries)
         EXPECT_EQ(r.baseFont, "DejaVuSans");
     // Each again: found on the page.
     ASSERT_EQ(d->applyFontRequest(request, 2, false, true), 0);
     ASSERT_EQ(d->applyFontRequest(request, 0, false, true), 0);
-    EXPECT_EQ(d->fontEntries.size(), 3u);
+    EXPECT_EQ(d->fonts().fontEntries.size(), 3u);
     EXPECT_EQ(d.font().selection.horizontalRecord, 0);
 }
 
@@ -198,9 +199,9 @@ TEST(PdfFontResource, AppearanceTextNamesItsResourceByTheBaseFont)
     const PL_FontTD font = fontRequest(u"DejaVu Serif");
     request.assign(font, d->precision);
     ASSERT_EQ(d->applyFontRequest(request, 0, true, false), 0);
-    ASSERT_EQ(d->fontEntries.size(), 1u);
-    EXPECT_EQ(d->fontEntries[0].embedKind, 0); // no decision for appearance text
-    EXPECT_EQ(d->fontResourceNames[0].second, 1);
+    ASSERT_EQ(d->fonts().fontEntries.size(), 1u);
+    EXPECT_EQ(d->fonts().fontEntries[0].embedKind, 0); // no decision for appearance text
+    EXPECT_EQ(d->fonts().fontResourceNames[0].second, 1);
     EXPECT_EQ(d->currentContext()->resources.fontNames, std::vector<std::string> { "DejaVuSerif" });
     EXPECT_EQ(d.font().selection.nameFlag, 1);
 }

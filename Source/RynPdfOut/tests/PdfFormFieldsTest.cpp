@@ -3,6 +3,8 @@
 // of fields in the hierarchy and on pages.
 
 #include "PdfAnnotTestDoc.h"
+#include "PdfAnnotations.h"
+#include "PdfStructure.h"
 
 #include <RynPdfOut/PdfInteractiveLib.h>
 
@@ -91,17 +93,17 @@ TEST(PdfFormFieldsTest, HandlesByKindAndEqualLoadsShareOne)
     EXPECT_EQ(hb, 0x40000001u);
     EXPECT_EQ(hp, 0x20000001u);
     EXPECT_EQ(hg, 0x08000001u);
-    EXPECT_EQ(d.doc->formFields.count(), 5u);
-    const C_WCommData* first = d.doc->formFields.lookUp(h1);
+    EXPECT_EQ(d.doc->annotations().formFields.count(), 5u);
+    const C_WCommData* first = d.doc->annotations().formFields.lookUp(h1);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->triggers[7], 0u);
     EXPECT_EQ(first->format[8], 0);
     EXPECT_EQ(first->fieldType, PL_Field_Text);
-    EXPECT_NE(first->objectNumber, d.doc->formFields.lookUp(h3)->objectNumber);
-    EXPECT_EQ(d.doc->formFields.lookUp(hg)->fieldType, PL_Field_NotSet);
+    EXPECT_NE(first->objectNumber, d.doc->annotations().formFields.lookUp(h3)->objectNumber);
+    EXPECT_EQ(d.doc->annotations().formFields.lookUp(hg)->fieldType, PL_Field_NotSet);
     // Handles that name nothing: an index past the end, index 0, no kind.
     for (unsigned bad : { 0x80000003u, 0x80000000u, 0x40000002u, 0x08000002u, 5u, 0u })
-        EXPECT_EQ(d.doc->formFields.lookUp(bad), nullptr) << std::hex << bad;
+        EXPECT_EQ(d.doc->annotations().formFields.lookUp(bad), nullptr) << std::hex << bad;
     d.close();
 }
 
@@ -293,7 +295,7 @@ TEST(PdfFormFieldsTest, PushButtonLoadChecks)
     EXPECT_EQ(std::u16string(pl_GetErrorMessage(d.doc)), u"Empty Font Name Error");
     EXPECT_EQ(pl_AcroForm_LoadPushButton(d.doc, formTestCommon(), formTestPush(1, 42), h), 3359);
     EXPECT_EQ(std::u16string(pl_GetErrorMessage(d.doc)), u"Empty Form Error");
-    EXPECT_EQ(d.doc->formFields.count(), 0u);
+    EXPECT_EQ(d.doc->annotations().formFields.count(), 0u);
     EXPECT_EQ(h, 0u);
     EXPECT_EQ(pl_AcroForm_LoadPushButton(d.doc, formTestCommon(), formTestPush(0, 42), h), 0);
     EXPECT_EQ(h, 0x20000001u);
@@ -327,11 +329,11 @@ TEST(PdfFormFieldsTest, PlacementChecksAndLists)
         EXPECT_EQ(pl_AcroForm_Set(d.doc, c.field, c.parent, 0, 0), c.code) << c.what;
         EXPECT_EQ(std::u16string(pl_GetErrorMessage(d.doc)), c.message) << c.what;
     }
-    EXPECT_FALSE(d.doc->formFields.anyPlaced());
+    EXPECT_FALSE(d.doc->annotations().formFields.anyPlaced());
     // A group at the top: a /Fields entry, no widget.
     ASSERT_EQ(pl_AcroForm_Set(d.doc, g, 0, 0, 0), 0);
     ASSERT_EQ(pl_AcroForm_Set(d.doc, other, 0, 0, 0), 0);
-    const PdfFormFields& fields = d.doc->formFields;
+    const PdfFormFields& fields = d.doc->annotations().formFields;
     EXPECT_EQ(fields.topFields.size(), 2u);
     EXPECT_TRUE(fields.pageWidgets.empty());
     // Under a group the name and the kind must be the group's.
@@ -341,8 +343,8 @@ TEST(PdfFormFieldsTest, PlacementChecksAndLists)
     EXPECT_EQ(fields.topFields.size(), 2u);
     const int32_t pageNumber = d.doc->page.objectNumber;
     ASSERT_EQ(fields.pageWidgets.count(pageNumber), 1u);
-    const C_WCommData* group = d.doc->formFields.lookUp(g);
-    const C_WCommData* kid = d.doc->formFields.lookUp(radio);
+    const C_WCommData* group = d.doc->annotations().formFields.lookUp(g);
+    const C_WCommData* kid = d.doc->annotations().formFields.lookUp(radio);
     EXPECT_EQ(fields.pageWidgets.at(pageNumber), (std::vector<PdfObjRef> { { int32_t(kid->objectNumber), 0 } }));
     EXPECT_EQ(group->kidRefs, (std::vector<PdfObjRef> { { int32_t(kid->objectNumber), 0 } }));
     ASSERT_EQ(group->kids.size(), 1u);
@@ -354,7 +356,7 @@ TEST(PdfFormFieldsTest, PlacementChecksAndLists)
     ASSERT_EQ(pl_AcroForm_Set(d.doc, t1, t2, 0, 0), 0);
     EXPECT_EQ(fields.topFields.size(), 3u);
     EXPECT_EQ(fields.pageWidgets.at(pageNumber).size(), 3u);
-    EXPECT_TRUE(d.doc->formFields.anyPlaced());
+    EXPECT_TRUE(d.doc->annotations().formFields.anyPlaced());
 }
 
 TEST(PdfFormFieldsTest, ConformanceChecksOfTheLoaders)
@@ -380,7 +382,7 @@ TEST(PdfFormFieldsTest, ConformanceChecksOfTheLoaders)
         c.triggers[9] = 1;
         EXPECT_EQ(pl_AcroForm_LoadTextField(d.doc, c, formTestText(), h), 3417);
         EXPECT_EQ(std::u16string(pl_GetErrorMessage(d.doc)), u"PDF/A fails because of incompliant trigger event.");
-        EXPECT_EQ(d.doc->formFields.count(), 0u);
+        EXPECT_EQ(d.doc->annotations().formFields.count(), 0u);
         c.triggers[9] = 0;
         EXPECT_EQ(pl_AcroForm_LoadTextField(d.doc, c, formTestText(), h), 0);
     }
@@ -404,19 +406,19 @@ TEST(PdfFormFieldsTest, TaggedPlacementGivesStructureParents)
     ASSERT_EQ(pl_AcroForm_LoadTextField(doc, formTestCommon(u"a"), formTestText(), a), 0);
     ASSERT_EQ(pl_AcroForm_LoadTextField(doc, formTestCommon(u"b"), formTestText(), b), 0);
     ASSERT_EQ(pl_AcroForm_LoadTextField(doc, formTestCommon(u"c"), formTestText(), c), 0);
-    const size_t before = doc->structTree.parentTree.size();
+    const size_t before = doc->structure().structTree.parentTree.size();
     const size_t kidsBefore = doc->findStructElem(element)->kids.size();
     ASSERT_EQ(pl_AcroForm_Set(doc, a, 0, 0, element), 0);
     ASSERT_EQ(pl_AcroForm_Set(doc, b, 0, 1, 77), 0); // an unknown element takes nothing
     ASSERT_EQ(pl_AcroForm_Set(doc, c, 0, 0, 0), 0);
-    EXPECT_EQ(doc->structTree.parentTree.size(), before + 3);
+    EXPECT_EQ(doc->structure().structTree.parentTree.size(), before + 3);
     const PdfStructElem* taking = doc->findStructElem(element);
     ASSERT_EQ(taking->kids.size(), kidsBefore + 1);
     EXPECT_EQ(taking->kids.back().kind, 2);
-    EXPECT_EQ(taking->kids.back().value, int32_t(doc->formFields.lookUp(a)->objectNumber));
-    const int32_t sa = doc->formFields.lookUp(a)->structParent;
-    const int32_t sb = doc->formFields.lookUp(b)->structParent;
-    const int32_t sc = doc->formFields.lookUp(c)->structParent;
+    EXPECT_EQ(taking->kids.back().value, int32_t(doc->annotations().formFields.lookUp(a)->objectNumber));
+    const int32_t sa = doc->annotations().formFields.lookUp(a)->structParent;
+    const int32_t sb = doc->annotations().formFields.lookUp(b)->structParent;
+    const int32_t sc = doc->annotations().formFields.lookUp(c)->structParent;
     EXPECT_TRUE(sa != sb && sb != sc && sa != sc);
     // A field placed without an element joins the parent of the current
     // element: inside an element within the first, the first.
@@ -426,7 +428,7 @@ TEST(PdfFormFieldsTest, TaggedPlacementGivesStructureParents)
     ASSERT_EQ(pl_AcroForm_Set(doc, d, 0, 0, 0), 0);
     const PdfStructElem* outer = doc->findStructElem(element);
     ASSERT_EQ(outer->kids.empty() ? 0 : outer->kids.back().kind, 2);
-    EXPECT_EQ(outer->kids.back().value, int32_t(doc->formFields.lookUp(d)->objectNumber));
+    EXPECT_EQ(outer->kids.back().value, int32_t(doc->annotations().formFields.lookUp(d)->objectNumber));
     pl_Finish(&doc);
 }
 

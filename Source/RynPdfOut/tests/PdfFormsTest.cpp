@@ -2,6 +2,7 @@
 // information and the form of an imported page.
 
 #include "PdfErrors.h"
+#include "PdfImages.h"
 #include "PdfPixelCheck.h"
 
 #include <gtest/gtest.h>
@@ -112,7 +113,7 @@ TEST(PdfFormsTest, FormIsNamedByItsNumberInEveryStreamThatDrawsIt)
     formsFillRect(d.doc, 0, 0, 10, 10, 0, 1, 0);
     int number = 0;
     ASSERT_EQ(pl_EndForm(d.doc, number), 0);
-    const int32_t formObject = d->forms.at(number).ref.number;
+    const int32_t formObject = d->xobjects().forms.at(number).ref.number;
     EXPECT_EQ(pl_PutForm(d.doc, number, 10, 10, 20, 20), 0);
     ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
     ASSERT_EQ(pl_CreatePage(d.doc), 0);
@@ -171,7 +172,7 @@ TEST(PdfFormsTest, ImagePlacedInsideAFormIsWrittenAtOnce)
     ASSERT_EQ(pl_CreatePage(d.doc), 0);
     ASSERT_EQ(pl_BgnForm(d.doc, PL_RectangleTD { 0, 0, 40, 30 }), 0);
     EXPECT_EQ(pl_PutImageByHandle(d.doc, handle, 0.f, 0.f, 40.f, 30.f), 0);
-    const PdfFormCapture& form = *d->openForms.back();
+    const PdfFormCapture& form = *d->xobjects().openForms.back();
     EXPECT_NE(form.content.find("/I1 Do"), std::string::npos) << form.content;
     EXPECT_EQ(form.content.find("/Subtype"), std::string::npos) << form.content;
     int number = 0;
@@ -202,7 +203,7 @@ TEST(PdfFormsTest, FormsLeftOpenNeverSwallowThePage)
     EXPECT_NE(d.content().find("/Fm1 Do"), std::string::npos) << d.content();
     ASSERT_EQ(pl_BgnForm(d.doc, PL_RectangleTD { 0, 0, 10, 10 }), 0);
     const std::string pdf = d.close();
-    EXPECT_TRUE(d->openForms.empty());
+    EXPECT_TRUE(d->xobjects().openForms.empty());
     EXPECT_EQ(d->flags & (kPdfFlagCapture | kPdfFlagForm), 0u);
     EXPECT_NE(pdf.find("0 0 10 10 re"), std::string::npos);
     checkedPdfInfo(pdf, "forms-left-open");
@@ -362,15 +363,15 @@ TEST(PdfFormsTest, TopDownPointsInFormsAndPlacements)
     ASSERT_EQ(pl_BgnForm(d.doc, PL_RectangleTD { 0, 0, 10, 10 }), 0);
     pl_Rect(d.doc, 1, 2, 3, 4);
     pl_Paint(d.doc, PL_Op_f, 0);
-    EXPECT_NE(d->openForms.back()->content.find("1 2 3 4 re"), std::string::npos)
-        << d->openForms.back()->content;
+    EXPECT_NE(d->xobjects().openForms.back()->content.find("1 2 3 4 re"), std::string::npos)
+        << d->xobjects().openForms.back()->content;
     int apart = 0;
     ASSERT_EQ(pl_EndForm(d.doc, apart), 0);
     ASSERT_EQ(pl_BgnFormAt(d.doc, 0, 100, 50, 50), 0);
     pl_Rect(d.doc, 1, 2, 3, 4);
     pl_Paint(d.doc, PL_Op_f, 0);
-    EXPECT_NE(d->openForms.back()->content.find("1 840 3 4 re"), std::string::npos)
-        << d->openForms.back()->content;
+    EXPECT_NE(d->xobjects().openForms.back()->content.find("1 840 3 4 re"), std::string::npos)
+        << d->xobjects().openForms.back()->content;
     int inPlace = 0;
     ASSERT_EQ(pl_EndForm(d.doc, inPlace), 0);
     EXPECT_EQ(pl_PutForm(d.doc, apart, 5, 20, 10, 10), 0);

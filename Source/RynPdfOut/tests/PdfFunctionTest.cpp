@@ -2,6 +2,7 @@
 // those something refers to, and what pdftoppm paints through them as the
 // tint transforms of Separation spaces.
 
+#include "PdfColors.h"
 #include "PdfErrors.h"
 #include "PdfPageDoc.h"
 
@@ -79,7 +80,7 @@ TEST(PdfFunctionTest, EqualDefinitionsShareOneEntry)
     FnRecord s2(d.doc, PL_FunSampled, 1, 3);
     fnSampled(s2, other, 6);
     EXPECT_NE(s1.create(), s2.create()) << "sampled functions differing in their data";
-    EXPECT_EQ(d->functions.size(), 4u);
+    EXPECT_EQ(d->colors().functions.size(), 4u);
     d.close();
 }
 
@@ -136,7 +137,7 @@ TEST(PdfFunctionTest, InvalidDefinitionsFailAndAddNothing)
         EXPECT_EQ(pl_CreateFunction(d.doc, f.f, handle), c.code) << c.what;
         EXPECT_EQ(std::u16string(pl_GetErrorMessage(d.doc)), c.message) << c.what;
         EXPECT_EQ(handle, -1) << c.what;
-        EXPECT_TRUE(d->functions.empty()) << c.what;
+        EXPECT_TRUE(d->colors().functions.empty()) << c.what;
     }
     PdfPageDoc d;
     int handle = 0;
@@ -149,7 +150,7 @@ TEST(PdfFunctionTest, InvalidDefinitionsFailAndAddNothing)
     fnSampled(order, kFnRamp, 5);
     order->order = 2; // no Order flag: ignored
     EXPECT_GT(order.create(), 0);
-    EXPECT_EQ(d->functions.back().order, 1);
+    EXPECT_EQ(d->colors().functions.back().order, 1);
 }
 
 TEST(PdfFunctionTest, OnlyReferredFunctionsAreWrittenWithTheirEntries)
@@ -197,7 +198,7 @@ TEST(PdfFunctionTest, OnlyReferredFunctionsAreWrittenWithTheirEntries)
         ASSERT_EQ(pl_SetColorSpace(d.doc, h, PL_Op_cs), 0);
     }
     ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
-    auto number = [&](int h) { return d->functions[static_cast<size_t>(h) - 1].objectNumber; };
+    auto number = [&](int h) { return d->colors().functions[static_cast<size_t>(h) - 1].objectNumber; };
     const int32_t numbers[] = {number(unused), number(partHandle), number(stitched), number(plain),
         number(calc)};
     const std::string pdf = d.close();

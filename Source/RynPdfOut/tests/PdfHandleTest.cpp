@@ -1,4 +1,5 @@
 #include "C_Pdf.h"
+#include "PdfFonts.h"
 #include "PdfTolerance.h"
 
 #include <RynPdfOut/PdfLib.h>
@@ -25,8 +26,8 @@ TEST(PdfHandleTest, NewDocumentHasItsDefaults)
     EXPECT_EQ(d.options.keyLength, 128);
     EXPECT_EQ(d.options.permissions, -4);
     EXPECT_EQ(d.options.versionFlags, 0x10u);
-    EXPECT_FLOAT_EQ(d.boldRatio, 0.01f);
-    EXPECT_FLOAT_EQ(d.obliqueSkew, 0.3249197f);
+    EXPECT_FLOAT_EQ(d.fonts().boldRatio, 0.01f);
+    EXPECT_FLOAT_EQ(d.fonts().obliqueSkew, 0.3249197f);
     EXPECT_EQ(std::u16string(pl_GetErrorMessage(h.doc)), u"");
     EXPECT_EQ(d.lastError, 0);
     EXPECT_EQ(d.state, 0);
@@ -34,7 +35,7 @@ TEST(PdfHandleTest, NewDocumentHasItsDefaults)
     EXPECT_EQ(d.outputStream, nullptr);
     EXPECT_EQ(d.pagesNode, nullptr);
     EXPECT_TRUE(d.objects.xref.empty());
-    EXPECT_TRUE(d.fontEntries.empty());
+    EXPECT_TRUE(d.fonts().fontEntries.empty());
     ASSERT_NE(d.actionTree, nullptr);
     EXPECT_EQ(d.actionTree->owner, h.doc);
     EXPECT_TRUE(d.actionTree->actions.empty());
@@ -134,7 +135,7 @@ TEST(PdfHandleTest, TeardownFreesHalfBuiltState)
         auto child = std::make_unique<PdfPagesNode>();
         child->parent = std::move(doc->pagesNode);
         doc->pagesNode = std::move(child);
-        doc->fontEntries.resize(3);
+        doc->fonts().fontEntries.resize(3);
         doc->lastError = 3304;
         if (abort)
             pl_Abort(&doc);

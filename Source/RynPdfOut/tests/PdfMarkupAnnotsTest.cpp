@@ -1,4 +1,5 @@
 #include "PdfAnnotTestDoc.h"
+#include "PdfAnnotations.h"
 #include "PdfFontDoc.h"
 
 #include <RynPdfOut/PdfInteractiveLib.h>

@@ -1,4 +1,5 @@
 #include "PdfErrors.h"
+#include "PdfNavigation.h"
 #include "PdfPageDoc.h"
 #include "PdfTestDoc.h"
 
@@ -195,7 +196,7 @@ TEST(PdfNavigationTest, OutlineTrees)
 TEST(PdfNavigationTest, EmptyTitleIsWritten)
 {
     PdfTestDoc d;
-    d->outlineStack.emplace_back(); // the root
+    d->navigation().outlineStack.emplace_back(); // the root
     PdfOutlineItem item;
     item.level = 1;
     ASSERT_EQ(d->writeOutlineItem(item), 0);
@@ -209,10 +210,10 @@ TEST(PdfNavigationTest, LaunchItemsLeftOutUnderPdfA)
     const PL_OLTitleTD title = titled(u"Run");
     pl_AddOutline_Remote(d.doc, title, PL_FileAction_Launch, u"run.pdf", nullptr, nullptr, true,
         PL_NewWindow_Default);
-    EXPECT_TRUE(d->outlineRequests.empty());
+    EXPECT_TRUE(d->navigation().outlineRequests.empty());
     pl_AddOutlineLevel_Remote(d.doc, title, PL_FileAction_Launch, u"run.pdf", nullptr, nullptr,
         true, PL_NewWindow_Default);
-    EXPECT_EQ(d->outlineRequests.size(), 1u);
+    EXPECT_EQ(d->navigation().outlineRequests.size(), 1u);
 }
 
 TEST(PdfNavigationTest, DestinationArrays)

@@ -2,6 +2,7 @@
 
 #include "C_Pdf.h"
 #include "PdfErrors.h"
+#include "PdfImages.h"
 
 #include <RynPdfOut/PdfLib.h>
 
@@ -477,7 +478,7 @@ TEST(PdfOptionsTest, XmpDataAndPieceInformation)
     // Piece information goes to the form being defined.
     ASSERT_EQ(pl_BgnForm(d.doc, PL_RectangleTD {0, 0, 10, 10}), 0);
     EXPECT_EQ(pl_SetPieceInfo(d.doc, PL_PieceInfoTD {"App", nullptr, "value"}), 0);
-    const PdfPieceInfoRec& piece = d->openForms.back()->context.pieceInfo;
+    const PdfPieceInfoRec& piece = d->xobjects().openForms.back()->context.pieceInfo;
     EXPECT_EQ(piece.application, "App");
     EXPECT_EQ(piece.key, "");
     EXPECT_EQ(piece.value, "value");

@@ -2,6 +2,7 @@
 // read them, and embedded files, at the writer's interface.
 
 #include "C_Pdf.h"
+#include "PdfColors.h"
 #include "PdfErrors.h"
 
 #include <RynPdfOut/PdfColorSpaceLib.h>
@@ -449,7 +450,7 @@ TEST(PdfOutputIntentTest, CalRgbSpaceBecomesCmykInPdfx1a)
             continue;
         }
         ASSERT_EQ(selected, 0);
-        EXPECT_EQ(d->colorSpaces[static_cast<size_t>(handle) - 1].kind, PL_CS_DeviceCMYK);
+        EXPECT_EQ(d->colors().colorSpaces[static_cast<size_t>(handle) - 1].kind, PL_CS_DeviceCMYK);
         ASSERT_EQ(pl_SetColor(d.doc, PL_Op_sc, 0, 0, 0, 0), 0);
         // Black of the CalRGB space, evaluated in it: full black ink.
         EXPECT_NE(d.content().find(" k"), std::string::npos) << d.content();
@@ -577,15 +578,15 @@ TEST(PdfOutputIntentTest, ShadingFunctionsAreConvertedToTheIntentSpace)
         s.coords[2] = 100;
         s.functionCount = 1;
         s.functions = &function;
-        const size_t functionsBefore = d->functions.size();
+        const size_t functionsBefore = d->colors().functions.size();
         int shading = 0;
         ASSERT_EQ(pl_CreateShading(d.doc, &s, shading), c.code);
         if (c.code) {
             EXPECT_NE(d.message().find(u"fails because of incompliant color space"), std::u16string::npos);
             continue;
         }
-        const PdfShadingRec& made = d->shadings.at(static_cast<size_t>(shading) - 1);
-        const PdfFunctionRec& converted = d->functions.at(static_cast<size_t>(made.functions.at(0)) - 1);
+        const PdfShadingRec& made = d->colors().shadings.at(static_cast<size_t>(shading) - 1);
+        const PdfFunctionRec& converted = d->colors().functions.at(static_cast<size_t>(made.functions.at(0)) - 1);
         EXPECT_EQ(converted.n, c.components);
         EXPECT_EQ(converted.range, converted.decode);
         ASSERT_EQ(converted.data.size(), 2u * static_cast<size_t>(c.components));
@@ -611,14 +612,14 @@ TEST(PdfOutputIntentTest, ShadingFunctionsAreConvertedToTheIntentSpace)
         }
         // The same function for the same space is converted once.
         const std::vector<int32_t> firstFunctions = made.functions;
-        const size_t functionsAfter = d->functions.size();
+        const size_t functionsAfter = d->colors().functions.size();
         EXPECT_EQ(functionsAfter, functionsBefore + 1);
         s.coords[2] = 50;
         int second = 0;
         ASSERT_EQ(pl_CreateShading(d.doc, &s, second), 0);
         EXPECT_NE(second, shading);
-        EXPECT_EQ(d->shadings.at(static_cast<size_t>(second) - 1).functions, firstFunctions);
-        EXPECT_EQ(d->functions.size(), functionsAfter);
+        EXPECT_EQ(d->colors().shadings.at(static_cast<size_t>(second) - 1).functions, firstFunctions);
+        EXPECT_EQ(d->colors().functions.size(), functionsAfter);
         ASSERT_EQ(pl_Shading(d.doc, second), 0);
         ASSERT_EQ(d.finish(), 0);
         const std::string file = d.out.str();
@@ -678,7 +679,7 @@ TEST(PdfOutputIntentTest, SeparationsTheLevelForbidsBecomeTheIntentSpace)
             space.tintFunction = intentRamp(d.doc, PL_FunSampled, 3, redRamp);
         int handle = 0;
         ASSERT_EQ(pl_LoadColorSpace(d.doc, &space, handle), 0);
-        EXPECT_EQ(d->colorSpaces.at(static_cast<size_t>(handle) - 1).kind, c.loadedKind);
+        EXPECT_EQ(d->colors().colorSpaces.at(static_cast<size_t>(handle) - 1).kind, c.loadedKind);
         ASSERT_EQ(pl_SetColorSpace(d.doc, handle, PL_Op_cs), c.selected);
         if (c.selected)
             continue;

@@ -1,4 +1,5 @@
 #include "PdfErrors.h"
+#include "PdfFonts.h"
 #include "PdfPageDoc.h"
 
 #include <gtest/gtest.h>
@@ -463,7 +464,7 @@ TEST(PdfPagesTest, ClosedPagesLeaveNothingBehind)
         ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
         EXPECT_TRUE(d->pendingObjects.empty());
         EXPECT_TRUE(d->contextStack.empty());
-        EXPECT_TRUE(d->textRuns.empty());
+        EXPECT_TRUE(d->fonts().textRuns.empty());
         EXPECT_TRUE(d->page.content.states.empty());
         EXPECT_TRUE(d->page.content.resources.extGStates.empty());
         EXPECT_EQ(d->page.content.resources.procSets, 0u);

@@ -1,6 +1,7 @@
 // Smooth shadings: checks, sharing, the objects written for those painted
 // or used by patterns, their resource entries and their pixels.
 
+#include "PdfColors.h"
 #include "PdfErrors.h"
 #include "PdfPixelCheck.h"
 
@@ -98,8 +99,8 @@ TEST(PdfShadingsTest, DefinitionsAreCheckedBeforeAnythingIsRegistered)
         if (c.message) {
             EXPECT_EQ(std::u16string(pl_GetErrorMessage(d.doc)), c.message) << c.what;
         }
-        EXPECT_EQ(d->shadings.size(), c.result ? 0u : 1u) << c.what;
-        EXPECT_EQ(d->functions[0].used, c.result == 0) << c.what;
+        EXPECT_EQ(d->colors().shadings.size(), c.result ? 0u : 1u) << c.what;
+        EXPECT_EQ(d->colors().functions[0].used, c.result == 0) << c.what;
         EXPECT_EQ(d->page.content.resources.shadings.size(), c.result ? 0u : 1u) << c.what;
         ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
         d.close();

@@ -1,5 +1,6 @@
 #include "C_Pdf.h"
 #include "PdfFontDoc.h"
+#include "PdfStructure.h"
 
 #include <RynPdfOut/PdfInteractiveLib.h>
 #include <RynPdfOut/PdfLib.h>
@@ -291,6 +292,48 @@ TEST(PdfStructureTest, ParentTreeAndMcidsAcrossPages)
 }
 
 // Failures: the code, its message, and a structure left as it was.
+// Glyphs whose text their codes cannot carry get a span with the text
+// inside the marked content of their element, and none inside a
+// replacement-text span, whose text stands for them already.
+TEST(PdfStructureTest, GlyphSpansNestInTheStructureOrGiveWayToItsReplacementText)
+{
+    for (const bool replaced : { false, true }) {
+        SCOPED_TRACE(replaced ? "in a replacement-text span" : "in a paragraph");
+        StructTaggedDoc d;
+        d.page();
+        PL_FontTD font = fontRequest(u"DejaVu Sans");
+        ASSERT_EQ(pl_SetFont(d.doc, &font), 0);
+        const unsigned paragraph = structBegin(d.doc, structElement(PL_MK_P));
+        unsigned span = 0;
+        if (replaced) {
+            PL_MK_StdElemTD e = structElement(PL_MK_Aspan);
+            e.actualText = u"e\u0301";
+            span = structBegin(d.doc, e);
+        }
+        // One character drawn by two glyphs.
+        const PL_GlyphTD glyphs[2] = { { 72, 615 }, { 100, 0 } };
+        const PL_StrPairTD pair { 0, 0 };
+        pl_TextTo(d.doc, 10, 700);
+        ASSERT_EQ(pl_ShowTextGI(d.doc, u"\u00e9", PL_GStrTD { 2, glyphs }, PL_StrMapTD { 1, &pair }), 0);
+        if (replaced) {
+            EXPECT_EQ(pl_EndMKContent(d.doc, span), 0);
+        }
+        EXPECT_EQ(pl_EndMKContent(d.doc, paragraph), 0);
+        std::string content;
+        for (const PdfPendingObject& pending : d.doc->pendingObjects)
+            if (pending.number == d.doc->page.contentsNumber)
+                content = structSqueezed(pending.text);
+        const std::string own = "/Span << /ActualText (\\351) >> BDC 10 700 Td<00480064> Tj EMC";
+        EXPECT_EQ(content.find(own) != std::string::npos, !replaced) << content;
+        EXPECT_EQ(content.find("/ActualText") == content.rfind("/ActualText"), true) << content;
+        if (!replaced) {
+            EXPECT_LT(content.find("/P << /MCID 0 >> BDC"), content.find(own)) << content;
+        }
+        d.closePage();
+        EXPECT_QPDF_ACCEPTS(d.close(), "struct-glyph-spans");
+    }
+}
+
 TEST(PdfStructureTest, StructureCallFailures)
 {
     const struct {
@@ -356,13 +399,13 @@ TEST(PdfStructureTest, StructureCallFailures)
         StructTaggedDoc d(c.tagged);
         pl_SetTaggedPdfOpt(d.doc, PL_InvalidTaggedPDFActionE(c.option));
         d.page();
-        const size_t before = d.doc->structTree.elements.size();
+        const size_t before = d.doc->structure().structTree.elements.size();
         EXPECT_EQ(c.call(d.doc), c.code);
         if (c.code != 0) {
             EXPECT_EQ(structMessage(d.doc), c.message);
         } else {
-            EXPECT_EQ(d.doc->structTree.elements.size(), before);
-            EXPECT_TRUE(d.doc->structTree.attributes.empty());
+            EXPECT_EQ(d.doc->structure().structTree.elements.size(), before);
+            EXPECT_TRUE(d.doc->structure().structTree.attributes.empty());
         }
         d.closePage();
         d.close();
@@ -637,7 +680,7 @@ TEST(PdfStructureTest, MarkedContentKeepsTheTextObjectsOfAnUntaggedFile)
                 mcids.push_back(std::stoi(tokens[i]));
         }
         EXPECT_EQ(mcids, pageMcids[page]) << tagged[page];
-        EXPECT_EQ(d.doc->structTree.parentTree.at(page).size(), mcids.size());
+        EXPECT_EQ(d.doc->structure().structTree.parentTree.at(page).size(), mcids.size());
     }
     // Page 1's MCIDs in order: the first paragraph, the second, its link,
     // the second again after the rule, the third; the artifact has none.
@@ -645,7 +688,7 @@ TEST(PdfStructureTest, MarkedContentKeepsTheTextObjectsOfAnUntaggedFile)
     // Handles in the order begun: the document, three paragraphs with the
     // link (4) and the artifact (5) before the third (6).
     const std::vector<int32_t> owners {number(2), number(3), number(4), number(3), number(3), number(6)};
-    EXPECT_EQ(d.doc->structTree.parentTree.at(0), owners);
+    EXPECT_EQ(d.doc->structure().structTree.parentTree.at(0), owners);
     EXPECT_NE(tagged[0].find("/Artifact << /Type /Pagination >> BDC"), std::string::npos) << tagged[0];
     structExpectQpdfClean(d.pdf, "structure-text-objects");
 }

@@ -4,6 +4,7 @@
 
 #include "PdfFontCatalog.h"
 #include "PdfFontDoc.h"
+#include "PdfFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,14 @@ std::vector<size_t> hexLengths(const std::string& text)
 {
     std::vector<size_t> lengths;
     for (size_t open = text.find('<'); open != std::string::npos; open = text.find('<', open + 1)) {
+        if (text.compare(open, 2, "<<") == 0) {
+            // A dictionary (the property list of a span), not a string.
+            open = text.find(">>", open);
+            if (open == std::string::npos)
+                break;
+            ++open;
+            continue;
+        }
         const size_t close = text.find('>', open);
         if (close == std::string::npos)
             break;
@@ -331,6 +340,68 @@ TEST(PdfText, ShowOperatorsHoldAtMost241Codes)
     EXPECT_QPDF_ACCEPTS(d.close(), "text-chunks");
 }
 
+// Glyphs whose text the font's code-to-text map cannot carry are written in
+// a span with their text; glyphs one for each character are written as
+// they were, and the show operators around a span keep every code in order.
+TEST(PdfText, GlyphsThatAreNotOneForEachCharacterCarryTheirText)
+{
+    struct Case {
+        const char* name;
+        const char16_t* text;
+        std::vector<PL_GlyphTD> glyphs;
+        std::vector<PL_StrPairTD> pairs;
+        std::vector<std::string> written; // in this order, spans among them
+    };
+    // Texts in UTF-16 with its byte-order mark unless PDFDocEncoding holds
+    // them.
+    const std::string open = "/Span << /ActualText ";
+    const Case cases[] = {
+        { "one for each", u"AB", { { 36, 684 }, { 37, 686 } }, { { 0, 0 }, { 1, 1 } }, { "<00240025> Tj" } },
+        { "a character drawn by two glyphs", u"A\u00e9B", { { 36, 684 }, { 72, 615 }, { 100, 0 }, { 37, 686 } },
+            { { 0, 0 }, { 1, 1 }, { 2, 3 } }, { "<0024> Tj", open + "(\\351) >> BDC", "<00480064> Tj EMC", "<0025> Tj" } },
+        { "a syllable whose glyphs come before their consonant", u"\u0915\u093F", { { 900, 200 }, { 901, 600 } },
+            { { 0, 0 } }, { open + "(\xfe\xff\\t\x15\\t?) >> BDC", "<03840385> Tj EMC" } },
+        { "glyphs out of the text's order", u"AB", { { 37, 686 }, { 36, 684 } }, { { 0, 1 }, { 1, 0 } },
+            { open + "(AB) >> BDC", "<00250024> Tj EMC" } },
+        // Glyph 600 stood for "fi" first: its code maps to that.
+        { "a ligature for another text than its code's", u"fl", { { 600, 550 } }, { { 0, 0 } },
+            { open + "(fl) >> BDC", "<0258> Tj EMC" } },
+    };
+    PdfTextDoc d;
+    ASSERT_EQ(d.setFont(u"DejaVu Sans"), 0);
+    const PL_GlyphTD fi { 600, 550 };
+    const PL_StrPairTD first { 0, 0 };
+    pl_TextTo(d.doc, 10, 750);
+    ASSERT_EQ(pl_ShowTextGI(d.doc, u"fi", PL_GStrTD { 1, &fi }, PL_StrMapTD { 1, &first }), 0);
+    std::string content = d.flushed();
+    EXPECT_EQ(content.find("BDC"), std::string::npos) << content;
+    float y = 700;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = content.size();
+        pl_TextTo(d.doc, 10, y -= 20);
+        ASSERT_EQ(pl_ShowTextGI(d.doc, c.text, PL_GStrTD { static_cast<int32_t>(c.glyphs.size()), c.glyphs.data() },
+                      PL_StrMapTD { static_cast<int32_t>(c.pairs.size()), c.pairs.data() }),
+            0);
+        content = d.flushed();
+        // Line breaks and the move to the line aside.
+        std::string shown;
+        for (char ch : content.substr(before))
+            shown += ch == '\n' ? ' ' : ch;
+        const std::string move = "0 -20 Td";
+        if (const size_t m = shown.find(move); m != std::string::npos)
+            shown.erase(m, move.size());
+        size_t from = 0;
+        for (const std::string& part : c.written) {
+            const size_t found = shown.find(part, from);
+            ASSERT_NE(found, std::string::npos) << part << " in " << shown;
+            from = found + part.size();
+        }
+        EXPECT_EQ(shown.find("BDC") == std::string::npos, c.written.size() == 1) << shown;
+    }
+    EXPECT_QPDF_ACCEPTS(d.close(), "text-actual-spans");
+}
+
 TEST(PdfText, StringWidthAddsSpacingPerUnitAndPerSpace)
 {
     PdfTextDoc d;
@@ -484,9 +555,9 @@ TEST(PdfText, FontSwitchingInDejaVuSans)
     EXPECT_EQ(hexLengths(content), (std::vector<size_t> { 4, 3 }));
     const auto& fonts = d->page.content.resources.fonts;
     ASSERT_EQ(fonts.size(), 2u);
-    EXPECT_EQ(d->fontEntries.at(static_cast<size_t>(fonts[0])).subtype, "TrueType");
-    EXPECT_EQ(d->fontEntries.at(static_cast<size_t>(fonts[0])).encoding.name, "WinAnsiEncoding");
-    EXPECT_EQ(d->fontEntries.at(static_cast<size_t>(fonts[1])).encoding.name, "Identity-H");
+    EXPECT_EQ(d->fonts().fontEntries.at(static_cast<size_t>(fonts[0])).subtype, "TrueType");
+    EXPECT_EQ(d->fonts().fontEntries.at(static_cast<size_t>(fonts[0])).encoding.name, "WinAnsiEncoding");
+    EXPECT_EQ(d->fonts().fontEntries.at(static_cast<size_t>(fonts[1])).encoding.name, "Identity-H");
     EXPECT_QPDF_ACCEPTS(d.close(), "text-switching");
 }
 
@@ -586,8 +657,8 @@ TEST(PdfText, EmbeddingOptionsAreStored)
     EXPECT_EQ(e.subsetThreshold, 100) << "kept without the threshold flag";
     EXPECT_EQ(pl_SetBoldRatio(d.doc, 0.02f), 0);
     EXPECT_EQ(pl_SetObliqueSkew(d.doc, 0.2f), 0);
-    EXPECT_FLOAT_EQ(d->boldRatio, 0.02f);
-    EXPECT_FLOAT_EQ(d->obliqueSkew, 0.2f);
+    EXPECT_FLOAT_EQ(d->fonts().boldRatio, 0.02f);
+    EXPECT_FLOAT_EQ(d->fonts().obliqueSkew, 0.2f);
 }
 
 } // namespace
@@ -601,11 +672,11 @@ TEST(PdfText, ShowingAgainAsksTheFontServiceNothing)
     const char16_t* text = u"Grand caf\u00e9 \u03b1\u03b2\u03b3 \u043c\u0438\u0440";
     d.showAt(10, 700, text);
     d.flushed();
-    const uint64_t calls = d->fontServiceCalls;
+    const uint64_t calls = d->fonts().fontServiceCalls;
     for (int line = 0; line < 20; ++line)
         d.showAt(10, 680 - 12.0f * static_cast<float>(line), text);
     const std::string content = d.flushed();
-    EXPECT_EQ(d->fontServiceCalls, calls);
+    EXPECT_EQ(d->fonts().fontServiceCalls, calls);
     EXPECT_EQ(occurrences(content, "(Grand caf\\351 )"), 21u);
     // A scaling that truncates to 0 becomes 100 when text is added.
     EXPECT_EQ(pl_SetTextParas(d.doc, PL_Op_Tz, 0.5f), 0);
@@ -615,7 +686,7 @@ TEST(PdfText, ShowingAgainAsksTheFontServiceNothing)
     EXPECT_EQ(pl_SetVertRotateText(d.doc, u"ab"), 0);
     EXPECT_EQ(pl_SetVertRotateText(d.doc, icu::UnicodeString(u"bc")), 0);
     EXPECT_EQ(pl_SetVertRotateText(d.doc, u""), 0);
-    EXPECT_EQ(d->vertRotateText.begin()->second, u"abc");
+    EXPECT_EQ(d->fonts().vertRotateText.begin()->second, u"abc");
     EXPECT_QPDF_ACCEPTS(d.close(), "text-repeated");
 }
 

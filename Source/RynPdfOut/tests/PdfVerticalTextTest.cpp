@@ -4,6 +4,7 @@
 
 #include "PdfColumnText.h"
 #include "PdfFontDoc.h"
+#include "PdfFonts.h"
 
 #include <KwCommon/KwError.h>
 #include <KwCommon/KwUri.h>
@@ -137,7 +138,7 @@ TEST(PdfVerticalText, UprightGlyphsOfGlyphIndexTextTakeTheirVerticalForms)
         uint16_t shown = 0, plain = 0;
         ASSERT_EQ(d->glyphCode(index, face->getGlyphID(c.ch, upright), shown), 0);
         ASSERT_EQ(d->glyphCode(index, face->getGlyphID(c.ch, false), plain), 0);
-        const auto& used = d->fontEntries.at(static_cast<size_t>(index)).usedCodes;
+        const auto& used = d->fonts().fontEntries.at(static_cast<size_t>(index)).usedCodes;
         const auto it = used.find(shown);
         ASSERT_NE(it, used.end());
         // The ToUnicode map gives the character back, not the form.
@@ -226,7 +227,7 @@ TEST(PdfVerticalText, VerticalMetricsFollowTheFacesVerticalAdvances)
     ASSERT_EQ(d->flushPendingText(false), 0);
     const int32_t index = d.font().selection.verticalRecord;
     ASSERT_GE(index, 0);
-    FontEntry& record = d->fontEntries.at(static_cast<size_t>(index));
+    FontEntry& record = d->fonts().fontEntries.at(static_cast<size_t>(index));
     PdfBuildVerticalMetrics(record, face);
     ASSERT_FALSE(record.usedCodes.empty());
     for (const auto& [code, use] : record.usedCodes) {

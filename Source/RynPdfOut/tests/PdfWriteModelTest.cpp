@@ -1,5 +1,6 @@
 #include "PdfActionRecords.h"
 #include "PdfErrors.h"
+#include "PdfFonts.h"
 #include "PdfTestDoc.h"
 #include "WriteModel.h"
 
@@ -148,8 +149,8 @@ TEST(PdfWriteModelTest, FontDictionaryPieces)
     d->writeLineFeed();
     d.take();
 
-    d->fontEntries.resize(2);
-    d->fontEntries[1].resourceName = "F1";
+    d->fonts().fontEntries.resize(2);
+    d->fonts().fontEntries[1].resourceName = "F1";
     d->writeFontDictHead(1, {"Font", "Type1", "Helvetica"});
     EXPECT_EQ(d.take(), "<< /Type /Font\n/Subtype /Type1\n/BaseFont /Helvetica\n/Name /F1\n>>");
 }
