@@ -213,7 +213,9 @@ endfunction()
 # A fuzz entry point (LLVMFuzzerTestOneInput). With OYL_FUZZ (clang) it is a
 # libFuzzer program, listed for tools/fuzz; otherwise it is linked with the
 # standalone runner in fuzz/ (one static library), and ctest replays its
-# seed corpus through it as <Name>Corpus.
+# seed corpus through it as <Name>Corpus. The inputs that once found faults
+# stand beside the corpus, in regressions/ instead of corpus/ (kept out of
+# every merge), and ctest replays them as <Name>Regressions.
 function(oyl_fuzzer NAME SRC CORPUS)
   cmake_parse_arguments(F "" "" "LIBS" ${ARGN})
   if(OYL_FUZZ)
@@ -229,6 +231,10 @@ function(oyl_fuzzer NAME SRC CORPUS)
     add_executable(${NAME} ${SRC})
     target_link_libraries(${NAME} PRIVATE OylFuzzRunner)
     add_test(NAME ${NAME}Corpus COMMAND ${NAME} ${CORPUS})
+    string(REGEX REPLACE "/corpus/([^/]+)$" "/regressions/\\1" regressions ${CORPUS})
+    if(NOT regressions STREQUAL CORPUS AND IS_DIRECTORY ${regressions})
+      add_test(NAME ${NAME}Regressions COMMAND ${NAME} ${regressions})
+    endif()
   else()
     return()
   endif()

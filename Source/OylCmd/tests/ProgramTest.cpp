@@ -57,19 +57,27 @@ bool hasLine(const ProgramResult& r, const std::string& line)
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-TEST_F(ProgramTest, WritesTheAreaTreesOfTheFixtures)
+// The fixtures are run in slices (every n-th file of the sorted list), so
+// that the shards of the test program share them out instead of one shard
+// running them all.
+constexpr int kFixtureSlices = 8;
+
+class ProgramFixturesTest : public ProgramTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ProgramFixturesTest, WritesTheAreaTreesOfTheFixtures)
 {
-    int cases = 0;
+    std::vector<fs::path> fixtures;
     for (const auto& entry : fs::directory_iterator(kLayout)) {
-        if (entry.path().extension() != ".fo")
-            continue;
-        const std::string name = entry.path().stem().string();
-        if (fs::exists(kLayout / (name + ".messages")))
-            continue;
+        if (entry.path().extension() == ".fo" && !fs::exists(kLayout / (entry.path().stem().string() + ".messages")))
+            fixtures.push_back(entry.path());
+    }
+    std::sort(fixtures.begin(), fixtures.end());
+    EXPECT_GT(fixtures.size(), size_t(5 * kFixtureSlices));
+    for (size_t i = size_t(GetParam()); i < fixtures.size(); i += kFixtureSlices) {
+        const std::string name = fixtures[i].stem().string();
         SCOPED_TRACE(name);
-        ++cases;
         const std::string out = dir / (name + ".xml");
-        const ProgramResult r = runProgram({ "-d", entry.path().string(), "-o", out, "-p", "@AreaTree" });
+        const ProgramResult r = runProgram({ "-d", fixtures[i].string(), "-o", out, "-p", "@AreaTree" });
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.out, "");
         const fs::path golden = kLayout / (name + ".xml");
@@ -78,8 +86,9 @@ TEST_F(ProgramTest, WritesTheAreaTreesOfTheFixtures)
         EXPECT_EQ(r.err, "OylCmd :Formatting finished normally :total " + std::to_string(pages)
                 + (pages == 1 ? " page\n" : " pages\n"));
     }
-    EXPECT_GT(cases, 5);
 }
+
+INSTANTIATE_TEST_SUITE_P(Slices, ProgramFixturesTest, ::testing::Range(0, kFixtureSlices));
 
 TEST_F(ProgramTest, AWarningStopsTheRunUnlessTheExitLevelIsRaised)
 {
