@@ -6,6 +6,7 @@
 #include "Barcode.h"
 #include "BarcodeTestSupport.h"
 #include "ScratchDir.h"
+#include "SharedData.h"
 #include "ToolRun.h"
 
 #include <gtest/gtest.h>
@@ -136,7 +137,7 @@ TEST(BarcodePeerTest, ModulesOfTheStandardsFigures)
     // module strings; every row whose data our generators take is compared
     // (their Codabar rows are not in these files: Codabar is compared with
     // zint itself above).
-    const std::string folder = OYL_BARCODE_DATA_DIR "/zint-tests/";
+    const std::string folder = (OylTest::sharedDataDir() / "barcode" / "zint-tests").string() + "/";
     if (!std::filesystem::is_directory(folder))
         GTEST_SKIP() << "the shared barcode data are not beside the tree";
     const std::regex row(
