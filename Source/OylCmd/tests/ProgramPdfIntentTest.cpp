@@ -37,15 +37,10 @@ protected:
         if (!std::filesystem::exists(kIntentCmykPrinter) || !std::filesystem::exists(kIntentSrgb))
             GTEST_SKIP() << "libgs-common and icc-profiles-free are needed (tools/install-deps)";
     }
-    void TearDown() override
-    {
-        for (const std::string& made : variants)
-            std::filesystem::remove(made);
-    }
-
     // The data sheet with a title (PDF/X asks for one) and the given
-    // declarations, written beside the original, whose images it names
-    // relative to itself; removed at the end of the test.
+    // declarations, written into a copy of its folder in the test's own
+    // folder (it names its images relative to itself), so that nothing is
+    // written into the source tree.
     std::string dataSheet(const std::string& name, const std::string& declarations, bool logo = true)
     {
         std::string fo = readFile(OYL_CMD_TEST_DATA "/datasheet/datasheet.fo");
@@ -58,9 +53,11 @@ protected:
             const std::string graphic = "<fo:external-graphic src=\"logo.png\"/>";
             fo.replace(fo.find(graphic), graphic.size(), "PX-400");
         }
-        const std::string path = std::string(OYL_CMD_TEST_DATA) + "/datasheet/" + name + ".fo";
+        const std::filesystem::path folder = dir.path() / "datasheet";
+        if (!std::filesystem::exists(folder))
+            std::filesystem::copy(std::string(OYL_CMD_TEST_DATA) + "/datasheet", folder);
+        const std::string path = (folder / (name + ".fo")).string();
         std::ofstream(path) << fo;
-        variants.push_back(path);
         return path;
     }
 
@@ -74,7 +71,6 @@ protected:
     }
 
     ScratchDir dir;
-    std::vector<std::string> variants;
 };
 
 // The document's default colour profile: an fo:color-profile without a name.

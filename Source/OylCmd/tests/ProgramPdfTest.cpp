@@ -389,17 +389,17 @@ TEST_F(ProgramPdfTest, PdfaDataSheetPassesTheConformanceChecks)
     const std::string logo = "<fo:external-graphic src=\"logo.png\"/>";
     ASSERT_NE(fo.find(logo), std::string::npos);
     fo.replace(fo.find(logo), logo.size(), "PX-400");
-    const std::string variant = std::string(OYL_CMD_TEST_DATA) + "/datasheet/no-logo-datasheet.fo";
-    {
-        std::ofstream(variant) << fo;
-    }
+    // Written into a copy of the sheet's folder (its images are named
+    // relative to it), not into the source tree.
+    std::filesystem::copy(std::string(OYL_CMD_TEST_DATA) + "/datasheet", dir.path() / "datasheet");
+    const std::string variant = (dir.path() / "datasheet" / "no-logo-datasheet.fo").string();
+    std::ofstream(variant) << fo;
     const std::string ours = dir / "no-logo-a.pdf";
     const ProgramResult q = runProgram({ "-d", variant, "-o", ours, "-pdfver", "PDF/A-1b:2005" });
     writeFopConfig(dir / "fop.xconf", std::string(OYL_LAYOUT_DIR) + "/../fonts");
     const std::string theirs = dir / "fop-a.pdf";
     const ToolRun fop = runTool("fop", "-c '" + std::string(dir / "fop.xconf") + "' -pdfprofile 'PDF/A-1b' -fo '"
             + variant + "' -pdf '" + theirs + "'");
-    std::filesystem::remove(variant);
     ASSERT_EQ(q.exitCode, 0) << q.err;
     ASSERT_TRUE(std::filesystem::exists(theirs)) << fop.output;
     EXPECT_EQ(conformanceFaults("a", ours), "");

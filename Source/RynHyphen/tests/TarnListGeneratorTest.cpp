@@ -3,6 +3,8 @@
 
 #include "TarnLanguages.h"
 
+#include "ScratchDir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -23,9 +25,9 @@ struct TarnGeneratorRun {
 // given, and runs the generator on it.
 TarnGeneratorRun tarnRunGenerator(const std::string& code, const std::string& content)
 {
-    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "tarn-lists";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    // A folder of this run's own: test programs may run side by side.
+    const ScratchDir scratch;
+    const std::filesystem::path& folder = scratch.path();
     for (const auto& lang : kTarnLanguages)
         std::ofstream(folder / (std::string(lang.code) + ".txt")) << "# empty\n";
     std::ofstream(folder / (code + ".txt")) << content;
