@@ -212,8 +212,9 @@ TEST(PageNumberElements, CitationsResolveForwardAndBackward)
 }
 
 // An id never defined: the citation keeps its interim "0" at the width of
-// its placeholder, which kwr:placeholder-page-number chooses, and is
-// reported once at the end.
+// its placeholder, which kwr:placeholder-page-number chooses, behind a
+// "." that keeps room for a prefix and shows as a space; it is reported
+// once at the end.
 TEST(PageNumberElements, UnresolvedCitationKeepsInterimAndPlaceholderWidth)
 {
     auto run = [](const char* attributes) {
@@ -223,12 +224,20 @@ TEST(PageNumberElements, UnresolvedCitationKeepsInterimAndPlaceholderWidth)
     auto plain = run("");
     auto eight = run("kwr:placeholder-page-number='8'");
     ASSERT_EQ(plain->numberAreas("page-number-citation").size(), 1u);
-    EXPECT_EQ(plain->shown("page-number-citation"), "0");
-    EXPECT_EQ(eight->shown("page-number-citation"), "0");
-    const float wide = plain->numberAreas("page-number-citation")[0]->getIPDim().getValue();
-    const float narrow = eight->numberAreas("page-number-citation")[0]->getIPDim().getValue();
+    ASSERT_EQ(eight->numberAreas("page-number-citation").size(), 1u);
+    EXPECT_EQ(plain->shown("page-number-citation"), " 0");
+    EXPECT_EQ(eight->shown("page-number-citation"), " 0");
+    auto width = [](const Area* a) { return a ? a->getIPDim().getValue() : -1.0f; };
+    const Area* wide = plain->numberAreas("page-number-citation")[0];
+    const Area* narrow = eight->numberAreas("page-number-citation")[0];
     // "501" against "8" in the same font: three digits against one.
-    EXPECT_NEAR(wide, 3 * narrow, 0.01f);
+    EXPECT_NEAR(width(wide->getLastChildArea()), 3 * width(narrow->getLastChildArea()), 0.01f);
+    // The prefix keeps the width of ".", less than a digit's.
+    const float dot = width(wide->getFirstChildArea());
+    EXPECT_GT(dot, 0.5f);
+    EXPECT_LT(dot, width(narrow->getLastChildArea()));
+    EXPECT_NEAR(width(narrow->getFirstChildArea()), dot, 0.01f);
+    EXPECT_NEAR(width(wide), dot + width(wide->getLastChildArea()), 0.01f);
     EXPECT_EQ(plain->messages, std::vector<std::string> { "Unresolved id value: \"nowhere\"." });
     EXPECT_FALSE(plain->anyPagePending());
 }
