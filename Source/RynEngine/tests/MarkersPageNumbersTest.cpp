@@ -84,6 +84,15 @@ struct Formatted {
             out += (out.empty() ? "" : "|") + utf8(a->getActualText());
         return out;
     }
+    // The text of the first line that starts with the given text.
+    std::string lineStartingWith(const char* start) const
+    {
+        for (KwNode* n = root(); n; n = n->getNextInSubtree(root()))
+            if (auto* line = kw_cast<LineArea>(n))
+                if (utf8(line->getActualText()).rfind(start, 0) == 0)
+                    return utf8(line->getActualText());
+        return std::string();
+    }
     bool anyPagePending() const
     {
         for (Area* p = root()->getFirstChildArea(); p; p = p->getNextSiblingArea())
@@ -203,8 +212,9 @@ TEST(PageNumberElements, CitationsResolveForwardAndBackward)
 }
 
 // An id never defined: the citation keeps its interim "0" at the width of
-// its placeholder, which kwr:placeholder-page-number chooses, and is
-// reported once at the end.
+// its placeholder, which kwr:placeholder-page-number chooses, behind a
+// "." that keeps room for a prefix and shows as a space; it is reported
+// once at the end.
 TEST(PageNumberElements, UnresolvedCitationKeepsInterimAndPlaceholderWidth)
 {
     auto run = [](const char* attributes) {
@@ -214,12 +224,20 @@ TEST(PageNumberElements, UnresolvedCitationKeepsInterimAndPlaceholderWidth)
     auto plain = run("");
     auto eight = run("kwr:placeholder-page-number='8'");
     ASSERT_EQ(plain->numberAreas("page-number-citation").size(), 1u);
-    EXPECT_EQ(plain->shown("page-number-citation"), "0");
-    EXPECT_EQ(eight->shown("page-number-citation"), "0");
-    const float wide = plain->numberAreas("page-number-citation")[0]->getIPDim().getValue();
-    const float narrow = eight->numberAreas("page-number-citation")[0]->getIPDim().getValue();
+    ASSERT_EQ(eight->numberAreas("page-number-citation").size(), 1u);
+    EXPECT_EQ(plain->shown("page-number-citation"), " 0");
+    EXPECT_EQ(eight->shown("page-number-citation"), " 0");
+    auto width = [](const Area* a) { return a ? a->getIPDim().getValue() : -1.0f; };
+    const Area* wide = plain->numberAreas("page-number-citation")[0];
+    const Area* narrow = eight->numberAreas("page-number-citation")[0];
     // "501" against "8" in the same font: three digits against one.
-    EXPECT_NEAR(wide, 3 * narrow, 0.01f);
+    EXPECT_NEAR(width(wide->getLastChildArea()), 3 * width(narrow->getLastChildArea()), 0.01f);
+    // The prefix keeps the width of ".", less than a digit's.
+    const float dot = width(wide->getFirstChildArea());
+    EXPECT_GT(dot, 0.5f);
+    EXPECT_LT(dot, width(narrow->getLastChildArea()));
+    EXPECT_NEAR(width(narrow->getFirstChildArea()), dot, 0.01f);
+    EXPECT_NEAR(width(wide), dot + width(wide->getLastChildArea()), 0.01f);
     EXPECT_EQ(plain->messages, std::vector<std::string> { "Unresolved id value: \"nowhere\"." });
     EXPECT_FALSE(plain->anyPagePending());
 }
@@ -255,11 +273,12 @@ TEST(PageNumberElements, DuplicateCitationsSuppressed)
         const char* suppress;
         bool citedBefore;
         const char* expected;
+        const char* line;
     } cases[] = {
-        { "true", true, "1" },
-        { "false", true, "1|1" },
-        { "true", false, "2" },
-        { "false", false, "2|2" },
+        { "true", true, "1", "See 1." },
+        { "false", true, "1|1", "See 1, 1." },
+        { "true", false, "2", "See 2." },
+        { "false", false, "2|2", "See 2, 2." },
     };
     for (const Case& c : cases) {
         const std::string cited = "<fo:block id='a'>A</fo:block><fo:block id='b'>B</fo:block>";
@@ -269,13 +288,36 @@ TEST(PageNumberElements, DuplicateCitationsSuppressed)
                                                           : std::vector<std::string> { citing, cited })));
         EXPECT_EQ(run.shown("page-number-citation"), c.expected) << c.suppress << c.citedBefore;
         // The separator goes with the repeated number.
-        std::string text;
-        for (KwNode* n = run.root(); n; n = n->getNextInSubtree(run.root()))
-            if (auto* line = kw_cast<LineArea>(n))
-                if (utf8(line->getActualText()).rfind("See", 0) == 0)
-                    text = utf8(line->getActualText());
-        EXPECT_EQ(text, std::string("See ") + (std::string(c.suppress) == "true" ? c.expected : std::string(c.expected).replace(1, 1, ", ")) + ".")
-            << c.suppress << c.citedBefore;
+        EXPECT_EQ(run.lineStartingWith("See"), c.line) << c.suppress << c.citedBefore;
+    }
+}
+
+// Each citation in an element of its own (a link, an inline): the element
+// of the dropped one, still open when it is dropped, goes with it and its
+// text; the element holding the earlier citation keeps its own.
+TEST(PageNumberElements, DuplicateCitationTakesItsOpenElement)
+{
+    struct Case {
+        const char* what;
+        const char* citations;
+        const char* line;
+        int links;
+    } cases[] = {
+        { "links", "<fo:basic-link internal-destination='a'>p. <fo:page-number-citation ref-id='a'/></fo:basic-link>, "
+                   "<fo:basic-link internal-destination='b'>p. <fo:page-number-citation ref-id='b'/></fo:basic-link>.",
+            "See p. 1.", 1 },
+        { "one inline", "<fo:inline>p. <fo:page-number-citation ref-id='a'/>, <fo:page-number-citation ref-id='b'/> "
+                        "on</fo:inline>.",
+            "See p. 1 on.", 0 },
+    };
+    for (const Case& c : cases) {
+        Formatted run(document(sequence("",
+            { "<fo:block id='a'>A</fo:block><fo:block id='b'>B</fo:block>",
+                std::string("<fo:block kwr:suppress-duplicate-citation='true'>See ") + c.citations + "</fo:block>" })));
+        EXPECT_EQ(run.shown("page-number-citation"), "1") << c.what;
+        EXPECT_EQ(run.lineStartingWith("See"), c.line) << c.what;
+        EXPECT_EQ(run.numberAreas("basic-link").size(), size_t(c.links)) << c.what;
+        EXPECT_FALSE(run.anyPagePending()) << c.what;
     }
 }
 

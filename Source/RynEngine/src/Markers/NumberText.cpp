@@ -185,6 +185,19 @@ bool dropDuplicateCitation(FContext* context, const UnicodeString& text)
     }
     if (!previous || previous->getActualText() != text)
         return false;
+    // Areas opened after the earlier citation (an inline or a link that
+    // holds only this one) are closed and go with the separators; those
+    // holding both citations stay open for the rest of their content.
+    auto holds = [](const Area* outer, const Area* inner) {
+        for (const Area* p = inner; p; p = p->getParentArea())
+            if (p == outer)
+                return true;
+        return false;
+    };
+    for (Area* current = context->getCurrentArea();
+         current && current != line && holds(line, current) && !holds(current, previous);
+         current = context->getCurrentArea())
+        context->popArea();
     // The separators after it, up to the areas still open.
     for (Area* level = previous; level && level != line; level = level->getParentArea()) {
         for (Area* a = level->getNextSiblingArea(); a;) {

@@ -141,11 +141,13 @@ Placeholder placeholderOf(const FObject* fo, const Area* page, int32_t parts)
         p.interim += column;
         p.layout += column;
     }
+    // Without a prefix of the page, "." keeps a little room: the page the
+    // citation resolves to may have one.
     const KwValue placeholderPrefix = fo->getComputedProperty(FPName(KN_kwr_placeholder_prefix));
     if (placeholderPrefix.isString() && !placeholderPrefix.getStringValue().isEmpty())
         p.prefix = placeholderPrefix.getStringValue();
     else if (pagePrefix.isBogus() || pagePrefix.isEmpty())
-        p.prefix = UnicodeString();
+        p.prefix = UnicodeString(u'.');
     else
         p.prefix = pagePrefix;
     return p;

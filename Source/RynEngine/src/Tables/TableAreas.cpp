@@ -461,6 +461,37 @@ bool TableCellArea::isBorderSeparate() const
     return table ? table->isBorderSeparate() : true;
 }
 
+namespace {
+
+// The page a continued piece moves to when it was laid out in a later
+// column set than its previous piece, which is still on the same page:
+// the previous piece's page plus one; 0 when the piece stays where it is.
+int32_t pageMovedTo(const TableArea* piece, bool absolute)
+{
+    const Area* previous = piece->isFirst() ? nullptr : piece->getPreviousContinued();
+    const Area* page = piece->getContainingPage();
+    if (!previous || !page || previous->getContainingPage() != page)
+        return 0;
+    const int32_t count = piece->getColumnCount();
+    const int32_t column = piece->getColumnNumber();
+    const int32_t before = previous->getColumnNumber();
+    if (count < 1 || column < 1 || before < 1 || (column - 1) / count <= (before - 1) / count)
+        return 0;
+    return (absolute ? previous->getAbsPageNumber() : previous->getPageNumber()) + 1;
+}
+
+} // namespace
+
+int32_t TableArea::getPageNumber() const
+{
+    return std::max(AbsoluteReferenceArea::getPageNumber(), pageMovedTo(this, false));
+}
+
+int32_t TableArea::getAbsPageNumber() const
+{
+    return std::max(AbsoluteReferenceArea::getAbsPageNumber(), pageMovedTo(this, true));
+}
+
 bool TableArea::isBorderSeparate() const
 {
     const Area* parent = getParentArea();

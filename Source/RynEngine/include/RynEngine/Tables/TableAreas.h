@@ -182,6 +182,12 @@ class RYNENGINE_API TableArea : public AbsoluteReferenceArea {
     // does not draw it a second time.
     bool isBorderOverridden(RySide side) const override;
 
+    // A continued piece laid out in a column past its page's last one,
+    // beside the previous piece still on that page, answers for the page
+    // it moves to (its own column may number it with the previous page).
+    using Area::getPageNumber;
+    int32_t getPageNumber() const override;
+    int32_t getAbsPageNumber() const override;
     // Last row's end plus the block separation of an XSL-FO table.
     RyLengthRange getContentAmount() const override;
     // The inline dimension less the inline separations beside and between
