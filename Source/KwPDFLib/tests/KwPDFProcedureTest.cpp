@@ -232,6 +232,10 @@ TEST(KwPDFProcedure, ResourceAndDictionaryOperators)
         { "CMapName 5 /Font defineresource", "i5", { 1195 } },
         { "/A 1 def", "", { 1196 } },
         { "1 dict begin 3 1 def", "", { 1195 } },
+        // A dictionary never holds itself, directly or through another:
+        // counted references would not free the cycle.
+        { "1 dict begin /A currentdict def end", "", { 1195 } },
+        { "1 dict begin currentdict 1 dict begin /A exch def currentdict end /B exch def end", "", { 1195 } },
         { "5 begin end end", "", { 1195 } },
         { "/A def", "/A", { 1191 } },
         { "1 2 defineresource", "i1|i2", { 1191 } },

@@ -13,6 +13,8 @@
 #include <KwPDFLib/KwPDFNameEnum.h>
 
 #include <cmath>
+#include <unordered_set>
+#include <vector>
 
 namespace KwPDFNS {
 
@@ -48,6 +50,31 @@ bool truthOf(const KwPDFObjectImpl* o)
 bool isNameObject(const KwPDFObjectImpl* o, KwPDFNameEnum name)
 {
     return o && o->isName() && o->getPDFName() == name;
+}
+
+// Whether target can be reached from value through dictionary entries and
+// array elements: storing value in target would then make a cycle, which
+// counted references never free.
+bool reaches(const KwPDFObjectImpl* value, const KwPDFObjectImpl* target)
+{
+    std::vector<const KwPDFObjectImpl*> pending { value };
+    std::unordered_set<const KwPDFObjectImpl*> seen;
+    while (!pending.empty()) {
+        const KwPDFObjectImpl* o = pending.back();
+        pending.pop_back();
+        if (o == target)
+            return true;
+        if (!o || !seen.insert(o).second)
+            continue;
+        if (auto* d = kw_cast<const KwPDFObjectDictionary>(o)) {
+            for (const auto& entry : d->entries())
+                pending.push_back(entry.second.get());
+        } else if (auto* a = kw_cast<const KwPDFObjectArray>(o)) {
+            for (int i = 0; i < a->size(); ++i)
+                pending.push_back(a->getElement(i).get());
+        }
+    }
+    return false;
 }
 
 bool isProcedure(const KwPDFObjectImpl* o)
@@ -473,7 +500,7 @@ bool KwPDFParser::executeResourceOperator(KwPDFName name, int64_t position)
         KwPDFObjectPtr key = popOperand();
         if (dictionaries_.empty())
             report(PDFW_PostScriptEmptyDictionaryStack, 0);
-        else if (!key->isName())
+        else if (!key->isName() || reaches(value.get(), dictionaries_.back().get()))
             report(PDFW_PostScriptInvalidOperand, position, nameText(name));
         else {
             dictionaries_.back()->erase(key->getKwName());
