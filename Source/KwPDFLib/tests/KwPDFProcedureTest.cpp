@@ -123,7 +123,12 @@ TEST(KwPDFProcedure, OperatorsAgainstTheWritersCalculator)
         { "{ 1 1 atan }", "45", {}, Same },
         // atan gives 0 to 360 degrees, as PostScript has it.
         { "{ -1 -1 atan }", "225", {}, Same },
+        { "{ 0 -1 atan -1 0 atan }", "180 270", {}, Same },
+        { "{ 90 cos }", "6.12323e-17", {}, Same },
+        { "{ 3 2 mod 5 1 bitshift }", "i1 i10", {}, Same },
+        { "{ 0.7 dup 0.5 gt { pop 1 } { pop 0 } ifelse }", "1", {}, Same },
         { "{ 1 2 3 2 copy }", "1 2 3 2 3", {}, Same },
+        { "{ 1 2 3 3 copy }", "1 2 3 1 2 3", {}, Same },
         { "{ 1 2 5 copy }", "1 2 1 2", {}, Fails },
         { "{ 1 2 3 3 1 roll }", "3 1 2", {}, Same },
         { "{ 1 2 3 3 -1 roll }", "2 3 1", {}, Same },
@@ -160,6 +165,8 @@ TEST(KwPDFProcedure, OperatorsAgainstTheWritersCalculator)
         { "{ 1 2 foo }", "1 2", { 1194 }, Fails },
         { "{ 1 (s) /n 2 }", "1 2", { 1194, 1194 }, Fails },
         { "{ true 5 if }", "", { 1194 }, Fails },
+        { "{ 1 { 1 } 2 ifelse }", "", { 1194 }, Fails },
+        { "{ foo }", "", { 1194 }, Fails },
         { "{ 1 2", "1 2", { 1061 }, Fails },
         { "{ 1 { 2 ", "1", { 1061 }, Fails },
     };
