@@ -16,11 +16,7 @@ using namespace KwPDFNS;
 
 namespace {
 
-bool collect(const KwPDFError& error, void* user)
-{
-    static_cast<std::vector<int>*>(user)->push_back(error.code);
-    return false;
-}
+const auto collect = KwPDFTest::collectCodes<KwPDFError>;
 
 // Reads every top-level object of the text; their serialised forms (a
 // stream as "stream:" and its bytes, a dictionary as its entries) joined
@@ -135,7 +131,7 @@ TEST(KwPDFParser, ObjectsAndTheirDiagnostics)
         { "no endstream after the data", "<< /Length 2 >> stream\n41 xx", "null", { 1084 }, { 1084 } },
         { "data run past the length", "<< /Length 2 >> stream\n41 xx endstream", "stream(41 xx )", { 2121 }, { 1097 } },
         { "comments", "1 % note\n2", "1|2", {}, {} },
-        { "procedure skipped and said so", "{ 1 { 2 } add } 3", "proc|3", { 2999 }, { 2999 } },
+        { "procedure run at once", "{ 2 3 add } 3", "5|proc|3", {}, {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -233,8 +229,6 @@ TEST(KwPDFParser, PositionsStacksAndModes)
 TEST(KwPDFParser, NestingIsBounded)
 {
     // 100,000 nested arrays: one warning, no recursion past the cap.
-    // (Procedures are skipped without recursion until the calculator runs
-    // them.)
     for (const char* open : { "[", "<<" }) {
         std::string text;
         for (int i = 0; i < 100000; ++i)
@@ -247,6 +241,18 @@ TEST(KwPDFParser, NestingIsBounded)
         int64_t position = 0;
         parser.readObject(position);
         EXPECT_EQ(std::count(codes.begin(), codes.end(), int(PDFW_NestedTooDeeply)), 1) << open;
+    }
+    // Procedures nested in a procedure are skipped, counting braces, until
+    // a branch runs them: no recursion at all.
+    {
+        std::string text(100000, '{');
+        std::vector<int> codes;
+        KwPDFImpl document(collect, &codes);
+        KwPDFLexer lexer(text);
+        KwPDFParser parser(&document, lexer);
+        int64_t position = 0;
+        EXPECT_NE(parser.readObject(position), nullptr);
+        EXPECT_EQ(codes, std::vector<int> { int(PDFW_MissingToken) });
     }
     std::string deep = std::string(Limits::kMaxObjectDepth, '[') + std::string(Limits::kMaxObjectDepth, ']');
     KwPDFLexer lexer(deep);

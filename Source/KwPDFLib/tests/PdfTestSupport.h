@@ -20,6 +20,15 @@ namespace KwPDFTest {
 
 using ::shellQuoted;
 
+// An error listener that keeps the codes reported, in a std::vector<int>
+// given as its user data, and lets reading go on.
+template <class Error>
+bool collectCodes(const Error& error, void* user)
+{
+    static_cast<std::vector<int>*>(user)->push_back(error.code);
+    return false;
+}
+
 inline std::string dataPath(const std::string& name)
 {
     return std::string(OYL_TEST_DATA_DIR) + "/" + name;

@@ -30,3 +30,20 @@ inline constexpr uint32_t kMaxNameBytes = 128;
 inline constexpr uint32_t kMaxObjectDepth = 500;
 
 } // namespace KwPDFNS::Limits
+
+namespace KwPDFNS::Limits {
+
+// PostScript procedures. A branch of if or ifelse runs a procedure inside
+// the running one; past kMaxProcedureNesting running procedures the branch
+// is reported (1201) and not run. The procedure language has no loops, but
+// a procedure duplicated and run by several branches runs again each time:
+// one procedure read from a file, with all it runs, executes at most
+// kMaxProcedureSteps tokens; the token past the budget is reported (1195)
+// and the rest of the procedure is skipped. An operator that would push the
+// operand stack past kMaxOperandStack entries is reported (1195) and
+// pushes nothing.
+inline constexpr uint32_t kMaxProcedureNesting = 100;
+inline constexpr uint64_t kMaxProcedureSteps = 1000000;
+inline constexpr uint32_t kMaxOperandStack = 65536;
+
+} // namespace KwPDFNS::Limits

@@ -3,6 +3,7 @@
 #include "document/KwPDFImpl.h"
 #include "object/KwPDFDecimal.h"
 #include "object/KwPDFLexer.h"
+#include "object/KwPDFMessageText.h"
 
 #include <KwPDFLib/KwPDFLimits.h>
 #include <KwPDFLib/KwPDFNameEnum.h>
@@ -14,16 +15,6 @@ using KwCommonNS::makeKw;
 using L = KwPDFLexer;
 
 namespace {
-
-icu::UnicodeString textOf(std::string_view bytes)
-{
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(bytes.data(), static_cast<int32_t>(bytes.size())));
-}
-
-icu::UnicodeString nameText(KwPDFNameEnum name)
-{
-    return icu::UnicodeString::fromUTF8(KwPDFName(name).toString());
-}
 
 bool isKeyword(const KwPDFObjectImpl* object, KwPDFNameEnum keyword)
 {
@@ -350,14 +341,12 @@ KwPDFObjectPtr KwPDFParser::readDictionary(int64_t position)
 
 KwPDFObjectPtr KwPDFParser::readProcedure(int64_t position)
 {
-    // The calculator that runs procedures joins with the PostScript
-    // operators; until then the body is skipped and said so.
-    if (depth_ >= Limits::kMaxObjectDepth)
+    if (depth_ >= Limits::kMaxObjectDepth) {
         report(PDFW_NestedTooDeeply, position, decimalText(Limits::kMaxObjectDepth));
-    else
-        report(PDFN_NotImplemented, 0, u"PostScript procedure");
-    skipNested();
-    return makeKw<KwPDFObjectType4Func>(position, position);
+        skipNested();
+        return makeKw<KwPDFObjectType4Func>(position, position);
+    }
+    return executeProcedure(position);
 }
 
 KwPDFObjectPtr KwPDFParser::newIndirectObjectStart(int64_t& position, int terminator)

@@ -61,6 +61,15 @@ public:
     // list; reports unknown filters and aliases outside inline images.
     bool checkFilterName(std::vector<KwPDFName>& filters, const KwPDFObjectImpl& name, bool inlineImage);
 
+    // Runs the procedure whose "{" stands at position, the lexer just after
+    // it, up to its "}": numbers are pushed as reals, operators act on the
+    // operand stack at once. The result holds the position of the body.
+    KwPtr<KwPDFObjectType4Func> executeProcedure(int64_t position);
+    // Runs one operator at position: false when name is not an operator of
+    // the calculator (nor, with resourceOperators, of the resource and
+    // dictionary set); true otherwise, also after an operand error.
+    bool executeOperator(KwPDFName name, int64_t position, bool resourceOperators);
+
     Mode getMode() const { return mode_; }
     void setMode(Mode mode) { mode_ = mode; }
     KwPDFLexer& getLexer() const { return lexer_; }
@@ -86,6 +95,12 @@ private:
     // Skips a construct too deep to read, without recursion.
     void skipNested();
     void readFilters(KwPDFObjectStream& stream);
+    // The procedure executor's helpers.
+    int availableOperands() const { return static_cast<int>(operands_.size() - floor_); }
+    bool hasOperands(int count);
+    void pushResult(KwPDFObjectPtr object, const icu::UnicodeString& what, int64_t position);
+    bool executeResourceOperator(KwPDFName name, int64_t position);
+    void runBranch(const KwPDFObjectImpl* procedure, KwPDFName op, int64_t position);
 
     Mode mode_ = ModePDF;
     KwPDFImpl* document_;
@@ -96,6 +111,9 @@ private:
     std::vector<KwPtr<KwPDFObjectReal>> premadeReals_;
     bool insideObject_ = false;
     uint32_t depth_ = 0;
+    // Procedures running, and the tokens run by the outermost one.
+    uint32_t procedureDepth_ = 0;
+    uint64_t procedureSteps_ = 0;
     // The operands below belong to an enclosing construct (or to the
     // caller): references and definitions never take them.
     size_t floor_ = 0;

@@ -1,4 +1,5 @@
 #include <CSConvert/Function.h>
+#include <CSConvert/PostScriptOperators.h>
 
 #include <algorithm>
 #include <climits>
@@ -77,24 +78,8 @@ int32_t operatorNumber(std::string_view name)
     return static_cast<int32_t>(it - std::begin(kOperatorNames)) + 1;
 }
 
-// A double as an integer by truncation, within the integer range (NaN 0).
-int32_t toInt(double x)
-{
-    if (!(x == x))
-        return 0;
-    if (x >= 2147483647.0)
-        return INT32_MAX;
-    if (x <= -2147483648.0)
-        return INT32_MIN;
-    return static_cast<int32_t>(x);
-}
-
-int32_t wrap(int64_t v)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
-}
-
-constexpr double kDegree = 3.14159265358979323846 / 180;
+namespace Ops = PostScriptOperators;
+using Ops::wrap;
 
 } // namespace
 
@@ -208,17 +193,8 @@ bool PSStack::roll(int n, int j)
         error_ = kUnderflow;
         return false;
     }
-    j %= n;
-    if (j < 0)
-        j += n;
-    if (j == 0)
-        return true;
-    // Bottom to top: entry k of the n moves to position k + j (mod n).
-    PSObject moved[kCalculatorStackSize];
-    for (int k = 0; k < n; ++k)
-        moved[(k + j) % n] = stack_[sp_ + n - 1 - k];
-    for (int k = 0; k < n; ++k)
-        stack_[sp_ + n - 1 - k] = moved[k];
+    // The stack grows downward: read from the bottom, the top is its end.
+    Ops::roll(std::reverse_iterator<PSObject*>(stack_ + sp_), n, j);
     return true;
 }
 
@@ -459,14 +435,14 @@ bool PostScriptFunction::exec(PSStack& s, int position, int depth)
         case kAbs:
             if (s.topIsInt()) {
                 const int32_t i = s.popInt();
-                s.pushInt(i == INT32_MIN ? i : std::abs(i));
+                s.pushInt(Ops::absolute(i));
             } else {
                 s.pushReal(std::fabs(s.popNum()));
             }
             break;
         case kNeg:
             if (s.topIsInt())
-                s.pushInt(wrap(-static_cast<int64_t>(s.popInt())));
+                s.pushInt(Ops::negate(s.popInt()));
             else
                 s.pushReal(-s.popNum());
             break;
@@ -489,42 +465,36 @@ bool PostScriptFunction::exec(PSStack& s, int position, int depth)
         case kIdiv:
         case kMod: {
             const int32_t b = s.popInt(), a = s.popInt();
-            if (b == 0) {
+            int32_t r = 0;
+            if (!(e.op == kIdiv ? Ops::divide(a, b, r) : Ops::modulo(a, b, r))) {
                 message_ = "Division by zero in PostScript function\n";
                 return false;
             }
-            if (b == -1)
-                s.pushInt(e.op == kIdiv ? wrap(-static_cast<int64_t>(a)) : 0);
-            else
-                s.pushInt(e.op == kIdiv ? a / b : a % b);
+            s.pushInt(r);
             break;
         }
         case kAnd:
         case kOr:
-        case kXor:
+        case kXor: {
+            const Ops::Logic logic = e.op == kAnd ? Ops::Logic::And : e.op == kOr ? Ops::Logic::Or : Ops::Logic::Xor;
             if (s.topTwoAreInts()) {
                 const int32_t b = s.popInt(), a = s.popInt();
-                s.pushInt(e.op == kAnd ? (a & b) : e.op == kOr ? (a | b) : (a ^ b));
+                s.pushInt(Ops::bitwise(logic, a, b));
             } else {
                 const bool b = s.popBool(), a = s.popBool();
-                s.pushBool(e.op == kAnd ? (a && b) : e.op == kOr ? (a || b) : (a != b));
+                s.pushBool(Ops::logical(logic, a, b));
             }
             break;
+        }
         case kNot:
             if (s.topIsInt())
-                s.pushInt(~s.popInt());
+                s.pushInt(Ops::complement(s.popInt()));
             else
                 s.pushBool(!s.popBool());
             break;
         case kBitshift: {
             const int32_t shift = s.popInt();
-            const uint32_t a = static_cast<uint32_t>(s.popInt());
-            uint32_t r = a;
-            if (shift > 0)
-                r = shift >= 32 ? 0 : a << shift;
-            else if (shift < 0)
-                r = shift <= -32 ? 0 : a >> -shift;
-            s.pushInt(static_cast<int32_t>(r));
+            s.pushInt(Ops::bitShift(s.popInt(), shift));
             break;
         }
         case kCeiling:
@@ -539,7 +509,7 @@ bool PostScriptFunction::exec(PSStack& s, int position, int depth)
                 else if (e.op == kFloor)
                     r = std::floor(x);
                 else if (e.op == kRound)
-                    r = x >= 0 ? std::floor(x + 0.5) : std::ceil(x - 0.5);
+                    r = Ops::round(x);
                 else
                     r = std::trunc(x);
                 s.pushReal(r);
@@ -547,7 +517,7 @@ bool PostScriptFunction::exec(PSStack& s, int position, int depth)
             break;
         case kCvi:
             if (!s.topIsInt())
-                s.pushInt(toInt(s.popNum()));
+                s.pushInt(Ops::toInteger(s.popNum()));
             break;
         case kCvr:
             if (!s.topIsReal())
@@ -563,17 +533,14 @@ bool PostScriptFunction::exec(PSStack& s, int position, int depth)
             s.pushReal(std::log10(s.popNum()));
             break;
         case kSin:
-            s.pushReal(std::sin(s.popNum() * kDegree));
+            s.pushReal(Ops::sine(s.popNum()));
             break;
         case kCos:
-            s.pushReal(std::cos(s.popNum() * kDegree));
+            s.pushReal(Ops::cosine(s.popNum()));
             break;
         case kAtan: {
             const double den = s.popNum(), num = s.popNum();
-            double angle = std::atan2(num, den) / kDegree;
-            if (angle < 0)
-                angle += 360;
-            s.pushReal(angle);
+            s.pushReal(Ops::arcTangent(num, den));
             break;
         }
         case kExp: {

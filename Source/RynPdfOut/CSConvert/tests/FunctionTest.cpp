@@ -59,7 +59,7 @@ TEST(FunctionTest, CalculatorResults)
         { "{ 5 6 7 2 index }", 4, { 5, 6, 7, 5 } },
         { "{ 7 2 idiv 7 2 mod }", 2, { 3, 1 } },
         { "{ -7 2 idiv }", 1, { -3 } },
-        { "{ 2.5 round -2.5 round }", 2, { 3, -3 } },
+        { "{ 2.5 round -2.5 round }", 2, { 3, -2 } },
         { "{ 2.7 truncate -2.7 floor }", 2, { 2, -3 } },
         { "{ 2.7 cvi 3 cvr }", 2, { 2, 3 } },
         { "{ 2 3 exp 100 log 4 sqrt }", 3, { 8, 2, 2 } },
