@@ -96,8 +96,10 @@ ChildImport importInChild(const std::string& bytes)
         const rlimit limit{kMemoryBoundKiB * 1024, kMemoryBoundKiB * 1024};
         setrlimit(RLIMIT_AS, &limit);
 #endif
+        // The child never returns into the test: whatever escapes the
+        // import ends it, and the test sees it unfinished.
         std::string codes;
-        {
+        try {
             std::istringstream in(bytes);
             CRynPageImport import(in, "");
             const int opened = import.init();
@@ -110,6 +112,8 @@ ChildImport importInChild(const std::string& bytes)
                 codes += "/" + std::to_string(import.getPageRes(&text, 99));
                 codes += "/" + std::to_string(import.getPageContents(&text));
             }
+        } catch (...) {
+            _exit(4);
         }
         const ssize_t written = write(fds[1], codes.data(), codes.size());
         _exit(written == static_cast<ssize_t>(codes.size()) ? 0 : 3);
