@@ -1,6 +1,7 @@
 #include "ObjectBase.h"
 
 #include "DestFile.h"
+#include "DictionaryWalk.h"
 #include "ObjectLocation.h"
 #include "ObjectTable.h"
 #include "ObjectTokens.h"
@@ -162,13 +163,21 @@ bool CObjRef::parse(CSourFile& reader)
 
 bool CObj::copyBody(CDestFile& out, CSourFile& reader)
 {
+    return copyBodyWith(out, reader, CopyRules{});
+}
+
+bool CObj::copyBodyWith(CDestFile& out, CSourFile& reader, const CopyRules& rules)
+{
     std::string& text = out.outputText();
-    buildObjectStarts(reader);
-    const int64_t limit = nextObjectStart(reader, objNum, genNum, originFlags);
     // Only an object stored in the file is bounded by the next object's
     // start; an extracted one ends at the "endobj" written after it.
     const bool bounded =
         !reader.objectStreamReader && entryType(reader, objNum, genNum, originFlags) == 1;
+    int64_t limit = 0;
+    if (bounded) {
+        buildObjectStarts(reader);
+        limit = nextObjectStart(reader, objNum, genNum, originFlags);
+    }
     int64_t flushed = reader.tell();
     int64_t lastEnd = flushed;
     int64_t prevEnd = flushed;
@@ -222,6 +231,9 @@ bool CObj::copyBody(CDestFile& out, CSourFile& reader)
                 text += ' ';
                 text += std::to_string(entry->newGen);
                 text += " R";
+            } else if (rules.nullForLost) {
+                keepTokenBefore();
+                text += " null ";
             } else if (inside == '[' || inside == 0) {
                 // A reference to an object that is not copied: an element of
                 // an array (or a whole value) becomes null, so that the
@@ -276,7 +288,7 @@ bool CObj::copyBody(CDestFile& out, CSourFile& reader)
                 const ObjKey& sourceEncrypt = reader.mainReader().fileInfo.encryptRef;
                 string.inSourceEncrypt = sourceEncrypt.objNum > 0 && sourceEncrypt.objNum == objNum
                     && sourceEncrypt.genNum == genNum;
-                string.inOutputEncrypt = out.outputSecurity.objNum > 0
+                string.inOutputEncrypt = rules.outputSecurityStrings && out.outputSecurity.objNum > 0
                     && out.outputSecurity.objNum == objNum && out.outputSecurity.genNum == genNum;
                 string.loadObject(reader);
                 string.write(out, reader);
@@ -286,7 +298,17 @@ bool CObj::copyBody(CDestFile& out, CSourFile& reader)
             text += '\n';
             out.currentObjectEnd = text.size();
             return true;
-        } else if (a == "/Fields" || a == "/Annots") {
+        } else if (rules.dropPageEntries && open.size() == 1
+                   && (a == "/Annots" || a == "/Contents" || a == "/MediaBox" || a == "/CropBox")) {
+            // The key and its whole value go; the text before the key stays.
+            flushTo(lastEnd);
+            if (!skipValue(reader, PageImportLimits::kMaxNestingDepth))
+                return false;
+            text += ' ';
+            a.clear();
+            flushed = lastEnd = prevEnd = reader.tell();
+            continue;
+        } else if (rules.annotsArrays && (a == "/Fields" || a == "/Annots")) {
             const int c = reader.getNonBlank();
             if (c == '[') {
                 lastEnd = reader.tell();

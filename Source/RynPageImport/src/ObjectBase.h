@@ -56,6 +56,20 @@ public:
     // whole (the text appended so far stays).
     virtual bool copyBody(CDestFile& out, CSourFile& reader);
 
+    // How a body copy differs between the objects that use it.
+    struct CopyRules {
+        // A reference without a new number becomes " null " and its key
+        // stays; else the key goes with it in a dictionary.
+        bool nullForLost = false;
+        // Drops /Annots, /Contents, /MediaBox and /CropBox of the outer
+        // dictionary, with their values (a page object's copy).
+        bool dropPageEntries = false;
+        // The arrays of /Annots and /Fields lose their lost references.
+        bool annotsArrays = true;
+        // Strings of the output's security dictionary stay plain.
+        bool outputSecurityStrings = true;
+    };
+
     // Finds the object through the table, checks its header and runs
     // copyBody. The one way an object reaches an output collector.
     bool copyObject(CDestFile& out, CSourFile& reader);
@@ -73,6 +87,9 @@ public:
     int32_t objNum = 0;
     int32_t genNum = 0;
     int32_t originFlags = 0;
+
+protected:
+    bool copyBodyWith(CDestFile& out, CSourFile& reader, const CopyRules& rules);
 };
 
 // A reference read from text.

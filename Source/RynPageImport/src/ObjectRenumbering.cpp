@@ -14,7 +14,6 @@
 
 #include <cstdio>
 #include <set>
-#include <string_view>
 
 namespace RynPageImportNS {
 
@@ -32,31 +31,6 @@ void cutBeforeLastEndobj(std::string& text)
     const size_t at = text.rfind("endobj");
     if (at != std::string::npos)
         text.resize(at);
-}
-
-// The page object's text without the entries the writer gives the form
-// itself or drops: /Annots, /Contents, /MediaBox and /CropBox.
-std::string withoutPageEntries(const std::string& text)
-{
-    const auto [start, end] = getDictionaryRange(text.data(), text.data() + text.size());
-    if (start == end)
-        return text;
-    const std::vector<Match> keys = listDictionaryKeys(start, end, false);
-    std::string out;
-    const char* copied = text.data();
-    for (size_t i = 0; i < keys.size(); ++i) {
-        const std::string_view key = keys[i].text();
-        if (key != "/Annots" && key != "/Contents" && key != "/MediaBox" && key != "/CropBox")
-            continue;
-        // The value runs to the next key, or to the ">>" that closes the
-        // dictionary.
-        const char* valueEnd = i + 1 < keys.size() ? keys[i + 1].start : end - 2;
-        out.append(copied, static_cast<size_t>(keys[i].start - copied));
-        out += ' ';
-        copied = valueEnd;
-    }
-    out.append(copied, static_cast<size_t>(text.data() + text.size() - copied));
-    return out;
 }
 
 } // namespace
@@ -107,7 +81,7 @@ int CRynPageImport::setStartObjNo(int first)
             continue;
         const RenumberEntry& entry = out.renumberTable.at({0, key.first, key.second});
         out.currentObject = ObjKey{entry.newNum, 0, 0};
-        CObj object(key.first, key.second, origin);
+        CPage object(key.first, key.second, origin);
         bool copied = object.copyObject(out, *sourceFile);
         sourceFile->clear();
         std::string text = out.outputText().substr(s);
@@ -117,7 +91,7 @@ int CRynPageImport::setStartObjNo(int first)
         if (copied && objStreamFlag && outputCipherKind != 0 && text.find("endstream") == std::string::npos) {
             CDestFile plain;
             plain.renumberTable = out.renumberTable;
-            CObj again(key.first, key.second, origin);
+            CPage again(key.first, key.second, origin);
             copied = again.copyObject(plain, *sourceFile);
             sourceFile->clear();
             text = plain.outputText();
@@ -155,13 +129,10 @@ std::vector<std::string> CRynPageImport::pageObjectTexts(int formObjNo) const
             pushOutputSecurity(out);
         }
         const size_t from = out.outputText().size();
-        CObj object(node.objNum, node.genNum, node.flags);
+        CPage object(node.objNum, node.genNum, node.flags);
         object.copyObject(out, *sourceFile);
         sourceFile->clear();
-        std::string text = out.outputText().substr(from);
-        if (texts.empty())
-            text = withoutPageEntries(text);
-        texts.push_back(std::move(text));
+        texts.push_back(out.outputText().substr(from));
         if (formObjNo == 0 || texts.back().find("/Resources") != std::string::npos)
             break;
         const auto parent = sourceFile->parentOf.find({node.objNum, node.genNum});

@@ -251,4 +251,14 @@ bool CPage::parse(CSourFile& reader)
     return walked && complete;
 }
 
+bool CPage::copyBody(CDestFile& out, CSourFile& reader)
+{
+    CopyRules rules;
+    rules.nullForLost = true;
+    rules.dropPageEntries = reader.mainReader().pageSet.count({objNum, genNum}) != 0;
+    rules.annotsArrays = false;
+    rules.outputSecurityStrings = false;
+    return copyBodyWith(out, reader, rules);
+}
+
 } // namespace RynPageImportNS

@@ -34,6 +34,13 @@ public:
     // False when an object the page reaches cannot be read (the others are
     // still collected).
     bool parse(CSourFile& reader) override;
+    // The copy of every object the page load collected, and of the page
+    // object itself: a reference without a new number becomes null with its
+    // key kept, and /Annots and /Fields arrays are arrays like any other;
+    // strings are never taken for the output's security dictionary. A page
+    // object loses /Annots, /Contents, /MediaBox and /CropBox, which the
+    // writer gives its form itself or leaves out.
+    bool copyBody(CDestFile& out, CSourFile& reader) override;
 };
 
 } // namespace RynPageImportNS

@@ -1,5 +1,6 @@
 #include "DestFile.h"
 #include "ObjectBase.h"
+#include "PageLoad.h"
 #include "TestSource.h"
 
 #include <gtest/gtest.h>
@@ -18,18 +19,25 @@ struct CopyOutcome {
     std::string body;
 };
 
+// The general copy, the copy of an object a page load collected, and the
+// copy of a page object.
+enum class Copier { object, pageLoad, pageObject };
+
 CopyOutcome copyOf(const TestSource& source, const std::vector<std::pair<int, int>>& numbers,
-                  bool keepNumbers = false, int num = 12)
+                  bool keepNumbers = false, int num = 12, Copier copier = Copier::object)
 {
     auto reader = source.reader();
+    if (copier == Copier::pageObject)
+        reader->pageSet.insert({num, 0});
     CDestFile out;
     out.keepNumbers = keepNumbers;
     for (const auto& [from, to] : numbers)
         out.renumberTable[{0, from, 0}] = {0, to, 0};
     out.currentObject = {40, 0, 0};
     CObj object(num, 0, 0);
+    CPage page(num, 0, 0);
     CopyOutcome result;
-    result.ok = object.copyObject(out, *reader);
+    result.ok = (copier == Copier::object ? object : page).copyObject(out, *reader);
     result.body = out.outputText();
     return result;
 }
@@ -40,6 +48,7 @@ struct CopyCase {
     std::vector<std::pair<int, int>> numbers;
     bool ok;
     std::string copy;
+    Copier copier = Copier::object;
 };
 
 const CopyCase kCopyCases[] = {
@@ -79,6 +88,29 @@ const CopyCase kCopyCases[] = {
      " << /Length 3 >>\nstream ABC\nendstream\nendobj", {}, false, "<< /Length 3 >>\nstream"},
     {"mended: a copy that reaches the end of the data fails", " << /A (x) /B [1 2", {}, false,
      "<< /A (x)"},
+    // The copy of what a page load collected, and of the page object itself
+    // (each dropped entry leaves a space).
+    {"a lost reference becomes null and its key stays", " << /XObject << /Im1 8 0 R >> >> endobj", {},
+     true, "<< /XObject << /Im1 null  >> >> endobj\n", Copier::pageLoad},
+    {"/Annots of another object is an ordinary array", " << /Annots [3 0 R 7 0 R] >> endobj", {{7, 70}},
+     true, "<< /Annots [ null  70 0 R] >> endobj\n", Copier::pageLoad},
+    {"only a page loses /Contents: a signature keeps its bytes",
+     " << /Type /Sig /Contents <0A0B> /ByteRange [0 1 2 3] >> endobj", {}, true,
+     "<< /Type /Sig /Contents <0a0b> /ByteRange [0 1 2 3] >> endobj\n", Copier::pageLoad},
+    {"a page loses its boxes, content and annotations",
+     " << /Type /Page /Parent 3 0 R /MediaBox [0 0 612 792] /Contents 5 0 R /Rotate 90 /Resources 6 0 R >>"
+     " endobj",
+     {{6, 41}}, true, "<< /Type /Page /Parent null    /Rotate 90 /Resources 41 0 R >> endobj\n",
+     Copier::pageObject},
+    {"a box by reference and an /Annots array go whole",
+     " << /CropBox 9 0 R /Annots [7 0 R 8 0 R] /Rotate 0 >> endobj", {{7, 70}}, true,
+     "<<   /Rotate 0 >> endobj\n", Copier::pageObject},
+    {"values of other kinds go whole, brackets in strings included",
+     " << /Contents (a]b) /MediaBox << /A [1] >> /Group << /S /Transparency >> >> endobj", {}, true,
+     "<<   /Group << /S /Transparency >> >> endobj\n", Copier::pageObject},
+    {"the keys go only from the page dictionary itself",
+     " << /PieceInfo << /App << /Contents (x) >> >> >> endobj", {}, true,
+     "<< /PieceInfo << /App << /Contents (x) >> >> >> endobj\n", Copier::pageObject},
 };
 
 TEST(ObjectCopyTest, CopiesBodiesWithReferencesRewritten)
@@ -87,10 +119,26 @@ TEST(ObjectCopyTest, CopiesBodiesWithReferencesRewritten)
         SCOPED_TRACE(std::string("case: ") + c.note);
         TestSource source;
         source.add(12, 0, c.body);
-        const CopyOutcome result = copyOf(source, c.numbers);
+        const CopyOutcome result = copyOf(source, c.numbers, false, 12, c.copier);
         EXPECT_EQ(result.ok, c.ok);
         EXPECT_EQ(result.body, c.copy);
     }
+}
+
+TEST(ObjectCopyTest, PageCopyRunsIntoTheNextObjectOrTheEndOfTheData)
+{
+    // A page copy that runs into the next object keeps its text up to it,
+    // as every copy does.
+    TestSource source;
+    source.add(12, 0, " << /A 1 /MediaBox [0 0 1 1] >>");
+    source.add(13, 0, " << /C 3 >> endobj");
+    const CopyOutcome result = copyOf(source, {}, false, 12, Copier::pageObject);
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.body, "<< /A 1  >>\n\n");
+    // The end of the data inside a dropped value fails the copy.
+    TestSource cut;
+    cut.add(12, 0, " << /A 1 /MediaBox [0 0 1");
+    EXPECT_FALSE(copyOf(cut, {}, false, 12, Copier::pageObject).ok);
 }
 
 TEST(ObjectCopyTest, IndirectLengthLeavesAPlaceFilledWithTheDataLength)
