@@ -197,7 +197,7 @@ TEST(HostileSourceTest, FilesCutShortEndWithTheirCodes)
 
 TEST(HostileSourceTest, SharedHostileAndCutFilesEndInBoundedMemory)
 {
-    const std::filesystem::path dir = sharedDataDir() / "pdf";
+    const std::filesystem::path dir = OylTest::sharedDataDir() / "pdf";
     struct Named {
         const char* file;
         const char* codes; // nullptr: any code
