@@ -2,7 +2,7 @@
 #include <KwPDFLib/KwPDFBuffer.h>
 #include <KwPDFLib/KwPDFColor.h>
 #include <KwPDFLib/KwPDFDocumentInfo.h>
-#include <KwPDFLib/KwPDFFileSpec.h>
+#include <KwPDFLib/KwPDFFileRecords.h>
 #include <KwPDFLib/KwPDFNameEnum.h>
 #include <KwPDFLib/KwPDFRect.h>
 
