@@ -160,6 +160,22 @@ int64_t RyGraphicCheckBuff::find(int64_t start, int64_t len, const uint8_t* patt
     return -1;
 }
 
+std::string RyGraphicCheckBuff::getTextUntil(int64_t start, int32_t len, const uint8_t* pattern)
+{
+    int64_t end = count_;
+    if (len > 0) {
+        // Not found: find has buffered all it may, so the text runs to the
+        // byte count as it now is.
+        const int64_t found = find(start, len, pattern);
+        end = found >= 0 ? found : count_;
+    }
+    if (start < 0 || start >= end)
+        return std::string();
+    std::string text(static_cast<size_t>(end - start), '\0');
+    copyBytes(start, end - start, reinterpret_cast<uint8_t*>(text.data()));
+    return text;
+}
+
 void RyGraphicCheckBuff::seek(int64_t offset, std::ios_base::seekdir origin)
 {
     if (!stream_)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <istream>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace KwCommonNS {
@@ -74,6 +75,13 @@ public:
     // The first position p >= start (below limit when limit >= 0) where the
     // len bytes of pattern are, buffering as it goes; -1 when none.
     int64_t find(int64_t start, int64_t len, const uint8_t* pattern, int64_t limit = -1);
+    // The bytes from start up to the first place where the len bytes of
+    // pattern are, the pattern left out, buffering as it goes; without the
+    // pattern, the bytes up to the end of the data (or of the read limit).
+    // A len of 0 or less gives the bytes buffered so far and reads
+    // nothing. Zero bytes are kept. A start at or beyond the end gives the
+    // empty text.
+    std::string getTextUntil(int64_t start, int32_t len, const uint8_t* pattern);
 
     // Direct access to the current stream, past the blocks.
     void seek(int64_t offset, std::ios_base::seekdir origin);
@@ -96,5 +104,19 @@ private:
     int64_t dataStart_ = 0;
     int64_t readLimit_;
 };
+
+// A four-byte field stored most significant byte first (the table
+// directory of a font file), laid over the bytes where they are: the value
+// is the same whatever the byte order of the machine.
+struct BigEndianUInt32 {
+    uint8_t bytes[4];
+
+    uint32_t getValue() const
+    {
+        return static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16
+            | static_cast<uint32_t>(bytes[2]) << 8 | static_cast<uint32_t>(bytes[3]);
+    }
+};
+static_assert(sizeof(BigEndianUInt32) == 4, "laid over four bytes of a file");
 
 } // namespace RynGraphic
