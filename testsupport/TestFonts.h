@@ -53,6 +53,8 @@ inline const Package kNotoCjk { "Noto Sans CJK", "fonts-noto-cjk",
 inline const Package kFontAwesome { "Font Awesome", "fonts-font-awesome",
     { "/usr/share/fonts/truetype/font-awesome", "/usr/share/fonts/opentype/font-awesome",
         "/usr/share/fonts-font-awesome/fonts" } };
+inline const Package kStix { "STIX", "fonts-stix",
+    { "/usr/share/fonts/opentype/stix", "/usr/share/fonts/stix", "/usr/share/fonts/OTF" } };
 inline const Package kNanum { "NanumGothic", "fonts-nanum",
     { "/usr/share/fonts/truetype/nanum", "/usr/share/fonts/nanum", "/usr/share/fonts/TTF" } };
 
