@@ -452,36 +452,6 @@ int CRynPageImport::setPageCm(const PgCmTD& m)
 }
 
 
-std::vector<DestTD> CRynPageImport::getDestVector() const
-{
-    return {};
-}
-
-
-int CRynPageImport::getPageAnnots(const std::string** text)
-{
-    annotsText.clear();
-    if (text)
-        *text = &annotsText;
-    return 0;
-}
-
-int CRynPageImport::getAcroFormFields(const std::string** text, int)
-{
-    fieldsText.clear();
-    if (text)
-        *text = &fieldsText;
-    return 0;
-}
-
-int CRynPageImport::getNames(const std::string** text)
-{
-    namesText.clear();
-    if (text)
-        *text = &namesText;
-    return 0;
-}
-
 int CRynPageImport::getPageContents(const std::string** text)
 {
     contentsText.clear();

@@ -120,6 +120,12 @@ private:
     // Numbers the page's objects into the collector's table from
     // startObjNo (known pairs keep their numbers); the next free number.
     int32_t fillRenumberTable(CDestFile& out) const;
+    // Reserves the numbers from counter on for the page's destinations and
+    // enters their holders in the collector's destination table.
+    void numberDestinations(CDestFile& out, int32_t counter) const;
+    // Copies object (num, gen) of the page with the copy its origin asks
+    // for; false when it cannot be copied.
+    bool copyPageObject(CDestFile& out, int32_t num, int32_t gen, int32_t origin) const;
     // The selected page object's text (without /Annots, /Contents,
     // /MediaBox and /CropBox) and, for formObjNo other than 0, those of
     // its ancestors up to the first that has /Resources.
