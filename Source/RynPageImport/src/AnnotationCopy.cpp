@@ -225,6 +225,7 @@ bool CAnnot::copyLoop(CDestFile& out, CSourFile& reader, bool untilBracket)
             }
             dropNextValue = false;
             copied = tokenEnd = r;
+            key = "R"; // the value is dealt with
             continue;
         }
         prev = key;

@@ -160,8 +160,13 @@ void AnnotWalk::scanObject(const Key& self)
     ElementInfo info = prescanElement(*use, 0);
     if (info.subtype == "/Widget") {
         Key top = self;
-        if (info.parent.objNum > 0)
+        if (info.parent.objNum > 0) {
+            // The climb moves the main reader, which may be this one.
+            const int64_t at = use->tell();
             top = inheritFieldInfo(self, info.parent, info);
+            use->clear();
+            use->seek(at);
+        }
         selectField(info.fieldFlags, info.fieldType, main.acroFormsEnable, bits);
         if (bits & ORIGIN_FIELD_SELECTED)
             main.pageFields[top] = bits | ORIGIN_FIELD_SELECTED;

@@ -12,7 +12,7 @@
 namespace RynPageImportNS {
 
 bool withCatalogValue(CSourFile& main, const char* key,
-                      const std::function<bool(CSourFile& reader, int32_t num, int32_t gen)>& read)
+                      const std::function<bool(CSourFile& reader, int32_t num, int32_t gen)>& read, ObjKey* refOut)
 {
     const int64_t at = main.tell();
     const ObjKey root = main.fileInfo.rootRef;
@@ -24,7 +24,10 @@ bool withCatalogValue(CSourFile& main, const char* key,
             if (k != key)
                 return KeyResult::Skip;
             CObjRef ref;
-            if (ref.parse(*use))
+            const bool isRef = ref.parse(*use);
+            if (refOut)
+                *refOut = isRef ? ObjKey{ref.refNum, ref.refGen, 0} : ObjKey{};
+            if (isRef)
                 result = followReference(*use, ref,
                                          [&](CSourFile& r) { return read(r, ref.refNum, ref.refGen); });
             else

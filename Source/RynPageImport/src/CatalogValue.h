@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "FileInfo.h"
+
 namespace RynPageImportNS {
 
 class CSourFile;
@@ -12,8 +14,10 @@ class CSourFile;
 // object's number and generation; for a value written in the catalog, at
 // the value, with the catalog's. The main reader's position and state are
 // restored. False when the catalog has no such key, cannot be read, or
-// read answers false.
+// read answers false. ref, when given, receives the reference the value
+// is (number 0 for a value written in the catalog), read or not.
 bool withCatalogValue(CSourFile& main, const char* key,
-                      const std::function<bool(CSourFile& reader, int32_t num, int32_t gen)>& read);
+                      const std::function<bool(CSourFile& reader, int32_t num, int32_t gen)>& read,
+                      ObjKey* ref = nullptr);
 
 } // namespace RynPageImportNS

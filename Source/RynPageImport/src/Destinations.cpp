@@ -175,7 +175,13 @@ void readNameTreeNode(CSourFile& reader, int32_t num, int32_t gen, const std::st
                 limit = readStringValue(reader, token == "<", num, gen);
             }
             excluded = wanted < limits[0] || limits[1] < wanted;
-            return excluded ? KeyResult::Stop : KeyResult::Skip;
+            if (excluded)
+                return KeyResult::Stop;
+            // The rest of the array, up to its "]".
+            do
+                readTokenSkippingComments(reader, token);
+            while (!token.empty() && token != "]" && !reader.fail());
+            return token == "]" ? KeyResult::Consumed : KeyResult::Fail;
         }
         if (key != "/Names")
             return KeyResult::Skip;

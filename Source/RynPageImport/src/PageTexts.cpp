@@ -132,10 +132,7 @@ int CRynPageImport::getAcroFormFields(const std::string** text, int formObjectNu
     // The top-level fields of the form that the page does not keep leave
     // /Fields, however else the page reached them.
     ObjKey form;
-    withCatalogValue(main, "/AcroForm", [&](CSourFile& at, int32_t num, int32_t gen) {
-        const ObjKey& root = main.fileInfo.rootRef;
-        if (num != root.objNum || gen != root.genNum)
-            form = ObjKey{num, gen, 0};
+    withCatalogValue(main, "/AcroForm", [&](CSourFile& at, int32_t, int32_t) {
         if (!beginsCompound(at))
             return false;
         walkDictionary(at, [&](const std::string& key) {
@@ -150,7 +147,7 @@ int CRynPageImport::getAcroFormFields(const std::string** text, int formObjectNu
             return KeyResult::Consumed;
         });
         return true;
-    });
+    }, &form);
     if (formObjectNumber != 0) {
         out.currentObject = ObjKey{formObjectNumber, 0, 0};
         pushOutputSecurity(out);
@@ -193,12 +190,7 @@ int CRynPageImport::getNames(const std::string** text)
     }
     CSourFile& main = *sourceFile;
     ObjKey names;
-    withCatalogValue(main, "/Names", [&](CSourFile&, int32_t num, int32_t gen) {
-        const ObjKey& root = main.fileInfo.rootRef;
-        if (num != root.objNum || gen != root.genNum)
-            names = ObjKey{num, gen, 0};
-        return true;
-    });
+    withCatalogValue(main, "/Names", [](CSourFile&, int32_t, int32_t) { return true; }, &names);
     if (names.objNum > 0) {
         // The destinations leave it: the writer gets them as records.
         CDestFile out;

@@ -36,8 +36,8 @@ PdfAssembler annotatedDocument(const std::string& page3Extra = "")
                      "/Popup 7 0 R /C [1 1 0] >>";
     pdf.objects[7] = "<< /Type /Annot /Subtype /Popup /Rect [320 420 420 500] /Parent 6 0 R /P 3 0 R >>";
     pdf.objects[8] = "<< /Type /Annot /Subtype /Square /Rect [50 500 150 600] /F 4 /C [1 0 0] /AP << /N 9 0 R >> >>";
-    pdf.objects[9] = "<< /Type /XObject /Subtype /Form /BBox [0 0 100 100] /Matrix [1 0 0 1 0 0] /P 3 0 R "
-                     "/Length 26 >>\nstream\n1 0 0 RG 5 w 5 5 90 90 re S\nendstream";
+    pdf.objects[9] = streamText("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Matrix [1 0 0 1 0 0] /P 3 0 R",
+                                "1 0 0 RG 5 w 5 5 90 90 re S");
     pdf.objects[10] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 21 0 R >>";
     pdf.objects[12] = "<< /Type /Annot /Subtype /Ink /Rect [10 10 90 90] /InkList [[10 10 50 50] [20 80 80 20]] "
                       "/C [0 0 1] >>";
@@ -45,16 +45,10 @@ PdfAssembler annotatedDocument(const std::string& page3Extra = "")
                       "/QuadPoints [100 710 300 710 100 690 300 690] /C [1 1 0] >>";
     pdf.objects[14] = "<< /Type /Annot /Subtype /FreeText /Rect [300 600 500 650] /RD [1 2 3 4] "
                       "/DA (/Helv 12 Tf 0 g) /Contents (free) >>";
-    pdf.objects[20] = "<< /Length 17 >>\nstream\n0 0 1 rg 0 0 m f\nendstream";
+    pdf.objects[20] = streamText("", "0 0 1 rg 20 20 100 100 re f");
     pdf.objects[21] = "<< /Length 0 >>\nstream\n\nendstream";
     return pdf;
 }
-
-struct Opened {
-    std::istringstream in;
-    CRynPageImport import;
-    explicit Opened(const std::string& bytes) : in(bytes), import(in, "") {}
-};
 
 // The new references of a /Annots text, in order.
 std::vector<int> referencesOf(const std::string& text)

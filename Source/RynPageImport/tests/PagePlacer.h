@@ -17,9 +17,24 @@
 
 namespace RynPageImportNS {
 
+// A stream object's text with its length.
+inline std::string streamText(const std::string& keys, const std::string& data)
+{
+    return "<< " + keys + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+// A page import over bytes held in memory.
+struct Opened {
+    std::istringstream in;
+    CRynPageImport import;
+    explicit Opened(const std::string& bytes) : in(bytes), import(in, "") {}
+};
+
+constexpr PgCmTD kIdentity{1, 0, 0, 1, 0, 0};
+
 struct Placement {
     int page = 1;
-    PgCmTD matrix{1, 0, 0, 1, 0, 0};
+    PgCmTD matrix = kIdentity;
 };
 
 struct PlacedFile {

@@ -1,0 +1,169 @@
+// Destinations of placed links: explicit arrays, names of the name tree
+// and of the catalog's /Dests dictionary, GoTo actions, and the name
+// dictionary handed to the writer.
+
+#include "PageDests.h"
+#include "PagePlacer.h"
+#include "PdfAssembler.h"
+
+#include <RynPageImport/PageImport.h>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace RynPageImportNS {
+namespace {
+
+// Pages 3, 10 and 11; page 3's links are the objects of links, from 50 on.
+// The name tree at 40 has its names in two kids (one with a hexadecimal
+// key), and the root holds one name itself in hexadecimal.
+PdfAssembler linkDocument(const std::vector<std::string>& links, const std::string& catalogExtra = "")
+{
+    PdfAssembler pdf;
+    pdf.objects[1] = "<< /Type /Catalog /Pages 2 0 R /Names 39 0 R /Dests 45 0 R " + catalogExtra + ">>";
+    pdf.objects[2] = "<< /Type /Pages /Kids [3 0 R 10 0 R 11 0 R] /Count 3 >>";
+    std::string annots;
+    for (size_t i = 0; i < links.size(); ++i) {
+        pdf.objects[50 + static_cast<int>(i)] = "<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] " + links[i] + " >>";
+        annots += std::to_string(50 + i) + " 0 R ";
+    }
+    pdf.objects[3] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [" + annots + "] >>";
+    pdf.objects[10] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>";
+    pdf.objects[11] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>";
+    pdf.objects[39] = "<< /Dests 40 0 R /JavaScript 46 0 R >>";
+    pdf.objects[40] = "<< /Kids [41 0 R 42 0 R] /Names [<726f6f74> [11 0 R /FitV 7]] >>";
+    pdf.objects[41] = "<< /Limits [(a) (m)] /Names [(alpha) 43 0 R (beta) [10 0 R /FitB]] >>";
+    pdf.objects[42] = "<< /Limits [(n) (zz)] /Names [<7a657461> << /D [11 0 R /FitBH 33] >>] >>";
+    pdf.objects[43] = "[10 0 R /XYZ 1 2 3]";
+    pdf.objects[45] = "<< /old [11 0 R /FitH 99] /older 44 0 R >>";
+    pdf.objects[44] = "<< /D [10 0 R /FitBV 5] >>";
+    pdf.objects[46] = "<< /Names [(js) 47 0 R] >>";
+    pdf.objects[47] = "<< /S /JavaScript /JS (app.alert\\(1\\)) >>";
+    return pdf;
+}
+
+std::vector<DestTD> destinationsOf(Opened& o, int first = 100)
+{
+    EXPECT_EQ(o.import.init(), 0);
+    o.import.setAnnotsEnable(static_cast<RynPageImportNS_AnnotsEnableE>(-1));
+    EXPECT_EQ(o.import.setPageNo(1), 0);
+    o.import.setStartObjNo(first);
+    return o.import.getDestVector();
+}
+
+TEST(DestinationTest, RecordsGiveThePageTheFitAndTheNumbers)
+{
+    struct Case {
+        const char* link;
+        uint32_t page;
+        uint32_t fit;
+        std::vector<float> params;
+    };
+    const float null = kDestNull;
+    const std::vector<Case> cases = {
+        {"/Dest [11 0 R /XYZ 72 720 null]", 3, 1, {72, 720, null}},
+        {"/Dest [null /Fit]", 0, 2, {}},
+        {"/Dest [10 0 R /FitR 10 20 30 40]", 2, 5, {10, 20, 30, 40}},
+        {"/Dest [10 0 R /FitH null]", 2, 3, {0}},
+        {"/Dest 43 0 R", 2, 1, {1, 2, 3}},
+        {"/Dest (alpha)", 2, 1, {1, 2, 3}},
+        {"/Dest (beta)", 2, 6, {}},
+        {"/Dest (zeta)", 3, 7, {33}},
+        // A hexadecimal key of the root node is found too.
+        {"/Dest (root)", 3, 4, {7}},
+        {"/Dest (missing)", 0, 2, {}},
+        // The name form of PDF 1.1: the catalog's /Dests dictionary.
+        {"/Dest /old", 3, 3, {99}},
+        {"/Dest /older", 2, 8, {5}},
+        {"/A << /S /GoTo /D [11 0 R /Fit] >>", 3, 2, {}},
+        {"/A << /S /GoTo /D (alpha) >>", 2, 1, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        Opened o(linkDocument({c.link}).classic());
+        const std::vector<DestTD> dests = destinationsOf(o);
+        ASSERT_EQ(dests.size(), 1u) << c.link;
+        EXPECT_EQ(dests[0].pageNo, c.page) << c.link;
+        EXPECT_EQ(dests[0].fitType, c.fit) << c.link;
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(dests[0].param[i], i < c.params.size() ? c.params[i] : 0.0f) << c.link << " " << i;
+        // One object for the link, the destination after it.
+        EXPECT_EQ(dests[0].objNo, 100u + o.import.objectMap.size()) << c.link;
+        bool linkRefersToIt = false;
+        for (const auto& [key, text] : o.import.objectMap)
+            linkRefersToIt |= text.find(" " + std::to_string(dests[0].objNo) + " 0 R") != std::string::npos;
+        EXPECT_TRUE(linkRefersToIt) << c.link;
+    }
+}
+
+TEST(DestinationTest, ActionsRecordGoToOnlyAndSharedActionsOnce)
+{
+    PdfAssembler pdf = linkDocument({"/A 60 0 R", "/A 60 0 R", "/A << /S /URI /URI (http://example.org) >>",
+                                     "/A << /S /GoToR /F (other.pdf) /D [0 /Fit] >>"});
+    pdf.objects[60] = "<< /S /GoTo /D [11 0 R /FitB] >>";
+    Opened o(pdf.classic());
+    const std::vector<DestTD> dests = destinationsOf(o);
+    ASSERT_EQ(dests.size(), 1u);
+    EXPECT_EQ(dests[0].pageNo, 3u);
+    EXPECT_EQ(dests[0].fitType, 6u);
+    // The action is copied with its /D on the reserved object; the remote
+    // action keeps its own destination.
+    bool action = false;
+    bool remote = false;
+    for (const auto& [key, text] : o.import.objectMap) {
+        action |= text.find("/S /GoTo /D " + std::to_string(dests[0].objNo) + " 0 R") != std::string::npos;
+        remote |= text.find("/D [0 /Fit]") != std::string::npos;
+    }
+    EXPECT_TRUE(action);
+    EXPECT_TRUE(remote);
+}
+
+TEST(DestinationTest, BeforeNumberingAndBrokenTreesGiveDefaults)
+{
+    {
+        Opened o(linkDocument({"/Dest [10 0 R /Fit]"}).classic());
+        ASSERT_EQ(o.import.init(), 0);
+        o.import.setAnnotsEnable(static_cast<RynPageImportNS_AnnotsEnableE>(-1));
+        ASSERT_EQ(o.import.setPageNo(1), 0);
+        const std::vector<DestTD> dests = o.import.getDestVector();
+        ASSERT_EQ(dests.size(), 1u);
+        EXPECT_EQ(dests[0].objNo, 0u);
+    }
+    {
+        // Kids that loop back to the root, to themselves, or to nothing.
+        PdfAssembler pdf = linkDocument({"/Dest (nowhere)"});
+        pdf.objects[40] = "<< /Kids [40 0 R 41 0 R 99 0 R] >>";
+        pdf.objects[41] = "<< /Kids [41 0 R 40 0 R] >>";
+        Opened o(pdf.classic());
+        const std::vector<DestTD> dests = destinationsOf(o);
+        ASSERT_EQ(dests.size(), 1u);
+        EXPECT_EQ(dests[0].pageNo, 0u);
+        EXPECT_EQ(dests[0].fitType, 2u);
+    }
+}
+
+TEST(DestinationTest, NamesTextHoldsTheEntriesButTheDestinations)
+{
+    Opened o(linkDocument({"/Dest (alpha)"}).classic());
+    destinationsOf(o);
+    const std::string* names = nullptr;
+    ASSERT_EQ(o.import.getNames(&names), 0);
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(names->find("/Dests"), std::string::npos) << *names;
+    const size_t js = names->find("/JavaScript ");
+    ASSERT_NE(js, std::string::npos) << *names;
+    const int number = std::stoi(names->substr(js + 12));
+    ASSERT_TRUE(o.import.objectMap.count({number, 0})) << *names;
+    EXPECT_NE(o.import.objectMap.at({number, 0}).find("/Names"), std::string::npos);
+
+    // Without a name dictionary of its own: empty, and 0.
+    PdfAssembler pdf = linkDocument({"/Dest [10 0 R /Fit]"});
+    pdf.objects[1] = "<< /Type /Catalog /Pages 2 0 R >>";
+    Opened plain(pdf.classic());
+    destinationsOf(plain);
+    ASSERT_EQ(plain.import.getNames(&names), 0);
+    EXPECT_EQ(*names, "");
+}
+
+} // namespace
+} // namespace RynPageImportNS
