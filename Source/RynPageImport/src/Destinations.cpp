@@ -351,7 +351,8 @@ std::vector<DestTD> CRynPageImport::getDestVector() const
         return out;
     CSourFile& main = *sourceFile;
     const int64_t at = main.tell();
-    for (const auto& [key, record] : main.pageDests) {
+    for (const auto& entry : main.pageDests) {
+        const DestRecord& record = entry.second;
         DestRecord resolved = record;
         if (!record.destName.empty()) {
             // Resolved now, through the name tree (a string) or the

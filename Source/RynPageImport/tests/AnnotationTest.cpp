@@ -2,6 +2,7 @@
 // changes in them (references, /P, destinations, geometry, appearance font
 // sizes), and whole files assembled from the copies.
 
+#include "AnnotationFixtures.h"
 #include "AnnotationGeometry.h"
 #include "PagePlacer.h"
 #include "PdfAssembler.h"
@@ -18,37 +19,6 @@
 
 namespace RynPageImportNS {
 namespace {
-
-// Page 3 holds, through the array object 4, a link to page 10, a text note
-// with its popup, a square with an appearance stream, an ink and a
-// highlight annotation and a free text; page 10 holds none.
-PdfAssembler annotatedDocument(const std::string& page3Extra = "")
-{
-    PdfAssembler pdf;
-    pdf.objects[1] = "<< /Type /Catalog /Pages 2 0 R >>";
-    pdf.objects[2] = "<< /Type /Pages /Kids [3 0 R 10 0 R] /Count 2 >>";
-    pdf.objects[3] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 20 0 R /Annots 4 0 R "
-        + page3Extra + ">>";
-    pdf.objects[4] = "[5 0 R 6 0 R 7 0 R 8 0 R 12 0 R 13 0 R 14 0 R]";
-    pdf.objects[5] = "<< /Type /Annot /Subtype /Link /Rect [100 100 200 300] /Border [0 0 0] /P 3 0 R "
-                     "/Dest [10 0 R /XYZ 72 720 null] >>";
-    pdf.objects[6] = "<< /Type /Annot /Subtype /Text /Rect [300 400 100 200] /Contents (a note) /P 3 0 R "
-                     "/Popup 7 0 R /C [1 1 0] >>";
-    pdf.objects[7] = "<< /Type /Annot /Subtype /Popup /Rect [320 420 420 500] /Parent 6 0 R /P 3 0 R >>";
-    pdf.objects[8] = "<< /Type /Annot /Subtype /Square /Rect [50 500 150 600] /F 4 /C [1 0 0] /AP << /N 9 0 R >> >>";
-    pdf.objects[9] = streamText("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Matrix [1 0 0 1 0 0] /P 3 0 R",
-                                "1 0 0 RG 5 w 5 5 90 90 re S");
-    pdf.objects[10] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 21 0 R >>";
-    pdf.objects[12] = "<< /Type /Annot /Subtype /Ink /Rect [10 10 90 90] /InkList [[10 10 50 50] [20 80 80 20]] "
-                      "/C [0 0 1] >>";
-    pdf.objects[13] = "<< /Type /Annot /Subtype /Highlight /Rect [100 690 300 710] "
-                      "/QuadPoints [100 710 300 710 100 690 300 690] /C [1 1 0] >>";
-    pdf.objects[14] = "<< /Type /Annot /Subtype /FreeText /Rect [300 600 500 650] /RD [1 2 3 4] "
-                      "/DA (/Helv 12 Tf 0 g) /Contents (free) >>";
-    pdf.objects[20] = streamText("", "0 0 1 rg 20 20 100 100 re f");
-    pdf.objects[21] = "<< /Length 0 >>\nstream\n\nendstream";
-    return pdf;
-}
 
 // The new references of a /Annots text, in order.
 std::vector<int> referencesOf(const std::string& text)

@@ -3,6 +3,7 @@
 // dictionary handed to the writer.
 
 #include "PageDests.h"
+#include "AnnotationFixtures.h"
 #include "PagePlacer.h"
 #include "PdfAssembler.h"
 
@@ -14,34 +15,6 @@
 
 namespace RynPageImportNS {
 namespace {
-
-// Pages 3, 10 and 11; page 3's links are the objects of links, from 50 on.
-// The name tree at 40 has its names in two kids (one with a hexadecimal
-// key), and the root holds one name itself in hexadecimal.
-PdfAssembler linkDocument(const std::vector<std::string>& links, const std::string& catalogExtra = "")
-{
-    PdfAssembler pdf;
-    pdf.objects[1] = "<< /Type /Catalog /Pages 2 0 R /Names 39 0 R /Dests 45 0 R " + catalogExtra + ">>";
-    pdf.objects[2] = "<< /Type /Pages /Kids [3 0 R 10 0 R 11 0 R] /Count 3 >>";
-    std::string annots;
-    for (size_t i = 0; i < links.size(); ++i) {
-        pdf.objects[50 + static_cast<int>(i)] = "<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] " + links[i] + " >>";
-        annots += std::to_string(50 + i) + " 0 R ";
-    }
-    pdf.objects[3] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [" + annots + "] >>";
-    pdf.objects[10] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>";
-    pdf.objects[11] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>";
-    pdf.objects[39] = "<< /Dests 40 0 R /JavaScript 46 0 R >>";
-    pdf.objects[40] = "<< /Kids [41 0 R 42 0 R] /Names [<726f6f74> [11 0 R /FitV 7]] >>";
-    pdf.objects[41] = "<< /Limits [(a) (m)] /Names [(alpha) 43 0 R (beta) [10 0 R /FitB]] >>";
-    pdf.objects[42] = "<< /Limits [(n) (zz)] /Names [<7a657461> << /D [11 0 R /FitBH 33] >>] >>";
-    pdf.objects[43] = "[10 0 R /XYZ 1 2 3]";
-    pdf.objects[45] = "<< /old [11 0 R /FitH 99] /older 44 0 R >>";
-    pdf.objects[44] = "<< /D [10 0 R /FitBV 5] >>";
-    pdf.objects[46] = "<< /Names [(js) 47 0 R] >>";
-    pdf.objects[47] = "<< /S /JavaScript /JS (app.alert\\(1\\)) >>";
-    return pdf;
-}
 
 std::vector<DestTD> destinationsOf(Opened& o, int first = 100)
 {

@@ -3,6 +3,7 @@
 // of the page, and that a page brings nothing of another page's fields.
 
 #include "Annotations.h"
+#include "AnnotationFixtures.h"
 #include "PagePlacer.h"
 #include "PdfAssembler.h"
 #include "PdfOracle.h"
@@ -17,38 +18,6 @@
 
 namespace RynPageImportNS {
 namespace {
-
-// Page 3: a text field 5 (its own widget) and the first widget 6 of the
-// radio group 7. Page 10: the radio group's second widget 11 and a check
-// box 12. The form dictionary is object 30, or written in the catalog.
-PdfAssembler formDocument(bool inlineForm)
-{
-    PdfAssembler pdf;
-    const std::string form = "<< /Fields [5 0 R 7 0 R 12 0 R] /DR << /Font << /Helv 31 0 R >> >> "
-                             "/DA (/Helv 0 Tf 0 g) /NeedAppearances false >>";
-    pdf.objects[1] = "<< /Type /Catalog /Pages 2 0 R /AcroForm " + (inlineForm ? form : "30 0 R") + " >>";
-    if (!inlineForm)
-        pdf.objects[30] = form;
-    pdf.objects[2] = "<< /Type /Pages /Kids [3 0 R 10 0 R] /Count 2 >>";
-    pdf.objects[3] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Annots [5 0 R 6 0 R] >>";
-    pdf.objects[10] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Annots [11 0 R 12 0 R] >>";
-    pdf.objects[5] = "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (hello) /Rect [20 200 200 230] /P 3 0 R "
-                     "/DA (/Helv 12 Tf 0 g) /F 4 /AP << /N 8 0 R >> >>";
-    pdf.objects[8] = streamText("/Type /XObject /Subtype /Form /BBox [0 0 180 30] /Resources << /Font << /Helv 31 0 R >> >>",
-                                "/Tx BMC BT /Helv 12 Tf 2 10 Td (hello) Tj ET EMC");
-    pdf.objects[6] = "<< /Type /Annot /Subtype /Widget /Parent 7 0 R /Rect [20 100 40 120] /P 3 0 R /AS /a /F 4 "
-                     "/MK << /BG [1 1 1] >> /AP << /N << /a 9 0 R >> >> >>";
-    pdf.objects[9] = streamText("/Type /XObject /Subtype /Form /BBox [0 0 20 20]", "0 g 5 5 10 10 re f");
-    pdf.objects[7] = "<< /FT /Btn /Ff 32768 /T (choice) /V /a /Kids [6 0 R 11 0 R] >>";
-    pdf.objects[11] = "<< /Type /Annot /Subtype /Widget /Parent 7 0 R /Rect [20 100 40 120] /P 10 0 R /AS /Off "
-                      "/T (second page widget) /AP << /N << /b 13 0 R >> >> >>";
-    pdf.objects[13] = "<< /Type /XObject /Subtype /Form /BBox [0 0 20 20] /Length 0 /Name (page two) >>\nstream\n"
-                      "\nendstream";
-    pdf.objects[12] = "<< /Type /Annot /Subtype /Widget /FT /Btn /T (tick) /Rect [50 50 60 60] /P 10 0 R "
-                      "/V /Off /AS /Off >>";
-    pdf.objects[31] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
-    return pdf;
-}
 
 std::vector<int> fieldsOf(const std::string& formText)
 {
