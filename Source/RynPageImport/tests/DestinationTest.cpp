@@ -3,6 +3,7 @@
 // dictionary handed to the writer.
 
 #include "PageDests.h"
+#include "PageImportLimits.h"
 #include "AnnotationFixtures.h"
 #include "PagePlacer.h"
 #include "PdfAssembler.h"
@@ -112,6 +113,22 @@ TEST(DestinationTest, BeforeNumberingAndBrokenTreesGiveDefaults)
         ASSERT_EQ(dests.size(), 1u);
         EXPECT_EQ(dests[0].pageNo, 0u);
         EXPECT_EQ(dests[0].fitType, 2u);
+    }
+}
+
+TEST(DestinationTest, NameTreesDeeperThanTheCapAreNotFollowed)
+{
+    // A chain of kids with the name in its last node.
+    for (const int depth : {10, 80}) {
+        PdfAssembler pdf = linkDocument({"/Dest (deep)"});
+        for (int level = 0; level < depth; ++level)
+            pdf.objects[100 + level] = "<< /Kids [" + std::to_string(101 + level) + " 0 R] >>";
+        pdf.objects[100 + depth] = "<< /Names [(deep) [10 0 R /Fit]] >>";
+        pdf.objects[40] = "<< /Kids [100 0 R] >>";
+        Opened o(pdf.classic());
+        const std::vector<DestTD> dests = destinationsOf(o, 1000);
+        ASSERT_EQ(dests.size(), 1u);
+        EXPECT_EQ(dests[0].pageNo, depth < PageImportLimits::kMaxNameTreeDepth ? 2u : 0u) << depth;
     }
 }
 
