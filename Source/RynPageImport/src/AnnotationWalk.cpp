@@ -301,6 +301,9 @@ void selectField(int32_t flags, const std::string& type, int32_t option, int32_t
 
 bool CAnnot::parse(CSourFile& reader)
 {
+    // An array object taken from an object stream stands at its header.
+    if (!directArray && !enterObjectBody(reader))
+        return false;
     CSourFile& main = reader.mainReader();
     AnnotWalk walk{main, {}};
     const int32_t holderBits = directArray ? ORIGIN_ANNOT : originFlags;

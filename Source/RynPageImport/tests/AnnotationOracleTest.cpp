@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <regex>
 #include <sstream>
 
@@ -107,7 +108,59 @@ TEST(AnnotationOracleTest, FixtureAnnotationsFollowThePlacement)
         const std::string source = dir / "source.pdf";
         writeText(source, annotatedDocument(rotate).classic());
         checkPlacements(source, python, dir);
+        // The same objects inside object streams.
+        const std::string packed = dir / "packed.pdf";
+        ASSERT_EQ(runTool("qpdf", "--object-streams=generate " + shellQuoted(source) + " " + shellQuoted(packed)).exitCode, 0);
+        checkPlacements(packed, python, dir);
     }
+}
+
+// Page 1 of source overlaid by qpdf on a page of half its size, and placed
+// here with the matrix qpdf draws it with: the annotations agree.
+void compareWithOverlay(const std::string& source, const std::string& python, const ScratchDir& dir)
+{
+    PdfAssembler base;
+    base.objects[1] = "<< /Type /Catalog /Pages 2 0 R >>";
+    base.objects[2] = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+    base.objects[3] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 306 396] >>";
+    const std::string basePath = dir / "base.pdf";
+    const std::string overlaid = dir / "overlaid.pdf";
+    writeText(basePath, base.classic());
+    ASSERT_EQ(runTool("qpdf", shellQuoted(basePath) + " --overlay " + shellQuoted(source) + " --from=1 --to=1 -- "
+                                  + shellQuoted(overlaid))
+                  .exitCode,
+              0);
+    const std::string script = shellQuoted((testsDir() / "oracle" / "overlay_compare.py").string());
+    const ToolRun matrix = runTool(python, script + " --matrix " + shellQuoted(overlaid));
+    ASSERT_EQ(matrix.exitCode, 0) << matrix.output;
+    PgCmTD m = kIdentity;
+    ASSERT_EQ(std::sscanf(matrix.output.c_str(), "%f,%f,%f,%f,%f,%f", &m.a, &m.b, &m.c, &m.d, &m.e, &m.f), 6);
+    std::ifstream in(source, std::ios::binary);
+    CRynPageImport import(in, "");
+    ASSERT_EQ(import.init(), 0);
+    import.setAnnotsEnable(static_cast<RynPageImportNS_AnnotsEnableE>(-1));
+    import.setAcroFormsEnable(static_cast<RynPageImportNS_AcroFormsEnableE>(-1));
+    const PlacedFile placed = placePages(import, {{1, m}});
+    ASSERT_TRUE(placed.failure.empty()) << placed.failure;
+    const std::string out = dir / "ours.pdf";
+    writeText(out, placed.pdf);
+    const ToolRun compared = runTool(python, script + " " + shellQuoted(out) + " " + shellQuoted(overlaid));
+    EXPECT_EQ(compared.exitCode, 0) << source << " [" << matrix.output << "]\n" << compared.output;
+}
+
+TEST(AnnotationOracleTest, AnnotationsAgreeWithQpdfOverlay)
+{
+    if (!haveTool("qpdf"))
+        GTEST_SKIP() << "qpdf is needed";
+    const std::string python = pythonWithPikepdf();
+    if (python.empty())
+        GTEST_SKIP() << "pikepdf is needed";
+    const ScratchDir dir;
+    const std::string source = dir / "source.pdf";
+    writeText(source, annotatedDocument().classic());
+    compareWithOverlay(source, python, dir);
+    for (const std::string& f : presentFiles(kAnnotationFiles))
+        compareWithOverlay(f, python, dir);
 }
 
 TEST(AnnotationOracleTest, SharedAnnotationFilesFollowThePlacement)
