@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdio>
 #include <regex>
 #include <sstream>
@@ -325,7 +326,12 @@ TEST(AnnotationOracleTest, DestinationsResolveAsPikepdfDoes)
     // A root of kids only, as name trees are written.
     links.objects[40] = "<< /Kids [41 0 R 42 0 R] >>";
     writeText(fixture, links.classic());
-    checkDestinations({fixture}, python);
+    // A book of this formatter's whose links are GoTo actions to named
+    // destinations.
+    const std::string book = (std::filesystem::path(OYL_TEST_DATA_DIR) / "links-named-goto.pdf").string();
+    checkDestinations({fixture, book}, python);
+    if (haveTool("qpdf") && haveTool("pdftoppm"))
+        checkPlacements(book, python, dir);
     const std::vector<std::string> shared = presentFiles(kDestinationFiles);
     if (shared.empty())
         GTEST_SKIP() << "none of the shared destination files is here";
