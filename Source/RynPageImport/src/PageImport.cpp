@@ -1,6 +1,5 @@
 // The page import object: opening, security, page selection, the page
-// geometry, the page content and the settings. Annotations, form fields
-// and destinations are not copied yet.
+// geometry, the page content and the settings.
 
 #include <RynPageImport/PageImport.h>
 

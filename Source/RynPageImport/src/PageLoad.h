@@ -41,10 +41,12 @@ constexpr bool isUnselectedAnnotation(int32_t origin)
 
 // A page object. Its parse is the page load: it fills the source reader's
 // page collections (content streams, resource references, every object the
-// page's resources reach) and follows references from object to object.
-// Other entries of the page (parent, thumbnail, annotations, beads, group,
-// metadata) and other pages are not followed: the writer's form takes the
-// content and the resources only.
+// page's resources reach) and follows references from object to object;
+// with a copy option on, its annotations are walked (CAnnot) and, when it
+// keeps a field, the form dictionary's own objects collected; what the
+// name dictionary holds is collected too. Other entries of the page
+// (parent, thumbnail, beads, group, metadata) and other pages are not
+// followed: the writer's form takes the content and the resources only.
 class CPage : public CObj {
 public:
     using CObj::CObj;
