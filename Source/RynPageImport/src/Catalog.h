@@ -18,7 +18,7 @@ public:
 
 // The document catalog as the page import needs it: the references of the
 // page tree and the metadata, and the mark information. The form and the
-// name dictionary are passed over until they are copied.
+// name dictionary are read where a page needs them (CatalogValue.h).
 class CCatalog : public CObj {
 public:
     // Reads the dictionary after its "<<". False when /Pages or /Metadata

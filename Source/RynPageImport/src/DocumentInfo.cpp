@@ -60,7 +60,7 @@ bool CCatalog::parse(CSourFile& reader)
     bool namesMet = false;
     const bool ok = enterObjectBody(reader) && walkDictionary(reader, [&](const std::string& key) {
         if (key == "/Names") {
-            // The name dictionary is not read yet: it is passed over.
+            // The name dictionary is read where a page needs it.
             namesMet = true;
             return KeyResult::Skip;
         }
@@ -72,7 +72,7 @@ bool CCatalog::parse(CSourFile& reader)
             return readRefInto(reader, metadataRef);
         if (key == "/MarkInfo")
             return markInfo.parse(reader) && reader.good() ? KeyResult::Consumed : KeyResult::Fail;
-        // /AcroForm is passed over until form fields are copied.
+        // /AcroForm is read where a page keeps a field.
         return KeyResult::Skip;
     });
     namesPending = namesMet;

@@ -7,6 +7,8 @@
 
 #include <Codec/FtMemBlock.h>
 
+#include "CodecBlock.h"
+
 namespace RynPageImportNS {
 
 namespace {
@@ -17,16 +19,6 @@ FilterPropTD freshRecord()
     record.para.earlyChange = 1;
     return record;
 }
-
-// An output block of the codec, cleared on every way out.
-class OwnedBlock {
-public:
-    OwnedBlock() { FtMemInit(block, 0); }
-    OwnedBlock(const OwnedBlock&) = delete;
-    OwnedBlock& operator=(const OwnedBlock&) = delete;
-    ~OwnedBlock() { FtMemClear(block); }
-    FtCMemBlockTD block;
-};
 
 // The value after /Name of a /Crypt filter's parameters; /Identity when
 // absent.

@@ -284,13 +284,9 @@ bool CObj::copyBodyWith(CDestFile& out, CSourFile& reader, const CopyRules& rule
             }
             if (a == "(" || a == "<") {
                 CStringType string(objNum, genNum, originFlags);
-                string.isHex = a == "<";
-                const ObjKey& sourceEncrypt = reader.mainReader().fileInfo.encryptRef;
-                string.inSourceEncrypt = sourceEncrypt.objNum > 0 && sourceEncrypt.objNum == objNum
-                    && sourceEncrypt.genNum == genNum;
                 string.inOutputEncrypt = rules.outputSecurityStrings && out.outputSecurity.objNum > 0
                     && out.outputSecurity.objNum == objNum && out.outputSecurity.genNum == genNum;
-                string.loadObject(reader);
+                readStringOfCopy(string, reader, a == "<");
                 string.write(out, reader);
                 flushed = lastEnd = prevEnd = reader.tell();
                 continue;

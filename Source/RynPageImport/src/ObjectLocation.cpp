@@ -101,6 +101,8 @@ std::shared_ptr<const DecodedObjectStream> decodedObjectStream(CSourFile& main, 
     return main.objectStreams.insert(streamNumber, std::move(decoded));
 }
 
+} // namespace
+
 bool parseNumber(const std::string& token, float& value)
 {
     if (token.empty())
@@ -117,7 +119,6 @@ bool parseNumber(const std::string& token, float& value)
     return true;
 }
 
-} // namespace
 
 bool followReference(CSourFile& reader, const CObjRef& ref,
                      const std::function<bool(CSourFile&)>& read)

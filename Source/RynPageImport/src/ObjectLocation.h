@@ -59,6 +59,8 @@ bool readStreamObject(CSourFile& reader, CStreamType& stream, StreamKeys& keys);
 // than the cap, fails). On success after a reference the reader stands
 // after the reference.
 bool readIntValue(CSourFile& reader, int32_t& value);
+// A number token (an integer or a real without exponent).
+bool parseNumber(const std::string& token, float& value);
 // "[" numbers "]", each appended to values.
 bool readNumberArray(CSourFile& reader, std::vector<float>& values);
 // "[" references "]", each appended to refs as (number, generation).

@@ -4,6 +4,7 @@
 
 #include <RynPageImport/PageImport.h>
 
+#include "Annotations.h"
 #include "DestFile.h"
 #include "ObjectBase.h"
 #include "PageLoad.h"
@@ -65,6 +66,34 @@ int32_t CRynPageImport::fillRenumberTable(CDestFile& out) const
     return counter;
 }
 
+void CRynPageImport::numberDestinations(CDestFile& out, int32_t counter) const
+{
+    // One object for each destination of the page, after its objects.
+    for (auto& [key, record] : sourceFile->pageDests) {
+        record.reservedNum = counter;
+        record.reservedGen = 0;
+        out.destRenumberTable[RenumberKey{key.element, key.objNum, key.genNum}]
+            = RenumberEntry{key.flags, counter, 0};
+        ++counter;
+    }
+}
+
+bool CRynPageImport::copyPageObject(CDestFile& out, int32_t num, int32_t gen, int32_t origin) const
+{
+    // What belongs to an annotation has the annotation copy; everything
+    // else the page object copy.
+    bool copied = false;
+    if (isAnnotationObject(origin)) {
+        CAnnot object(num, gen, origin);
+        copied = object.copyObject(out, *sourceFile);
+    } else {
+        CPage object(num, gen, origin);
+        copied = object.copyObject(out, *sourceFile);
+    }
+    sourceFile->clear();
+    return copied;
+}
+
 int CRynPageImport::setStartObjNo(int first)
 {
     for (const Old2NewPair& p : pendingPairs)
@@ -74,15 +103,14 @@ int CRynPageImport::setStartObjNo(int first)
         return 0;
     CDestFile out;
     pushOutputSecurity(out);
-    fillRenumberTable(out);
+    numberDestinations(out, fillRenumberTable(out));
     size_t s = 0;
     for (const auto& [key, origin] : sourceFile->pageObjects) {
         if (knownPairs.count(key) || !isCopiedHere(origin))
             continue;
         const RenumberEntry& entry = out.renumberTable.at({0, key.first, key.second});
         out.currentObject = ObjKey{entry.newNum, 0, 0};
-        CPage object(key.first, key.second, origin);
-        bool copied = object.copyObject(out, *sourceFile);
+        bool copied = copyPageObject(out, key.first, key.second, origin);
         sourceFile->clear();
         std::string text = out.outputText().substr(s);
         s = out.outputText().size();
@@ -91,13 +119,12 @@ int CRynPageImport::setStartObjNo(int first)
         if (copied && objStreamFlag && outputCipherKind != 0 && text.find("endstream") == std::string::npos) {
             CDestFile plain;
             plain.renumberTable = out.renumberTable;
-            CPage again(key.first, key.second, origin);
-            copied = again.copyObject(plain, *sourceFile);
-            sourceFile->clear();
+            plain.destRenumberTable = out.destRenumberTable;
+            copied = copyPageObject(plain, key.first, key.second, origin);
             text = plain.outputText();
         }
         objectMap.emplace(ObjNumPair{entry.newNum, entry.newGen}, copied ? std::move(text) : std::string());
-        if (!(origin & (ORIGIN_ANNOT | ORIGIN_ANNOTS_ARRAY)))
+        if (!isAnnotationObject(origin))
             newPairs.emplace(key, ObjNumPair{entry.newNum, entry.newGen});
     }
     for (auto& [key, text] : objectMap) {

@@ -1,6 +1,5 @@
 // The page import object: opening, security, page selection, the page
-// geometry, the page content and the settings. Annotations, form fields
-// and destinations are not copied yet.
+// geometry, the page content and the settings.
 
 #include <RynPageImport/PageImport.h>
 
@@ -451,36 +450,6 @@ int CRynPageImport::setPageCm(const PgCmTD& m)
     return 0;
 }
 
-
-std::vector<DestTD> CRynPageImport::getDestVector() const
-{
-    return {};
-}
-
-
-int CRynPageImport::getPageAnnots(const std::string** text)
-{
-    annotsText.clear();
-    if (text)
-        *text = &annotsText;
-    return 0;
-}
-
-int CRynPageImport::getAcroFormFields(const std::string** text, int)
-{
-    fieldsText.clear();
-    if (text)
-        *text = &fieldsText;
-    return 0;
-}
-
-int CRynPageImport::getNames(const std::string** text)
-{
-    namesText.clear();
-    if (text)
-        *text = &namesText;
-    return 0;
-}
 
 int CRynPageImport::getPageContents(const std::string** text)
 {

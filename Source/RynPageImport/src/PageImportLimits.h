@@ -55,4 +55,18 @@ struct PageImportLimits {
     static constexpr int kMaxPageTreeDepth = 256;
     // Objects one value collector loads.
     static constexpr int kMaxCollectedObjects = 4096;
+
+    // Objects the annotation walk of one page scans (an object is scanned
+    // again only when a reference hands it a selection it lacked), and
+    // elements of one annotation array.
+    static constexpr int kMaxAnnotWalkObjects = 1 << 16;
+    static constexpr int kMaxAnnotElements = 1 << 16;
+    // Steps up a field's /Parent chain for its inherited type and its
+    // top-level field.
+    static constexpr int kMaxFieldParentDepth = 64;
+    // Nodes of one name tree read for one lookup, and its depth.
+    static constexpr int kMaxNameTreeNodes = 1 << 16;
+    static constexpr int kMaxNameTreeDepth = 64;
+    // Objects the form dictionary and the name dictionary reach.
+    static constexpr int kMaxDocumentLevelObjects = 1 << 16;
 };

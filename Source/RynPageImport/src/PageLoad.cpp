@@ -2,6 +2,8 @@
 
 #include "PageLoad.h"
 
+#include "Annotations.h"
+#include "CatalogValue.h"
 #include "DictionaryWalk.h"
 #include "ObjectLocation.h"
 #include "ObjectTokens.h"
@@ -10,6 +12,7 @@
 #include "SourceFile.h"
 
 #include <deque>
+#include <initializer_list>
 #include <memory>
 #include <set>
 
@@ -97,7 +100,7 @@ struct PageLoad {
                 // object would be named by nothing.
                 const bool length = token == "/Length";
                 token.clear();
-                if (!length && !main.pageObjects.count(k) && !isPage(k.first, k.second)) {
+                if (!length && !main.pageObjects.count(k) && !main.isPageTreeObject(k.first, k.second)) {
                     main.pageObjects.emplace(k, ORIGIN_OTHER);
                     pending.push_back({k.first, k.second, ORIGIN_OTHER});
                 }
@@ -131,6 +134,30 @@ struct PageLoad {
             main.clear();
         }
         return complete;
+    }
+
+    // The objects a dictionary of the catalog reaches (the form's, the
+    // name dictionary's) other than through the keys left out; pages and
+    // the page tree are never entered.
+    void recordDictionary(CSourFile& reader, std::initializer_list<const char*> leftOut)
+    {
+        if (!beginsCompound(reader))
+            return;
+        std::vector<Key> refs;
+        walkDictionary(reader, [&](const std::string& key) {
+            for (const char* k : leftOut)
+                if (key == k)
+                    return KeyResult::Skip;
+            refs.clear();
+            if (!skipValue(reader, PageImportLimits::kMaxNestingDepth, &refs))
+                return KeyResult::Fail;
+            for (const auto& [num, gen] : refs)
+                if (num > 0 && !main.isPageTreeObject(num, gen)
+                    && static_cast<int>(main.pageObjects.size()) < PageImportLimits::kMaxDocumentLevelObjects
+                    && main.pageObjects.emplace(Key{num, gen}, ORIGIN_OTHER).second)
+                    pending.push_back({num, gen, ORIGIN_OTHER});
+            return KeyResult::Consumed;
+        });
     }
 
     // The resources a page without its own inherits: the first ancestor
@@ -171,6 +198,9 @@ bool CPage::parse(CSourFile& reader)
     main.contentStreamSet.clear();
     main.resourceObjects.clear();
     main.annotRefs.clear();
+    main.annotsDirect = false;
+    main.pageDests.clear();
+    main.pageFields.clear();
     // A placement copies what this page reaches, not what pages selected
     // before it reached.
     main.pageObjects.clear();
@@ -215,9 +245,40 @@ bool CPage::parse(CSourFile& reader)
             main.parentOf.emplace(Key{objNum, genNum}, parent);
             return KeyResult::Consumed;
         }
-        // Thumbnails are never copied; annotations are not walked yet.
-        if (key == "/Thumb" || key == "/Annots")
+        // Thumbnails are never copied.
+        if (key == "/Thumb")
             return KeyResult::Skip;
+        if (key == "/Annots") {
+            if (main.annotsEnable == 0 && main.acroFormsEnable == 0)
+                return KeyResult::Skip;
+            CObjRef ref;
+            if (ref.parse(reader)) {
+                // An array object: the holder, copied by getPageAnnots.
+                if (load.isPage(ref.refNum, ref.refGen))
+                    throw 1000;
+                main.annotRefs.insert({ref.refNum, ref.refGen});
+                CAnnot holder(ref.refNum, ref.refGen, ORIGIN_ANNOT);
+                holder.kindFlags |= OBJ_INDIRECT;
+                const int64_t at = reader.tell();
+                holder.loadObject(main);
+                main.clear();
+                reader.clear();
+                reader.seek(at);
+                return KeyResult::Consumed;
+            }
+            const int64_t at = reader.tell();
+            if (reader.getNonBlank() != '[') {
+                reader.seek(at);
+                return KeyResult::Skip;
+            }
+            main.annotsDirect = true;
+            CAnnot direct(objNum, genNum, ORIGIN_ANNOT);
+            direct.directArray = true;
+            direct.parse(reader);
+            reader.clear();
+            reader.seek(at);
+            return KeyResult::Skip;
+        }
         if (key == "/Rotate") {
             const int64_t at = reader.tell();
             if (readIntValue(reader, rotate)) {
@@ -247,6 +308,22 @@ bool CPage::parse(CSourFile& reader)
     main.currentPageRotate = rotate;
     if (!ownResources)
         load.inheritResources(parent);
+    // The form dictionary's own objects (its default resources, say) when
+    // a field of the page is kept; its /Fields and /CO name fields, which
+    // go only as far as the page keeps them.
+    if (main.acroFormsEnable != 0 && !main.pageFields.empty())
+        withCatalogValue(main, "/AcroForm", [&](CSourFile& at, int32_t, int32_t) {
+            load.recordDictionary(at, {"/Fields", "/CO"});
+            return true;
+        });
+    // What the name dictionary holds besides the destinations, which go
+    // to the writer as destination records.
+    withCatalogValue(main, "/Names", [&](CSourFile& at, int32_t num, int32_t gen) {
+        const ObjKey& root = main.fileInfo.rootRef;
+        if (num != root.objNum || gen != root.genNum)
+            load.recordDictionary(at, {"/Dests", "/IDS", "/URLS"});
+        return true;
+    });
     const bool complete = load.collectPending();
     return walked && complete;
 }

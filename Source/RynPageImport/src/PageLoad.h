@@ -17,14 +17,36 @@ enum PageOrigin : int32_t {
     ORIGIN_PARENT = 1024,
     ORIGIN_ANNOTS_ARRAY = 4096,
     ORIGIN_ILLUSTRATOR = 8192,
+    // Set by the annotation walk.
+    ORIGIN_FIELD_PARENT = 0x20000,   // reached through /Parent
+    ORIGIN_FIELD_KID = 0x40000,      // reached through a field's /Kids
+    ORIGIN_ANNOT_SELECTED = 0x80000, // kept by the annotation option, or reached from such
+    ORIGIN_FIELD_SELECTED = 0x100000, // a widget kept by the form-field option, or reached from one
+    ORIGIN_LINK_ACTION = 0x200000,   // the action of a link
 };
+
+// Both selection bits.
+constexpr int32_t ORIGIN_SELECTED = ORIGIN_ANNOT_SELECTED | ORIGIN_FIELD_SELECTED;
+// Whether an object of the page belongs to an annotation (and is copied by
+// the annotation copy), and whether it is an annotation that neither option
+// keeps.
+constexpr bool isAnnotationObject(int32_t origin)
+{
+    return (origin & (ORIGIN_ANNOT | ORIGIN_ANNOTS_ARRAY)) != 0;
+}
+constexpr bool isUnselectedAnnotation(int32_t origin)
+{
+    return (origin & ORIGIN_ANNOTS_ARRAY) && !(origin & ORIGIN_SELECTED);
+}
 
 // A page object. Its parse is the page load: it fills the source reader's
 // page collections (content streams, resource references, every object the
-// page's resources reach) and follows references from object to object.
-// Other entries of the page (parent, thumbnail, annotations, beads, group,
-// metadata) and other pages are not followed: the writer's form takes the
-// content and the resources only.
+// page's resources reach) and follows references from object to object;
+// with a copy option on, its annotations are walked (CAnnot) and, when it
+// keeps a field, the form dictionary's own objects collected; what the
+// name dictionary holds is collected too. Other entries of the page
+// (parent, thumbnail, beads, group, metadata) and other pages are not
+// followed: the writer's form takes the content and the resources only.
 class CPage : public CObj {
 public:
     using CObj::CObj;

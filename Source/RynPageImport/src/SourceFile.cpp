@@ -152,4 +152,18 @@ FollowGuard::~FollowGuard()
         main_.followed.pop_back();
 }
 
+int32_t CSourFile::pageNumberOf(int32_t num, int32_t gen)
+{
+    if (pageNumbers.empty())
+        for (size_t i = 0; i < pageList.size(); ++i)
+            pageNumbers.emplace(std::make_pair(pageList[i].objNum, pageList[i].genNum), static_cast<int32_t>(i + 1));
+    const auto it = pageNumbers.find({num, gen});
+    return it == pageNumbers.end() ? 0 : it->second;
+}
+
+bool CSourFile::isPageTreeObject(int32_t num, int32_t gen) const
+{
+    return pageSet.count({num, gen}) != 0 || pageTreeNodes.count({num, gen}) != 0;
+}
+
 } // namespace RynPageImportNS

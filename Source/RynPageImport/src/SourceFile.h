@@ -2,6 +2,7 @@
 
 #include "Catalog.h"
 #include "FileInfo.h"
+#include "PageDests.h"
 #include "ObjectStreamCache.h"
 #include "PageTreeNode.h"
 #include "SecurityRecords.h"
@@ -94,6 +95,8 @@ public:
     std::map<std::pair<int32_t, int32_t>, ObjKey> parentOf;
     // The leaf pages as a set, to tell a page among references.
     std::set<std::pair<int32_t, int32_t>> pageSet;
+    // Every node of the page tree met while the page list was built.
+    std::set<std::pair<int32_t, int32_t>> pageTreeNodes;
     // What the selected page reaches: every object with the entry of the
     // page dictionary it came from; its content streams in order (and as a
     // set); its resource dictionary's reference (own or inherited); the
@@ -103,6 +106,20 @@ public:
     std::set<std::pair<int32_t, int32_t>> contentStreamSet;
     std::set<std::pair<int32_t, int32_t>> resourceObjects;
     std::set<std::pair<int32_t, int32_t>> annotRefs;
+    // The page's /Annots array is written in the page dictionary.
+    bool annotsDirect = false;
+    // The destinations of the page's links, by holder.
+    std::map<DestKey, DestRecord> pageDests;
+    // The top-level fields of the widgets the form-field option keeps on
+    // the page, with their origin bits.
+    std::map<std::pair<int32_t, int32_t>, int32_t> pageFields;
+    // Each leaf page's 1-based position, built on first use.
+    std::map<std::pair<int32_t, int32_t>, int32_t> pageNumbers;
+    // The 1-based position of page (num, gen) in pageList, or 0.
+    int32_t pageNumberOf(int32_t num, int32_t gen);
+    // A leaf page or a node of the page tree: never followed from an
+    // annotation, a form or a name tree.
+    bool isPageTreeObject(int32_t num, int32_t gen) const;
     int32_t headerOffset = 0;
     bool objectStreamReader = false;
     int32_t currentPage = 0;

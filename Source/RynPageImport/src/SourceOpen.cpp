@@ -124,6 +124,8 @@ int CSourFile::readSource()
             return 1000;
         }
     }
+    pageTreeNodes = std::move(seen);
+    pageNumbers.clear();
     pageSet.clear();
     for (const ObjKey& page : pageList)
         pageSet.emplace(page.objNum, page.genNum);

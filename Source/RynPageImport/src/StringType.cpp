@@ -196,4 +196,13 @@ void CStringType::writeHex(CDestFile& out) const
     out.outputText() += text;
 }
 
+void readStringOfCopy(CStringType& string, CSourFile& reader, bool hex)
+{
+    string.isHex = hex;
+    const ObjKey& sourceEncrypt = reader.mainReader().fileInfo.encryptRef;
+    string.inSourceEncrypt = sourceEncrypt.objNum > 0 && sourceEncrypt.objNum == string.objNum
+        && sourceEncrypt.genNum == string.genNum;
+    string.loadObject(reader);
+}
+
 } // namespace RynPageImportNS

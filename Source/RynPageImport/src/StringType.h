@@ -37,4 +37,9 @@ private:
     void readLiteral(CSourFile& reader);
 };
 
+// Reads the string whose "(" (or "<" when hex) the reader has just read,
+// as a string of the object being copied: one of the source's security
+// dictionary is taken as it stands.
+void readStringOfCopy(CStringType& string, CSourFile& reader, bool hex);
+
 } // namespace RynPageImportNS

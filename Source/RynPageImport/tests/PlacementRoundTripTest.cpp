@@ -4,6 +4,7 @@
 // pair table handed back from page to page. The file must pass qpdf
 // --check and show each source page's pixels.
 
+#include "PagePlacer.h"
 #include "PdfOracle.h"
 #include "SecurityRecords.h"
 
@@ -137,25 +138,10 @@ std::string placeAll(CRynPageImport& import, std::string& failure, const OutputC
     if (cipher.method != 0)
         objects[encrypt] = encryptDictionary(cipher);
     objects[2] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(import.getPageCount()) + " >>";
-    std::string out = "%PDF-1.7\n%\xe2\xe3\xcf\xd3\n";
-    std::map<int, size_t> offsets;
-    for (const auto& [num, text] : objects) {
-        offsets[num] = out.size();
-        out += std::to_string(num) + " 0 obj\n" + text + "\nendobj\n";
-    }
-    const size_t xref = out.size();
-    out += "xref\n0 " + std::to_string(next) + "\n0000000000 65535 f \n";
-    for (int n = 1; n < next; ++n) {
-        char entry[32];
-        std::snprintf(entry, sizeof entry, "%010zu %05d %c \n", offsets.count(n) ? offsets[n] : 0,
-                      offsets.count(n) ? 0 : 65535, offsets.count(n) ? 'n' : 'f');
-        out += entry;
-    }
     const std::string id = hexOf(cipher.record.ID);
-    out += "trailer\n<< /Size " + std::to_string(next) + " /Root 1 0 R /ID [" + id + " " + id + "]"
-        + (cipher.method != 0 ? " /Encrypt " + std::to_string(encrypt) + " 0 R" : std::string()) + " >>\nstartxref\n"
-        + std::to_string(xref) + "\n%%EOF\n";
-    return out;
+    return classicFile(objects, next,
+                       " /ID [" + id + " " + id + "]"
+                           + (cipher.method != 0 ? " /Encrypt " + std::to_string(encrypt) + " 0 R" : std::string()));
 }
 
 // Prints the objects of a file that nothing reached from the trailer
@@ -174,13 +160,6 @@ const char* const kUnreferenced = "import pikepdf,sys\n"
                                   "for o in pdf.objects:\n"
                                   "    if o.objgen != (0, 0) and o.objgen not in seen: print(o.objgen)\n";
 
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 TEST(PlacementRoundTripTest, PlacedPagesShowTheSourcePixels)
 {
@@ -256,9 +235,9 @@ TEST(PlacementRoundTripTest, PlacedPagesShowTheSourcePixels)
                                         + shellQuoted(f.path) + " " + shellQuoted(a));
                 runTool("pdftoppm", "-r 36 -hide-annotations -upw u -f " + n + " -l " + n + " -singlefile "
                                         + shellQuoted(out) + " " + shellQuoted(b));
-                const std::string sourcePixels = readAll(a + ".ppm");
+                const std::string sourcePixels = readAllBytes(a + ".ppm");
                 EXPECT_FALSE(sourcePixels.empty()) << label;
-                EXPECT_TRUE(sourcePixels == readAll(b + ".ppm")) << label << " page " << page;
+                EXPECT_TRUE(sourcePixels == readAllBytes(b + ".ppm")) << label << " page " << page;
                 std::remove((b + ".ppm").c_str());
                 ++pages;
             }

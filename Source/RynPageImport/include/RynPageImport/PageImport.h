@@ -3,7 +3,32 @@
 // The page import object: the one way the PDF writer uses an existing PDF
 // file. It opens the source, answers what the source is as a whole
 // (version, tagging, output intents, security, page count) and hands over
-// the selected page's content and objects.
+// the selected page's content and objects, with its annotations, form
+// fields, link destinations and names.
+//
+// The order of the calls, which the writer follows:
+// 1. Construct on the source stream with an empty password (a writer of
+//    7-bit streams constructs CRynPageImport_Encode); init, whose nonzero
+//    result ends the import.
+// 2. getVersion; isMarked; the output-intent queries when the writer's
+//    conformance asks for them.
+// 3. getSecurity, which must answer 0; SetSourcePassword(); for an
+//    encrypted output setObjStreamFlag and setEncryptKey (nonzero ends the
+//    import).
+// 4. getPageCount (the import goes on with pages, or a password result of
+//    3 or 5); getFileKey; setAnnotsEnable and setAcroFormsEnable.
+// 5. For each page placed: setOld2NewObjectVector with the pairs kept for
+//    this source; setPageNo; getPageBox for boxes 0 to 5; getPageRotate. A
+//    nonzero result refuses the page.
+// 6. For each placement of the page: setPageCm; setStartObjNo with the next
+//    free number; getDestVector (the writer reserves one number for each
+//    entry of objectMap and each destination); getPageRes with the form
+//    XObject's number; getPageAnnots; getAcroFormFields with the number of
+//    the writer's form dictionary; getNames; getPageContents. Then every
+//    entry of objectMap with text is written (check tells whether it may
+//    go into an object stream) and getOld2NewObjectVector merged into the
+//    pairs kept for the source.
+// 7. Destroy the object.
 
 #include "PageImportExport.h"
 #include "PageImportTypes.h"
@@ -109,6 +134,10 @@ public:
     // The imported-object map of the current placement.
     ObjectMap objectMap;
 
+protected:
+    // The output is encrypted.
+    bool encryptsOutput() const { return outputCipherKind != 0; }
+
 private:
     void loadOutputIntents();
     bool catalogCopies() const;
@@ -120,6 +149,12 @@ private:
     // Numbers the page's objects into the collector's table from
     // startObjNo (known pairs keep their numbers); the next free number.
     int32_t fillRenumberTable(CDestFile& out) const;
+    // Reserves the numbers from counter on for the page's destinations and
+    // enters their holders in the collector's destination table.
+    void numberDestinations(CDestFile& out, int32_t counter) const;
+    // Copies object (num, gen) of the page with the copy its origin asks
+    // for; false when it cannot be copied.
+    bool copyPageObject(CDestFile& out, int32_t num, int32_t gen, int32_t origin) const;
     // The selected page object's text (without /Annots, /Contents,
     // /MediaBox and /CropBox) and, for formObjNo other than 0, those of
     // its ancestors up to the first that has /Resources.
@@ -152,6 +187,26 @@ private:
     std::set<ObjNumPair> lengthObjects;
     bool lengthFilterDone = false;
     bool objStreamFlag = false;
+};
+
+// The import for a writer that keeps every stream of its output in 7-bit
+// form: after the numbering, each copied stream whose data has bytes of
+// 128 or more is ASCII85-encoded, /ASCII85Decode put before its filters
+// (a parameter entry gains a null for it) and its length corrected.
+// Streams already 7-bit or already ASCII85 first stay as they are; so do
+// all streams of an encrypted output, whose data readers decrypt before
+// they decode.
+class RYNPAGEIMPORT_API CRynPageImport_Encode : public CRynPageImport {
+public:
+    CRynPageImport_Encode(const char* fileName, const std::string& password);
+    CRynPageImport_Encode(std::istream& in, const std::string& password);
+    ~CRynPageImport_Encode() override;
+
+    int setStartObjNo(int first) override;
+
+private:
+    // The codec's filter type the data is encoded with (ASCII85).
+    int32_t encodeFilterType = 4;
 };
 
 } // namespace RynPageImportNS
