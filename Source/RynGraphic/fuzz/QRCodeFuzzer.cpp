@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <regex>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,7 +20,8 @@ using namespace RynGraphicQR;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 5)
+    // Past this the data fill the largest symbols; more only repeats them.
+    if (size < 5 || size > 3000)
         return 0;
     const bool micro = data[0] & 0x80;
     const int number = (data[0] & 0x7F) % (micro ? 6 : 43) - 1; // -1 and one past the last: refused
@@ -43,13 +44,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         writeQRSvg(svg, m, KwCommonNS::KwValue(scale, KwCommonNS::KW_UNIT_MM), 0);
         const std::string text = svg.str();
         std::vector<uint8_t> covered(m.modules.size(), 0);
-        const std::regex rect("<rect x=\"(\\d+)\" y=\"(\\d+)\" width=\"(\\d+)\" height=\"(\\d+)\"/>");
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), rect); it != std::sregex_iterator(); ++it) {
-            const int x = std::stoi((*it)[1]);
-            const int y = std::stoi((*it)[2]);
-            for (int yy = y; yy < y + std::stoi((*it)[4]); ++yy)
-                for (int xx = x; xx < x + std::stoi((*it)[3]); ++xx) {
-                    if (xx >= m.size() || yy >= m.size() || !m.dark(xx, yy))
+        // The black group's rectangles: x, y, width and height in modules.
+        const size_t group = text.find("<g fill=\"black\">");
+        if (group == std::string::npos)
+            std::abort();
+        for (size_t at = text.find("<rect x=\"", group); at != std::string::npos; at = text.find("<rect x=\"", at + 1)) {
+            int v[4] = {};
+            const char* p = text.c_str() + at + 9;
+            for (int k = 0; k < 4; ++k) {
+                v[k] = int(std::strtol(p, const_cast<char**>(&p), 10));
+                p = std::strchr(p, '"');
+                if (k < 3)
+                    p = std::strchr(p + 1, '"') + 1;
+            }
+            for (int yy = v[1]; yy < v[1] + v[3]; ++yy)
+                for (int xx = v[0]; xx < v[0] + v[2]; ++xx) {
+                    if (xx < 0 || yy < 0 || xx >= m.size() || yy >= m.size() || !m.dark(xx, yy))
                         std::abort();
                     covered[size_t(yy * m.size() + xx)] = 1;
                 }

@@ -148,8 +148,8 @@ public:
     int bitPos = 0;
     int mask = -1;
     std::vector<Record> records;
-    // After an automatic choice, per mask tried: QR the four rule scores,
-    // Micro QR the score and the two sums.
+    // After an automatic choice, per mask tried: its score first (the QR
+    // penalty or the Micro QR edge score), the rest 0.
     std::vector<std::array<int, 4>> scores;
 
 private:
