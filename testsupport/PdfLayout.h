@@ -32,6 +32,21 @@ inline std::string unescapedWord(std::string text)
     return text;
 }
 
+// The word with its ligatures (FOP sets ff, fi, fl, ffi and ffl) written
+// as their letters.
+inline std::string withoutLigatures(std::string text)
+{
+    static const std::pair<const char*, const char*> kLigatures[]
+        = { { "\xEF\xAC\x80", "ff" }, { "\xEF\xAC\x81", "fi" }, { "\xEF\xAC\x82", "fl" },
+              { "\xEF\xAC\x83", "ffi" }, { "\xEF\xAC\x84", "ffl" } };
+    for (const auto& [ligature, letters] : kLigatures) {
+        const std::string from = ligature;
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at))
+            text.replace(at, from.size(), letters);
+    }
+    return text;
+}
+
 // The words of each page.
 inline std::vector<std::vector<PdfWord>> pdfWordBoxes(const std::string& path)
 {

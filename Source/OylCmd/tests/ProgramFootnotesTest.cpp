@@ -795,18 +795,6 @@ TEST_F(ProgramFootnotesTest, AManualSetsEveryNoteOnceBelowTheSeparatorOfItsCitat
         "margin note", kManualMargins, marginCount, marginPage, marginCitationPage);
 }
 
-// The fi, fl, ff, ffi and ffl ligatures fop forms in DejaVu Sans, taken
-// apart into their letters.
-std::string withoutLigatures(std::string word)
-{
-    static const std::pair<const char*, const char*> ligatures[] = { { "\xEF\xAC\x80", "ff" },
-        { "\xEF\xAC\x81", "fi" }, { "\xEF\xAC\x82", "fl" }, { "\xEF\xAC\x83", "ffi" }, { "\xEF\xAC\x84", "ffl" } };
-    for (const auto& [ligature, letters] : ligatures)
-        for (size_t at = word.find(ligature); at != std::string::npos; at = word.find(ligature, at))
-            word.replace(at, std::strlen(ligature), letters);
-    return word;
-}
-
 // The manual without its margin notes and extension attributes, the form
 // Debian's fop reads: both programs set the same words (fop forms the fi
 // and fl ligatures, which are taken apart) on as many pages.

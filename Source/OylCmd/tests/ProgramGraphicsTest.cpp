@@ -5,6 +5,7 @@
 // well), a graphic given as the document, and barcodes: the data URI that
 // asks for one, and the generators' bitmaps read back from the page.
 #include "ProgramRunner.h"
+#include "PdfImageList.h"
 
 #include <PdfLayout.h>
 #include <PpmImage.h>
@@ -69,36 +70,6 @@ protected:
     }
     ScratchDir dir;
 };
-
-struct ListedImage {
-    int page = 0;
-    int object = 0;
-    int width = 0;
-    int height = 0;
-    std::string type;
-    std::string encoding;
-};
-
-// The images of pdfimages -list, masks left out.
-std::vector<ListedImage> listImages(const std::string& pdf)
-{
-    std::vector<ListedImage> out;
-    std::istringstream in(runTool("pdfimages", "-list '" + pdf + "'").output);
-    std::string line;
-    std::getline(in, line);
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        ListedImage image;
-        int num = 0;
-        std::string color, comp, bpc, interp;
-        fields >> image.page >> num >> image.type >> image.width >> image.height >> color >> comp >> bpc
-            >> image.encoding >> interp >> image.object;
-        if (image.type == "image")
-            out.push_back(image);
-    }
-    return out;
-}
 
 TEST_F(ProgramGraphicsTest, RasterGraphicsAreWrittenOnceAndPlacedPerArea)
 {
@@ -224,18 +195,21 @@ TEST_F(ProgramGraphicsTest, ADamagedImageIsReportedAndShowsTheSubstitute)
     }
 }
 
-TEST_F(ProgramGraphicsTest, ABarcodeDataUriShowsTheSubstituteWithOneLine)
+TEST_F(ProgramGraphicsTest, ABarcodeDrawnAsSvgShowsTheSubstituteWithOneLine)
 {
+    // Linear codes are drawn as SVG unless PNG is asked for, and SVG has
+    // no loader yet.
     const std::string fo = writeDocument(
         "EAN <fo:external-graphic src='data:application/x-barcode;type=ean,490123456789'/> and "
         "<fo:external-graphic src='data:image/x-barcode;type=code128,ABC'/>.");
     const std::string out = dir / "out.pdf";
     const ProgramResult p = runProgram({ "-d", fo, "-o", out });
     ASSERT_EQ(p.exitCode, 0) << p.err;
-    EXPECT_EQ(countOf(p.err, "Not yet supported: barcodes (first: fo:external-graphic, \"data URI\"); the "
+    EXPECT_EQ(countOf(p.err, "Not yet supported: SVG graphics (first: fo:external-graphic, \"data URI\"); the "
                              "broken-graphic substitute is shown in its place."),
         1u)
         << p.err;
+    EXPECT_EQ(countOf(p.err, "Not yet supported"), 1u) << p.err;
     EXPECT_EQ(countOf(p.err, "18950"), 0u) << p.err;
     EXPECT_EQ(qpdfCheck(readFile(out), "barcode").exitCode, 0);
     EXPECT_EQ(substituteObjects(out), 1u);

@@ -63,6 +63,8 @@ public:
     enum : uint8_t { FULL = 1, ASCENDER = 2, DESCENDER = 3, TRACKER = 4, SHORT = 5 };
 
     virtual bool isHeightModulated() const = 0;
+    // Draws the bars; postal codes carry no text, params is not used.
+    bool write(std::ostream& out, int format, const RynGraphic::RYNParameters* params) const override;
 
     // Lengths not greater than 0 are ignored; the second is the short bar's
     // height for height-modulated codes, else the tracker's.
@@ -80,6 +82,45 @@ public:
     KwValue hMargin;
     KwValue vMargin;
     float dpi = 384;
+
+protected:
+    // Refuses empty data (code 1) and data over the generator limit (2).
+    static void checkData(const std::string& source);
+    // Appends a kind 1 to 4; other values are ignored.
+    void addBar(int kind);
+    // The decimal digits of n as bar kinds, the highest first: a symbol
+    // character's bars written as one number (144: full, tracker, tracker).
+    void addBars3(int n);
+    void addBars4(int n);
+};
+
+// Japan Post customer barcode.
+class JPCBC : public CustomerBarcode {
+public:
+    explicit JPCBC(const std::string& source);
+    bool isHeightModulated() const override { return false; }
+};
+
+// USPS Intelligent Mail: a 20-digit tracking code and a routing code of
+// 0, 5, 9 or 11 digits.
+class IMBC : public CustomerBarcode {
+public:
+    explicit IMBC(const std::string& source);
+    bool isHeightModulated() const override { return false; }
+};
+
+// Royal Mail 4-state customer code.
+class RM4SCC : public CustomerBarcode {
+public:
+    explicit RM4SCC(const std::string& source);
+    bool isHeightModulated() const override { return false; }
+};
+
+// POSTNET: full and short bars.
+class POSTNET : public CustomerBarcode {
+public:
+    explicit POSTNET(const std::string& source);
+    bool isHeightModulated() const override { return true; }
 };
 
 // What write found for the human-readable text of one SVG output.
@@ -98,6 +139,15 @@ struct TextMetrics {
     // The characters spread from x so that the line fills width.
     void writeSpread(std::ostream& out, float x, float y, const std::string& text) const;
 };
+
+// A number as a stream writes a float by default (general notation, six
+// significant digits), whatever the locale.
+void putSvgNumber(std::ostream& out, float value);
+// The XML declaration and the svg start tag up to its viewBox ("0 0 w h")
+// without the closing ">": width and height in points.
+void writeSvgHead(std::ostream& out, float width, float height);
+// Throws BarcodeError 2 ("barcode too large") past the drawing limit.
+void checkDrawingExtent(float width, float height);
 
 // A text as an XML attribute value, UTF-8: "&", "<", ">" and the double
 // quote escaped.

@@ -39,15 +39,6 @@ float pointsOf(const KwValue& length)
     return length.getLengthValue().getValue();
 }
 
-// A number as a stream writes a float by default: general notation, six
-// significant digits, whatever the locale.
-void putSvgNumber(std::ostream& out, float value)
-{
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
-    out.write(text, result.ptr - text);
-}
-
 // Text content with "&", "<" and ">" escaped.
 void putSvgContent(std::ostream& out, const char* text, size_t length)
 {
@@ -68,13 +59,22 @@ void putSvgContent(std::ostream& out, const char* text, size_t length)
     }
 }
 
+} // namespace
+
+// A number as a stream writes a float by default: general notation, six
+// significant digits, whatever the locale.
+void putSvgNumber(std::ostream& out, float value)
+{
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+    out.write(text, result.ptr - text);
+}
+
 void checkDrawingExtent(float width, float height)
 {
     if (!(width <= MAX_BARCODE_EXTENT) || !(height <= MAX_BARCODE_EXTENT))
         throw BarcodeError(2, "barcode too large");
 }
-
-} // namespace
 
 std::string attributeText(const UnicodeString& text)
 {
@@ -220,7 +220,7 @@ bool LinearBarcode::prepareText(TextMetrics& metrics, const RynGraphic::RYNParam
     return !metrics.familyText.empty();
 }
 
-void LinearBarcode::writeSvgStart(std::ostream& out, float width, float height)
+void writeSvgHead(std::ostream& out, float width, float height)
 {
     out << "<?xml version=\"1.0\"?><svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\""
            " preserveAspectRatio=\"none\" width=\"";
@@ -233,7 +233,13 @@ void LinearBarcode::writeSvgStart(std::ostream& out, float width, float height)
     putSvgNumber(out, width);
     out.put(' ');
     putSvgNumber(out, height);
-    out << "\" overflow=\"visible\">";
+    out.put('"');
+}
+
+void LinearBarcode::writeSvgStart(std::ostream& out, float width, float height)
+{
+    writeSvgHead(out, width, height);
+    out << " overflow=\"visible\">";
 }
 
 void LinearBarcode::writeBar(std::ostream& out, float x, float width, float height)

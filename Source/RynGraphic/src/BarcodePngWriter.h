@@ -24,9 +24,10 @@ public:
 
     // Clears the bits of n pixels from pixel x of a row.
     static void blackRun(uint8_t* row, int64_t x, int64_t n);
+    // One chunk of the type, its data and CRC.
+    void chunk(const char* type, const uint8_t* data, size_t length);
 
 private:
-    void chunk(const char* type, const uint8_t* data, size_t length);
 
     std::ostream* out_ = nullptr;
     std::unique_ptr<uint8_t[]> buffer_;

@@ -27,7 +27,7 @@ constexpr GraphicMessage kMessages[] = {
     { 0x4A03, u"Cannot load graphic file", GraphicMessage::SecondLine, nullptr, false, true },
     { 0x4A04, u"Graphic file is not found", GraphicMessage::NoDetail, nullptr, false, true },
     { 0x4A05, u"Graphic file is broken", GraphicMessage::IfAny, u": ", false, true },
-    { 0x4A06, u"Unknown or unsupported graphic file format", GraphicMessage::NoDetail, nullptr, false, true },
+    { 0x4A06, u"Unknown or unsupported graphic file format", GraphicMessage::IfAny, u": ", false, true },
     { 0x4A07, u"GIF and TIFF-LZW images cannot be displayed at this version", GraphicMessage::NoDetail,
         nullptr, false, true },
     { 0x4A09, u"MathML parse error: ", GraphicMessage::Always, nullptr, false, true },

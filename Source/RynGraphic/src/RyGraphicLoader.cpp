@@ -321,7 +321,17 @@ KwPtr<RyGraphicImage> RyGraphicLoader::loadFromNode(
     stream->seekg(0);
     info->setLocalStream(stream.release(), true);
     info->setBaseUri(baseUri);
-    return loadGraphicFile(info.get(), params, UnicodeString());
+    try {
+        return loadGraphicFile(info.get(), params, UnicodeString());
+    } catch (const KwError& e) {
+        // Markup no loader reads is named by its element and namespace.
+        if (e.getErrorCode() != RYGRAPHIC_UNKNOWN_FORMAT || !node || !node->isElementNode())
+            throw;
+        const UnicodeString ns = node->getNamespaceUri().toString();
+        UnicodeString detail = u"element \"" + node->getNodeName() + u"\"";
+        detail += ns.isEmpty() ? UnicodeString(u" in no namespace") : u" in the namespace \"" + ns + u"\"";
+        throw makeGraphicError(RYGRAPHIC_UNKNOWN_FORMAT, detail, UnicodeString(), UnicodeString());
+    }
 }
 
 KwPtr<RyGraphicImage> RyGraphicLoader::loadFromMemory(
@@ -363,11 +373,6 @@ KwPtr<RyGraphicImage> RyGraphicLoader::loadLocalFile(std::unique_ptr<std::istrea
     auto info = makeKw<RyGraphicFileInfo>();
     info->setLocalStream(stream.release(), true);
     return loadGraphicFile(info.get(), params, UnicodeString());
-}
-
-KwPtr<RyGraphicImage> RyGraphicLoader::makeBarcode(const UnicodeString& dataUri, const RYNParameters*)
-{
-    throw makeGraphicError(RYGRAPHIC_UNKNOWN_FORMAT, UnicodeString(), UnicodeString(), dataUri);
 }
 
 KwPtr<RyGraphicImage> RyGraphicLoader::makePDFImage(KwRCObject*, int32_t, float, float, const RYNParameters*)

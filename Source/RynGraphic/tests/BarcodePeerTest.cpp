@@ -34,14 +34,7 @@ Maker maker(A... args)
 // padded with 0 bits; for narrow and wide elements the runs as elements.
 std::string bitsOfDump(const std::string& dump)
 {
-    std::string bits;
-    for (const char c : dump) {
-        if (!std::isxdigit(static_cast<unsigned char>(c)))
-            continue;
-        const int v = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::toupper(c) - 'A' + 10;
-        for (int b = 3; b >= 0; --b)
-            bits += (v >> b) & 1 ? '1' : '0';
-    }
+    std::string bits = hexBits(dump);
     while (!bits.empty() && bits.back() == '0')
         bits.pop_back();
     return bits;

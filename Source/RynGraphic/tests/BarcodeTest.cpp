@@ -35,21 +35,6 @@ std::string bytes(std::initializer_list<int> list)
     return s;
 }
 
-template <typename F>
-int codeOf(F&& make, std::string* message = nullptr)
-{
-    if (message)
-        message->clear();
-    try {
-        make();
-    } catch (const BarcodeError& e) {
-        if (message)
-            e.message.toUTF8String(*message);
-        return e.code;
-    }
-    return 0;
-}
-
 // A postal code of no symbology of its own, for the setters.
 struct PlainPostal : CustomerBarcode {
     bool modulated = false;

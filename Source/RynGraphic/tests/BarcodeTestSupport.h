@@ -8,6 +8,7 @@
 
 #include <zlib.h>
 
+#include <cctype>
 #include <cstdint>
 #include <regex>
 #include <sstream>
@@ -80,6 +81,53 @@ inline Png readPng(const std::string& bytes)
             png.rows.resize(size);
     }
     return png;
+}
+
+// The BarcodeError code that make throws (its text in message), 0 for none.
+template <typename F>
+inline int codeOf(F&& make, std::string* message = nullptr)
+{
+    if (message)
+        message->clear();
+    try {
+        make();
+    } catch (const RynGraphicBarcode::BarcodeError& e) {
+        if (message)
+            e.message.toUTF8String(*message);
+        return e.code;
+    }
+    return 0;
+}
+
+// The bits of the hexadecimal digits of a text (zint's dump), other
+// characters passed over.
+inline std::string hexBits(const std::string& text)
+{
+    std::string bits;
+    for (const char c : text) {
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
+            continue;
+        const int v = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::toupper(c) - 'A' + 10;
+        for (int b = 3; b >= 0; --b)
+            bits += (v >> b) & 1 ? '1' : '0';
+    }
+    return bits;
+}
+
+// A line of a postal code's SVG document.
+struct SvgLine {
+    float x1 = 0;
+    float y1 = 0;
+    float y2 = 0;
+};
+
+inline std::vector<SvgLine> svgLines(const std::string& source)
+{
+    std::vector<SvgLine> lines;
+    const std::regex line("<line x1=\"([^\"]+)\" x2=\"[^\"]+\" y1=\"([^\"]+)\" y2=\"([^\"]+)\"/>");
+    for (auto it = std::sregex_iterator(source.begin(), source.end(), line); it != std::sregex_iterator(); ++it)
+        lines.push_back({ std::stof((*it)[1]), std::stof((*it)[2]), std::stof((*it)[3]) });
+    return lines;
 }
 
 struct SvgBar {

@@ -249,8 +249,6 @@ TEST(RyGraphicLoaderTest, FormatsNotBuiltFailNamingTheirData)
 {
     auto loader = newLoader();
     std::string message;
-    EXPECT_EQ(codeOf([&] { loader->makeBarcode(u"data:,ean13", nullptr); }, &message), 0x4A06);
-    EXPECT_EQ(message, "Unknown or unsupported graphic file format: \"data:,ean13\"");
     EXPECT_EQ(codeOf([&] { loader->makePDFImage(nullptr, 1, 10, 10, nullptr); }), 0x4A06);
     EXPECT_EQ(loader->getGraphicEPSHelper(), nullptr);
     const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>";

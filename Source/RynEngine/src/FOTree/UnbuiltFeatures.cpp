@@ -69,10 +69,6 @@ constexpr GraphicKindRow kGraphicKinds[] = {
     { 34, { u"spreadsheet charts", kSubstituteShown } },
 };
 
-// Barcodes named by their data URI: the generators are built, the
-// request that reads the URI's options is not.
-constexpr UnbuiltNote kBarcodes { u"barcodes", kSubstituteShown };
-
 bool asksFor(Asks asks, UnicodeString text)
 {
     text.trim();
@@ -128,11 +124,6 @@ UnbuiltNote ofGraphicKind(int32_t kind)
         if (row.kind == kind)
             return row.note;
     return UnbuiltNote();
-}
-
-UnbuiltNote ofBarcodes()
-{
-    return kBarcodes;
 }
 
 } // namespace UnbuiltFeatures

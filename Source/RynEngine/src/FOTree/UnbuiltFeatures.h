@@ -44,8 +44,6 @@ UnbuiltNote ofProperty(KwName property, const UnicodeString& text);
 // The note of a graphic kind (RynGraphic::RyGraphicType) that has no loader
 // yet; none for a kind that is loaded and drawn.
 UnbuiltNote ofGraphicKind(int32_t kind);
-// The note of a barcode data URI.
-UnbuiltNote ofBarcodes();
 
 } // namespace UnbuiltFeatures
 

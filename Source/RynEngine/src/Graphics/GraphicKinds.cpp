@@ -99,9 +99,9 @@ void reportUnbuilt(FOTree* tree, int32_t kind, const FObject* setup, const icu::
     reportNote(tree, UnbuiltFeatures::ofGraphicKind(kind), setup, source);
 }
 
-void reportUnbuiltBarcode(FOTree* tree, const FObject* setup)
+void reportUnbuiltSvgBarcode(FOTree* tree, const FObject* setup)
 {
-    reportNote(tree, UnbuiltFeatures::ofBarcodes(), setup, u"data:");
+    reportNote(tree, UnbuiltFeatures::ofGraphicKind(RynGraphic::RYGRAPHIC_SVG), setup, u"data:");
 }
 
 bool isBarcodeMediaType(const icu::UnicodeString& mediaType)

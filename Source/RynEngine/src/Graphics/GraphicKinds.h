@@ -26,8 +26,9 @@ int32_t ofNamespace(KwCommonNS::KwName ns);
 int32_t unbuiltKindOf(const icu::UnicodeString& contentType, const KwCommonNS::KwUri& uri);
 // Tells the run once per kind, naming the element and the source.
 void reportUnbuilt(FOTree* tree, int32_t kind, const FObject* setup, const icu::UnicodeString& source);
-// The same for a barcode asked for by its data URI.
-void reportUnbuiltBarcode(FOTree* tree, const FObject* setup);
+// The same for a barcode whose data URI asks for SVG output, which the
+// SVG loader will read: told as an SVG graphic.
+void reportUnbuiltSvgBarcode(FOTree* tree, const FObject* setup);
 // Whether a data URI's media type (lower case) asks for a barcode.
 bool isBarcodeMediaType(const icu::UnicodeString& mediaType);
 

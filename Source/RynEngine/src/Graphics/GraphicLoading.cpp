@@ -250,12 +250,12 @@ KwPtr<RyGraphicImage> GraphicSize::loadGraphic(Area* area, FPName property)
                 try {
                     graphic = loader->makeBarcode(text, params.get());
                 } catch (const KwError& e) {
-                    // The loader does not read a barcode request yet: the
+                    // A barcode drawn as SVG waits for the SVG loader: the
                     // run is told once and the substitute shown.
                     if (e.getErrorCode() != RynGraphic::RYGRAPHIC_UNKNOWN_FORMAT)
                         throw;
                     if (!reload)
-                        GraphicKinds::reportUnbuiltBarcode(area->getFOTree(), setup);
+                        GraphicKinds::reportUnbuiltSvgBarcode(area->getFOTree(), setup);
                     graphic = loader->getBrokenImage(params.get());
                 }
             } else if (data.isBase64()) {

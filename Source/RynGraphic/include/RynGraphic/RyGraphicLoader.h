@@ -92,8 +92,13 @@ public:
     // A stream the graphic takes over.
     KwPtr<RyGraphicImage> loadLocalFile(std::unique_ptr<std::istream> stream, const RYNParameters* params);
 
-    // Barcodes and PDF pages as graphics are not built yet: both throw 18950.
+    // The barcode a data URI asks for (media type application/x-barcode):
+    // the symbol drawn as SVG or PNG and loaded as such, never remembered.
+    // Throws KwError 0x4A14 for a missing type, 0x4A15 for an unsupported
+    // one, 0x4A16 for data or options the symbology refuses, and what
+    // loading the drawing raises (18950 for SVG until SVG is read).
     KwPtr<RyGraphicImage> makeBarcode(const UnicodeString& dataUri, const RYNParameters* params);
+    // PDF pages as graphics are not built yet: 18950.
     KwPtr<RyGraphicImage> makePDFImage(KwRCObject* pdfLib, int32_t page, float width, float height,
         const RYNParameters* params);
     // The EPS conversion helper; none yet.
