@@ -1,17 +1,26 @@
 // The page pull: pages handed out one at a time, the renderer's totals,
 // output marks, and the freeing of output pages on long documents.
 #include "PaginationTestSupport.h"
+#include "ReadNodeCounts.h"
+#include "TestText.h"
 
 #include <RynEngine/AreaTree/AreaClasses.h>
 #include "AreaTree/AreaDiscard.h"
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/AreaTree/PageAreas.h>
+#include <RynEngine/FOTree/FOTree.h>
+
+#include <RynFont/RyAdvanceSums.h>
+#include <RynFont/RyStringWithGlyphInfo.h>
+
+#include <KwCommon/KwNameEnum.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,6 +84,14 @@ PulledBlock pullBlock(const std::string& blockAttributes, const std::string& tex
     r.done = f->isDoneFormatting();
     r.error = f->hasError();
     return r;
+}
+
+// A run that keeps its trees, started, and its first page pulled.
+Area* firstKeptPage(Formatter* f)
+{
+    f->setKeepDomTree(true);
+    f->startFormatting();
+    return f->nextPage();
 }
 
 // The most pages a pull of one long block holds at once: the page handed
@@ -171,6 +188,75 @@ TEST(PagePullTest, AbortEndsTheRun)
     Area* next = f->nextPage();
     EXPECT_TRUE(next == nullptr || next->getAbsPageNumber() == 2);
     EXPECT_EQ(f->nextPage(), nullptr);
+}
+
+// A run stopped on its first page (an error at the default exit level)
+// drops its trees without reading the rest of a progressively read input.
+TEST(PagePullTest, ClearingAStoppedRunReadsNoMoreOfTheInput)
+{
+    std::string fo = "<fo:layout-master-set><fo:simple-page-master master-name='p' "
+                     "page-width='200pt' page-height='300pt'><fo:region-body/>"
+                     "</fo:simple-page-master></fo:layout-master-set>"
+                     "<fo:page-sequence master-reference='p'><fo:flow flow-name='xsl-region-body'>";
+    const int blocks = 3000;
+    for (int i = 0; i < blocks; ++i)
+        fo += "<fo:block>Block " + std::to_string(i) + "</fo:block>";
+    fo += "</fo:flow></fo:page-sequence>";
+    KwPtr<Formatter> f = Formatter::create(Formatter::FORMATTER_XSLFO, nullptr);
+    KwPtr<FOTree> tree(f->getFOTree());
+    tree->setProgressiveLoad(true);
+    tree->load(new std::istringstream(foDocument(fo)), true, u"stopped.fo");
+    f->startFormatting();
+    ASSERT_NE(f->nextPage(), nullptr);
+    KwPtr<KwNode> flow(ReadNodeCounts::readElementNamed(tree->getRootFO(), "flow"));
+    ASSERT_NE(flow, nullptr);
+    f->abortFormatting();
+    f->clearTrees();
+    // A block is two nodes with its text.
+    EXPECT_LT(ReadNodeCounts::countReadNodes(flow.get()), blocks / 4);
+}
+
+// A page handed out keeps no measuring caches for its texts, though it
+// waits for a citation of a later page, and the citation still gets its
+// number once that page is made.
+TEST(PagePullTest, APageWaitingForACitationKeepsNoMeasuringCaches)
+{
+    std::string fo = "<fo:layout-master-set><fo:simple-page-master master-name='p' "
+                     "page-width='200pt' page-height='300pt'><fo:region-body/>"
+                     "</fo:simple-page-master></fo:layout-master-set>"
+                     "<fo:page-sequence master-reference='p'><fo:flow flow-name='xsl-region-body' "
+                     "font-size='10pt' line-height='12pt'>"
+                     "<fo:block>The end is on page <fo:page-number-citation ref-id='end'/> of this text "
+                     "that goes on over a few lines before the next blocks.</fo:block>";
+    for (int i = 0; i < 60; ++i)
+        fo += "<fo:block>Words of a block that fill two lines of a narrow page, block " + std::to_string(i)
+            + ".</fo:block>";
+    fo += "<fo:block id='end'>End</fo:block></fo:flow></fo:page-sequence>";
+    FOLoaded doc(foDocument(fo));
+    Formatter* f = doc.formatter.get();
+    Area* first = firstKeptPage(f);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->hasPendingContent());
+    int texts = 0;
+    TextArea* citation = nullptr;
+    for (KwNode* n = first; n; n = n->getNextInSubtree(first)) {
+        auto* t = kw_cast<TextArea>(n);
+        const RynFont::RyStringWithGlyphInfo* string = t ? t->getTextRun().getStringWithGlyphInfo() : nullptr;
+        if (!string)
+            continue;
+        ++texts;
+        EXPECT_TRUE(const_cast<RynFont::RyStringWithGlyphInfo*>(string)->getAdvanceSums().isEmpty());
+        const FObject* by = t->getGeneratedBy();
+        if (by && by->getFOName() == KwName(KN_page_number_citation))
+            citation = t;
+    }
+    EXPECT_GT(texts, 10);
+    ASSERT_NE(citation, nullptr);
+    int pages = 1;
+    while (f->nextPage())
+        ++pages;
+    EXPECT_GT(pages, 2);
+    EXPECT_EQ(utf8(citation->getText()), std::to_string(pages));
 }
 
 TEST(PagePullTest, TwoPassFormattingGivesTheSamePages)
@@ -465,9 +551,7 @@ TEST(PagePullTest, APageHandedOutIsNoLongerEditedThoughNotOutputYet)
         + text + "</fo:block></fo:flow></fo:page-sequence>";
     FOLoaded doc(foDocument(fo));
     Formatter* f = doc.formatter.get();
-    f->setKeepDomTree(true);
-    f->startFormatting();
-    Area* first = f->nextPage();
+    Area* first = firstKeptPage(f);
     ASSERT_NE(first, nullptr);
     // The next page is being made while the first is out.
     Area* second = f->getPage(2);

@@ -271,6 +271,45 @@ TEST(TablesGrid, HugeValuesAreCappedWithAWarning)
     EXPECT_EQ(run.messages, expected);
 }
 
+// The look-up of a grid column's element answers through an index of the
+// column elements once the column list is built; it must answer what the
+// walk over the elements answers, for elements that repeat, span, overlap
+// and leave columns to no element.
+TEST(TablesGrid, ColumnElementLookUpThroughTheIndexMatchesTheWalk)
+{
+    const std::string columns = "<fo:table-column column-width=\"10pt\" number-columns-repeated=\"3\"/>"
+                                "<fo:table-column column-width=\"10pt\" number-columns-spanned=\"2\"/>"
+                                "<fo:table-column column-width=\"10pt\" number-columns-spanned=\"2\" "
+                                "number-columns-repeated=\"2\"/>"
+                                "<fo:table-column column-number=\"2\" column-width=\"10pt\" "
+                                "number-columns-spanned=\"3\"/>"
+                                "<fo:table-column column-number=\"4\" column-width=\"10pt\"/>"
+                                "<fo:table-column column-number=\"14\" column-width=\"10pt\"/>";
+    TableRun run = formatTables(table("table-layout=\"fixed\" width=\"160pt\"",
+        columns + body(row(cell("A", "number-columns-spanned=\"3\"") + cell("B") + cell("C")))));
+    FOTable* t = run.table();
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->columnIndex.built);
+    int checked = 0;
+    for (int32_t column = -1; column <= 17; ++column) {
+        for (int32_t span = 1; span <= 5; ++span) {
+            for (int flags = 0; flags < 8; ++flags) {
+                const bool exact = flags & 1, endAligned = flags & 2, spanningOnly = flags & 4;
+                t->columnIndex.built = true;
+                FObject* indexed
+                    = TableLayout::findTableColumnElement(t, column, span, exact, endAligned, spanningOnly);
+                t->columnIndex.built = false;
+                FObject* walked
+                    = TableLayout::findTableColumnElement(t, column, span, exact, endAligned, spanningOnly);
+                EXPECT_EQ(indexed, walked) << "column " << column << " span " << span << " flags " << flags;
+                checked += walked ? 1 : 0;
+            }
+        }
+    }
+    t->columnIndex.built = true;
+    EXPECT_GT(checked, 100);
+}
+
 // --- Column widths ---------------------------------------------------------------------
 
 TEST(TablesColumnWidths, FixedProportionalAndAutomaticLayout)

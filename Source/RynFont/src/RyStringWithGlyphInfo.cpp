@@ -55,6 +55,20 @@ std::shared_ptr<const UnicodeString> glyphStringStoreOf(
 // copied, so that a short piece never holds a long text alive.
 constexpr int32_t kGlyphStringViewAtLeast = 1024;
 
+// A piece of a text in a buffer of its own length. The substring
+// constructor leaves room to grow (a quarter more and 128 units), more than
+// a line's piece usually holds, and the piece is kept as long as its page.
+UnicodeString exactPiece(const UnicodeString& source, int32_t start, int32_t length)
+{
+    UnicodeString piece;
+    char16_t* buffer = length > 0 ? piece.getBuffer(length) : nullptr;
+    if (!buffer)
+        return UnicodeString(source, start, length);
+    source.extract(start, length, buffer);
+    piece.releaseBuffer(length);
+    return piece;
+}
+
 // The first substituted position of a string nothing was substituted in.
 constexpr int32_t kNoneSubstituted = 2147483647;
 
@@ -485,8 +499,8 @@ void RyStringWithGlyphInfo::truncateText(int start, int length, const RyStringWi
     } else {
         // A head, or a short piece: a text of its own (made before either
         // text changes, as src may be this string).
-        UnicodeString text(src.text_, start, length);
-        UnicodeString replaced(src.replacedText_, rs, re - rs);
+        UnicodeString text = exactPiece(src.text_, start, length);
+        UnicodeString replaced = exactPiece(src.replacedText_, rs, re - rs);
         text_ = text;
         replacedText_ = replaced;
         textStore_.reset();

@@ -190,6 +190,24 @@ TEST(RyStringTruncateTest, KeepsARangeOfBothTexts)
     EXPECT_TRUE(beyond.getOriginalText().isEmpty());
 }
 
+// A short piece (a line's part of a paragraph) is kept as long as its page:
+// both its texts take no more room than they hold.
+TEST(RyStringTruncateTest, ShortPiecesHoldNoRoomToGrow)
+{
+    std::u16string long_text;
+    for (int i = 0; i < 40; ++i)
+        long_text += u"word\u00A0of a paragraph ";
+    const RyStringWithGlyphInfo source(long_text.c_str(), S::CTRL_NBSP_TO_SPACE, nullptr);
+    for (const int length : { 40, 200, 700 }) {
+        RyStringWithGlyphInfo piece;
+        piece.truncateText(30, length, &source);
+        ASSERT_EQ(piece.getOriginalText().length(), length);
+        EXPECT_EQ(piece.getOriginalText(), source.getOriginalText().tempSubString(30, length));
+        EXPECT_LE(piece.getOriginalText().getCapacity(), length + 8) << length;
+        EXPECT_LE(piece.getReplacedText().getCapacity(), piece.getReplacedText().length() + 8) << length;
+    }
+}
+
 // A piece cut inside a ligature (a hyphenated "af-firmed", a break
 // anywhere) cannot keep the source's glyphs: the letters on one side would
 // have no glyph and the other side's glyph would stand for letters it does

@@ -11,6 +11,7 @@
 #include <RynEngine/AreaTree/AreaTree.h>
 #include <RynEngine/FOTree/FOTree.h>
 #include <RynEngine/FOTree/FObject.h>
+#include <RynEngine/LineLayout/TextArea.h>
 #include <RynEngine/Formatter/FContext.h>
 #include <RynEngine/AreaTree/PageAreas.h>
 #include <RynEngine/Settings/RySettings.h>
@@ -253,6 +254,12 @@ Area* Formatter::nextPage(bool* messagesWaiting)
     if (exhausted)
         reportCutoffsNotListed();
     currentPage_ = KwPtr<Area>(page);
+    // No restart reaches the page any more: what only served measuring its
+    // texts goes now rather than with the page (which a late text may hold
+    // until the end of the document).
+    for (KwNode* n = page; n; n = n->getNextInSubtree(page))
+        if (auto* text = kw_cast<TextArea>(n))
+            text->releaseMeasureCaches();
     if (!keepDomTree_ && !isDoneFormatting())
         freeDomTreeDoneOutput();
     return page;
@@ -465,6 +472,13 @@ void Formatter::clearTrees()
     context_ = nullptr;
     currentPage_ = nullptr;
     renderPage_ = nullptr;
+    // A run stopped early (an error in the first block) drops what was read
+    // so far: asking a tree still loading for its last child would read the
+    // rest of the input first, however large.
+    if (areaTree_)
+        areaTree_->abortLoading();
+    if (foTree_)
+        foTree_->abortLoading();
     if (areaTree_)
         while (KwNode* child = areaTree_->getLastChild())
             areaTree_->removeChild(child);

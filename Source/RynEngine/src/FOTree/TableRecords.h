@@ -191,6 +191,20 @@ public:
     std::map<int32_t, FObject*> rowOwners;
     // Row numbers given to retrieve-table-markers, which count as rows.
     std::map<const FObject*, int32_t> markerRows;
+    // The table's first child after its leading markers, caption and
+    // columns, kept once found: cells ask for it all the time, and a table
+    // may hold thousands of column elements to pass over.
+    mutable KwPtr<FObject> firstAfterColumns;
+    // Per grid column, the column elements that start a repeat there, end
+    // one there and cover it past a start (in document order; see
+    // TableLayout::findTableColumnElement), built with the column list.
+    struct ColumnIndex {
+        std::vector<std::vector<FObject*>> starting;
+        std::vector<std::vector<FObject*>> ending;
+        std::vector<FObject*> coveringInside;
+        bool built = false;
+    };
+    ColumnIndex columnIndex;
 };
 
 } // namespace RynEngine

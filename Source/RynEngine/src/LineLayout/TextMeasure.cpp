@@ -379,4 +379,10 @@ void TextArea::setEdgeRange(bool start)
                                                             : range.getLength()));
 }
 
+void TextArea::releaseMeasureCaches()
+{
+    if (RynFont::RyStringWithGlyphInfo* string = textRun_.getStringWithGlyphInfo())
+        string->getAdvanceSums().clear();
+}
+
 } // namespace RynEngine

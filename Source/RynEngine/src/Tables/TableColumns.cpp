@@ -98,6 +98,91 @@ int32_t placeColumnElement(FObject* column, int32_t counter)
     return counter + repeats * span - 1;
 }
 
+// Indexes the column elements by the grid columns their repeats start at,
+// end at and cover past a start, so that a cell's look-up does not walk a
+// list that may hold thousands of elements. An index that would grow far
+// beyond the columns and elements (many elements over the same columns) is
+// not made: the look-ups then walk the list.
+void indexColumnElements(TableImpl& impl, const FObject* table)
+{
+    TableImpl::ColumnIndex& index = impl.columnIndex;
+    index = TableImpl::ColumnIndex();
+    int64_t last = 0;
+    int64_t entries = 0;
+    int64_t elements = 0;
+    for (FObject* e = firstColumnElement(table); e; e = nextColumnElement(e)) {
+        const Coverage c = coverageOf(e);
+        ++elements;
+        if (c.first < 1)
+            continue;
+        const int64_t end = int64_t(c.first) + int64_t(c.span) * c.repeats - 1;
+        last = std::max(last, end);
+        entries += int64_t(c.repeats) * 2 + (c.span > 1 ? int64_t(c.span - 1) * c.repeats : 0);
+    }
+    if (last > TableLimits::MAX_COLUMNS || entries > 4 * (last + elements) + 1024)
+        return;
+    index.starting.resize(size_t(last) + 1);
+    index.ending.resize(size_t(last) + 1);
+    index.coveringInside.assign(size_t(last) + 1, nullptr);
+    for (FObject* e = firstColumnElement(table); e; e = nextColumnElement(e)) {
+        const Coverage c = coverageOf(e);
+        if (c.first < 1)
+            continue;
+        for (int64_t i = 0; i < c.repeats; ++i) {
+            const int64_t start = int64_t(c.first) + i * c.span;
+            index.starting[size_t(start)].push_back(e);
+            index.ending[size_t(start + c.span - 1)].push_back(e);
+            for (int64_t k = start + 1; k < start + c.span; ++k)
+                if (!index.coveringInside[size_t(k)])
+                    index.coveringInside[size_t(k)] = e;
+        }
+    }
+    index.built = true;
+}
+
+// findTableColumnElement through the index: the same answer, since the
+// elements of each list stand in document order.
+FObject* findIndexedColumnElement(const TableImpl::ColumnIndex& index, int32_t column,
+                                  int32_t span, bool exact, bool endAligned, bool spanning)
+{
+    const auto at = [&index](const std::vector<std::vector<FObject*>>& lists, int64_t k)
+        -> const std::vector<FObject*>* {
+        return k >= 1 && size_t(k) < lists.size() ? &lists[size_t(k)] : nullptr;
+    };
+    const auto counts = [spanning](const FObject* e) { return !spanning || coverageOf(e).span > 1; };
+    if (endAligned && !exact) {
+        if (const auto* list = at(index.ending, int64_t(column) + span - 1))
+            for (FObject* e : *list)
+                if (counts(e))
+                    return e;
+        return nullptr;
+    }
+    FObject* startingHere = nullptr;
+    if (const auto* list = at(index.starting, column)) {
+        for (FObject* e : *list) {
+            if (!counts(e))
+                continue;
+            if (exact && endAligned) {
+                if (coverageOf(e).span == span)
+                    return e;
+                continue;
+            }
+            if (exact || coverageOf(e).span == span)
+                return e;
+            if (!startingHere)
+                startingHere = e;
+        }
+    }
+    if (exact)
+        return nullptr;
+    if (startingHere)
+        return startingHere;
+    // An element covering the column past a start spans several columns.
+    return column >= 1 && size_t(column) < index.coveringInside.size()
+        ? index.coveringInside[size_t(column)]
+        : nullptr;
+}
+
 } // namespace
 
 int32_t getAutoLayoutLimit(const FObject* table)
@@ -162,6 +247,7 @@ void buildColumns(TableImpl& impl, FObject* table, bool countOnly)
             impl.proportionalSum += float(cover.repeats) * impl.proportionalFactor;
         }
     }
+    indexColumnElements(impl, table);
 }
 
 FObject* findTableColumnElement(const FObject* table, int32_t column, int32_t span, bool exact,
@@ -169,6 +255,8 @@ FObject* findTableColumnElement(const FObject* table, int32_t column, int32_t sp
 {
     const bool spanning
         = spanningOnly || (exact && (!endAligned || span != 1)) || (!exact && endAligned);
+    if (const TableImpl* impl = table ? table->getTableImpl() : nullptr; impl && impl->columnIndex.built)
+        return findIndexedColumnElement(impl->columnIndex, column, span, exact, endAligned, spanning);
     FObject* startingHere = nullptr;
     FObject* covering = nullptr;
     for (FObject* element = table ? firstColumnElement(table) : nullptr; element;

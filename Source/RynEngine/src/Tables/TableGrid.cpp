@@ -166,6 +166,32 @@ bool isColumnElement(const KwNode* n)
     return isFONamed(n, KN_table_column);
 }
 
+FObject* firstAfterColumns(const FObject* table)
+{
+    auto leads = [](const KwNode* n) {
+        return isColumnElement(n) || isFONamed(n, KN_table_caption) || isFONamed(n, KN_marker);
+    };
+    const TableImpl* impl = table ? table->getTableImpl() : nullptr;
+    if (impl && impl->firstAfterColumns) {
+        // Still the table's child, and what stands before it still leads.
+        FObject* kept = impl->firstAfterColumns.get();
+        if (kept->getParentNode() == table) {
+            const KwNode* before = kept->getPreviousSibling();
+            while (before && (!before->isFO() || isChangeBarLike(before)))
+                before = before->getPreviousSibling();
+            if (!before || leads(before))
+                return kept;
+        }
+        impl->firstAfterColumns = nullptr;
+    }
+    FObject* c = firstFOChild(table, true);
+    while (c && leads(c))
+        c = nextFOSibling(c);
+    if (impl && c)
+        impl->firstAfterColumns = KwPtr<FObject>(c);
+    return c;
+}
+
 void refineOnce(FObject* element)
 {
     if (!element->getFlag(FOFlag::REFINED))

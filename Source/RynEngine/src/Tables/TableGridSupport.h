@@ -21,6 +21,9 @@ FObject* firstFOChild(const KwNode* node, bool skipMarkers);
 FObject* nextFOSibling(const KwNode* node);
 bool isChangeBarLike(const KwNode* n);
 bool isColumnElement(const KwNode* n);
+// The table's first child after its leading markers, caption and column
+// elements (null when none is read yet).
+FObject* firstAfterColumns(const FObject* table);
 // Refines an element's properties unless that was done.
 void refineOnce(FObject* element);
 

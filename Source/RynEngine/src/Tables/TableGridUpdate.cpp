@@ -38,10 +38,7 @@ bool isMarkerRow(const KwNode* n)
 // caption, which lead, are passed over).
 FObject* firstRowGroup(const FObject* table)
 {
-    for (FObject* c = firstFOChild(table, true); c; c = nextFOSibling(c))
-        if (!isColumnElement(c) && !isFONamed(c, KN_table_caption) && !isFONamed(c, KN_marker))
-            return c;
-    return nullptr;
+    return firstAfterColumns(table);
 }
 
 int32_t rowNumberOf(const TableImpl& impl, const FObject* n)

@@ -26,7 +26,8 @@ bool isRowGroup(const KwNode* n)
 // passed over.
 FObject* firstRowGroup(const FObject* table)
 {
-    for (FObject* c = firstFOChild(table, true); c; c = nextFOSibling(c))
+    // What leads the row groups is none.
+    for (FObject* c = firstAfterColumns(table); c; c = nextFOSibling(c))
         if (isRowGroup(c))
             return c;
     return nullptr;

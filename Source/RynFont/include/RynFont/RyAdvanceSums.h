@@ -38,6 +38,7 @@ public:
         count_ = 0;
     }
     bool isFor(const RyFont* font) const { return font_ == font && count_ != 0; }
+    bool isEmpty() const { return count_ == 0; }
     // The sums for a text of length units in font, to be filled before
     // the sums are copied or sliced: entry 0 is zero, entry i + 1 the sum
     // after unit i.

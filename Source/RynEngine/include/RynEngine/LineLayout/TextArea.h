@@ -135,6 +135,11 @@ class RYNENGINE_API TextArea : public InlineArea, public RyTextDecoration {
     RynText::RyText& getTextRun() { return textRun_; }
     const RynText::RyText& getTextRun() const { return textRun_; }
     const RynText::RyText::FontVariants& getFontVariants() const { return fontVariants_; }
+    // Drops what only speeds up measuring the text again (the running
+    // advance sums), once the page is complete: a page kept for a late
+    // text would hold them for nothing, and a text laid out again makes
+    // them anew.
+    void releaseMeasureCaches();
 
     uint32_t getTextFlags() const { return textFlags_; }
     bool hasTextFlag(uint32_t mask) const { return (textFlags_ & mask) != 0; }
