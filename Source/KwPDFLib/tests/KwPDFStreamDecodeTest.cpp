@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <unistd.h>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -170,6 +171,66 @@ TEST(KwPDFStreamDecode, FilterChainsAndEdges)
     auto data = KwCommonNS::makeKw<KwPDFBuffer>(std::string("abc"));
     EXPECT_FALSE(document.applyFilter(KPN_Type, *data, nullptr, nullptr));
     EXPECT_EQ(bytesIn(data), "abc");
+}
+
+namespace {
+
+// A picture of 16 x 8 RGB pixels through the codec's image encoder.
+std::string imageEncoded(int type, const std::string& samples)
+{
+    FtCMemBlockTD source;
+    source.buffer = reinterpret_cast<uint8_t*>(const_cast<char*>(samples.data()));
+    source.length = source.capacity = static_cast<int32_t>(samples.size());
+    FtCMemBlockTD out;
+    FilterPropWithCSTD prop;
+    prop.filterType = type;
+    prop.para.columns = 16;
+    prop.para.rows = 8;
+    prop.para.colors = 3;
+    prop.para.quality = 95;
+    prop.colorCode = FT_CS_RGB;
+    EXPECT_EQ(FtEncodeStream(source, out, prop, FT_BUF_COMPLETE), 0);
+    std::string bytes(reinterpret_cast<const char*>(out.buffer), static_cast<size_t>(out.length));
+    FtMemClear(out);
+    return bytes;
+}
+
+} // namespace
+
+// JPEG and JPEG 2000 images decode to their samples through the raster
+// image service: RGB bytes, close to the coded picture.
+TEST(KwPDFStreamDecode, ImagesDecodeToSamples)
+{
+    std::string samples;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x)
+            samples += { static_cast<char>(x * 16), static_cast<char>(y * 32), static_cast<char>(128) };
+    const Decoded jpeg = decodeStream("/Subtype /Image /Filter /DCTDecode", imageEncoded(FT_DCT, samples));
+    EXPECT_TRUE(jpeg.codes.empty());
+    ASSERT_EQ(jpeg.data.size(), samples.size());
+    // Lossy, but close on average.
+    long total = 0;
+    for (size_t i = 0; i < samples.size(); ++i)
+        total += std::abs(static_cast<unsigned char>(jpeg.data[i]) - static_cast<unsigned char>(samples[i]));
+    EXPECT_LT(total / static_cast<long>(samples.size()), 8);
+    EXPECT_NE(jpeg.raw, jpeg.data) << "the encoded bytes stay";
+
+    // JPEG 2000 decodes as opj_decompress decodes the code stream.
+    const std::string coded = imageEncoded(FT_JPX, samples);
+    const Decoded jpx = decodeStream("/Subtype /Image /Filter /JPXDecode", coded);
+    EXPECT_TRUE(jpx.codes.empty());
+    if (KwPDFTest::runCommand("command -v opj_decompress >/dev/null").exitCode != 0)
+        GTEST_SKIP() << "opj_decompress is not available";
+    const std::string base = "/tmp/kwpdf-jpx-" + std::to_string(getpid());
+    std::ofstream(base + ".jp2", std::ios::binary) << coded;
+    const KwPDFTest::CommandRun run = KwPDFTest::runCommand("opj_decompress -quiet -i " + base + ".jp2 -o " + base + ".ppm >/dev/null 2>&1");
+    std::ifstream ppm(base + ".ppm", std::ios::binary);
+    const std::string image((std::istreambuf_iterator<char>(ppm)), std::istreambuf_iterator<char>());
+    KwPDFTest::runCommand("rm -f " + base + ".jp2 " + base + ".ppm");
+    ASSERT_EQ(run.exitCode, 0);
+    // The samples end the binary picture file, after its header.
+    ASSERT_TRUE(image.rfind("P6", 0) == 0 && image.size() > samples.size());
+    EXPECT_EQ(KwPDFTest::toHex(jpx.data), KwPDFTest::toHex(image.substr(image.size() - samples.size())));
 }
 
 // A stream decodes once; an image keeps its encoded bytes; the image
