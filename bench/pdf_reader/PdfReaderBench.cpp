@@ -1,14 +1,23 @@
-// Measures the PDF reader library's reading: so far the lexer, over the
-// decoded page content of a PDF file (a memory lexer per stream) and over
-// the whole file through the stream lexer's 4096-byte window, and counts
-// the allocations the memory lexer makes per number, name and keyword
-// token. Run by hand:
-//   PdfReaderBench [file.pdf=the shared corpus's gnucash-guide.pdf] [rounds=5]
+// Measures the PDF reader library's reading: the lexer, over the decoded
+// page content of a PDF file (a memory lexer per stream) and over the
+// whole file through the stream lexer's 4096-byte window; the allocations
+// the memory lexer makes per number, name and keyword token; and the
+// parser reading every object of each file given in order, with every
+// stream decoded, in objects per second and peak memory, beside
+// `qpdf --json=2` over the same files in the same run. Run by hand:
+//   PdfReaderBench [file.pdf=the shared corpus's gnucash-guide.pdf] [rounds=5] [more.pdf...]
 // The decoded content comes from tests/oracle/content_tokens.py (python3
 // with pikepdf). Without the file, or without pikepdf, it measures made-up
 // content of every kind of token.
 
+#include "document/KwPDFImpl.h"
 #include "object/KwPDFLexer.h"
+#include "object/KwPDFObjectImpl.h"
+#include "object/KwPDFParser.h"
+
+#include "ChildFigures.h"
+
+#include <algorithm>
 
 #include <atomic>
 #include <chrono>
@@ -28,6 +37,9 @@ std::atomic<uint64_t> allocations { 0 };
 
 } // namespace
 
+// Counted only outside the address sanitizer, whose own operators the
+// libraries' allocations would meet on the way back.
+#if !defined(__SANITIZE_ADDRESS__)
 void* operator new(size_t size)
 {
     ++allocations;
@@ -45,6 +57,7 @@ void operator delete(void* p, size_t) noexcept
 {
     std::free(p);
 }
+#endif
 
 namespace {
 
@@ -109,10 +122,165 @@ size_t scanAll(KwPDFLexer& lexer)
     }
 }
 
+bool ignoreDiagnostics(const KwPDFNS::KwPDFError&, void*)
+{
+    return false;
+}
+
+struct ObjectFigures {
+    size_t objects = 0;
+    size_t streams = 0;
+    size_t decodedBytes = 0;
+    size_t errors = 0;
+};
+
+// Every object of the file in order, read by a parser over the whole file
+// (through the stream lexer's window), and every stream decoded.
+ObjectFigures readEveryObject(const std::string& data)
+{
+    using namespace KwPDFNS;
+    ObjectFigures figures;
+    KwPDFImpl document(ignoreDiagnostics, nullptr);
+    std::istringstream input(data);
+    KwPDFLexer lexer(&input);
+    KwPDFParser parser(&document, lexer);
+    int64_t last = -1;
+    for (;;) {
+        int64_t position = 0;
+        KwPDFObjectPtr object;
+        try {
+            object = parser.readObject(position);
+        } catch (const KwPDFError&) {
+            ++figures.errors;
+        }
+        const int64_t at = lexer.tell();
+        if (!object && (lexer.getTokenKind() == KwPDFLexer::KindEnd || at == last))
+            break;
+        last = at;
+        if (!object)
+            continue;
+        if (object->getObjectType() != KwPDFObjectTypeObj) {
+            // Cross-reference tables and trailers leave their numbers and
+            // keywords; keep the stack short.
+            if (object->isKeyword() || parser.operandCount() > 64)
+                parser.clearOperands();
+            else
+                parser.pushOperand(object);
+            continue;
+        }
+        parser.clearOperands();
+        ++figures.objects;
+        auto* stream = KwCommonNS::kw_cast<KwPDFObjectStream>(KwCommonNS::kw_cast<KwPDFObjectObj>(object.get())->getObject().get());
+        if (stream) {
+            ++figures.streams;
+            figures.decodedBytes += static_cast<size_t>(stream->decode(document, nullptr)->size());
+        }
+    }
+    return figures;
+}
+
+// The parser and decoder over every file, `rounds` times: prints the
+// figures. Run as a program of its own (--objects), so that its peak
+// memory is its own.
+int readFiles(const std::vector<std::string>& files, int rounds)
+{
+    ObjectFigures total;
+    size_t bytes = 0;
+    double seconds = 0;
+    for (const std::string& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream whole;
+        whole << in.rdbuf();
+        const std::string data = whole.str();
+        if (data.empty())
+            continue;
+        bytes += data.size();
+        const auto start = Clock::now();
+        for (int r = 0; r < rounds; ++r) {
+            const ObjectFigures f = readEveryObject(data);
+            if (r == 0) {
+                total.objects += f.objects;
+                total.streams += f.streams;
+                total.decodedBytes += f.decodedBytes;
+                total.errors += f.errors;
+            }
+        }
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    if (total.objects == 0) {
+        std::printf("objects: none read\n");
+        return 1;
+    }
+    std::printf("parser and decoder over %zu files, %.1f MB: %zu objects, %zu streams decoded to %.1f MB, %zu errors "
+                "per round: %.0f objects/s, %.1f MB/s\n",
+        files.size(), bytes / 1e6, total.objects, total.streams, total.decodedBytes / 1e6, total.errors,
+        total.objects * double(rounds) / seconds, bytes * double(rounds) / seconds / 1e6);
+    std::printf("objects %zu\n", total.objects);
+    return 0;
+}
+
+// Peak memory in KiB of a program as /usr/bin/time reports it (a child
+// forked from this process would count the pages it shares with it until
+// its exec), with its standard output in log; -1 when it fails.
+long peakOf(std::vector<std::string> args, const std::string& log, double& wall)
+{
+    const std::string peakFile = "/tmp/pdf-reader-bench-peak-" + std::to_string(getpid());
+    args.insert(args.begin(), { "/usr/bin/time", "-f", "%M", "-o", peakFile });
+    const ChildFigures f = measureChild(args, log);
+    wall += f.wall;
+    std::ifstream peak(peakFile);
+    long kib = -1;
+    if (!(peak >> kib) || (f.exitCode != 0 && f.exitCode != 3))
+        kib = -1;
+    std::remove(peakFile.c_str());
+    return kib;
+}
+
+// The parser over every file, as a program of its own, against qpdf's
+// JSON of the same files.
+void compareWithQpdf(const char* self, const std::vector<std::string>& files, int rounds)
+{
+    const std::string log = "/tmp/pdf-reader-bench-objects-" + std::to_string(getpid());
+    std::vector<std::string> args { self, "--objects", std::to_string(rounds) };
+    args.insert(args.end(), files.begin(), files.end());
+    double wall = 0;
+    const long ours = peakOf(args, log, wall);
+    std::ifstream out(log);
+    std::string line;
+    size_t objects = 0;
+    while (std::getline(out, line)) {
+        if (line.rfind("objects ", 0) == 0)
+            objects = std::stoul(line.substr(8));
+        else
+            std::printf("%s\n", line.c_str());
+    }
+    std::remove(log.c_str());
+    if (ours < 0 || objects == 0) {
+        std::printf("parser and decoder: failed\n");
+        return;
+    }
+    std::printf("parser and decoder: peak %ld MiB\n", ours / 1024);
+    double qpdfSeconds = 0;
+    long qpdfPeak = 0;
+    for (const std::string& file : files)
+        for (int r = 0; r < rounds; ++r) {
+            const long kib = peakOf({ "qpdf", "--json=2", file }, "/dev/null", qpdfSeconds);
+            if (kib < 0) {
+                std::printf("qpdf --json=2: failed on %s\n", file.c_str());
+                return;
+            }
+            qpdfPeak = std::max(qpdfPeak, kib);
+        }
+    std::printf("qpdf --json=2 over the same files: %.0f objects/s (by the parser's count, with its start-up), peak %ld MiB\n",
+        objects * double(rounds) / qpdfSeconds, qpdfPeak / 1024);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 2 && std::string(argv[1]) == "--objects")
+        return readFiles(std::vector<std::string>(argv + 3, argv + argc), std::max(1, std::atoi(argv[2])));
     std::string file = argc > 1 ? argv[1] : OYL_PDF_READER_DEFAULT;
     int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
     std::vector<std::string> content = contentOf(file);
@@ -145,8 +313,13 @@ int main(int argc, char** argv)
     uint64_t before = allocations.load();
     size_t plainTokens = scanAll(lexer);
     uint64_t made = allocations.load() - before;
+#if defined(__SANITIZE_ADDRESS__)
+    std::printf("memory lexer: allocations not counted under the address sanitizer (%zu tokens)\n", plainTokens);
+    (void)made;
+#else
     std::printf("memory lexer: %llu allocations for %zu number, name and keyword tokens\n",
         static_cast<unsigned long long>(made), plainTokens);
+#endif
 
     // The stream lexer over the whole file through its window.
     std::ifstream in(file, std::ios::binary);
@@ -167,5 +340,10 @@ int main(int argc, char** argv)
     seconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::printf("stream lexer over the whole file: %.1f MB: %.1f MB/s\n", data.size() / 1e6,
         data.size() * double(rounds) / seconds / 1e6);
+
+    std::vector<std::string> files { file };
+    for (int i = 3; i < argc; ++i)
+        files.push_back(argv[i]);
+    compareWithQpdf(argv[0], files, rounds);
     return 0;
 }

@@ -280,20 +280,43 @@ Step decode2DRow(BitReader& in, const std::vector<int32_t>& reference,
     return Step::Ok;
 }
 
+// Skips one EOL code with its fill, and in mixed coding the tag bit 1 that
+// follows it; false, with nothing skipped, when no EOL comes next.
+bool skipEndCode(BitReader& in, int32_t k)
+{
+    const int zeros = in.countZeros(kMaxFillBits + 12);
+    if (zeros < 11 || zeros > kMaxFillBits + 11 || zeros >= in.remaining())
+        return false;
+    in.skip(zeros + 1);
+    if (k > 0 && !in.exhausted() && in.peek(1) == 1)
+        in.skip(1);
+    return true;
+}
+
 // True when nothing but fill and EOL codes (an end-of-block or
 // return-to-control sequence) remains.
-bool onlyEndCodesRemain(BitReader in)
+bool onlyEndCodesRemain(BitReader in, int32_t k)
 {
     for (;;) {
         if (in.exhausted())
             return true;
-        int zeros = in.countZeros(INT32_MAX);
-        if (zeros >= in.remaining())
+        if (in.countZeros(INT32_MAX) >= in.remaining())
             return true;
-        if (zeros < 11)
+        if (!skipEndCode(in, k))
             return false;
-        in.skip(zeros + 1);
     }
+}
+
+// True at the end of the image's data: the end-of-facsimile block of
+// Group 4 (two EOL codes) or the return to control of Group 3 (six, each
+// with its tag bit in mixed coding). What follows it is not image data.
+bool endOfImageAhead(BitReader in, int32_t k)
+{
+    const int needed = k < 0 ? 2 : 6;
+    for (int found = 0; found < needed; ++found)
+        if (!skipEndCode(in, k))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -325,7 +348,7 @@ int FtDecodeCCITT(FtCMemBlockTD& source, FtCMemBlockTD& destination, const Filte
         const bool aligned = (para.encodedByteAlign & 1) != 0;
         bool truncated = false;
         for (int64_t row = 0; rows <= 0 || row < rows; ++row) {
-            if (rows <= 0 && onlyEndCodesRemain(in))
+            if ((rows <= 0 && onlyEndCodesRemain(in, para.k)) || endOfImageAhead(in, para.k))
                 break;
             if (rows <= 0 && static_cast<int64_t>(image.size()) + rowBytes > CodecLimits::kMaxDecodedBytes)
                 return FT_ERR_CCITT_MEMORY;

@@ -68,14 +68,9 @@ bool checkUserPasswordR6(PDFEncryptionTD& record, std::string_view password)
     if (!aes256EntriesReadable(record))
         return false;
     const std::string pw = truncatePassword(password);
-    const std::string h = computeHashR6(pw, sha256(pw, part(record.U, 32, 8)), userEntry48(record), true);
-    if (h == part(record.U, 0, 32))
-        return true;
-    // Once the right file key is known, Perms decrypts to its marker.
-    if (record.fileKey.size() != 32 || record.Perms.size() < 16)
-        return false;
-    const std::string perms = aes256(record.fileKey, part(record.Perms, 0, 16), false, false);
-    return part(perms, 9, 3) == "adb";
+    // The hash alone decides: Perms decrypting under a key already held
+    // tells that the key is right, not that this is the user password.
+    return computeHashR6(pw, sha256(pw, part(record.U, 32, 8)), userEntry48(record), true) == part(record.U, 0, 32);
 }
 
 namespace {
@@ -167,6 +162,18 @@ bool isUserPassword(PDFEncryptionTD& record, std::string_view password)
     }
 }
 
+std::string userPasswordFromOwnerEntry(PDFEncryptionTD& record, std::string_view ownerPassword)
+{
+    std::string key = padPassword(ownerPassword);
+    deriveKey(record, key, true, true);
+    std::string c(part(record.O, 0, 32));
+    if (record.R == 2)
+        return rc4(c, key, 32);
+    for (int i = 19; i >= 0; --i)
+        c = rc4(c, xorKey(key, i), 32);
+    return c;
+}
+
 bool isOwnerPassword(PDFEncryptionTD& record, std::string_view password)
 {
     if (record.R == 5)
@@ -175,18 +182,14 @@ bool isOwnerPassword(PDFEncryptionTD& record, std::string_view password)
         return checkOwnerPasswordR6(record, password);
     if (record.R < 2 || record.R > 4)
         return false;
-    std::string key = padPassword(password);
-    deriveKey(record, key, true, true);
+    const std::string c = userPasswordFromOwnerEntry(record, password);
     if (record.R == 2)
         // The decrypted block is the padded user password, taken whole.
-        return isUserPassword(record, rc4(part(record.O, 0, 32), key, 32));
+        return isUserPassword(record, c);
 
     const int32_t n = keyBytes(record);
     const bool saved = !record.fileKey.empty();
     const std::string savedKey = saved ? record.fileKey.substr(0, size_t(n)) : std::string();
-    std::string c(part(record.O, 0, 32));
-    for (int i = 19; i >= 0; --i)
-        c = rc4(c, xorKey(key, i), 32);
     const bool result = verifyUserEntry(record, c, true);
     if (saved)
         record.fileKey = savedKey;

@@ -248,8 +248,7 @@ TEST(PcryptQpdfTest, ReadsFilesThatQpdfEncrypted)
 
     // For each password given: our result, and what qpdf says (opened, user
     // matched, owner matched). qpdf refuses a wrong password even when the
-    // empty user password would open the file, where ours answers 6; at
-    // revision 6 ours counts the owner password as the user's as well.
+    // empty user password would open the file, where ours answers 6.
     struct Given {
         const char* password;
         int32_t result;
@@ -262,7 +261,7 @@ TEST(PcryptQpdfTest, ReadsFilesThatQpdfEncrypted)
     } users[] = {
         {"user",
          {{"user", pcrypt::kAuthUser, pcrypt::kAuthUser, true, true, false},
-          {"owner", pcrypt::kAuthOwner, pcrypt::kAuthOwnerAndUser, true, false, true},
+          {"owner", pcrypt::kAuthOwner, pcrypt::kAuthOwner, true, false, true},
           {"wrong", pcrypt::kAuthRefused, pcrypt::kAuthRefused, false, false, false}}},
         {"",
          {{"", pcrypt::kAuthEmptyUser, pcrypt::kAuthEmptyUser, true, true, false},

@@ -70,9 +70,8 @@ TEST(PcryptSecurityTest, WrittenEntriesAuthenticate)
         int32_t resultR6;
     } cases[] = {
         {"user", "owner", "user", pcrypt::kAuthUser, pcrypt::kAuthUser},
-        // At revision 6, once the owner check has set the key, the user check
-        // passes any password through Perms.
-        {"user", "owner", "owner", pcrypt::kAuthOwner, pcrypt::kAuthOwnerAndUser},
+        // The owner password is not taken for the user's, at revision 6 too.
+        {"user", "owner", "owner", pcrypt::kAuthOwner, pcrypt::kAuthOwner},
         {"user", "owner", "wrong", pcrypt::kAuthRefused, pcrypt::kAuthRefused},
         {"user", "owner", "", pcrypt::kAuthRefused, pcrypt::kAuthRefused},
         {"same", "same", "same", pcrypt::kAuthOwnerAndUser, pcrypt::kAuthOwnerAndUser},
@@ -81,7 +80,7 @@ TEST(PcryptSecurityTest, WrittenEntriesAuthenticate)
         {"", "owner", "wrong", pcrypt::kAuthEmptyUser, pcrypt::kAuthEmptyUser},
         // The decrypted O of revision 2 is checked whole, even when the user
         // password begins like the padding.
-        {"\x28\xBF", "owner", "owner", pcrypt::kAuthOwner, pcrypt::kAuthOwnerAndUser},
+        {"\x28\xBF", "owner", "owner", pcrypt::kAuthOwner, pcrypt::kAuthOwner},
         // An owner password left empty is the user password.
         {"user", "", "user", pcrypt::kAuthOwnerAndUser, pcrypt::kAuthOwnerAndUser},
     };

@@ -69,12 +69,8 @@ KwPDFObjectPtr buildValue(std::istringstream& in)
 
 TEST(KwPDFCorpusSerialize, WrittenObjectsReadBackWithPikepdf)
 {
-    std::string reason;
-    KwPDFTest::fixtureFiles(&reason);
-    if (!reason.empty())
+    if (const std::string reason = KwPDFTest::oraclesMissing(); !reason.empty())
         GTEST_SKIP() << reason;
-    if (KwPDFTest::runCommand("command -v qpdf >/dev/null").exitCode != 0)
-        GTEST_SKIP() << "qpdf is not available";
     std::string written = "/tmp/kwpdf-serialised-" + std::to_string(getpid()) + ".tsv";
     size_t checked = 0;
     for (const KwPDFTest::CorpusFile& file : KwPDFTest::corpusAndFixtures()) {

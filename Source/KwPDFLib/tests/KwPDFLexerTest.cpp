@@ -14,6 +14,7 @@
 
 using KwPDFNS::KwPDFLexer;
 using L = KwPDFNS::KwPDFLexer;
+namespace Limits = KwPDFNS::Limits;
 
 namespace {
 

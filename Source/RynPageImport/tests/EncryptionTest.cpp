@@ -99,11 +99,7 @@ TEST(EncryptionTest, PasswordsAndContentOfEachCipher)
                 import.getSecurity(type, permissions);
                 EXPECT_EQ(type, PASSWORD_OPENED) << label;
                 EXPECT_EQ(collapsedSpace(allContents(import)), wanted) << label;
-                // The codec's revision 6 check passes the owner password as
-                // the user's too, once the owner check has left the key.
-                const PassWordTypeOU owner = import.SetSourcePassword("owner pw");
-                EXPECT_TRUE(owner == PWD_OWNER || (std::string(c.name) == "AES 256 R6" && owner == PWD_USER_AND_OWNER))
-                    << label << ": " << owner;
+                EXPECT_EQ(import.SetSourcePassword("owner pw"), PWD_OWNER) << label;
                 EXPECT_EQ(collapsedSpace(allContents(import)), wanted) << label;
             }
             // The permissions qpdf wrote (printing refused).

@@ -5,16 +5,14 @@
 // whose peak memory is measured (and, outside the sanitizers, whose
 // address space is limited to 1 GiB).
 
+#include "ChildProcess.h"
+#include "FlateBomb.h"
 #include "PdfAssembler.h"
 #include "PdfOracle.h"
 
 #include <RynPageImport/PageImport.h>
 
 #include <gtest/gtest.h>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <fstream>
@@ -26,43 +24,7 @@ namespace {
 
 constexpr long kMemoryBoundKiB = 1024L * 1024L;
 
-// A zlib stream of fixed Huffman codes that decodes to one zero byte and
-// then `repeats` copies of 258 bytes at distance 1: 13 bits per 258 bytes.
-std::string flateBomb(int64_t repeats)
-{
-    std::string out = "\x78\x01";
-    uint32_t acc = 0;
-    int used = 0;
-    const auto bit = [&](uint32_t b) {
-        acc |= b << used;
-        if (++used == 8) {
-            out.push_back(static_cast<char>(acc));
-            acc = 0;
-            used = 0;
-        }
-    };
-    const auto code = [&](uint32_t c, int length) { // Huffman codes go high bit first
-        for (int i = length - 1; i >= 0; --i)
-            bit((c >> i) & 1);
-    };
-    bit(1); // the last block
-    bit(1); // fixed codes: type 01, low bit first
-    bit(0);
-    code(0x30, 8); // the literal 0
-    for (int64_t i = 0; i < repeats; ++i) {
-        code(0xC5, 8); // length 258
-        code(0, 5); // distance 1
-    }
-    code(0, 7); // end of block
-    if (used)
-        out.push_back(static_cast<char>(acc));
-    // Adler-32 of the zero bytes.
-    const int64_t n = 1 + 258 * repeats;
-    const uint32_t adler = (static_cast<uint32_t>(n % 65521) << 16) | 1u;
-    for (int s = 24; s >= 0; s -= 8)
-        out.push_back(static_cast<char>((adler >> s) & 0xFF));
-    return out;
-}
+using OylTest::flateBomb;
 
 // Decodes to about 300 MiB, past the decoder's cap.
 const std::string& bigBomb()
@@ -83,27 +45,12 @@ struct ChildImport {
 // child process.
 ChildImport importInChild(const std::string& bytes)
 {
-    int fds[2];
-    ChildImport run;
-    if (pipe(fds) != 0)
-        return run;
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-#if !defined(__SANITIZE_ADDRESS__)
-        const rlimit limit{kMemoryBoundKiB * 1024, kMemoryBoundKiB * 1024};
-        setrlimit(RLIMIT_AS, &limit);
-#endif
-        // The child never returns into the test: whatever escapes the
-        // import ends it, and the test sees it unfinished.
-        std::string codes;
-        try {
+    const OylTest::ChildRun child = OylTest::runInChild(
+        [&] {
             std::istringstream in(bytes);
             CRynPageImport import(in, "");
             const int opened = import.init();
-            codes = "init=" + std::to_string(opened);
+            std::string codes = "init=" + std::to_string(opened);
             const int pages = opened == 0 ? std::min(import.getPageCount(), 20) : 0;
             for (int p = 1; p <= pages; ++p) {
                 const std::string* text = nullptr;
@@ -112,23 +59,10 @@ ChildImport importInChild(const std::string& bytes)
                 codes += "/" + std::to_string(import.getPageRes(&text, 99));
                 codes += "/" + std::to_string(import.getPageContents(&text));
             }
-        } catch (...) {
-            _exit(4);
-        }
-        const ssize_t written = write(fds[1], codes.data(), codes.size());
-        _exit(written == static_cast<ssize_t>(codes.size()) ? 0 : 3);
-    }
-    close(fds[1]);
-    char buffer[4096];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
-        run.codes.append(buffer, static_cast<size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    struct rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    run.finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    run.maxRssKiB = usage.ru_maxrss;
-    return run;
+            return codes;
+        },
+        kMemoryBoundKiB);
+    return { child.finished, child.maxRssKiB, child.answer };
 }
 
 PdfAssembler pageWithContent(const std::string& keys, const std::string& data)

@@ -7,8 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <iostream>
+#include <istream>
 #include <memory>
+#include <ostream>
 #include <streambuf>
 
 class KwMemStreamBuf : public std::streambuf {

@@ -111,9 +111,13 @@ void deriveKey(PDFEncryptionTD& record, std::string& key, bool toString, bool ow
 // from OE (owner mode) or UE.
 void deriveKeyAES256(PDFEncryptionTD& record, std::string& key, bool toString, bool ownerMode);
 
+// Revisions 2 to 4: the 32 bytes that O holds under the owner password,
+// which are the padded user password when the owner password is right
+// (revision 2 one RC4 pass, 3 and 4 twenty). fileKey is not touched.
+std::string userPasswordFromOwnerEntry(PDFEncryptionTD& record, std::string_view ownerPassword);
+
 // Revisions 5 and 6. The user checks leave fileKey alone; the owner checks
-// set it from OE on success. The revision 6 user check also passes any
-// password when the fileKey already held decrypts Perms.
+// set it from OE on success.
 bool checkUserPasswordR5(PDFEncryptionTD& record, std::string_view password);
 bool checkUserPasswordR6(PDFEncryptionTD& record, std::string_view password);
 bool checkOwnerPasswordR5(PDFEncryptionTD& record, std::string_view password);

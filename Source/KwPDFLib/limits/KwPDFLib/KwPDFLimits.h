@@ -47,3 +47,15 @@ inline constexpr uint64_t kMaxProcedureSteps = 1000000;
 inline constexpr uint32_t kMaxOperandStack = 65536;
 
 } // namespace KwPDFNS::Limits
+
+namespace KwPDFNS::Limits {
+
+// Stream decoding. No filter of a stream's chain may leave more than
+// kMaxDecodedStreamBytes bytes (each decoder of the codec stops at its own
+// cap of the same size while it decodes): a stream that would decode to
+// more fails with 1096 naming the filter, and its data stay as that filter
+// found them. A bomb so costs at most a few times the cap in memory and the
+// time of decoding that much.
+inline constexpr uint64_t kMaxDecodedStreamBytes = 256u * 1024 * 1024;
+
+} // namespace KwPDFNS::Limits

@@ -1,5 +1,8 @@
 #include "document/KwPDFImpl.h"
 
+#include "document/KwPDFSecurityHandler.h"
+#include "object/KwPDFObjectImpl.h"
+
 #include <KwCommon/KwLock.h>
 #include <KwCommon/KwUtil.h>
 #include <KwPDFLib/KwPDFLimits.h>
@@ -35,7 +38,32 @@ KwPDFErrorCode warningTwinOf(KwPDFErrorCode code)
 KwPDFImpl::KwPDFImpl(KwPDFErrorListener listener, void* user)
     : listener_(listener)
     , listenerUser_(user)
+    , security_(std::make_unique<KwPDFSecurityHandler>())
 {
+}
+
+KwPDFImpl::~KwPDFImpl() = default;
+
+void KwPDFImpl::decryptParsedObject(KwPDFObjectImpl& object, const KwPDFObjectIdPair* id, bool quiet)
+{
+    if (!id || id->isEmpty() || !(flags_ & FlagEncrypted) || (flags_ & FlagReadingXref))
+        return;
+    if (!security_->decryptObject(id, object) && !quiet)
+        reportAt(PDFE_DecryptFailure, object.getOffset());
+}
+
+KwPDFObjectPtr KwPDFImpl::resolve(const KwPDFObjectPtr& object) const
+{
+    if (object && object->getObjectType() == KwPDFObjectTypeIndirect)
+        return KwPDFObjectPtr();
+    return object;
+}
+
+KwPDFObjectPtr KwPDFImpl::lookupResolved(const KwPDFObjectDictionary* dictionary, KwPDFNameEnum key) const
+{
+    if (!dictionary)
+        return KwPDFObjectPtr();
+    return resolve(dictionary->lookup(KwPDFName(key).toKwName()));
 }
 
 KwCommonNS::KwLock& KwPDFImpl::diagnosticsLock()

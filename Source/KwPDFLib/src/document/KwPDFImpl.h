@@ -3,8 +3,11 @@
 #include <KwPDFLib/KwPDFError.h>
 #include <KwPDFLib/KwPDFName.h>
 
+#include <KwCommon/KwObject.h>
+
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 namespace KwCommonNS {
@@ -13,6 +16,13 @@ class KwName;
 }
 
 namespace KwPDFNS {
+
+class KwPDFBuffer;
+class KwPDFObjectDictionary;
+class KwPDFObjectIdPair;
+class KwPDFObjectImpl;
+class KwPDFSecurityHandler;
+struct KwPDFImageInfo;
 
 // The hidden implementation behind a document. So far it holds what the
 // diagnostics need: the error listener with its user pointer, the state
@@ -33,9 +43,13 @@ public:
         // reported, and conditions reported in both modes carry their code
         // from the 1024 band instead of the 2048 band.
         FlagStrictCheck = 0x1000,
+        // The file has an /Encrypt dictionary: what is read from it passes
+        // through the security handler.
+        FlagEncrypted = 0x10,
     };
 
     explicit KwPDFImpl(KwPDFErrorListener listener = nullptr, void* user = nullptr);
+    ~KwPDFImpl();
     KwPDFImpl(const KwPDFImpl&) = delete;
     KwPDFImpl& operator=(const KwPDFImpl&) = delete;
 
@@ -92,6 +106,29 @@ public:
     // returns 2999 unless the listener interrupts.
     KwPDFErrorCode reportNotImplemented(const char* feature);
 
+    // The document's standard security handler.
+    KwPDFSecurityHandler& securityHandler() const { return *security_; }
+    // Decrypts a string or stream that the parser built, in place: when it
+    // has an identity, FlagEncrypted is set and FlagReadingXref clear. A
+    // failure is reported as 232 (thrown) unless quiet.
+    void decryptParsedObject(KwPDFObjectImpl& object, const KwPDFObjectIdPair* id, bool quiet);
+
+    // An indirect reference's object; any other object is answered itself.
+    // References give null until the document has an object store.
+    KwCommonNS::KwPtr<KwPDFObjectImpl> resolve(const KwCommonNS::KwPtr<KwPDFObjectImpl>& object) const;
+    // The resolved value of key in a dictionary (null when absent).
+    KwCommonNS::KwPtr<KwPDFObjectImpl> lookupResolved(const KwPDFObjectDictionary* dictionary,
+        KwPDFNameEnum key) const;
+
+    // Decodes a buffer in place with one stream filter (its parameters and
+    // the image information record may be null); id is the stream's
+    // identity, which the Crypt filter's object key takes. True on
+    // success.
+    bool applyFilter(KwPDFName filter, KwPDFBuffer& data, const KwPDFObjectDictionary* parameters,
+        KwPDFImageInfo* info, const KwPDFObjectIdPair* id = nullptr);
+    // Fills the information record for one filter without decoding.
+    void describeFilter(KwPDFName filter, const KwPDFObjectDictionary* parameters, KwPDFImageInfo& info);
+
     // The one library-wide lock that guards the listener fields of every
     // document; nothing else takes it, and no listener runs under it.
     static KwCommonNS::KwLock& diagnosticsLock();
@@ -103,6 +140,7 @@ private:
     void* listenerUser_ = nullptr;
     uint32_t flags_ = 0;
     std::atomic<uint32_t> warningsDelivered_ { 0 };
+    std::unique_ptr<KwPDFSecurityHandler> security_;
 };
 
 } // namespace KwPDFNS

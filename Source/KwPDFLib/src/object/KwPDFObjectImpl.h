@@ -25,6 +25,8 @@ class KwTransMatrix;
 
 namespace KwPDFNS {
 
+class KwPDFImpl;
+struct KwPDFImageInfo;
 struct KwPDFRect;
 class KwPDFDate;
 class KwPDFTextString;
@@ -182,6 +184,8 @@ public:
     std::string serialize() const override;
 
     const std::string& bytes() const { return bytes_; }
+    // Replaces the bytes (decryption does so in place).
+    void setBytes(std::string bytes) { bytes_ = std::move(bytes); }
     // The bytes as UTF-8, without text-string decoding.
     icu::UnicodeString getRawText() const;
     // Parses the bytes as a PDF date; true when well formed.
@@ -342,6 +346,12 @@ public:
     KwPtr<KwPDFBuffer> getRawData() const { return decoded_ && rawData_ ? rawData_ : data_; }
     void setRawData(KwPtr<KwPDFBuffer> raw) { rawData_ = std::move(raw); }
     bool isDecoded() const { return decoded_; }
+    // The decoded data: the first call applies the filters in order with
+    // their /DecodeParms (a failing filter is reported as 1096 and ends the
+    // chain, the data left as it left them) and keeps the result; later
+    // calls answer it, given an information record only describing the
+    // filters into it. An image keeps its encoded bytes as raw data.
+    const KwPtr<KwPDFBuffer>& decode(KwPDFImpl& document, KwPDFImageInfo* info);
     void setDecoded(bool decoded) { decoded_ = decoded; }
     std::vector<KwPDFName>& filters() { return filters_; }
     const std::vector<KwPDFName>& filters() const { return filters_; }

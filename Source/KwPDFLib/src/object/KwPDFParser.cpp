@@ -227,11 +227,11 @@ KwPDFObjectPtr KwPDFParser::readString(int64_t position, bool hex)
     int result = hex ? lexer_.scanHexString() : lexer_.scanLiteralString();
     if (result != (hex ? L::KindHexClose : L::KindStringClose))
         report(PDFW_MissingToken, lexer_.tell(), hex ? u">" : u")");
-    // Strings of an encrypted document are decrypted once the security
-    // handler joins the document.
-    if (hex)
-        return makeKw<KwPDFObjectHexString>(lexer_.tokenText(), position);
-    return makeKw<KwPDFObjectString>(lexer_.tokenText(), position);
+    KwPtr<KwPDFObjectString> string = hex ? KwPtr<KwPDFObjectString>(makeKw<KwPDFObjectHexString>(lexer_.tokenText(), position))
+                                          : makeKw<KwPDFObjectString>(lexer_.tokenText(), position);
+    if (document_)
+        document_->decryptParsedObject(*string, objectIds_.empty() ? nullptr : &objectIds_.back(), false);
+    return string;
 }
 
 void KwPDFParser::skipNested()
@@ -572,8 +572,8 @@ KwPDFObjectPtr KwPDFParser::readStream(int64_t position)
         dictionary->lookup(KwPDFName(KPN_FDecodeParms).toKwName());
         report(PDFN_NotImplemented, 0, u"stream dict /F");
     }
-    // Streams of an encrypted document are decrypted once the security
-    // handler joins the document.
+    if (document_)
+        document_->decryptParsedObject(*stream, objectIds_.empty() ? nullptr : &objectIds_.back(), false);
 
     int64_t at = 0;
     KwPDFObjectPtr next = readObject(at, -1);

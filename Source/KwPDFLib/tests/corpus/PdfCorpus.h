@@ -84,6 +84,17 @@ inline const std::vector<CorpusFile>& fixtureFiles(std::string* skipReason = nul
     return files;
 }
 
+// Why the comparisons with the oracles cannot run (no pikepdf for the
+// fixtures, no qpdf), or empty.
+inline std::string oraclesMissing()
+{
+    std::string reason;
+    fixtureFiles(&reason);
+    if (reason.empty() && runCommand("command -v qpdf >/dev/null").exitCode != 0)
+        reason = "qpdf is not available";
+    return reason;
+}
+
 // The corpus files that are present, then the fixtures.
 inline std::vector<CorpusFile> corpusAndFixtures()
 {

@@ -3,6 +3,7 @@
 that text written for them reads back with pikepdf to equal values.
 
     object_values.py dump <file.pdf> <password>
+    object_values.py streams <file.pdf> <password>
     object_values.py check <file.pdf> <password> <written.tsv>
 
 dump prints "V <path>\\t<value>" for every value of every object and of the
@@ -171,8 +172,35 @@ def same(expected, got):
     return True
 
 
+def streams(path, password):
+    """Prints "S <number> <generation>\t<raw>\t<decoded>" for every stream:
+    its data as stored but decrypted, and decoded through the filters qpdf
+    decodes in general (Flate, LZW, RunLength, ASCIIHex, ASCII85, the
+    predictors and Crypt), both in hex; "-" where qpdf does not decode."""
+    try:
+        pdf = pikepdf.open(path, password=password)
+    except pikepdf.PasswordError:
+        # Revisions 2 to 4 take the PDFDocEncoding bytes of a password,
+        # which the qpdf program finds for itself.
+        pdf = pikepdf.open(path, password=password.encode('pdfdoc'))
+    with pdf:
+        for obj in pdf.objects:
+            if not isinstance(obj, pikepdf.Stream):
+                continue
+            number, generation = obj.objgen
+            raw = obj.read_raw_bytes().hex()
+            try:
+                decoded = obj.read_bytes(pikepdf.StreamDecodeLevel.generalized).hex()
+            except Exception:  # pylint: disable=broad-except
+                decoded = '-'
+            sys.stdout.write('S %d %d\t%s\t%s\n' % (number, generation, raw, decoded or ''))
+
+
 def main():
     mode, path, password = sys.argv[1], sys.argv[2], sys.argv[3]
+    if mode == 'streams':
+        streams(path, password)
+        return
     values = load(path, password)
     if mode == 'dump':
         for key, value in values.items():
