@@ -89,7 +89,9 @@ struct Border {
     bool discard = true;
 };
 
-Border borderOf(const FObject* e, int side)
+// The precedence is read only when asked: comparisons without precedence
+// and the border shown leave it out.
+Border borderOf(const FObject* e, int side, bool withPrecedence = true)
 {
     Border b;
     if (!e || side < BEFORE || side > END)
@@ -115,6 +117,8 @@ Border borderOf(const FObject* e, int side)
     }
     if (b.style.isEmpty())
         b.style = KwName(KN_none);
+    if (!withPrecedence)
+        return b;
     const KwValue precedence
         = e->getComputedProperty(FPName(s.concatName(KwName(KN_border_precedence))));
     if (precedence.isName() && precedence.getNameValue() == KN_force)
@@ -148,7 +152,7 @@ struct Winner {
 
 struct Resolution {
     Resolution(const FObject* cell, bool withPrecedence, Winner w)
-        : cell(cell), withPrecedence(withPrecedence), w(w), border(borderOf(w.element, w.side))
+        : cell(cell), withPrecedence(withPrecedence), w(w), border(borderOf(w.element, w.side, withPrecedence))
     {
     }
 
@@ -164,7 +168,7 @@ struct Resolution {
     {
         if (!e)
             return 1;
-        const Border candidate = borderOf(e, side);
+        const Border candidate = borderOf(e, side, withPrecedence);
         const int r = compareBorders(w.element, border, e, candidate, withPrecedence,
                                      w.checkDiscard, checkDiscard);
         if (r == -1 || (r == 0 && neighbourTieWins && isVisible(candidate))) {
@@ -317,7 +321,7 @@ bool omitsAtBreak(const FObject* table, bool footer)
 int compareCollapsedBorders(const FObject* a, int sideA, const FObject* b, int sideB,
                             bool withPrecedence, bool checkDiscardA, bool checkDiscardB)
 {
-    return compareBorders(a, borderOf(a, sideA), b, borderOf(b, sideB), withPrecedence,
+    return compareBorders(a, borderOf(a, sideA, withPrecedence), b, borderOf(b, sideB, withPrecedence), withPrecedence,
                           checkDiscardA, checkDiscardB);
 }
 
@@ -397,7 +401,7 @@ void setCellBorderSide(const FObject* winner, int winnerSide, TableCellArea* cel
                        bool acrossEdge)
 {
     (void)acrossEdge;
-    showBorder(winner, winner ? borderOf(winner, winnerSide) : Border {}, cellArea, side);
+    showBorder(winner, winner ? borderOf(winner, winnerSide, false) : Border {}, cellArea, side);
 }
 
 void resolveCollapsedCellBorders(TableCellImpl& record, FObject* cell, TableCellArea* cellArea)
