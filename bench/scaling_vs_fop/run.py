@@ -7,11 +7,13 @@ here). The two programs run alternately, each on the same FO file, REPEAT
 times; for every run it records CPU (user + system), wall time, peak RSS
 and the pages of the PDF. Writes results.tsv and, with python3-matplotlib,
 scaling.png (time and memory against pages, both programs) in the work
-folder, and prints a table with the ratios FOP / OylCmd.
+folder (the plot through the system python3 when the running one lacks
+matplotlib), and prints a table with the ratios FOP / OylCmd (best of the runs).
 
     run.py [--build DIR] [--work DIR] [--pages 10,100,1000,5000]
            [--docs text,report,docbook,table] [--repeat 1] [--no-fop]
            [--fop-max-pages N]
+    run.py --plot results.tsv      (the table and plot again from a run's file)
 
 Measure a release build (the default folder is build/release). The DocBook
 book needs gnucash-docs (installed here when missing and run as root),
@@ -99,12 +101,19 @@ def pdf_pages(pdf):
     return 0
 
 
-def plot(rows, target):
+def plot(rows, target, results=None):
     try:
         import matplotlib
         matplotlib.use("Agg")
         import matplotlib.pyplot as plt
     except ImportError:
+        # Debian's python3-matplotlib serves the system's interpreter.
+        system = "/usr/bin/python3"
+        if results and os.path.realpath(sys.executable) != os.path.realpath(system) and os.path.exists(system):
+            if subprocess.run([system, "-c", "import matplotlib"], capture_output=True).returncode == 0:
+                subprocess.run([system, __file__, "--plot", str(results)], stdout=subprocess.DEVNULL)
+                print("plot:", target)
+                return
         print("no python3-matplotlib: no plot")
         return
     kinds = sorted({r["doc"] for r in rows})
@@ -130,6 +139,43 @@ def plot(rows, target):
     print("plot:", target)
 
 
+def read_results(path):
+    rows = []
+    with open(path) as tsv:
+        names = tsv.readline().rstrip("\n").split("\t")
+        for line in tsv:
+            row = dict(zip(names, line.rstrip("\n").split("\t")))
+            for field in ("size", "run", "exit", "pages"):
+                row[field] = int(row[field])
+            for field in ("cpu", "wall", "rss"):
+                row[field] = float(row[field])
+            rows.append(row)
+    return rows
+
+
+def summarise(rows):
+    """Prints, per document and size, the best of each program's runs and
+    the ratios FOP / OylCmd."""
+    docs = list(dict.fromkeys(r["doc"] for r in rows))
+    sizes = sorted({r["size"] for r in rows})
+    print("\n%-8s %6s %6s | %8s %8s %6s | %8s %8s %6s | %8s %8s %6s" % (
+        "doc", "size", "pages", "CPU oyl", "CPU fop", "ratio", "wall oyl", "wall fop", "ratio",
+        "RSS oyl", "RSS fop", "ratio"))
+    for kind in docs:
+        for size in sizes:
+            def best(program, field):
+                values = [r[field] for r in rows if r["doc"] == kind and r["size"] == size
+                          and r["program"] == program and r["exit"] == 0]
+                return min(values) if values else float("nan")
+            pages = max([r["pages"] for r in rows if r["doc"] == kind and r["size"] == size] + [0])
+            figures = []
+            for field in ("cpu", "wall", "rss"):
+                ours, theirs = best("oyl", field), best("fop", field)
+                figures += [ours, theirs, theirs / ours if ours else float("nan")]
+            print("%-8s %6d %6d | %8.2f %8.2f %6.1f | %8.2f %8.2f %6.1f | %8.1f %8.1f %6.1f"
+                  % ((kind, size, pages) + tuple(figures)))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default=str(ROOT / "build" / "release"))
@@ -139,7 +185,13 @@ def main():
     parser.add_argument("--repeat", type=int, default=1)
     parser.add_argument("--no-fop", action="store_true")
     parser.add_argument("--fop-max-pages", type=int, default=0, help="skip FOP above this size (0: never)")
+    parser.add_argument("--plot", help="a results.tsv to summarise and plot again, without running")
     args = parser.parse_args()
+    if args.plot:
+        rows = read_results(Path(args.plot))
+        summarise(rows)
+        plot(rows, Path(args.plot).with_name("scaling.png"), Path(args.plot))
+        return
 
     oyl = Path(args.build) / "bin" / "OylCmd"
     if not oyl.exists():
@@ -187,24 +239,9 @@ def main():
                         print("%-8s %5d %-4s exit %d %5d pages  CPU %7.2f s  wall %7.2f s  RSS %7.1f MiB"
                               % (kind, size, program, code, row["pages"], cpu, wall, rss), flush=True)
 
-    print("\n%-8s %6s %6s | %8s %8s %6s | %8s %8s %6s | %8s %8s %6s" % (
-        "doc", "size", "pages", "CPU oyl", "CPU fop", "ratio", "wall oyl", "wall fop", "ratio",
-        "RSS oyl", "RSS fop", "ratio"))
-    for kind in docs:
-        for size in (int(p) for p in args.pages.split(",")):
-            def best(program, field):
-                values = [r[field] for r in rows if r["doc"] == kind and r["size"] == size
-                          and r["program"] == program and r["exit"] == 0]
-                return min(values) if values else float("nan")
-            pages = max([r["pages"] for r in rows if r["doc"] == kind and r["size"] == size] + [0])
-            figures = []
-            for field in ("cpu", "wall", "rss"):
-                ours, theirs = best("oyl", field), best("fop", field)
-                figures += [ours, theirs, theirs / ours if ours else float("nan")]
-            print("%-8s %6d %6d | %8.2f %8.2f %6.1f | %8.2f %8.2f %6.1f | %8.1f %8.1f %6.1f"
-                  % ((kind, size, pages) + tuple(figures)))
+    summarise(rows)
     print("results:", results)
-    plot(rows, work / "scaling.png")
+    plot(rows, work / "scaling.png", results)
 
 
 if __name__ == "__main__":
