@@ -35,13 +35,9 @@ def paragraph(rng):
     return " ".join(sentence(rng) for _ in range(rng.randint(3, 7)))
 
 
-def section(rng, number):
+def bullet_list(rng):
+    """A bulleted list of three to five justified items."""
     out = []
-    out.append('<fo:block font-size="14pt" font-weight="bold" space-before="12pt" '
-               'space-after="6pt" keep-with-next="always">%d. Section %d of the report</fo:block>'
-               % (number, number))
-    for _ in range(rng.randint(2, 4)):
-        out.append('<fo:block text-align="justify" space-after="6pt">%s</fo:block>' % paragraph(rng))
     out.append('<fo:list-block provisional-distance-between-starts="12pt" '
                'provisional-label-separation="4pt" space-after="6pt">')
     for _ in range(rng.randint(3, 5)):
@@ -51,8 +47,14 @@ def section(rng, number):
                    '<fo:block text-align="justify">%s</fo:block></fo:list-item-body></fo:list-item>'
                    % " ".join(sentence(rng) for _ in range(rng.randint(1, 2))))
     out.append('</fo:list-block>')
-    out.append('<fo:table table-layout="fixed" width="100%" border-collapse="separate" '
-               'space-after="8pt">')
+    return out
+
+
+def figures_table(rng, collapse="separate"):
+    """A table of figures: a bordered header row and four to eight rows."""
+    out = []
+    out.append('<fo:table table-layout="fixed" width="100%%" border-collapse="%s" '
+               'space-after="8pt">' % collapse)
     for w in (40, 20, 20, 20):
         out.append('<fo:table-column column-width="proportional-column-width(%d)"/>' % w)
     out.append('<fo:table-header><fo:table-row font-weight="bold">')
@@ -70,6 +72,18 @@ def section(rng, number):
                        % (rng.randint(0, 9999), rng.randint(0, 99)))
         out.append('</fo:table-row>')
     out.append('</fo:table-body></fo:table>')
+    return out
+
+
+def section(rng, number):
+    out = []
+    out.append('<fo:block font-size="14pt" font-weight="bold" space-before="12pt" '
+               'space-after="6pt" keep-with-next="always">%d. Section %d of the report</fo:block>'
+               % (number, number))
+    for _ in range(rng.randint(2, 4)):
+        out.append('<fo:block text-align="justify" space-after="6pt">%s</fo:block>' % paragraph(rng))
+    out.extend(bullet_list(rng))
+    out.extend(figures_table(rng))
     return "\n".join(out)
 
 

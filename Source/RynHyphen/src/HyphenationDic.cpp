@@ -84,9 +84,7 @@ void PatternTable::add(const std::u16string& letters, const std::vector<uint8_t>
 
 const uint8_t* PatternTable::find(std::u16string_view letters) const
 {
-    // Heterogeneous look-up would need a transparent hash; the keys are
-    // short, so one small string per probe stays in the small buffer.
-    auto it = index_.find(std::u16string(letters));
+    auto it = index_.find(letters);
     return it == index_.end() ? nullptr : pool_.data() + it->second;
 }
 

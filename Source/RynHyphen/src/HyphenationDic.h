@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -31,6 +32,19 @@ struct CharClasses {
     std::map<char16_t, char16_t> second;
 };
 
+// Hashes letters given as a string or a view alike, so that a look-up by a
+// view of a longer text makes no string of its own.
+struct LettersHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view letters) const
+    {
+        return std::hash<std::u16string_view> {}(letters);
+    }
+};
+
+template <typename T>
+using LettersMap = std::unordered_map<std::u16string, T, LettersHash, std::equal_to<>>;
+
 // Liang patterns, hashed by their letters. Values live in one pool: a
 // pattern of n letters owns n + 1 values starting at its offset.
 class PatternTable {
@@ -43,7 +57,7 @@ public:
     std::size_t size() const { return index_.size(); }
 
 private:
-    std::unordered_map<std::u16string, uint32_t> index_;
+    LettersMap<uint32_t> index_;
     std::vector<uint8_t> pool_;
     int shortest_ = 1 << 30;
     int longest_ = 0;

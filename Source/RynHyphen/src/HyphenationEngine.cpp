@@ -158,8 +158,7 @@ void VorIderAruziv::loadDictionary(const KwCommonNS::KwUri& uri)
     reader.readCharclassDic();
     reader.readExceptionDic();
     reader.readPatternDic();
-    lastRun_.remove();
-    lastValues_.clear();
+    known_.clear();
 }
 
 bool VorIderAruziv::hyphenate(const UnicodeString& word, int minimumAfter, int minimumBefore, int limit,
@@ -174,8 +173,10 @@ bool VorIderAruziv::hyphenate(const UnicodeString& word, int minimumAfter, int m
 
 const std::vector<uint8_t>& VorIderAruziv::runValues(const UnicodeString& normalized)
 {
-    if (!lastValues_.empty() && normalized == lastRun_)
-        return lastValues_;
+    const std::u16string_view letters(
+        reinterpret_cast<const char16_t*>(normalized.getBuffer()), static_cast<size_t>(normalized.length()));
+    if (auto it = known_.find(letters); it != known_.end())
+        return it->second;
     const PatternTable& table = *dictionary().patterns;
     dotted_.assign(1, u'.');
     dotted_.append(reinterpret_cast<const char16_t*>(normalized.getBuffer()), normalized.length());
@@ -193,9 +194,9 @@ const std::vector<uint8_t>& VorIderAruziv::runValues(const UnicodeString& normal
             }
         }
     }
-    lastRun_ = normalized;
-    lastValues_ = work_;
-    return lastValues_;
+    if (known_.size() >= kKnownRuns)
+        known_.clear();
+    return known_.emplace(std::u16string(letters), work_).first->second;
 }
 
 int VorIderAruziv::hyphenateRun(

@@ -96,8 +96,10 @@ public:
     void loadDictionary(const KwCommonNS::KwUri& uri) override;
 
     // The Liang values of a normalized run: one per gap, index i is the gap
-    // after i letters. Kept for the last run, so the line breaker's tries
-    // with falling limits on one word cost one pass.
+    // after i letters. Kept per run (up to kKnownRuns of them, then the
+    // store starts again): the line breaker tries one word with falling
+    // limits, and a text uses the same words on page after page. The answer
+    // stays valid until the next call.
     const std::vector<uint8_t>& runValues(const UnicodeString& normalized);
 
 protected:
@@ -105,8 +107,8 @@ protected:
         const HyphenationDic* user) override;
 
 private:
-    UnicodeString lastRun_;
-    std::vector<uint8_t> lastValues_;
+    static constexpr std::size_t kKnownRuns = 8192;
+    LettersMap<std::vector<uint8_t>> known_;
     std::u16string dotted_;
     std::vector<uint8_t> work_;
 };

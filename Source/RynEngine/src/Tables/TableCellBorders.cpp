@@ -89,7 +89,9 @@ struct Border {
     bool discard = true;
 };
 
-Border borderOf(const FObject* e, int side)
+// The precedence is read only when asked: comparisons without precedence
+// and the border shown leave it out.
+Border borderOf(const FObject* e, int side, bool withPrecedence = true)
 {
     Border b;
     if (!e || side < BEFORE || side > END)
@@ -115,6 +117,8 @@ Border borderOf(const FObject* e, int side)
     }
     if (b.style.isEmpty())
         b.style = KwName(KN_none);
+    if (!withPrecedence)
+        return b;
     const KwValue precedence
         = e->getComputedProperty(FPName(s.concatName(KwName(KN_border_precedence))));
     if (precedence.isName() && precedence.getNameValue() == KN_force)
@@ -136,6 +140,9 @@ bool sameBorder(const Border& a, const Border& b)
         && a.precedence == b.precedence;
 }
 
+int compareBorders(const FObject* a, const Border& ba, const FObject* b, const Border& bb,
+                   bool withPrecedence, bool checkDiscardA, bool checkDiscardB);
+
 // The running winner of one side's resolution.
 struct Winner {
     const FObject* element;
@@ -144,9 +151,16 @@ struct Winner {
 };
 
 struct Resolution {
+    Resolution(const FObject* cell, bool withPrecedence, Winner w)
+        : cell(cell), withPrecedence(withPrecedence), w(w), border(borderOf(w.element, w.side, withPrecedence))
+    {
+    }
+
     const FObject* cell;
     bool withPrecedence;
     Winner w;
+    // The winner's border, read once: every candidate is compared with it.
+    Border border;
 
     // The candidate replaces the winner when it wins; both discarded leave
     // no winner. Answers the comparison.
@@ -154,15 +168,31 @@ struct Resolution {
     {
         if (!e)
             return 1;
-        const int r = compareCollapsedBorders(w.element, w.side, e, side, withPrecedence,
-                                              w.checkDiscard, checkDiscard);
-        if (r == -1 || (r == 0 && neighbourTieWins && isVisible(borderOf(e, side))))
+        const Border candidate = borderOf(e, side, withPrecedence);
+        const int r = compareBorders(w.element, border, e, candidate, withPrecedence,
+                                     w.checkDiscard, checkDiscard);
+        if (r == -1 || (r == 0 && neighbourTieWins && isVisible(candidate))) {
             w = { e, side, checkDiscard };
-        else if (r == -2)
+            border = candidate;
+        } else if (r == -2) {
             w = { nullptr, side, false };
+            border = Border {};
+        }
         return r;
     }
 };
+
+void showBorder(const FObject* winner, const Border& b, TableCellArea* cellArea, int side)
+{
+    const RySide s = sideOf(side);
+    if (!winner) {
+        cellArea->setCellBorder(s, KwName(KN_none), KwColor::getTransparent(), KwLength(0));
+    } else {
+        const bool shown = b.style != KN_none && b.style != KN_hidden;
+        cellArea->setCellBorder(s, b.style, b.color, shown ? b.width : KwLength(0));
+    }
+    cellArea->setFlag(AreaFlag::BORDER, true);
+}
 
 FObject* parentFO(const FObject* e)
 {
@@ -291,8 +321,15 @@ bool omitsAtBreak(const FObject* table, bool footer)
 int compareCollapsedBorders(const FObject* a, int sideA, const FObject* b, int sideB,
                             bool withPrecedence, bool checkDiscardA, bool checkDiscardB)
 {
-    const Border ba = borderOf(a, sideA);
-    const Border bb = borderOf(b, sideB);
+    return compareBorders(a, borderOf(a, sideA, withPrecedence), b, borderOf(b, sideB, withPrecedence), withPrecedence,
+                          checkDiscardA, checkDiscardB);
+}
+
+namespace {
+
+int compareBorders(const FObject* a, const Border& ba, const FObject* b, const Border& bb,
+                   bool withPrecedence, bool checkDiscardA, bool checkDiscardB)
+{
     const bool discardA = !ba.present || (checkDiscardA && ba.discard);
     const bool discardB = !bb.present || (checkDiscardB && bb.discard);
     if (discardA && discardB)
@@ -333,6 +370,8 @@ int compareCollapsedBorders(const FObject* a, int sideA, const FObject* b, int s
     return 0;
 }
 
+} // namespace
+
 FObject* findColumnBorderElement(const FObject* table, int32_t column, int32_t span, int side,
                                  bool withPrecedence)
 {
@@ -362,15 +401,7 @@ void setCellBorderSide(const FObject* winner, int winnerSide, TableCellArea* cel
                        bool acrossEdge)
 {
     (void)acrossEdge;
-    const RySide s = sideOf(side);
-    if (!winner) {
-        cellArea->setCellBorder(s, KwName(KN_none), KwColor::getTransparent(), KwLength(0));
-    } else {
-        const Border b = borderOf(winner, winnerSide);
-        const bool shown = b.style != KN_none && b.style != KN_hidden;
-        cellArea->setCellBorder(s, b.style, b.color, shown ? b.width : KwLength(0));
-    }
-    cellArea->setFlag(AreaFlag::BORDER, true);
+    showBorder(winner, winner ? borderOf(winner, winnerSide, false) : Border {}, cellArea, side);
 }
 
 void resolveCollapsedCellBorders(TableCellImpl& record, FObject* cell, TableCellArea* cellArea)
@@ -395,7 +426,7 @@ void resolveCollapsedCellBorders(TableCellImpl& record, FObject* cell, TableCell
         if (r.w.element == cell && !always)
             return;
         const bool across = r.w.element && (r.w.element->getTableCellImpl() || r.w.side != side);
-        setCellBorderSide(r.w.element, r.w.side, cellArea, side, across);
+        showBorder(r.w.element, r.border, cellArea, side);
         record.collapsed.acrossEdge[side] = across;
     };
 
