@@ -5,6 +5,8 @@
 #include "C_Pdf.h"
 #include "PdfColumnText.h"
 #include "PdfErrors.h"
+#include "PdfFontEntry.h"
+#include "PdfFonts.h"
 #include "PdfTextEncoding.h"
 
 #include <KwFontService/FS_FontInfo.h>
