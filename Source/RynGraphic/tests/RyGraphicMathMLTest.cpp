@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <pthread.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -137,6 +138,13 @@ TEST(RyGraphicMathMLTest, AFormulaLoadsAsAVectorTextGraphicInEms)
     ASSERT_TRUE(g.getDocument());
     ASSERT_TRUE(g.getDocument()->getMathRoot());
     EXPECT_EQ(g.getDocument()->getMathRoot()->getNArgumentElements(), 1);
+    // A comment or an instruction before the root does not hide it.
+    Loaded commented("<?xml version='1.0'?><!-- a formula --><?style x?>" + math("<mi>x</mi>"));
+    ASSERT_TRUE(commented.mathml()->getDocument()->getMathRoot());
+    MathMLElement* mi = commented.mathml()->getDocument()->getMathRoot()->getFirstArgumentElement();
+    ASSERT_TRUE(mi);
+    EXPECT_EQ(mi->getMathElement(), commented.mathml()->getDocument()->getMathRoot());
+    EXPECT_EQ(utf8(mi->getAttribute(KwName(u"fontweight")).toString()), "");
     // No layout yet: an empty box at the origin, and no depth.
     EXPECT_EQ(g.getDepth(KwLength(10.0f)).getValue(), 0.0f);
     EXPECT_EQ(g.getWidth(KwLength(10.0f), KwLength(100.0f)).getValue(), 0.0f);
@@ -186,6 +194,30 @@ TEST(RyGraphicMathMLTest, MalformedInputGivesTheParseErrorInBoundedTime)
     Loaded deep(nest(kMaxElementDepth));
     EXPECT_EQ(deep.errors(), "");
     ASSERT_TRUE(deep.mathml()->getDocument()->getMathRoot());
+}
+
+// Conversion and the later steps walk the tree recursively: the deepest
+// formula allowed loads on a quarter of a megabyte of stack (the load
+// needs about 128 KiB under the sanitizers; threads get 8 MiB).
+TEST(RyGraphicMathMLTest, TheDeepestFormulaLoadsOnASmallStack)
+{
+    struct Run {
+        static void* body(void* arg)
+        {
+            Loaded l(nest(kMaxElementDepth));
+            *static_cast<std::string*>(arg) = l.errors() + (l.mathml()->getDocument()->getMathRoot() ? "root" : "");
+            return nullptr;
+        }
+    };
+    std::string result;
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 256 * 1024);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attr, &Run::body, &result), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+    EXPECT_EQ(result, "root");
 }
 
 TEST(RyGraphicMathMLTest, DocumentDefaultsFromParametersAndSettings)

@@ -50,9 +50,10 @@ class RYNGRAPHIC_API MathMLDocument : public KwCommonNS::KwDocument {
 public:
     MathMLDocument();
 
-    // Loads the formula, configures the document and converts it. Throws
-    // the KwError of a malformed document, of a bound exceeded or of a
-    // fatal element error. The parameters are not owned.
+    // Loads the formula (from the stream, or from the XML text itself),
+    // configures the document and converts it. Throws the KwError of a
+    // malformed document, of a bound exceeded or of a fatal element
+    // error. The parameters are not owned and must outlive the document.
     void setInfo(std::istream* stream, RynFont::RyFontManager* fontManager,
                  const RynGraphic::RYNParameters* parameters,
                  const icu::UnicodeString& baseUri = icu::UnicodeString());
@@ -107,8 +108,20 @@ private:
     // The bounds on the loaded tree (depth); throws beyond one.
     void checkTreeBounds() const;
     void recordUnknownName(KwCommonNS::KwName qname);
-    // The element the parser is filling while it asks for a new one.
+    // The element the parser is filling while it asks for a new one (the
+    // document outside a load).
     KwCommonNS::KwNode* openParent() const;
+
+    // Forgets the element made last once the parser is done with it.
+    struct LoadScope {
+        MathMLDocument& doc;
+        explicit LoadScope(MathMLDocument& d) : doc(d) { doc.loading_ = true; }
+        ~LoadScope()
+        {
+            doc.loading_ = false;
+            doc.lastCreated_ = nullptr;
+        }
+    };
 
     bool inlineMode_ = true;
     const RynGraphic::RYNParameters* parameters_ = nullptr;
@@ -122,6 +135,7 @@ private:
     std::vector<icu::UnicodeString> unknownNames_;
     int32_t elementCount_ = 0;
     KwCommonNS::KwElement* lastCreated_ = nullptr;
+    bool loading_ = false;
 };
 
 } // namespace RynGraphicMathML

@@ -65,7 +65,10 @@ void MathMLDocument::setInfo(std::istream* stream, RynFont::RyFontManager* fontM
                              const RynGraphic::RYNParameters* parameters, const UnicodeString& baseUri)
 {
     parameters_ = parameters;
-    load(stream, false, baseUri);
+    {
+        const LoadScope scope(*this);
+        load(stream, false, baseUri);
+    }
     checkTreeBounds();
     setInfoImpl(fontManager);
 }
@@ -76,7 +79,10 @@ void MathMLDocument::setInfo(const UnicodeString& xml, RynFont::RyFontManager* f
     parameters_ = parameters;
     std::string utf8;
     xml.toUTF8String(utf8);
-    loadXml(utf8);
+    {
+        const LoadScope scope(*this);
+        loadXml(utf8);
+    }
     checkTreeBounds();
     setInfoImpl(fontManager);
 }
@@ -94,7 +100,8 @@ KwPtr<KwCommonNS::KwElement> MathMLDocument::createElementNS(KwName ns, KwName q
     const int32_t colon = qname.toString().indexOf(u':');
     if (colon > 0)
         element->setPrefix(KwName(qname.toString().tempSubString(0, colon)));
-    lastCreated_ = element.get();
+    if (loading_)
+        lastCreated_ = element.get();
     return KwPtr<KwCommonNS::KwElement>(element.get());
 }
 
@@ -176,12 +183,12 @@ void MathMLDocument::setInfoImpl(RynFont::RyFontManager* fontManager)
 
 MathMLElement* MathMLDocument::getMathRoot() const
 {
-    return KwCommonNS::kw_cast<MathMLMathElement>(getFirstChild());
+    return KwCommonNS::kw_cast<MathMLMathElement>(getDocumentElement());
 }
 
 KwCommonNS::KwRectT<float> MathMLDocument::getMathAreaRect() const
 {
-    const auto* root = KwCommonNS::kw_cast<MathMLElement>(getFirstChild());
+    const auto* root = KwCommonNS::kw_cast<MathMLElement>(getDocumentElement());
     if (!root)
         return KwCommonNS::KwRectT<float>();
     const MathMLRect& r = root->getBorderRect();

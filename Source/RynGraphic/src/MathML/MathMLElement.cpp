@@ -40,7 +40,7 @@ KwName MathMLElement::getNamespaceUri() const { return KwName(KwCommonNS::KN_ns_
 MathMLElement* MathMLElement::getMathElement() const
 {
     const MathMLDocument* d = getMathMLDocument();
-    return d ? KwCommonNS::kw_cast<MathMLElement>(d->getFirstChild()) : nullptr;
+    return d ? KwCommonNS::kw_cast<MathMLElement>(d->getDocumentElement()) : nullptr;
 }
 
 bool MathMLElement::hasOperatorAttribute(const icu::UnicodeString& text, KwName form, KwName attribute) const

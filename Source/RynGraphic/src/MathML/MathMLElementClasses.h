@@ -67,7 +67,6 @@ public:
 protected:
     ~MathMLOperatorElement() override = default;
 
-private:
     KwValue form_;
     bool formSet_ = false;
 };
@@ -160,7 +159,6 @@ public:
 protected:
     ~MathMLTableElement() override = default;
 
-private:
     std::vector<KwValue> lists_;
     int32_t rows_ = 0;
     int32_t columns_ = 0;
@@ -176,7 +174,6 @@ public:
 protected:
     ~MathMLTableRowElement() override = default;
 
-private:
     std::vector<KwValue> lists_;
     int32_t cells_ = 0;
     bool labeled_ = false;
