@@ -526,20 +526,28 @@ TEST_F(ProgramGraphicsTest, ABackgroundOfTooManyTilesIsReported)
     EXPECT_EQ(qpdfCheck(readFile(out), "many").exitCode, 0);
 }
 
-// The data sheet with one of its graphics replaced: an SVG chart shows
-// the substitute with one information line naming it (exit 0); a missing
-// PNG fails the run without a file, and with -x 3 shows the substitute.
+// The data sheet with one of its graphics replaced: an SVG chart or a
+// MathML formula (named .mml, or known by its content alone) shows the
+// substitute with one information line naming it (exit 0); a missing PNG
+// fails the run without a file, and with -x 3 shows the substitute.
 TEST_F(ProgramGraphicsTest, TheDataSheetWithAnSvgOrAMissingChart)
 {
     const std::string sheet = readFile(kDataSheet + "datasheet.fo");
+    const std::string formula = "<math xmlns='http://www.w3.org/1998/Math/MathML'><mi>x</mi></math>";
+    const std::string named = dir / "f.mml";
+    const std::string unnamed = dir / "formula";
+    std::ofstream(named) << formula;
+    std::ofstream(unnamed) << formula;
     const struct {
         const char* name;
-        const char* replacement;
+        std::string replacement;
         std::vector<std::string> options;
         int exitCode;
         const char* message;
     } cases[] = {
         { "SVG", "chart.svg", {}, 0, "Not yet supported: SVG graphics (first: fo:external-graphic, \"chart.svg\")" },
+        { "MathML by name", named, {}, 0, "Not yet supported: MathML graphics (first: fo:external-graphic" },
+        { "MathML by content", unnamed, {}, 0, "Not yet supported: MathML graphics (first: fo:external-graphic" },
         { "missing PNG", "missing.png", {}, 1, "missing.png" },
         { "missing PNG, -x 3", "missing.png", { "-x", "3" }, 0, "missing.png" },
     };

@@ -5,6 +5,7 @@
 #include <RynGraphic/RyGraphicError.h>
 #include <RynGraphic/RyGraphicFileInfo.h>
 #include <RynGraphic/RyGraphicLimits.h>
+#include <RynGraphic/RyGraphicMathML.h>
 #include <RynGraphic/RyGraphicRasterFormats.h>
 
 #include "RyGraphicDataCheck.h"
@@ -50,6 +51,8 @@ KwPtr<RyGraphicImage> makeGraphicOfType(int32_t type)
         return KwPtr<RyGraphicImage>(new RyGraphicJP2());
     case RYGRAPHIC_JPX:
         return KwPtr<RyGraphicImage>(new RyGraphicJPX());
+    case RYGRAPHIC_MATHML:
+        return KwPtr<RyGraphicImage>(new RyGraphicMathML());
     default:
         return KwPtr<RyGraphicImage>();
     }

@@ -1,4 +1,5 @@
 #include <RynGraphic/RyGraphicLoader.h>
+#include <RynGraphic/RyGraphicMathML.h>
 
 #include <RynGraphic/RYNParameters.h>
 #include <RynGraphic/RyGraphicCheckBuff.h>
@@ -119,7 +120,7 @@ constexpr FormatCheck kChecks[] = {
     { RYGRAPHIC_WMF, &notRecognisedYet, true },
     { RYGRAPHIC_EMF, &notRecognisedYet, true },
     { RYGRAPHIC_SVG, &notRecognisedYet, true },
-    { RYGRAPHIC_MATHML, &notRecognisedYet, true },
+    { RYGRAPHIC_MATHML, &RyGraphicMathML::checkFormat, true },
     { RYGRAPHIC_CHARTML, &notRecognisedYet, true },
     { RYGRAPHIC_EXCEL, &notRecognisedYet, true },
 };

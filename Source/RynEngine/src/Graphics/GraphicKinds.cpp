@@ -35,6 +35,8 @@ int32_t ofNamespace(KwCommonNS::KwName ns)
     return 0;
 }
 
+int32_t unbuiltKindOfLoaded(int32_t graphicType) { return ifUnbuilt(graphicType); }
+
 int32_t unbuiltKindOf(const icu::UnicodeString& contentType, const KwCommonNS::KwUri& uri)
 {
     icu::UnicodeString type(contentType);

@@ -24,6 +24,10 @@ int32_t ofNamespace(KwCommonNS::KwName ns);
 // The kind a reference names by its content type (media type or
 // namespace) or its extension, when no loader reads it yet; else 0.
 int32_t unbuiltKindOf(const icu::UnicodeString& contentType, const KwCommonNS::KwUri& uri);
+// The kind of a loaded graphic when the engine cannot place it yet (its
+// loader reads it, but the box it needs is not built); else 0. A graphic
+// recognised only by its content arrives this way.
+int32_t unbuiltKindOfLoaded(int32_t graphicType);
 // Tells the run once per kind, naming the element and the source.
 void reportUnbuilt(FOTree* tree, int32_t kind, const FObject* setup, const icu::UnicodeString& source);
 // The same for a barcode whose data URI asks for SVG output, which the

@@ -266,6 +266,14 @@ KwPtr<RyGraphicImage> GraphicSize::loadGraphic(Area* area, FPName property)
                     area->setTrait(property, KwValue(UnicodeString(), KW_UNIT_URI));
             }
         }
+        // A graphic recognised by its content alone may be of a kind the
+        // engine cannot place yet: it is told and shown as the others are.
+        if (graphic && unbuilt == 0 && !loader->isBrokenImage(graphic.get()))
+            if (const int32_t kind = GraphicKinds::unbuiltKindOfLoaded(graphic->getGraphicType())) {
+                if (!reload)
+                    GraphicKinds::reportUnbuilt(area->getFOTree(), kind, setup, source);
+                graphic = loader->getBrokenImage(params.get());
+            }
     } catch (const KwError& e) {
         failure = e;
         graphic = graphicArea ? loader->getBrokenImage(params.get()) : nullptr;

@@ -33,4 +33,15 @@ constexpr int32_t kMaxScriptLevel = 100;
 constexpr double kMinScriptSizeMultiplier = 0.05;
 constexpr double kMaxScriptSizeMultiplier = 20.0;
 
+// Bounds on a formula, whose markup comes from the document or a file.
+// Conversion, layout and drawing walk the element tree recursively, so
+// the nesting depth stays far below what the XML parser accepts; the
+// element count bounds the memory of one formula. A formula beyond either
+// is refused with the MathML parse error naming the bound.
+
+// Nesting depth of elements below the root math element (the root is 1).
+constexpr int32_t kMaxElementDepth = 500;
+// Elements of one formula, the root included.
+constexpr int32_t kMaxElementCount = 50000;
+
 } // namespace RynGraphicMathML
