@@ -29,7 +29,7 @@ namespace {
 KwPtr<RyGraphicLoader> newLoader() { return makeKw<RyGraphicLoader>(nullptr, 0xFFFFFFFFu); }
 
 // The code of the KwError that f throws, 0 when it throws none.
-template <class F> int32_t codeOf(F f, std::string* message = nullptr)
+template <class F> int32_t kwErrorCodeOf(F f, std::string* message = nullptr)
 {
     try {
         f();
@@ -97,7 +97,7 @@ TEST(RyGraphicLoaderTest, FilesAreRememberedWithTheirFailures)
     // Deleted between loads: the existence test comes before the cache.
     std::filesystem::remove(png);
     std::string message;
-    EXPECT_EQ(codeOf([&] { loader->loadFromFile(uri, nullptr); }, &message), 0x4A04);
+    EXPECT_EQ(kwErrorCodeOf([&] { loader->loadFromFile(uri, nullptr); }, &message), 0x4A04);
     EXPECT_EQ(message, "Graphic file is not found: \"" + png + "\"");
     KwPtr<RyGraphicImage> later = loader->loadFromFile(uri, nullptr);
     EXPECT_TRUE(loader->isBrokenImage(later.get()));
@@ -105,17 +105,17 @@ TEST(RyGraphicLoaderTest, FilesAreRememberedWithTheirFailures)
 
     // A file of no format fails with 18950, then answers the substitute.
     const UnicodeString text = UnicodeString::fromUTF8(dir.file("notes.png", "just some words, no picture"));
-    EXPECT_EQ(codeOf([&] { loader->loadFromFile(text, nullptr); }, &message), 0x4A06);
+    EXPECT_EQ(kwErrorCodeOf([&] { loader->loadFromFile(text, nullptr); }, &message), 0x4A06);
     EXPECT_NE(message.find("notes.png"), std::string::npos);
     EXPECT_TRUE(loader->isBrokenImage(loader->loadFromFile(text, nullptr).get()));
 
     // Folders, FIFOs and empty names.
-    EXPECT_EQ(codeOf([&] { loader->loadFromFile(UnicodeString::fromUTF8(dir.path().string()), nullptr); }), 0x4A04);
+    EXPECT_EQ(kwErrorCodeOf([&] { loader->loadFromFile(UnicodeString::fromUTF8(dir.path().string()), nullptr); }), 0x4A04);
     const std::string fifo = (dir.path() / "pipe.png").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(codeOf([&] { loader->loadFromFile(UnicodeString::fromUTF8(fifo), nullptr); }), 0x4A04);
-    EXPECT_EQ(codeOf([&] { loader->loadFromFile(u"", nullptr); }), 0x4A02);
-    EXPECT_EQ(codeOf([&] { loader->loadFromFile(u"", nullptr); }), 0x4A02); // not remembered
+    EXPECT_EQ(kwErrorCodeOf([&] { loader->loadFromFile(UnicodeString::fromUTF8(fifo), nullptr); }), 0x4A04);
+    EXPECT_EQ(kwErrorCodeOf([&] { loader->loadFromFile(u"", nullptr); }), 0x4A02);
+    EXPECT_EQ(kwErrorCodeOf([&] { loader->loadFromFile(u"", nullptr); }), 0x4A02); // not remembered
 
     // clear forgets: a file made again loads again.
     dir.file("a.png", kRedPixel);
@@ -129,7 +129,7 @@ TEST(RyGraphicLoaderTest, RemoteResourcesFailWithTheOpenersReason)
 {
     auto loader = newLoader();
     std::string message;
-    EXPECT_EQ(codeOf([&] { loader->loadFromFile(u"http://example.com/a.png", nullptr); }, &message), 0x4A03);
+    EXPECT_EQ(kwErrorCodeOf([&] { loader->loadFromFile(u"http://example.com/a.png", nullptr); }, &message), 0x4A03);
     EXPECT_EQ(message.rfind("Cannot load graphic file: \"http://example.com/a.png\"\n", 0), 0u) << message;
     EXPECT_GT(message.size(), std::string("Cannot load graphic file: \"http://example.com/a.png\"\n").size());
     EXPECT_TRUE(loader->isBrokenImage(loader->loadFromFile(u"http://example.com/a.png", nullptr).get()));
@@ -153,7 +153,7 @@ TEST(RyGraphicLoaderTest, Base64DataAndMemory)
 
     const std::u16string broken = u"iVBORw0K*GgoAAAA";
     std::string message;
-    EXPECT_EQ(codeOf([&] { loader->loadFromBase64(broken.data(), int32_t(broken.size()), u"", nullptr, u"", 0); },
+    EXPECT_EQ(kwErrorCodeOf([&] { loader->loadFromBase64(broken.data(), int32_t(broken.size()), u"", nullptr, u"", 0); },
                   &message),
         0x4A03);
     EXPECT_EQ(message, "Cannot load graphic file.\nThe data is not valid Base64.");
@@ -164,7 +164,7 @@ TEST(RyGraphicLoaderTest, Base64DataAndMemory)
     auto m2 = loader->loadFromMemory(kRedPixel.data(), kRedPixel.size(), u"", nullptr);
     EXPECT_NE(m1.get(), m2.get()); // memory is not remembered
     std::string message2;
-    EXPECT_EQ(codeOf([&] { loader->loadFromMemory("GIF00", 5, u"", nullptr); }, &message2), 0x4A06);
+    EXPECT_EQ(kwErrorCodeOf([&] { loader->loadFromMemory("GIF00", 5, u"", nullptr); }, &message2), 0x4A06);
     EXPECT_EQ(message2, "Unknown or unsupported graphic file format.");
 
     // A temporary stream is copied before the call returns.
@@ -249,8 +249,8 @@ TEST(RyGraphicLoaderTest, FormatsNotBuiltFailNamingTheirData)
 {
     auto loader = newLoader();
     std::string message;
-    EXPECT_EQ(codeOf([&] { loader->makePDFImage(nullptr, 1, 10, 10, nullptr); }), 0x4A06);
+    EXPECT_EQ(kwErrorCodeOf([&] { loader->makePDFImage(nullptr, 1, 10, 10, nullptr); }), 0x4A06);
     EXPECT_EQ(loader->getGraphicEPSHelper(), nullptr);
     const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>";
-    EXPECT_EQ(codeOf([&] { loader->loadFromMemory(svg.data(), svg.size(), u"", nullptr); }), 0x4A06);
+    EXPECT_EQ(kwErrorCodeOf([&] { loader->loadFromMemory(svg.data(), svg.size(), u"", nullptr); }), 0x4A06);
 }
