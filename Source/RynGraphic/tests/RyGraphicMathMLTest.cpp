@@ -7,6 +7,7 @@
 #include <RynGraphic/MathMLLimits.h>
 #include <RynGraphic/RYNParameters.h>
 #include <RynGraphic/RyGraphicCheckBuff.h>
+#include <RynGraphic/RyGraphicError.h>
 #include <RynGraphic/RyGraphicFileInfo.h>
 #include <RynGraphic/RyGraphicLoader.h>
 #include <RynGraphic/RyGraphicMathML.h>
