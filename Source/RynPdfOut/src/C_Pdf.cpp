@@ -1,6 +1,7 @@
 #include "C_Pdf.h"
 #include "PdfAnnotations.h"
 #include "PdfColors.h"
+#include "PdfConformance.h"
 #include "PdfEncryption.h"
 #include "PdfErrors.h"
 #include "PdfFonts.h"
@@ -43,6 +44,7 @@ C_Pdf::C_Pdf()
     , xobjectsPart(std::make_unique<PdfImages>())
     , annotationsPart(std::make_unique<PdfAnnotations>())
     , encryptionPart(std::make_unique<PdfEncryption>())
+    , conformancePart(std::make_unique<PdfConformance>())
 {
     errorMessage.reserve(32);
 }
@@ -105,9 +107,9 @@ void C_Pdf::resetVersionDefaults()
 
 PL_ERROR C_Pdf::checkImportedVersion(PL_Version imported, bool record)
 {
-    const int32_t x = document.pdfxMode;
-    const bool pdfaOn = PdfIsOneOrTwo(document.pdfaMode);
-    const int32_t a = document.pdfaMode;
+    const int32_t x = conformance().pdfxMode;
+    const bool pdfaOn = PdfIsOneOrTwo(conformance().pdfaMode);
+    const int32_t a = conformance().pdfaMode;
     if ((x != 0 && (options.pdfxAction & kPdfActionNoCheck)) || (x == 0 && !pdfaOn)
         || (pdfaOn && (options.pdfaAction & kPdfActionNoCheck)))
         return PL_OK;

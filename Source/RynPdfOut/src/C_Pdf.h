@@ -147,10 +147,6 @@ struct PdfDocumentData {
     std::vector<std::string> catalogList;
     bool tagged = false;
     std::string language;
-    std::vector<PdfOutputIntentRec> outputIntents;
-    int32_t pdfxMode = 0;
-    int32_t pdfaMode = 0; // 1 and 2 are checked
-    std::string xmpData;
     std::vector<PdfThreadRec> threads;
     std::map<int32_t, PdfPageLabel> pageLabels; // by page index
     // Name-dictionary entries handed over by an imported page, written
@@ -379,6 +375,7 @@ struct PdfColors;
 struct PdfImages;
 struct PdfAnnotations;
 struct PdfEncryption;
+struct PdfConformance;
 
 class C_Pdf {
 public:
@@ -1687,4 +1684,9 @@ public:
     std::unique_ptr<PdfEncryption> encryptionPart;
     PdfEncryption& encryption() { return *encryptionPart; }
     const PdfEncryption& encryption() const { return *encryptionPart; }
+
+    // The conformance part: its members, in PdfConformance.h.
+    std::unique_ptr<PdfConformance> conformancePart;
+    PdfConformance& conformance() { return *conformancePart; }
+    const PdfConformance& conformance() const { return *conformancePart; }
 };

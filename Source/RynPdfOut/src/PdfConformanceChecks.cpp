@@ -3,6 +3,7 @@
 // passes when its level is off or its pass bit is set.
 
 #include "C_Pdf.h"
+#include "PdfConformance.h"
 #include "PdfErrors.h"
 #include "PdfTolerance.h"
 #include "PdfVersion.h"
@@ -24,12 +25,12 @@ constexpr uint32_t kGStateBlend = 0x1, kGStateStrokeAlpha = 0x2, kGStateFillAlph
 
 bool C_Pdf::checkingPdfX() const
 {
-    return document.pdfxMode != 0 && !(options.pdfxAction & kPdfActionIgnore);
+    return conformance().pdfxMode != 0 && !(options.pdfxAction & kPdfActionIgnore);
 }
 
 bool C_Pdf::checkingPdfA() const
 {
-    return PdfIsOneOrTwo(document.pdfaMode) && !(options.pdfaAction & kPdfActionIgnore);
+    return PdfIsOneOrTwo(conformance().pdfaMode) && !(options.pdfaAction & kPdfActionIgnore);
 }
 
 PL_ERROR C_Pdf::checkEncryptionConformance()

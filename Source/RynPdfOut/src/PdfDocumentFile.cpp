@@ -5,6 +5,7 @@
 #include "C_Pdf.h"
 #include "PdfAnnotations.h"
 #include "PdfColors.h"
+#include "PdfConformance.h"
 #include "PdfDates.h"
 #include "PdfEncryption.h"
 #include "PdfErrors.h"
@@ -328,15 +329,15 @@ PL_ERROR C_Pdf::writeCatalog()
     }
     // A PDF/A document carries its information as XMP as well: the
     // caller's packet, else one made from the information.
-    if (PdfIsOneOrTwo(document.pdfaMode)) {
+    if (PdfIsOneOrTwo(conformance().pdfaMode)) {
         const int32_t number = newObjectNumber();
         if ((e = writeName("Metadata")) || (e = writeObjectRef(number, 0)) || (e = writeLineFeed()))
             return e;
-        if (document.xmpData.empty())
+        if (conformance().xmpData.empty())
             writeDocumentXmp(objects.info,
                 objects.info.producer.isEmpty() ? UnicodeString(kDefaultProducer) : objects.info.producer,
-                document.xmpData);
-        if ((e = writeMetadataObject(number, document.xmpData)))
+                conformance().xmpData);
+        if ((e = writeMetadataObject(number, conformance().xmpData)))
             return e;
     }
     return writeToken(">>", 'r');
@@ -358,10 +359,10 @@ PL_ERROR C_Pdf::writeInfoDict(const PdfInfoRecord& info)
         || (e = writeTextString(info.subject, "Subject", 'r')) || (e = writeName("Trapped"))
         || (e = writeName(info.trapped)) || (e = writeLineFeed()))
         return e;
-    if (document.pdfxMode != 0) {
+    if (conformance().pdfxMode != 0) {
         static constexpr const char* kVersions[] = {nullptr, "PDF/X-1:2001", "PDF/X-1:2001",
             "PDF/X-3:2002", "PDF/X-1a:2003", "PDF/X-2:2003", "PDF/X-3:2003"};
-        const int32_t x = document.pdfxMode;
+        const int32_t x = conformance().pdfxMode;
         if (x >= 1 && x <= 6) {
             if ((e = writeName("GTS_PDFXVersion")) || (e = writeStringValue(kVersions[x]))
                 || (e = writeLineFeed()))

@@ -5,6 +5,7 @@
 // the document is opened, while objects are written, and at close.
 
 #include "C_Pdf.h"
+#include "PdfConformance.h"
 #include "PdfErrors.h"
 #include "PdfInterfaceGuard.h"
 #include "PdfTextEncoding.h"
@@ -457,7 +458,7 @@ PL_ERROR pl_SetXMPData(C_Pdf* doc, std::istream& in)
         if (PL_ERROR e = doc->readStreamInto(in, bytes))
             return e;
         if (!bytes.empty())
-            doc->document.xmpData = std::move(bytes);
+            doc->conformance().xmpData = std::move(bytes);
         return PL_OK;
     });
 }
@@ -466,6 +467,6 @@ void pl_SetXMPData(C_Pdf* doc, const char* bytes, int length)
 {
     if (!bytes || length <= 0)
         return;
-    runSetter(doc, [&] { doc->document.xmpData.assign(bytes, static_cast<size_t>(length)); });
+    runSetter(doc, [&] { doc->conformance().xmpData.assign(bytes, static_cast<size_t>(length)); });
 }
 

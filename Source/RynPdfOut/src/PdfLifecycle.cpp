@@ -2,6 +2,7 @@
 // interface.
 
 #include "C_Pdf.h"
+#include "PdfConformance.h"
 #include "PdfErrors.h"
 #include "PdfFonts.h"
 #include "PdfInterfaceGuard.h"
@@ -85,8 +86,8 @@ PL_ERROR pl_SetPdfVersion(C_Pdf* doc, PL_Version version)
     if (parts.version < lowest || parts.version > highest)
         return doc->raise(PL_ERR_INVALID_VERSION);
     doc->document.version = parts.version;
-    doc->document.pdfxMode = parts.pdfx;
-    doc->document.pdfaMode = parts.pdfa;
+    doc->conformance().pdfxMode = parts.pdfx;
+    doc->conformance().pdfaMode = parts.pdfa;
     // Object streams need PDF 1.5; an earlier version turns them off.
     if (parts.version < 5)
         doc->setObjectStreams(false);

@@ -2,6 +2,7 @@
 // tokens: numbers, names, strings, references and destinations.
 
 #include "C_Pdf.h"
+#include "PdfConformance.h"
 #include "PdfEncryption.h"
 #include "PdfErrors.h"
 #include "PdfTextEncoding.h"
@@ -83,7 +84,7 @@ PL_ERROR C_Pdf::writeRealPrec(float value, int decimals)
     // A real that is not finite has no PDF form.
     if (!std::isfinite(value))
         return raise(PL_ERR_INVALID_REAL);
-    if (PdfIsOneOrTwo(document.pdfaMode) && (value > 32767.0f || value < -32767.0f)
+    if (PdfIsOneOrTwo(conformance().pdfaMode) && (value > 32767.0f || value < -32767.0f)
         && !(options.pdfaAction & kPdfActionIgnore)) {
         if (PL_ERROR e = writeSeparator())
             return e;
