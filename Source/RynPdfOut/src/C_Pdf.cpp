@@ -4,6 +4,7 @@
 #include "PdfConformance.h"
 #include "PdfEncryption.h"
 #include "PdfErrors.h"
+#include "PdfFileStructure.h"
 #include "PdfFonts.h"
 #include "PdfImages.h"
 #include "PdfNavigation.h"
@@ -45,6 +46,7 @@ C_Pdf::C_Pdf()
     , annotationsPart(std::make_unique<PdfAnnotations>())
     , encryptionPart(std::make_unique<PdfEncryption>())
     , conformancePart(std::make_unique<PdfConformance>())
+    , fileStructurePart(std::make_unique<PdfFileStructure>())
 {
     errorMessage.reserve(32);
 }
@@ -86,8 +88,8 @@ PL_ERROR C_Pdf::fail(PL_ERROR code, std::u16string_view text)
 
 int32_t C_Pdf::newObjectNumber()
 {
-    objects.xref.push_back(PdfXrefEntry());
-    return static_cast<int32_t>(objects.xref.size() - 1);
+    fileStructure().objects.xref.push_back(PdfXrefEntry());
+    return static_cast<int32_t>(fileStructure().objects.xref.size() - 1);
 }
 
 void C_Pdf::setEncryptionDefaults()

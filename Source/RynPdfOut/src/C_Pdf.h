@@ -376,6 +376,7 @@ struct PdfImages;
 struct PdfAnnotations;
 struct PdfEncryption;
 struct PdfConformance;
+struct PdfFileStructure;
 
 class C_Pdf {
 public:
@@ -587,7 +588,7 @@ public:
     // The header line of object number; -1 when the object was written
     // before (nothing is written then).
     PL_ERROR writeObjectHeader(int32_t number);
-    int32_t xrefCount() const { return static_cast<int32_t>(objects.xref.size()); }
+    int32_t xrefCount() const;
 
     // Streams: the end of the dictionary, the data and the length object.
     PL_ERROR writeStream(std::string_view data, const std::vector<int32_t>* filters);
@@ -799,11 +800,7 @@ public:
     // Whether a string written now belongs to an object of its own and so
     // is encrypted: not content collected for a stream, not a member of an
     // object stream (which is encrypted as a whole).
-    bool encryptsStringsHere() const
-    {
-        return encrypting() && !(flags & (kPdfFlagCapture | kPdfFlagEncrypt))
-            && !((flags & kPdfFlagObjectStream) && writer.objectStreamGroup != 9);
-    }
+    bool encryptsStringsHere() const;
 
     // Page-tree nodes and boxes.
     void createPagesNode();
@@ -1618,8 +1615,6 @@ public:
     std::unique_ptr<PdfPagesNode> pagesNode;
     PdfPageRecord page;
     int32_t pageCount = 0;
-    PdfObjectTable objects;
-    PdfWriterState writer;
     std::unique_ptr<PdfDeflater, PdfDeflaterDeleter> deflater;
     std::vector<std::string*> captureStack; // buffers not owned
     std::map<int32_t, int32_t> objectKeys;
@@ -1634,8 +1629,6 @@ public:
     bool closePageFlag2 = false;
     int64_t streamLength = 0;
     std::map<std::string, std::string> xmpSchemas;
-    std::map<int32_t, std::vector<PdfPendingObject>> objectStreams; // by group
-    std::vector<PdfPendingObject> pendingObjects;
     std::string scratch[2]; // reused by the string writers
     std::vector<PF_RectangleTD> pageBoxes; // BleedBox of each page, by page index
     std::unique_ptr<PdfActionTree> actionTree;
@@ -1689,4 +1682,9 @@ public:
     std::unique_ptr<PdfConformance> conformancePart;
     PdfConformance& conformance() { return *conformancePart; }
     const PdfConformance& conformance() const { return *conformancePart; }
+
+    // The file-structure part: its members, in PdfFileStructure.h.
+    std::unique_ptr<PdfFileStructure> fileStructurePart;
+    PdfFileStructure& fileStructure() { return *fileStructurePart; }
+    const PdfFileStructure& fileStructure() const { return *fileStructurePart; }
 };

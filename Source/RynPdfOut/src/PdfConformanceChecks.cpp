@@ -5,6 +5,7 @@
 #include "C_Pdf.h"
 #include "PdfConformance.h"
 #include "PdfErrors.h"
+#include "PdfFileStructure.h"
 #include "PdfTolerance.h"
 #include "PdfVersion.h"
 
@@ -48,7 +49,7 @@ PL_ERROR C_Pdf::checkEncryptionConformance()
 PL_ERROR C_Pdf::checkInformationConformance()
 {
     // A PDF/X file names its title and the program that made it.
-    if (checkingPdfX() && (objects.info.title.isEmpty() || objects.info.creator.isEmpty()))
+    if (checkingPdfX() && (fileStructure().objects.info.title.isEmpty() || fileStructure().objects.info.creator.isEmpty()))
         return raise(kPdfXInformationFault);
     return PL_OK;
 }

@@ -4,6 +4,7 @@
 #include "C_Pdf.h"
 #include "PdfConformance.h"
 #include "PdfErrors.h"
+#include "PdfFileStructure.h"
 #include "PdfFonts.h"
 #include "PdfInterfaceGuard.h"
 #include "PdfTolerance.h"
@@ -24,7 +25,7 @@ void releaseOpenPage(C_Pdf& doc)
     doc.removeContentContext(&doc.page.content);
     doc.releasePageResources();
     doc.fonts().textRuns.clear();
-    doc.pendingObjects.clear();
+    doc.fileStructure().pendingObjects.clear();
     doc.popPagesNode();
     doc.fonts().fontEntries.clear();
     doc.freePagesNodes();

@@ -3,6 +3,7 @@
 #include "C_Pdf.h"
 #include "PdfConformance.h"
 #include "PdfErrors.h"
+#include "PdfFileStructure.h"
 #include "PdfImages.h"
 
 #include <RynPdfOut/PdfLib.h>
@@ -383,7 +384,7 @@ TEST(PdfOptionsTest, DocumentInformation)
     // Null and empty texts keep what was set.
     PL_InfoTD second {nullptr, u"", u"\u65e5\u672c\u8a9e", nullptr, u""};
     ASSERT_EQ(pl_SetDocInfo(d.doc, &second), 0);
-    const PdfInfoRecord& info = d->objects.info;
+    const PdfInfoRecord& info = d->fileStructure().objects.info;
     EXPECT_EQ(info.author, UnicodeString(u"Author"));
     EXPECT_EQ(info.creator, UnicodeString(u"Creator"));
     EXPECT_EQ(info.title, UnicodeString(u"\u65e5\u672c\u8a9e"));

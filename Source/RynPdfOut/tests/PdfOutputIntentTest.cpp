@@ -5,6 +5,7 @@
 #include "PdfColors.h"
 #include "PdfConformance.h"
 #include "PdfErrors.h"
+#include "PdfFileStructure.h"
 
 #include <RynPdfOut/PdfColorSpaceLib.h>
 #include <RynPdfOut/PdfGraphicsLib.h>
@@ -101,7 +102,7 @@ struct LevelDoc {
     }
     std::string content() const
     {
-        for (const PdfPendingObject& pending : doc->pendingObjects) {
+        for (const PdfPendingObject& pending : doc->fileStructure().pendingObjects) {
             if (pending.number == doc->page.contentsNumber)
                 return pending.text;
         }
@@ -895,7 +896,7 @@ TEST(PdfOutputIntentTest, EmbeddedFileStreams)
         EXPECT_EQ(d->writeFileSpec(attached), 0);
         EXPECT_EQ(d->endObject(save), 0);
         std::string pdf = d.out.str();
-        for (const PdfPendingObject& pending : d->pendingObjects)
+        for (const PdfPendingObject& pending : d->fileStructure().pendingObjects)
             pdf += pending.text;
         EXPECT_NE(pdf.find(c.size), std::string::npos) << pdf.substr(0, 900);
         if (c.md5) {
