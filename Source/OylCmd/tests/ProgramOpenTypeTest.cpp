@@ -363,6 +363,10 @@ TEST_F(ProgramOpenTypeTest, ShapedTextCopiesAsWritten)
         { "Noto Sans Devanagari", "", "धर्म कार्य किताब हिन्दी" },
         { "Noto Naskh Arabic", " writing-mode=\"rl-tb\"", "سَأَلَ المُدَرِّسُ عَنْ مُؤْمِنٍ" },
         { "DejaVu Serif", " kwr:ligature=\"latin\"", "office fish affluent" },
+        // Arabic without marks, joined forms and the lam-alef ligature among
+        // them, copies exactly.
+        { "Noto Naskh Arabic", " writing-mode=\"rl-tb\"", "كتاب جديد في المكتبة" },
+        { "Noto Naskh Arabic", "", "السلام عليكم لا شك" },
     };
     std::string fo = R"(<?xml version="1.0" encoding="UTF-8"?>
 <fo:root xmlns:fo="http://www.w3.org/1999/XSL/Format" xmlns:kwr="http://www.corvane.example/loomset/ns/extensions">
@@ -387,11 +391,13 @@ TEST_F(ProgramOpenTypeTest, ShapedTextCopiesAsWritten)
         const QpdfCheckResult check = qpdfCheck(readFile(out), tagged ? "shaped-tagged" : "shaped");
         EXPECT_EQ(check.exitCode, 0) << check.output;
         const std::string text = runTool("pdftotext", "'" + out + "' -").output;
-        EXPECT_NE(text.find(lines[0].text), std::string::npos) << text;
-        EXPECT_NE(text.find(lines[2].text), std::string::npos) << text;
-        // Every Arabic letter and mark comes back, the hamza over the alef
-        // (drawn as two glyphs) among them; their order is what the page
-        // draws them in.
+        for (const size_t exact : { 0, 2, 3, 4 })
+            EXPECT_NE(text.find(lines[exact].text), std::string::npos) << text;
+        // Every Arabic letter and mark of the marked line comes back, the
+        // hamza over the alef (drawn as two glyphs) among them. Their order
+        // is not the text's: the marks lie inside their letters' boxes off
+        // the baseline, and the extraction builds right-to-left words by
+        // place, a mark after the start of its letter, then turns them.
         const auto sortedLetters = [](const std::string& utf8) {
             const icu::UnicodeString u = icu::UnicodeString::fromUTF8(utf8);
             std::vector<UChar32> letters;
@@ -403,7 +409,11 @@ TEST_F(ProgramOpenTypeTest, ShapedTextCopiesAsWritten)
             std::sort(letters.begin(), letters.end());
             return letters;
         };
-        EXPECT_EQ(sortedLetters(text), sortedLetters(lines[1].text)) << text;
+        std::string marked = text;
+        for (const size_t exact : { 3, 4 })
+            if (const size_t at = marked.find(lines[exact].text); at != std::string::npos)
+                marked.erase(at, std::string(lines[exact].text).size());
+        EXPECT_EQ(sortedLetters(marked), sortedLetters(lines[1].text)) << text;
         if (tagged) {
             // The spans sit inside the marked content of the paragraphs.
             const ToolRun walk

@@ -98,7 +98,12 @@ INSTANTIATE_TEST_SUITE_P(Documents, ReloadedAreaTreeTest,
         ReloadCase { "bookmarks", "book-navigation.fo", "/Outlines", {} },
         ReloadCase { "outline", "outline-items.fo", "/Outlines", {} },
         ReloadCase { "tagged", "tagged-manual.fo", "/StructTreeRoot", { "-tpdf" } },
-        ReloadCase { "fields", "application-form/application.fo", "/AcroForm", {} }),
+        ReloadCase { "fields", "application-form/application.fo", "/AcroForm", {} },
+        // Collapsed borders, whose joins were found through the tables'
+        // grids when the pages were finished.
+        ReloadCase { "table_borders", "table-borders.fo", "page 1", {} },
+        ReloadCase { "business_report", "business-report.fo", "page 1", {} },
+        ReloadCase { "tables_report", "tables-report.fo", "page 1", {} }),
     [](const ::testing::TestParamInfo<ReloadCase>& info) { return std::string(info.param.name); });
 
 } // namespace

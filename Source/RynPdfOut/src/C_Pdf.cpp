@@ -1,8 +1,10 @@
 #include "C_Pdf.h"
 #include "PdfAnnotations.h"
 #include "PdfColors.h"
+#include "PdfConformance.h"
 #include "PdfEncryption.h"
 #include "PdfErrors.h"
+#include "PdfFileStructure.h"
 #include "PdfFonts.h"
 #include "PdfImages.h"
 #include "PdfNavigation.h"
@@ -43,6 +45,8 @@ C_Pdf::C_Pdf()
     , xobjectsPart(std::make_unique<PdfImages>())
     , annotationsPart(std::make_unique<PdfAnnotations>())
     , encryptionPart(std::make_unique<PdfEncryption>())
+    , conformancePart(std::make_unique<PdfConformance>())
+    , fileStructurePart(std::make_unique<PdfFileStructure>())
 {
     errorMessage.reserve(32);
 }
@@ -84,8 +88,8 @@ PL_ERROR C_Pdf::fail(PL_ERROR code, std::u16string_view text)
 
 int32_t C_Pdf::newObjectNumber()
 {
-    objects.xref.push_back(PdfXrefEntry());
-    return static_cast<int32_t>(objects.xref.size() - 1);
+    fileStructure().objects.xref.push_back(PdfXrefEntry());
+    return static_cast<int32_t>(fileStructure().objects.xref.size() - 1);
 }
 
 void C_Pdf::setEncryptionDefaults()
@@ -105,9 +109,9 @@ void C_Pdf::resetVersionDefaults()
 
 PL_ERROR C_Pdf::checkImportedVersion(PL_Version imported, bool record)
 {
-    const int32_t x = document.pdfxMode;
-    const bool pdfaOn = PdfIsOneOrTwo(document.pdfaMode);
-    const int32_t a = document.pdfaMode;
+    const int32_t x = conformance().pdfxMode;
+    const bool pdfaOn = PdfIsOneOrTwo(conformance().pdfaMode);
+    const int32_t a = conformance().pdfaMode;
     if ((x != 0 && (options.pdfxAction & kPdfActionNoCheck)) || (x == 0 && !pdfaOn)
         || (pdfaOn && (options.pdfaAction & kPdfActionNoCheck)))
         return PL_OK;

@@ -147,10 +147,6 @@ struct PdfDocumentData {
     std::vector<std::string> catalogList;
     bool tagged = false;
     std::string language;
-    std::vector<PdfOutputIntentRec> outputIntents;
-    int32_t pdfxMode = 0;
-    int32_t pdfaMode = 0; // 1 and 2 are checked
-    std::string xmpData;
     std::vector<PdfThreadRec> threads;
     std::map<int32_t, PdfPageLabel> pageLabels; // by page index
     // Name-dictionary entries handed over by an imported page, written
@@ -379,6 +375,8 @@ struct PdfColors;
 struct PdfImages;
 struct PdfAnnotations;
 struct PdfEncryption;
+struct PdfConformance;
+struct PdfFileStructure;
 
 class C_Pdf {
 public:
@@ -590,7 +588,7 @@ public:
     // The header line of object number; -1 when the object was written
     // before (nothing is written then).
     PL_ERROR writeObjectHeader(int32_t number);
-    int32_t xrefCount() const { return static_cast<int32_t>(objects.xref.size()); }
+    int32_t xrefCount() const;
 
     // Streams: the end of the dictionary, the data and the length object.
     PL_ERROR writeStream(std::string_view data, const std::vector<int32_t>* filters);
@@ -802,11 +800,7 @@ public:
     // Whether a string written now belongs to an object of its own and so
     // is encrypted: not content collected for a stream, not a member of an
     // object stream (which is encrypted as a whole).
-    bool encryptsStringsHere() const
-    {
-        return encrypting() && !(flags & (kPdfFlagCapture | kPdfFlagEncrypt))
-            && !((flags & kPdfFlagObjectStream) && writer.objectStreamGroup != 9);
-    }
+    bool encryptsStringsHere() const;
 
     // Page-tree nodes and boxes.
     void createPagesNode();
@@ -1621,8 +1615,6 @@ public:
     std::unique_ptr<PdfPagesNode> pagesNode;
     PdfPageRecord page;
     int32_t pageCount = 0;
-    PdfObjectTable objects;
-    PdfWriterState writer;
     std::unique_ptr<PdfDeflater, PdfDeflaterDeleter> deflater;
     std::vector<std::string*> captureStack; // buffers not owned
     std::map<int32_t, int32_t> objectKeys;
@@ -1637,8 +1629,6 @@ public:
     bool closePageFlag2 = false;
     int64_t streamLength = 0;
     std::map<std::string, std::string> xmpSchemas;
-    std::map<int32_t, std::vector<PdfPendingObject>> objectStreams; // by group
-    std::vector<PdfPendingObject> pendingObjects;
     std::string scratch[2]; // reused by the string writers
     std::vector<PF_RectangleTD> pageBoxes; // BleedBox of each page, by page index
     std::unique_ptr<PdfActionTree> actionTree;
@@ -1687,4 +1677,14 @@ public:
     std::unique_ptr<PdfEncryption> encryptionPart;
     PdfEncryption& encryption() { return *encryptionPart; }
     const PdfEncryption& encryption() const { return *encryptionPart; }
+
+    // The conformance part: its members, in PdfConformance.h.
+    std::unique_ptr<PdfConformance> conformancePart;
+    PdfConformance& conformance() { return *conformancePart; }
+    const PdfConformance& conformance() const { return *conformancePart; }
+
+    // The file-structure part: its members, in PdfFileStructure.h.
+    std::unique_ptr<PdfFileStructure> fileStructurePart;
+    PdfFileStructure& fileStructure() { return *fileStructurePart; }
+    const PdfFileStructure& fileStructure() const { return *fileStructurePart; }
 };

@@ -3,6 +3,7 @@
 
 #include "C_Pdf.h"
 #include "PdfErrors.h"
+#include "PdfFileStructure.h"
 #include "PdfTolerance.h"
 
 namespace {
@@ -117,7 +118,7 @@ PL_ERROR C_Pdf::writeMarkupEntries(PdfAnnotEntry& entry)
             || (e = writeLineFeed())))
         return e;
     if (markup.hasPopup) {
-        markup.parent = PdfObjRef {writer.objectNumber, writer.generation};
+        markup.parent = PdfObjRef {fileStructure().writer.objectNumber, fileStructure().writer.generation};
         return writeMarkupPopup(entry);
     }
     return PL_OK;

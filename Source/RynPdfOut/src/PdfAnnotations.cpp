@@ -4,6 +4,7 @@
 
 #include "C_Pdf.h"
 #include "PdfAnnotations.h"
+#include "PdfConformance.h"
 #include "PdfDates.h"
 #include "PdfErrors.h"
 #include "PdfTolerance.h"
@@ -134,7 +135,7 @@ PL_ERROR C_Pdf::setAnnotCommData(const PL_CommDataTD& data)
     common.rect.y2 = destinationY(onPage, common.rect.y2);
     // PDF/A: annotations print, stay visible, and text notes neither zoom
     // nor rotate; their colour needs an intent of its space.
-    if (PdfIsOneOrTwo(document.pdfaMode)) {
+    if (PdfIsOneOrTwo(conformance().pdfaMode)) {
         common.flags |= kAnnotPrint;
         if (checkingPdfA()) {
             const int32_t f = common.flags;

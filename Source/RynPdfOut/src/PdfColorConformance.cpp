@@ -4,6 +4,7 @@
 
 #include "C_Pdf.h"
 #include "PdfColors.h"
+#include "PdfConformance.h"
 #include "PdfErrors.h"
 #include "PdfVersion.h"
 
@@ -33,13 +34,13 @@ bool conformCieKind(int32_t kind)
 
 bool C_Pdf::pdfxFamilyOne() const
 {
-    const int32_t x = document.pdfxMode;
+    const int32_t x = conformance().pdfxMode;
     return x == 1 || x == 2 || x == 4;
 }
 
 bool C_Pdf::pdfxFamilyThree() const
 {
-    const int32_t x = document.pdfxMode;
+    const int32_t x = conformance().pdfxMode;
     return x == 3 || x == 6;
 }
 
@@ -65,7 +66,7 @@ bool C_Pdf::pdfx3Covers(int32_t kind) const
 
 PL_ERROR C_Pdf::requirePdfaIntent()
 {
-    return document.outputIntents.empty() ? raise(PL_ERR_NO_OUTPUT_INTENT) : PL_OK;
+    return conformance().outputIntents.empty() ? raise(PL_ERR_NO_OUTPUT_INTENT) : PL_OK;
 }
 
 PL_ERROR C_Pdf::operatorFamily(int32_t code, int32_t space, int32_t& family)
@@ -137,7 +138,7 @@ PL_ERROR C_Pdf::spaceKindForCheck(int32_t handleOrKind, int32_t& kind, bool& kin
 
 PL_ERROR C_Pdf::checkPdfxColorSpace(int32_t handleOrKind, int depth)
 {
-    if (document.pdfxMode == 0)
+    if (conformance().pdfxMode == 0)
         return PL_OK;
     int32_t kind = 0;
     bool kindOnly = false;

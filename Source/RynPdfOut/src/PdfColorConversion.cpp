@@ -4,6 +4,7 @@
 
 #include "C_Pdf.h"
 #include "PdfColors.h"
+#include "PdfConformance.h"
 #include "PdfErrors.h"
 #include "PdfVersion.h"
 
@@ -210,8 +211,8 @@ std::unique_ptr<CSConvertNS::GfxColorSpace> C_Pdf::makeSeparationSource(const Pd
 
 bool C_Pdf::convertingColors() const
 {
-    const bool pdfa = PdfIsOneOrTwo(document.pdfaMode);
-    if (document.pdfxMode != 0 && !options.pdfxCsConvert)
+    const bool pdfa = PdfIsOneOrTwo(conformance().pdfaMode);
+    if (conformance().pdfxMode != 0 && !options.pdfxCsConvert)
         return false;
     if (pdfa && !options.pdfaCsConvert)
         return false;
@@ -225,7 +226,7 @@ int32_t C_Pdf::conversionTarget() const
         target = kPdfColorCMYK;
     else if (pdfxFamilyThree())
         target = hasCMYKIntent(false) ? kPdfColorCMYK : kPdfColorRGB;
-    if (PdfIsOneOrTwo(document.pdfaMode)) {
+    if (PdfIsOneOrTwo(conformance().pdfaMode)) {
         if (hasRGBIntent(true))
             target = kPdfColorRGB;
         else if (hasCMYKIntent(true))
@@ -239,9 +240,9 @@ PL_ERROR C_Pdf::convertColorOperator(int32_t& code, float (&values)[4], int32_t 
     if (!convertingColors())
         return PL_OK;
     const bool x1 = pdfxFamilyOne(), x3 = pdfxFamilyThree();
-    const bool a = PdfIsOneOrTwo(document.pdfaMode);
+    const bool a = PdfIsOneOrTwo(conformance().pdfaMode);
     // The intents of the PDF/X use whenever a PDF/X level is set.
-    const bool forA = document.pdfxMode == 0;
+    const bool forA = conformance().pdfxMode == 0;
     const bool rgbI = hasRGBIntent(forA), cmykI = hasCMYKIntent(forA), grayI = hasGrayIntent(forA);
     const bool dGray = hasDefaultSpace(PL_DefaultGray), dRgb = hasDefaultSpace(PL_DefaultRGB),
                dCmyk = hasDefaultSpace(PL_DefaultCMYK);
@@ -321,7 +322,7 @@ PL_ERROR C_Pdf::convertedColorSpaceKind(const PL_ColorSpaceTD& space, int32_t& k
     if (!convertingColors())
         return PL_OK;
     const bool x1 = pdfxFamilyOne(), x3 = pdfxFamilyThree();
-    const bool a = PdfIsOneOrTwo(document.pdfaMode);
+    const bool a = PdfIsOneOrTwo(conformance().pdfaMode);
     const int32_t target = conversionTarget();
     bool replace = false;
     switch (space.kind) {
@@ -384,8 +385,8 @@ int32_t C_Pdf::imageConversionTarget(int32_t c) const
     constexpr int32_t kRgb = 3, kCmyk = 5;
     if (pdfxFamilyOne())
         return c == 0 || c == 1 || c == 5 || c == 11 ? 0 : kCmyk;
-    const bool a = PdfIsOneOrTwo(document.pdfaMode);
-    if (a && document.pdfxMode == 0) {
+    const bool a = PdfIsOneOrTwo(conformance().pdfaMode);
+    if (a && conformance().pdfxMode == 0) {
         const int32_t target = hasRGBIntent(true) ? kRgb : hasCMYKIntent(true) ? kCmyk : 0;
         if (target == 0)
             return 0;

@@ -4,6 +4,7 @@
 #include "C_Pdf.h"
 
 #include "PdfColors.h"
+#include "PdfConformance.h"
 #include "PdfErrors.h"
 #include "PdfInterfaceGuard.h"
 
@@ -173,7 +174,7 @@ PL_ERROR C_Pdf::checkColorProfileVersion(
 PL_ERROR C_Pdf::checkColorProfileClass(const PdfColorProfileRec& entry, bool enforce, bool embedded)
 {
     const uint32_t c = entry.profile->deviceClass();
-    const int x = document.pdfxMode;
+    const int x = conformance().pdfxMode;
     bool accepted;
     if ((x >= 1 && x <= 4) || x == 6)
         accepted = c == iccSignature("prtr");

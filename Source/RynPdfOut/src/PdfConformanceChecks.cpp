@@ -3,7 +3,9 @@
 // passes when its level is off or its pass bit is set.
 
 #include "C_Pdf.h"
+#include "PdfConformance.h"
 #include "PdfErrors.h"
+#include "PdfFileStructure.h"
 #include "PdfTolerance.h"
 #include "PdfVersion.h"
 
@@ -24,12 +26,12 @@ constexpr uint32_t kGStateBlend = 0x1, kGStateStrokeAlpha = 0x2, kGStateFillAlph
 
 bool C_Pdf::checkingPdfX() const
 {
-    return document.pdfxMode != 0 && !(options.pdfxAction & kPdfActionIgnore);
+    return conformance().pdfxMode != 0 && !(options.pdfxAction & kPdfActionIgnore);
 }
 
 bool C_Pdf::checkingPdfA() const
 {
-    return PdfIsOneOrTwo(document.pdfaMode) && !(options.pdfaAction & kPdfActionIgnore);
+    return PdfIsOneOrTwo(conformance().pdfaMode) && !(options.pdfaAction & kPdfActionIgnore);
 }
 
 PL_ERROR C_Pdf::checkEncryptionConformance()
@@ -47,7 +49,7 @@ PL_ERROR C_Pdf::checkEncryptionConformance()
 PL_ERROR C_Pdf::checkInformationConformance()
 {
     // A PDF/X file names its title and the program that made it.
-    if (checkingPdfX() && (objects.info.title.isEmpty() || objects.info.creator.isEmpty()))
+    if (checkingPdfX() && (fileStructure().objects.info.title.isEmpty() || fileStructure().objects.info.creator.isEmpty()))
         return raise(kPdfXInformationFault);
     return PL_OK;
 }

@@ -4,6 +4,7 @@
 
 #include "C_Pdf.h"
 #include "PdfErrors.h"
+#include "PdfFileStructure.h"
 
 #include <RynPdfOut/PdfPageLib.h>
 
@@ -191,10 +192,10 @@ PL_ERROR C_Pdf::startPageContent()
 {
     if (!currentGraphicsState())
         return PL_OK;
-    writer.objectNumber = newObjectNumber();
-    writer.generation = 0;
-    writer.objectStreamGroup = 0;
-    writer.lineLength = 0;
+    fileStructure().writer.objectNumber = newObjectNumber();
+    fileStructure().writer.generation = 0;
+    fileStructure().writer.objectStreamGroup = 0;
+    fileStructure().writer.lineLength = 0;
     queueObject();
     return PL_OK;
 }

@@ -5,10 +5,12 @@
 #include "C_Pdf.h"
 #include "PdfAnnotations.h"
 #include "PdfColors.h"
+#include "PdfConformance.h"
 #include "PdfDates.h"
 #include "PdfEncryption.h"
 #include "PdfErrors.h"
 #include "PdfFileAccess.h"
+#include "PdfFileStructure.h"
 #include "PdfFonts.h"
 #include "PdfNavigation.h"
 #include "PdfTextEncoding.h"
@@ -61,7 +63,7 @@ PL_ERROR C_Pdf::openDocument(std::ostream& out, int32_t coordType, float width, 
     if (coordType == 1)
         flags |= kPdfFlagTopDown;
     const int32_t head = newObjectNumber();
-    objects.xref[static_cast<size_t>(head)] = PdfXrefEntry {0, 65535, 0};
+    fileStructure().objects.xref[static_cast<size_t>(head)] = PdfXrefEntry {0, 65535, 0};
     if (PL_ERROR e = writeHeader())
         return e;
     createPagesNode();
@@ -96,13 +98,13 @@ PL_ERROR C_Pdf::writeHeader()
             ++start;
     }
     headerComment.clear();
-    writer.lineLength = 0;
+    fileStructure().writer.lineLength = 0;
     return PL_OK;
 }
 
 void C_Pdf::makeFileIdentifier()
 {
-    PdfInfoRecord& info = objects.info;
+    PdfInfoRecord& info = fileStructure().objects.info;
     if (info.creationDate.empty())
         PdfNowDate(info.creationDate);
     if (info.modDate.empty())
@@ -122,7 +124,7 @@ void C_Pdf::makeFileIdentifier()
         bytes += static_cast<char>(u & 0xFF);
         bytes += static_cast<char>(u >> 8);
     }
-    pcrypt::md5String(bytes, objects.fileId, 16);
+    pcrypt::md5String(bytes, fileStructure().objects.fileId, 16);
 }
 
 PL_ERROR C_Pdf::closeDocument()
@@ -176,9 +178,9 @@ PL_ERROR C_Pdf::closeDocument()
     if (!result)
         result = writeArticleBeads();
     if (!result) {
-        objects.rootRef = PdfObjRef {newObjectNumber(), 0};
+        fileStructure().objects.rootRef = PdfObjRef {newObjectNumber(), 0};
         PdfWriterState save;
-        beginObject(encrypting() ? kEncryptedCatalogKind : kCatalogKind, objects.rootRef.number, save);
+        beginObject(encrypting() ? kEncryptedCatalogKind : kCatalogKind, fileStructure().objects.rootRef.number, save);
         result = writeCatalog();
         const PL_ERROR ended = endObject(save);
         if (!result)
@@ -328,15 +330,15 @@ PL_ERROR C_Pdf::writeCatalog()
     }
     // A PDF/A document carries its information as XMP as well: the
     // caller's packet, else one made from the information.
-    if (PdfIsOneOrTwo(document.pdfaMode)) {
+    if (PdfIsOneOrTwo(conformance().pdfaMode)) {
         const int32_t number = newObjectNumber();
         if ((e = writeName("Metadata")) || (e = writeObjectRef(number, 0)) || (e = writeLineFeed()))
             return e;
-        if (document.xmpData.empty())
-            writeDocumentXmp(objects.info,
-                objects.info.producer.isEmpty() ? UnicodeString(kDefaultProducer) : objects.info.producer,
-                document.xmpData);
-        if ((e = writeMetadataObject(number, document.xmpData)))
+        if (conformance().xmpData.empty())
+            writeDocumentXmp(fileStructure().objects.info,
+                fileStructure().objects.info.producer.isEmpty() ? UnicodeString(kDefaultProducer) : fileStructure().objects.info.producer,
+                conformance().xmpData);
+        if ((e = writeMetadataObject(number, conformance().xmpData)))
             return e;
     }
     return writeToken(">>", 'r');
@@ -358,10 +360,10 @@ PL_ERROR C_Pdf::writeInfoDict(const PdfInfoRecord& info)
         || (e = writeTextString(info.subject, "Subject", 'r')) || (e = writeName("Trapped"))
         || (e = writeName(info.trapped)) || (e = writeLineFeed()))
         return e;
-    if (document.pdfxMode != 0) {
+    if (conformance().pdfxMode != 0) {
         static constexpr const char* kVersions[] = {nullptr, "PDF/X-1:2001", "PDF/X-1:2001",
             "PDF/X-3:2002", "PDF/X-1a:2003", "PDF/X-2:2003", "PDF/X-3:2003"};
-        const int32_t x = document.pdfxMode;
+        const int32_t x = conformance().pdfxMode;
         if (x >= 1 && x <= 6) {
             if ((e = writeName("GTS_PDFXVersion")) || (e = writeStringValue(kVersions[x]))
                 || (e = writeLineFeed()))
@@ -377,10 +379,10 @@ PL_ERROR C_Pdf::writeInfoDict(const PdfInfoRecord& info)
 
 PL_ERROR C_Pdf::writeTrailerObjects()
 {
-    if (objects.encrypt.flag1) {
-        objects.encryptRef = PdfObjRef {newObjectNumber(), 0};
+    if (fileStructure().objects.encrypt.flag1) {
+        fileStructure().objects.encryptRef = PdfObjRef {newObjectNumber(), 0};
         PdfWriterState save;
-        beginObject(kEncryptKind, objects.encryptRef.number, save);
+        beginObject(kEncryptKind, fileStructure().objects.encryptRef.number, save);
         encryption().cipherPaused = true;
         PL_ERROR e = writeEncryptDictionary();
         encryption().cipherPaused = false;
@@ -388,10 +390,10 @@ PL_ERROR C_Pdf::writeTrailerObjects()
         if (e || (e = ended))
             return e;
     }
-    objects.infoRef = PdfObjRef {newObjectNumber(), 0};
+    fileStructure().objects.infoRef = PdfObjRef {newObjectNumber(), 0};
     PdfWriterState save;
-    beginObject(kInfoKind, objects.infoRef.number, save);
-    PL_ERROR e = writeInfoDict(objects.info);
+    beginObject(kInfoKind, fileStructure().objects.infoRef.number, save);
+    PL_ERROR e = writeInfoDict(fileStructure().objects.info);
     const PL_ERROR ended = endObject(save);
     if (e || (e = ended))
         return e;
@@ -402,27 +404,27 @@ PL_ERROR C_Pdf::writeXrefTable()
 {
     const int64_t start = bytesWritten;
     // The table and trailer are collected and written with one write.
-    pendingObjects.push_back(PdfPendingObject {});
+    fileStructure().pendingObjects.push_back(PdfPendingObject {});
     auto finish = [this](PL_ERROR e) { return writeCollected(e); };
-    const size_t count = objects.xref.size();
+    const size_t count = fileStructure().objects.xref.size();
     PL_ERROR e;
     if ((e = writePrintf("%s\n", "xref")) || (e = writeUInt(0))
         || (e = writeUInt(static_cast<uint32_t>(count))) || (e = writeLineFeed()))
         return finish(e);
-    for (const PdfXrefEntry& entry : objects.xref) {
+    for (const PdfXrefEntry& entry : fileStructure().objects.xref) {
         if (entry.offset > kMaxTableOffset)
             return finish(raise(PL_ERR_FILE_TOO_LARGE));
         if ((e = writePrintf("%010" PRId64 " %05i %s \n", entry.offset, entry.generation,
                  entry.type == 0 ? "f" : "n")))
             return finish(e);
     }
-    const std::string id = "/ID [" + identifierPair(objects.fileId) + "]\n";
+    const std::string id = "/ID [" + identifierPair(fileStructure().objects.fileId) + "]\n";
     if ((e = writePrintf("trailer\n<<\n")) || (e = writeName("Info"))
-        || (e = writeObjectRef(objects.infoRef.number, objects.infoRef.generation))
+        || (e = writeObjectRef(fileStructure().objects.infoRef.number, fileStructure().objects.infoRef.generation))
         || (e = writeRaw(id)) || (e = writeEncryptEntry())
         || (e = writePrintf("/Size %i", static_cast<int>(count)))
         || (e = writeName("Root"))
-        || (e = writeObjectRef(objects.rootRef.number, objects.rootRef.generation))
+        || (e = writeObjectRef(fileStructure().objects.rootRef.number, fileStructure().objects.rootRef.generation))
         || (e = writeToken(">>", 'r'))
         || (e = writePrintf("startxref\n%" PRId64 "\n%%%%EOF\r\n", start)))
         return finish(e);
@@ -437,19 +439,19 @@ PL_ERROR C_Pdf::writeXrefStream()
     if (start > kMaxStreamOffset)
         return raise(PL_ERR_FILE_TOO_LARGE);
     const int32_t self = newObjectNumber();
-    objects.xref[static_cast<size_t>(self)] = PdfXrefEntry {start, 0, 1};
+    fileStructure().objects.xref[static_cast<size_t>(self)] = PdfXrefEntry {start, 0, 1};
 
     // Rows: type, offset (w bytes, most significant first), generation's
     // low byte.
     int64_t largest = 0;
-    for (const PdfXrefEntry& entry : objects.xref)
+    for (const PdfXrefEntry& entry : fileStructure().objects.xref)
         largest = std::max(largest, entry.offset);
     if (largest > kMaxStreamOffset)
         return raise(PL_ERR_FILE_TOO_LARGE);
     const int width = largest < 0x100 ? 1 : largest < 0x10000 ? 2 : largest < 0x1000000 ? 3 : 4;
     std::string rows;
-    rows.reserve(objects.xref.size() * static_cast<size_t>(width + 2));
-    for (const PdfXrefEntry& entry : objects.xref) {
+    rows.reserve(fileStructure().objects.xref.size() * static_cast<size_t>(width + 2));
+    for (const PdfXrefEntry& entry : fileStructure().objects.xref) {
         rows += static_cast<char>(entry.type);
         for (int b = width - 1; b >= 0; --b)
             rows += static_cast<char>((entry.offset >> (8 * b)) & 0xFF);
@@ -468,18 +470,18 @@ PL_ERROR C_Pdf::writeXrefStream()
         FtMemClear(out);
     }
 
-    pendingObjects.push_back(PdfPendingObject {self, {}});
+    fileStructure().pendingObjects.push_back(PdfPendingObject {self, {}});
     auto finish = [this](PL_ERROR e) { return writeCollected(e); };
-    const std::string id = "/ID[" + identifierPair(objects.fileId) + "]\n";
-    const int count = static_cast<int>(objects.xref.size());
-    writer.lineLength = 0;
+    const std::string id = "/ID[" + identifierPair(fileStructure().objects.fileId) + "]\n";
+    const int count = static_cast<int>(fileStructure().objects.xref.size());
+    fileStructure().writer.lineLength = 0;
     PL_ERROR e;
     if ((e = writeInt(self)) || (e = writeInt(0)) || (e = writeToken("obj", 'r'))
         || (e = writeRaw("<</Type /XRef ")) || (e = writePrintf("/Size %i ", count))
         || (e = writePrintf("/Index[0 %i] ", count)) || (e = writeName("Info"))
-        || (e = writeObjectRef(objects.infoRef.number, objects.infoRef.generation))
+        || (e = writeObjectRef(fileStructure().objects.infoRef.number, fileStructure().objects.infoRef.generation))
         || (e = writeRaw(id)) || (e = writeEncryptEntry()) || (e = writeName("Root"))
-        || (e = writeObjectRef(objects.rootRef.number, objects.rootRef.generation))
+        || (e = writeObjectRef(fileStructure().objects.rootRef.number, fileStructure().objects.rootRef.generation))
         || (e = writePrintf("/W[1 %i 1]", width)))
         return finish(e);
     if (options.compress.flag && (e = writeFilterEntry({kPdfFilterFlate})))
@@ -495,18 +497,18 @@ PL_ERROR C_Pdf::writeXrefStream()
 
 PL_ERROR C_Pdf::writeEncryptEntry()
 {
-    if (!objects.encrypt.flag1)
+    if (!fileStructure().objects.encrypt.flag1)
         return PL_OK;
     if (PL_ERROR e = writeName("Encrypt"))
         return e;
-    return writeObjectRef(objects.encryptRef.number, objects.encryptRef.generation);
+    return writeObjectRef(fileStructure().objects.encryptRef.number, fileStructure().objects.encryptRef.generation);
 }
 
 PL_ERROR C_Pdf::writeCollected(PL_ERROR result)
 {
     std::string text;
-    text.swap(pendingObjects.back().text);
-    pendingObjects.pop_back();
+    text.swap(fileStructure().pendingObjects.back().text);
+    fileStructure().pendingObjects.pop_back();
     return result ? result : writeBytes(text);
 }
 

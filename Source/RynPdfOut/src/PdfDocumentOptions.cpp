@@ -5,7 +5,9 @@
 // the document is opened, while objects are written, and at close.
 
 #include "C_Pdf.h"
+#include "PdfConformance.h"
 #include "PdfErrors.h"
+#include "PdfFileStructure.h"
 #include "PdfInterfaceGuard.h"
 #include "PdfTextEncoding.h"
 #include "PdfVersion.h"
@@ -132,8 +134,8 @@ void C_Pdf::setObjectStreams(bool on)
     const auto waiting = [](const auto& group) { return !group.second.empty(); };
     const auto member = [](const PdfXrefEntry& entry) { return entry.type == 2; };
     if (!on
-        && (std::any_of(objectStreams.begin(), objectStreams.end(), waiting)
-            || std::any_of(objects.xref.begin(), objects.xref.end(), member)))
+        && (std::any_of(fileStructure().objectStreams.begin(), fileStructure().objectStreams.end(), waiting)
+            || std::any_of(fileStructure().objects.xref.begin(), fileStructure().objects.xref.end(), member)))
         return;
     options.objectStreams = on;
 }
@@ -420,7 +422,7 @@ PL_ERROR pl_SetDocInfo(C_Pdf* doc, PL_InfoTD* info)
     return PdfGuarded(doc, [&]() -> PL_ERROR {
         if (!info)
             return doc->raise(PL_ERR_EMPTY_POINTER);
-        takeInfoTexts(doc->objects.info, info->author, info->creator, info->title, info->subject,
+        takeInfoTexts(doc->fileStructure().objects.info, info->author, info->creator, info->title, info->subject,
             info->keywords);
         return doc->checkInformationConformance();
     });
@@ -445,7 +447,7 @@ PL_ERROR pl_SetDocInfo2(C_Pdf* doc, PL_Info2TD* info)
     return PdfGuarded(doc, [&]() -> PL_ERROR {
         if (!info)
             return doc->raise(PL_ERR_EMPTY_POINTER);
-        PdfTakeInfo2(doc->objects.info, *info);
+        PdfTakeInfo2(doc->fileStructure().objects.info, *info);
         return doc->checkInformationConformance();
     });
 }
@@ -457,7 +459,7 @@ PL_ERROR pl_SetXMPData(C_Pdf* doc, std::istream& in)
         if (PL_ERROR e = doc->readStreamInto(in, bytes))
             return e;
         if (!bytes.empty())
-            doc->document.xmpData = std::move(bytes);
+            doc->conformance().xmpData = std::move(bytes);
         return PL_OK;
     });
 }
@@ -466,6 +468,6 @@ void pl_SetXMPData(C_Pdf* doc, const char* bytes, int length)
 {
     if (!bytes || length <= 0)
         return;
-    runSetter(doc, [&] { doc->document.xmpData.assign(bytes, static_cast<size_t>(length)); });
+    runSetter(doc, [&] { doc->conformance().xmpData.assign(bytes, static_cast<size_t>(length)); });
 }
 

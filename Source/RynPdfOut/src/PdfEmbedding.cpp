@@ -8,6 +8,7 @@
 #include "PdfVersion.h"
 #include "PdfErrors.h"
 #include "PdfSubsetTag.h"
+#include "PdfConformance.h"
 
 #include <KwFontService/FS_FontInfo.h>
 #include <KwFontService/FS_LogFont.h>
@@ -239,7 +240,7 @@ PL_ERROR C_Pdf::checkFontEmbedding(const UnicodeString& family, int32_t weight, 
 
 bool C_Pdf::embedsEveryFont() const
 {
-    return document.pdfxMode != 0 || PdfIsOneOrTwo(document.pdfaMode);
+    return conformance().pdfxMode != 0 || PdfIsOneOrTwo(conformance().pdfaMode);
 }
 
 PL_ERROR C_Pdf::checkEmbeddingConformance(const UnicodeString& family, int32_t weight,

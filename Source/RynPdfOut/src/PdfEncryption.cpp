@@ -5,6 +5,7 @@
 #include "C_Pdf.h"
 #include "PdfEncryption.h"
 #include "PdfErrors.h"
+#include "PdfFileStructure.h"
 
 #include <Codec/Pcrypt.h>
 #include <Codec/PcryptSecurity.h>
@@ -35,14 +36,20 @@ CipherOfRevision cipherOfRevision(int32_t revision)
 
 } // namespace
 
+bool C_Pdf::encryptsStringsHere() const
+{
+    return encrypting() && !(flags & (kPdfFlagCapture | kPdfFlagEncrypt))
+        && !((flags & kPdfFlagObjectStream) && fileStructure().writer.objectStreamGroup != 9);
+}
+
 bool C_Pdf::encrypting() const
 {
-    return objects.encrypt.flag1 && !encryption().cipherPaused;
+    return fileStructure().objects.encrypt.flag1 && !encryption().cipherPaused;
 }
 
 PL_ERROR C_Pdf::prepareEncryption()
 {
-    PdfEncryptRecord& record = objects.encrypt;
+    PdfEncryptRecord& record = fileStructure().objects.encrypt;
     record.handler = 0;
     record.flag1 = false;
     encryption().security = pcrypt::PDFEncryptionTD {};
@@ -60,7 +67,7 @@ PL_ERROR C_Pdf::prepareEncryption()
     encryption().security.Length = revision == 2 ? 40 : options.keyLength;
     encryption().security.encryptMetadata = options.cryptFlag;
     makeFileIdentifier();
-    encryption().security.ID = objects.fileId;
+    encryption().security.ID = fileStructure().objects.fileId;
 
     pcrypt::PDFPasswordTD passwords;
     passwords.userPassword = options.userPassword;
@@ -90,7 +97,7 @@ PL_ERROR C_Pdf::prepareEncryption()
 PL_ERROR C_Pdf::encryptObjectBytes(std::string& bytes)
 {
     std::string key;
-    pcrypt::computeObjectKey(writer.objectNumber, writer.generation, encryption().security, key);
+    pcrypt::computeObjectKey(fileStructure().writer.objectNumber, fileStructure().writer.generation, encryption().security, key);
     const auto* keyBytes = reinterpret_cast<const uint8_t*>(key.data());
     if (encryption().security.V < 4) {
         pcrypt::PDFEncryptionRC4().rc4Buffer(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size(), keyBytes,

@@ -11,6 +11,7 @@
 #include "PdfImages.h"
 #include "PdfTolerance.h"
 #include "PdfVersion.h"
+#include "PdfConformance.h"
 
 #include <string>
 
@@ -115,7 +116,7 @@ PL_ERROR C_Pdf::writeFormFields()
                 if (radio.checked && selected.empty())
                     selected = std::to_string(k);
                 options.push_back(radio.states[0].name);
-                const int last = PdfIsOneOrTwo(document.pdfaMode) ? 0 : 4;
+                const int last = PdfIsOneOrTwo(conformance().pdfaMode) ? 0 : 4;
                 for (int s = 0; s <= last; s += 2)
                     radio.states[static_cast<size_t>(s)].name = place;
             }
@@ -193,7 +194,7 @@ PL_ERROR C_Pdf::writeFormFields()
             // On and off appearances of the normal, down and rollover
             // states; PDF/A keeps the normal ones only (an unchecked box
             // still needs the appearance its /Off state names).
-            const int last = PdfIsOneOrTwo(document.pdfaMode) ? 1 : 5;
+            const int last = PdfIsOneOrTwo(conformance().pdfaMode) ? 1 : 5;
             std::string onName;
             for (int s = 0; s <= last; ++s) {
                 PdfButtonState& state = field.states[static_cast<size_t>(s)];
@@ -230,7 +231,7 @@ PL_ERROR C_Pdf::writeFormFields()
                 return failed;
             // Down and rollover faces only where the highlight pushes or
             // toggles; the numbers of the faces left out stay unused.
-            const int last = PdfIsOneOrTwo(document.pdfaMode) ? 0 : 5;
+            const int last = PdfIsOneOrTwo(conformance().pdfaMode) ? 0 : 5;
             for (int s = 0; s <= last; ++s) {
                 const int32_t number = newObjectNumber();
                 if (s % 2 == 1 || (s > 0 && field.highlight >= 0 && field.highlight <= 2))

@@ -4,6 +4,7 @@
 // here, as for the standard ZapfDingbats font.
 
 #include "C_Pdf.h"
+#include "PdfConformance.h"
 #include "PdfErrors.h"
 #include "PdfFonts.h"
 #include "PdfTextEncoding.h"
@@ -382,7 +383,7 @@ PL_ERROR C_Pdf::getType1GlyphNames(const FS_FontInfo* face, uint8_t encoding,
             names.emplace(code, std::move(name));
             continue;
         }
-        if ((document.pdfaMode == 1 || document.pdfaMode == 2)
+        if ((conformance().pdfaMode == 1 || conformance().pdfaMode == 2)
             && !(options.pdfaAction & kPdfActionIgnore))
             return raise(kPdfAGlyphName);
     }

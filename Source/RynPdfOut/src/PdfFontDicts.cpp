@@ -9,6 +9,7 @@
 #include "PdfVersion.h"
 #include "PdfErrors.h"
 #include "PdfToUnicode.h"
+#include "PdfConformance.h"
 
 #include <KwFontService/FS_FontInfo.h>
 
@@ -209,7 +210,7 @@ PL_ERROR C_Pdf::writeOtherFontDict(int32_t resource, FontEntry& record)
             return e;
     }
     // A PDF/A font carries its rights as XMP.
-    if (PdfIsOneOrTwo(document.pdfaMode)) {
+    if (PdfIsOneOrTwo(conformance().pdfaMode)) {
         const int32_t number = newObjectNumber();
         if ((e = writeName("Metadata")) || (e = writeObjectRef(number, 0)))
             return e;
@@ -297,7 +298,7 @@ PL_ERROR C_Pdf::writeCIDFontDict(PdfCidFontPart& cid)
     if (cid.cidToGidMap.length != 0) {
         if ((e = writeStreamEntry("CIDToGIDMap", cid.cidToGidMap)))
             return e;
-    } else if (document.pdfaMode == 1 || document.pdfaMode == 2) {
+    } else if (conformance().pdfaMode == 1 || conformance().pdfaMode == 2) {
         if ((e = writeName("CIDToGIDMap")) || (e = writeName("Identity")))
             return e;
     }

@@ -3,6 +3,7 @@
 // records from the font service's data.
 
 #include "C_Pdf.h"
+#include "PdfConformance.h"
 #include "PdfErrors.h"
 #include "PdfFonts.h"
 
@@ -275,7 +276,7 @@ PL_ERROR C_Pdf::createFontResource(FontEntry& record, const PdfFontMatchRequest&
     if (PL_ERROR e
         = getFontInfo(request.family, request.weight, request.italic != 0, face, &record.key))
         return e;
-    if (document.pdfaMode == 1 || document.pdfaMode == 2) {
+    if (conformance().pdfaMode == 1 || conformance().pdfaMode == 2) {
         record.copyright = getCopyright(face);
         record.manufacturer = getManufacturer(face);
         record.licenseDescription = getLicenseDescription(face);

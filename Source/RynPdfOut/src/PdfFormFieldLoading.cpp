@@ -4,6 +4,7 @@
 
 #include "C_Pdf.h"
 #include "PdfAnnotations.h"
+#include "PdfConformance.h"
 #include "PdfErrors.h"
 #include "PdfFormLimits.h"
 #include "PdfImages.h"
@@ -156,7 +157,7 @@ PL_ERROR pl_AcroForm_LoadRadioCheckButton(
             return e;
         // PDF/A embeds every font; the standard mark font cannot be.
         return fieldLoad(
-            *doc, C_RadioChkBtn(record, common, doc->precision, PdfIsOneOrTwo(doc->document.pdfaMode)), handle);
+            *doc, C_RadioChkBtn(record, common, doc->precision, PdfIsOneOrTwo(doc->conformance().pdfaMode)), handle);
     });
 }
 

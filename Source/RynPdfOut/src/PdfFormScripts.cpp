@@ -7,6 +7,7 @@
 #include "PdfAcroFormFormat.h"
 #include "PdfFormFields.h"
 #include "PdfFormScripts.h"
+#include "PdfConformance.h"
 
 #include <RynPdfOut/PdfInteractiveLib.h>
 
@@ -98,7 +99,7 @@ void PdfFormatShownValue(const std::array<int32_t, 9>& f, UnicodeString& value)
 
 PL_ERROR C_Pdf::addFormatScripts(C_WCommData& field)
 {
-    if (document.pdfxMode != 0)
+    if (conformance().pdfxMode != 0)
         return PL_OK;
     if (field.fieldType != PL_Field_Text && field.fieldType != PL_Field_ComboBox)
         return PL_OK;

@@ -2,6 +2,7 @@
 // frame check and the identity of the data.
 
 #include "C_Pdf.h"
+#include "PdfConformance.h"
 #include "PdfErrors.h"
 #include "PdfImageObject.h"
 #include "PdfImages.h"
@@ -56,8 +57,8 @@ PL_ERROR openImage(C_Pdf& doc, std::istream& in, C_Image& image)
     const int frames = graphic.rasterImage->GetNumberOfDirectories();
     image.frameCount = frames > 0 ? static_cast<uint32_t>(frames) : 0;
     image.graphicType = static_cast<int32_t>(graphic.rasterImage->Gtype());
-    const bool checkedLevel = doc.document.pdfxMode != 0 || doc.document.pdfaMode == 1
-        || doc.document.pdfaMode == 2;
+    const bool checkedLevel = doc.conformance().pdfxMode != 0 || doc.conformance().pdfaMode == 1
+        || doc.conformance().pdfaMode == 2;
     if (checkedLevel && image.maskKinds == 0 && doc.options.maskKinds != 0) {
         image.maskKinds = doc.options.maskKinds;
         image.maskKeyValue = doc.options.maskKeyValue;

@@ -3,6 +3,7 @@
 
 #include "C_Pdf.h"
 #include "PdfErrors.h"
+#include "PdfFileStructure.h"
 
 #include <cstdio>
 
@@ -63,17 +64,17 @@ int32_t C_Pdf::objectNumberFor(int32_t key)
 
 PL_ERROR C_Pdf::beginObject(int32_t kind, int32_t number, PdfWriterState& save)
 {
-    writer.savedFlags = flags;
-    save = writer;
-    writer.parentObjectNumber = writer.objectNumber;
-    writer.parentGeneration = writer.generation;
-    writer.objectStreamGroup = 0;
-    writer.savedFlags = 0;
-    writer.lineLength = 0;
-    writer.objectNumber = number;
-    writer.generation = 0;
+    fileStructure().writer.savedFlags = flags;
+    save = fileStructure().writer;
+    fileStructure().writer.parentObjectNumber = fileStructure().writer.objectNumber;
+    fileStructure().writer.parentGeneration = fileStructure().writer.generation;
+    fileStructure().writer.objectStreamGroup = 0;
+    fileStructure().writer.savedFlags = 0;
+    fileStructure().writer.lineLength = 0;
+    fileStructure().writer.objectNumber = number;
+    fileStructure().writer.generation = 0;
     if (kind > 1000 && options.objectStreams)
-        writer.objectStreamGroup = (kind - 1000) / 100;
+        fileStructure().writer.objectStreamGroup = (kind - 1000) / 100;
     queueObject();
     return PL_OK;
 }
@@ -82,11 +83,11 @@ void C_Pdf::queueObject()
 {
     flags &= ~static_cast<uint32_t>(kPdfFlagObjectStream);
     PdfPendingObject record;
-    record.number = writer.objectNumber;
-    if (!collected(writer.objectStreamGroup)) {
-        pendingObjects.push_back(std::move(record));
+    record.number = fileStructure().writer.objectNumber;
+    if (!collected(fileStructure().writer.objectStreamGroup)) {
+        fileStructure().pendingObjects.push_back(std::move(record));
     } else {
-        objectStreams[writer.objectStreamGroup].push_back(std::move(record));
+        fileStructure().objectStreams[fileStructure().writer.objectStreamGroup].push_back(std::move(record));
         flags |= kPdfFlagObjectStream;
     }
 }
@@ -94,20 +95,25 @@ void C_Pdf::queueObject()
 PL_ERROR C_Pdf::endObject(const PdfWriterState& save)
 {
     PL_ERROR result = PL_OK;
-    if (!((flags & kPdfFlagObjectStream) && writer.objectStreamGroup != kDirectGroup))
+    if (!((flags & kPdfFlagObjectStream) && fileStructure().writer.objectStreamGroup != kDirectGroup))
         result = flushObject();
-    writer = save;
-    flags = writer.savedFlags;
+    fileStructure().writer = save;
+    flags = fileStructure().writer.savedFlags;
     return result;
+}
+
+int32_t C_Pdf::xrefCount() const
+{
+    return static_cast<int32_t>(fileStructure().objects.xref.size());
 }
 
 PL_ERROR C_Pdf::writeObjectHeader(int32_t number)
 {
-    if (objects.xref.size() > kMaxObjects)
+    if (fileStructure().objects.xref.size() > kMaxObjects)
         return raise(PL_ERR_TOO_MANY_OBJECTS);
-    if (number < 0 || static_cast<size_t>(number) >= objects.xref.size())
+    if (number < 0 || static_cast<size_t>(number) >= fileStructure().objects.xref.size())
         return raise(PL_ERR_TOO_MANY_OBJECTS);
-    PdfXrefEntry& entry = objects.xref[static_cast<size_t>(number)];
+    PdfXrefEntry& entry = fileStructure().objects.xref[static_cast<size_t>(number)];
     if (entry.type != 0 || entry.offset != 0)
         return -1;
     const int64_t offset = bytesWritten;
@@ -120,8 +126,8 @@ PL_ERROR C_Pdf::writeObjectHeader(int32_t number)
         return raise(PL_ERR_FILE_TOO_LARGE);
     entry.type = 1;
     entry.offset = offset;
-    entry.generation = writer.generation;
-    writer.lineLength = 0;
+    entry.generation = fileStructure().writer.generation;
+    fileStructure().writer.lineLength = 0;
     if (PL_ERROR e = writeInt(number))
         return e;
     if (PL_ERROR e = writeInt(0))
@@ -131,33 +137,33 @@ PL_ERROR C_Pdf::writeObjectHeader(int32_t number)
 
 PL_ERROR C_Pdf::flushObject()
 {
-    if (pendingObjects.empty())
+    if (fileStructure().pendingObjects.empty())
         return PL_OK;
     // Take the body out; the record stays on the stack, empty, and collects
     // the header and the whole object.
     std::string body;
-    body.swap(pendingObjects.back().text);
-    const int32_t number = pendingObjects.back().number;
+    body.swap(fileStructure().pendingObjects.back().text);
+    const int32_t number = fileStructure().pendingObjects.back().number;
     PL_ERROR e = writeObjectHeader(number);
     if (e == -1) {
-        pendingObjects.pop_back();
+        fileStructure().pendingObjects.pop_back();
         return PL_OK;
     }
     if (e) {
-        pendingObjects.back().text = std::move(body);
+        fileStructure().pendingObjects.back().text = std::move(body);
         return e;
     }
-    pendingObjects.back().text.append(body);
+    fileStructure().pendingObjects.back().text.append(body);
     // "endobj" on a line of its own, also after a body that does not end
     // its last line (a token run into "endobj" would corrupt the object).
-    writer.lineLength = 0;
+    fileStructure().writer.lineLength = 0;
     if (!body.empty() && body.back() != '\n' && body.back() != '\r' && (e = writeLineFeed()))
         return e;
     if ((e = writeToken("endobj", 'r')))
         return e;
     std::string text;
-    text.swap(pendingObjects.back().text);
-    pendingObjects.pop_back();
+    text.swap(fileStructure().pendingObjects.back().text);
+    fileStructure().pendingObjects.pop_back();
     // Straight to the output in one write, also when an enclosing object is
     // still open: inner objects land before the objects they were begun in.
     return writeBytes(text);
@@ -186,7 +192,7 @@ PL_ERROR C_Pdf::flushObjectStreams(bool final)
             return e;
         // The members are listed in the stream before its header lands.
         for (size_t i = 0; i < members.size(); ++i) {
-            PdfXrefEntry& m = objects.xref[static_cast<size_t>(members[i].number)];
+            PdfXrefEntry& m = fileStructure().objects.xref[static_cast<size_t>(members[i].number)];
             m.type = 2;
             m.offset = number;
             m.generation = static_cast<int32_t>(i);
@@ -209,10 +215,10 @@ PL_ERROR C_Pdf::flushObjectStreams(bool final)
         return writeBatch(rest);
     };
 
-    if (objectStreams.empty())
+    if (fileStructure().objectStreams.empty())
         return PL_OK;
     for (int pass = 0; pass < 2; ++pass) {
-        for (auto it = objectStreams.begin(); it != objectStreams.end();) {
+        for (auto it = fileStructure().objectStreams.begin(); it != fileStructure().objectStreams.end();) {
             const size_t count = it->second.size();
             if (count == 0 || (pass == 0 && count < 3)) {
                 ++it;
@@ -221,7 +227,7 @@ PL_ERROR C_Pdf::flushObjectStreams(bool final)
             taken.emplace_back(it->first, count);
             for (PdfPendingObject& m : it->second)
                 batch.push_back(std::move(m));
-            it = objectStreams.erase(it);
+            it = fileStructure().objectStreams.erase(it);
             if (batch.size() >= 3) {
                 if (PL_ERROR e = writeOut())
                     return e;
@@ -234,7 +240,7 @@ PL_ERROR C_Pdf::flushObjectStreams(bool final)
         // Too few for a stream of their own: they wait for the next flush.
         size_t next = 0;
         for (const auto& [group, count] : taken) {
-            auto& list = objectStreams[group];
+            auto& list = fileStructure().objectStreams[group];
             for (size_t i = 0; i < count; ++i)
                 list.push_back(std::move(batch[next++]));
         }

@@ -2,7 +2,9 @@
 // interface.
 
 #include "C_Pdf.h"
+#include "PdfConformance.h"
 #include "PdfErrors.h"
+#include "PdfFileStructure.h"
 #include "PdfFonts.h"
 #include "PdfInterfaceGuard.h"
 #include "PdfTolerance.h"
@@ -23,7 +25,7 @@ void releaseOpenPage(C_Pdf& doc)
     doc.removeContentContext(&doc.page.content);
     doc.releasePageResources();
     doc.fonts().textRuns.clear();
-    doc.pendingObjects.clear();
+    doc.fileStructure().pendingObjects.clear();
     doc.popPagesNode();
     doc.fonts().fontEntries.clear();
     doc.freePagesNodes();
@@ -85,8 +87,8 @@ PL_ERROR pl_SetPdfVersion(C_Pdf* doc, PL_Version version)
     if (parts.version < lowest || parts.version > highest)
         return doc->raise(PL_ERR_INVALID_VERSION);
     doc->document.version = parts.version;
-    doc->document.pdfxMode = parts.pdfx;
-    doc->document.pdfaMode = parts.pdfa;
+    doc->conformance().pdfxMode = parts.pdfx;
+    doc->conformance().pdfaMode = parts.pdfa;
     // Object streams need PDF 1.5; an earlier version turns them off.
     if (parts.version < 5)
         doc->setObjectStreams(false);

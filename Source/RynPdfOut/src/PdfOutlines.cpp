@@ -4,6 +4,7 @@
 // child or sibling.
 
 #include "C_Pdf.h"
+#include "PdfConformance.h"
 #include "PdfErrors.h"
 #include "PdfInterfaceGuard.h"
 #include "PdfNavigation.h"
@@ -142,7 +143,7 @@ PL_ERROR pl_AddOutline_Remote(C_Pdf* doc, const PL_OLTitleTD& title, PL_FileActi
     PL_NewWindowE newWindow)
 {
     // PDF/A allows no launch action.
-    if (action == kOutlineLaunch && doc->document.pdfaMode != 0)
+    if (action == kOutlineLaunch && doc->conformance().pdfaMode != 0)
         return PL_OK;
     return queueRemote(doc, kOutlineItemRemote, title, action, file, name, dest, open, newWindow);
 }

@@ -5,6 +5,7 @@
 
 #include "C_Pdf.h"
 #include "PdfColors.h"
+#include "PdfConformance.h"
 #include "PdfErrors.h"
 #include "PdfInterfaceGuard.h"
 #include "PdfVersion.h"
@@ -141,7 +142,7 @@ bool PdfSameCondition(const PdfOutputIntentRec& a, const PdfOutputIntentRec& b)
 bool C_Pdf::hasOutputIntent(uint32_t space, bool pdfa) const
 {
     const int32_t bit = pdfa ? kPdfIntentForA : kPdfIntentForX;
-    for (const PdfOutputIntentRec& r : document.outputIntents) {
+    for (const PdfOutputIntentRec& r : conformance().outputIntents) {
         if (static_cast<uint32_t>(r.colorSpace) == space && (r.usage & bit))
             return true;
     }
@@ -158,7 +159,7 @@ PL_ERROR C_Pdf::checkPdfxIntentProfile(uint32_t profile, int32_t& space)
     if (PL_ERROR e = getColorProfile(profile, entry, true))
         return e;
     space = static_cast<int32_t>(entry->profile->colorSpace());
-    const int32_t x = document.pdfxMode;
+    const int32_t x = conformance().pdfxMode;
     if ((x == 1 || x == 2 || x == 4) && checkingPdfX()) {
         // The X-1 levels print gray or CMYK on an output device.
         if (entry->profile->deviceClass() != iccSignature("prtr"))
@@ -198,7 +199,7 @@ PL_ERROR C_Pdf::checkPdfaStandardIntent()
 
 PL_ERROR C_Pdf::addOutputIntent(const PdfOutputIntentRec& record, uint32_t& handle)
 {
-    std::vector<PdfOutputIntentRec>& list = document.outputIntents;
+    std::vector<PdfOutputIntentRec>& list = conformance().outputIntents;
     for (size_t i = 0; i < list.size(); ++i) {
         if (PdfSameCondition(list[i], record)) {
             handle = static_cast<uint32_t>(i + 1);
@@ -228,8 +229,8 @@ PL_ERROR C_Pdf::loadStandardOutputIntent(
             record.outputCondition = description->outputCondition;
         record.keepProfile = description->keepProfile;
     }
-    const bool pdfx = document.pdfxMode != 0;
-    const bool pdfa = PdfIsOneOrTwo(document.pdfaMode);
+    const bool pdfx = conformance().pdfxMode != 0;
+    const bool pdfa = PdfIsOneOrTwo(conformance().pdfaMode);
     if (profile != 0 || pdfa) {
         if (pdfx) {
             int32_t space = record.colorSpace;
@@ -267,8 +268,8 @@ PL_ERROR C_Pdf::loadGeneralOutputIntent(uint32_t profile, PdfOutputIntentRec rec
         profileName = intentProfileName(colors().colorProfiles[profile - 1]);
         record.identifier = profileName;
     }
-    const bool pdfx = document.pdfxMode != 0;
-    const bool pdfa = PdfIsOneOrTwo(document.pdfaMode);
+    const bool pdfx = conformance().pdfxMode != 0;
+    const bool pdfa = PdfIsOneOrTwo(conformance().pdfaMode);
     if (pdfx || (pdfa && valid)) {
         const int index = PdfFindStandardCondition(record.identifier);
         if (index >= 0)
@@ -299,12 +300,12 @@ PL_ERROR C_Pdf::loadGeneralOutputIntent(uint32_t profile, PdfOutputIntentRec rec
 
 PL_ERROR C_Pdf::selectOutputIntent(uint32_t handle, int32_t usage, bool imported)
 {
-    std::vector<PdfOutputIntentRec>& list = document.outputIntents;
+    std::vector<PdfOutputIntentRec>& list = conformance().outputIntents;
     if (handle == 0 || handle > list.size())
         return raise(PL_ERR_NO_OUTPUT_INTENT);
     PdfOutputIntentRec& chosen = list[handle - 1];
-    const bool pdfx = document.pdfxMode != 0;
-    const bool pdfa = PdfIsOneOrTwo(document.pdfaMode);
+    const bool pdfx = conformance().pdfxMode != 0;
+    const bool pdfa = PdfIsOneOrTwo(conformance().pdfaMode);
     if ((pdfx || pdfa) && chosen.identifier.empty())
         return raise(kIntentEmptyIdentifier);
     if (pdfa && chosen.profileHandle != 0 && checkingPdfA()) {
@@ -330,7 +331,7 @@ PL_ERROR C_Pdf::selectOutputIntent(uint32_t handle, int32_t usage, bool imported
 PL_ERROR C_Pdf::importOutputIntents(
     const std::vector<PdfSourceIntent>& intents, std::vector<uint32_t>& handles)
 {
-    if (document.pdfxMode == 0 && !PdfIsOneOrTwo(document.pdfaMode))
+    if (conformance().pdfxMode == 0 && !PdfIsOneOrTwo(conformance().pdfaMode))
         return PL_OK;
     // An intent of an unknown kind keeps the use of the one before it.
     int32_t usage = 0;
@@ -374,10 +375,10 @@ PL_ERROR C_Pdf::writeOutputIntentDict(const PdfOutputIntentRec& record, int32_t 
     if ((e = writeToken("<<", 'c')) || (e = writeName("Type")) || (e = writeName("OutputIntent"))
         || (e = writeLineFeed()))
         return e;
-    if (type == kPdfIntentForX && document.pdfxMode != 0) {
+    if (type == kPdfIntentForX && conformance().pdfxMode != 0) {
         if ((e = writeName("S")) || (e = writeName("GTS_PDFX")) || (e = writeLineFeed()))
             return e;
-    } else if (type == kPdfIntentForA && PdfIsOneOrTwo(document.pdfaMode)) {
+    } else if (type == kPdfIntentForA && PdfIsOneOrTwo(conformance().pdfaMode)) {
         if ((e = writeName("S")) || (e = writeName("GTS_PDFA1")) || (e = writeLineFeed()))
             return e;
     }
@@ -410,15 +411,15 @@ PL_ERROR C_Pdf::writeOutputIntentDict(const PdfOutputIntentRec& record, int32_t 
 
 PL_ERROR C_Pdf::writeOutputIntentsEntry()
 {
-    const bool pdfx = document.pdfxMode != 0;
-    const bool pdfa = PdfIsOneOrTwo(document.pdfaMode);
+    const bool pdfx = conformance().pdfxMode != 0;
+    const bool pdfa = PdfIsOneOrTwo(conformance().pdfaMode);
     if (!pdfx && !pdfa)
         return PL_OK;
-    if (document.outputIntents.empty())
+    if (conformance().outputIntents.empty())
         return (options.pdfaAction & kPdfActionIgnore) ? PL_OK : raise(PL_ERR_NO_OUTPUT_INTENT);
     PL_ERROR e = writeRaw("/OutputIntents[");
-    for (size_t i = 0; !e && i < document.outputIntents.size(); ++i) {
-        const PdfOutputIntentRec record = document.outputIntents[i];
+    for (size_t i = 0; !e && i < conformance().outputIntents.size(); ++i) {
+        const PdfOutputIntentRec record = conformance().outputIntents[i];
         if (!record.selected)
             continue;
         for (int32_t type : {kPdfIntentForX, kPdfIntentForA}) {
@@ -443,7 +444,7 @@ PL_ERROR C_Pdf::writeOutputIntentsEntry()
 
 PL_ERROR pl_SetOutputIntent(C_Pdf* doc, unsigned int handle, PL_OutputIntent_OptionE option)
 {
-    if (!PdfIsOneOrTwo(doc->document.pdfaMode) && doc->document.pdfxMode == 0)
+    if (!PdfIsOneOrTwo(doc->conformance().pdfaMode) && doc->conformance().pdfxMode == 0)
         return PL_OK;
     return PdfGuarded(doc, [&] { return doc->selectOutputIntent(handle, option, false); });
 }

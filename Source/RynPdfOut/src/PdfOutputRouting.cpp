@@ -4,6 +4,7 @@
 #include "C_Pdf.h"
 #include "PdfEncryption.h"
 #include "PdfErrors.h"
+#include "PdfFileStructure.h"
 
 #include <Codec/FtFilter.h>
 
@@ -58,15 +59,15 @@ PL_ERROR C_Pdf::emit(std::string_view text)
             captureStack.back()->append(text);
         return PL_OK;
     }
-    if ((flags & kPdfFlagObjectStream) && writer.objectStreamGroup != 9) {
+    if ((flags & kPdfFlagObjectStream) && fileStructure().writer.objectStreamGroup != 9) {
         if (PdfPendingObject* member
-            = memberOf(objectStreams[writer.objectStreamGroup], writer.objectNumber))
+            = memberOf(fileStructure().objectStreams[fileStructure().writer.objectStreamGroup], fileStructure().writer.objectNumber))
             member->text.append(text);
         return PL_OK;
     }
     if (flags & kPdfFlagDeflate)
         return deflateWrite(text);
-    if (!pendingObjects.empty() || (flags & kPdfFlagEncrypt)) {
+    if (!fileStructure().pendingObjects.empty() || (flags & kPdfFlagEncrypt)) {
         emitQueued(text);
         return PL_OK;
     }
@@ -79,8 +80,8 @@ void C_Pdf::emitQueued(std::string_view text)
         encryption().cipherBuffer.append(text);
         return;
     }
-    if (!pendingObjects.empty())
-        pendingObjects.back().text.append(text);
+    if (!fileStructure().pendingObjects.empty())
+        fileStructure().pendingObjects.back().text.append(text);
 }
 
 PL_ERROR C_Pdf::writePrintf(const char* format, ...)
@@ -111,19 +112,19 @@ PL_ERROR C_Pdf::writePrintf(const char* format, ...)
     va_end(again);
 
     if (text.size() >= 2 && (text.back() == '\r' || text.back() == '\n'))
-        writer.lineLength = 0;
+        fileStructure().writer.lineLength = 0;
     else
-        writer.lineLength += static_cast<int32_t>(text.size());
+        fileStructure().writer.lineLength += static_cast<int32_t>(text.size());
 
-    if ((flags & kPdfFlagObjectStream) && writer.objectStreamGroup != 9) {
+    if ((flags & kPdfFlagObjectStream) && fileStructure().writer.objectStreamGroup != 9) {
         if (PdfPendingObject* member
-            = memberOf(objectStreams[writer.objectStreamGroup], writer.objectNumber))
+            = memberOf(fileStructure().objectStreams[fileStructure().writer.objectStreamGroup], fileStructure().writer.objectNumber))
             member->text.append(text);
         return PL_OK;
     }
-    if (pendingObjects.empty())
+    if (fileStructure().pendingObjects.empty())
         return writeBytes(text);
-    pendingObjects.back().text.append(text);
+    fileStructure().pendingObjects.back().text.append(text);
     return PL_OK;
 }
 

@@ -1,6 +1,7 @@
 // Page-tree nodes and the boxes they and pages carry.
 
 #include "C_Pdf.h"
+#include "PdfConformance.h"
 #include "PdfErrors.h"
 #include "PdfTolerance.h"
 
@@ -134,7 +135,7 @@ PL_ERROR C_Pdf::writePageBoxes(const PdfPageBoxes& boxes)
             return e;
         return writeToken("]");
     };
-    const bool pdfx = document.pdfxMode != 0;
+    const bool pdfx = conformance().pdfxMode != 0;
     const PF_RectangleTD& crop = boxes[PdfPageBoxes::kCropBox];
     PL_ERROR e;
     if (!PdfIsZeroBox(boxes[PdfPageBoxes::kMediaBox])

@@ -7,6 +7,7 @@
 #include "PdfCaptureSuspension.h"
 #include "PdfColors.h"
 #include "PdfErrors.h"
+#include "PdfFileStructure.h"
 #include "PdfFonts.h"
 #include "PdfImages.h"
 #include "PdfNavigation.h"
@@ -79,7 +80,7 @@ PL_ERROR C_Pdf::createPage()
         startPageStructure();
     if (PL_ERROR e = startPageContent())
         return e;
-    page.contentsNumber = writer.objectNumber;
+    page.contentsNumber = fileStructure().writer.objectNumber;
     return PL_OK;
 }
 
@@ -104,7 +105,7 @@ PL_ERROR C_Pdf::endPageContent()
     if (page.content.state == kPdfContentImage && (e = writeToken("EI", 'r')))
         return e;
     page.content.state = kPdfContentPage;
-    for (const PdfPendingObject& pending : pendingObjects) {
+    for (const PdfPendingObject& pending : fileStructure().pendingObjects) {
         if (pending.number == page.contentsNumber && !pending.text.empty()) {
             page.contents.push_back(page.contentsNumber);
             break;
@@ -126,8 +127,8 @@ PL_ERROR C_Pdf::closePage(bool deferAnnots, bool beadArray, bool discard)
         releasePageResources();
         if (!fonts().textRuns.empty())
             fonts().textRuns.pop_back();
-        pendingObjects.clear();
-        writer = PdfWriterState {};
+        fileStructure().pendingObjects.clear();
+        fileStructure().writer = PdfWriterState {};
         pageOpen = false;
     };
     if (!pagesNode) {
@@ -154,11 +155,11 @@ PL_ERROR C_Pdf::closePage(bool deferAnnots, bool beadArray, bool discard)
     if (!e)
         e = endPageContent();
     std::string content;
-    for (PdfPendingObject& pending : pendingObjects) {
+    for (PdfPendingObject& pending : fileStructure().pendingObjects) {
         if (pending.number == page.contentsNumber)
             content.swap(pending.text);
     }
-    pendingObjects.clear();
+    fileStructure().pendingObjects.clear();
     if (!e && !content.empty()) {
         PdfWriterState save;
         beginObject(kContentKind, page.contentsNumber, save);

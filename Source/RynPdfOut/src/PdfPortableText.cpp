@@ -70,10 +70,18 @@ PL_ERROR C_Pdf::cutPortableSegments(PdfTextRun& run, int32_t identity, int32_t c
     fonts().segments.clear();
     fonts().segmentBytes.clear();
     const PdfTextRange all { 0, 0, run.count - 1, run.pieces[run.count - 1].text.size() };
+    // Glyphs in a span whose text their codes cannot carry (the glyphs of
+    // one character, glyphs out of order) go as glyph codes, which carry the
+    // span's marked content: a span is never cut by a change of font.
+    const bool withSpans = !fonts().showingSubstitute && !actualTextCovered();
     for (size_t p = all.firstPiece; p <= all.lastPiece; ++p) {
         const PdfTextPiece& piece = run.pieces[p];
         const size_t to = all.end(p, run);
+        size_t span = 0;
         for (size_t i = all.begin(p); i < to; ++i) {
+            while (withSpans && span < piece.spans.size() && piece.spans[span].end <= i)
+                ++span;
+            const bool inSpan = withSpans && span < piece.spans.size() && piece.spans[span].start <= i;
             const char16_t glyph = piece.text[i];
             PdfGlyphEntry noted;
             const PdfGlyphEntry* entry = piece.glyphMap.find(glyph);
@@ -82,14 +90,22 @@ PL_ERROR C_Pdf::cutPortableSegments(PdfTextRun& run, int32_t identity, int32_t c
             const char16_t ch = entry ? entry->standsFor() : char16_t { 0 };
             uint8_t byte = 0;
             bool simple = false;
-            const bool coded = cmapHandle < 0 ? ch != 0 && winAnsiByteOf(ch, byte)
-                                              : ch != 0 && pr_FindCid(cmapHandle, ch) != 0;
+            const bool coded = inSpan ? false
+                : cmapHandle < 0      ? ch != 0 && winAnsiByteOf(ch, byte)
+                                      : ch != 0 && pr_FindCid(cmapHandle, ch) != 0;
             if (coded) {
                 if (PL_ERROR e = isPlainGlyph(identity, glyph, ch, simple))
                     return e;
             }
             const int decision = simple ? 0 : 1;
-            PdfCodeSegment& segment = growSegment(decision, p, i);
+            // A span's glyphs stay in one segment, however long it grows.
+            const bool spanGoesOn = inSpan && i > piece.spans[span].start && !fonts().segments.empty();
+            PdfCodeSegment& segment = spanGoesOn ? fonts().segments.back() : growSegment(decision, p, i);
+            if (spanGoesOn) {
+                segment.range.lastPiece = p;
+                segment.range.endChar = i + 1;
+                ++segment.length;
+            }
             if (simple) {
                 fonts().segmentBytes += static_cast<char>(byte);
                 // The character stands in the byte's place, for the widths

@@ -6,6 +6,7 @@
 #include "C_Pdf.h"
 #include "PdfColumnText.h"
 #include "PdfErrors.h"
+#include "PdfFileStructure.h"
 #include "PdfFonts.h"
 #include "PdfTolerance.h"
 
@@ -101,7 +102,7 @@ PL_ERROR C_Pdf::writeHexCodes(std::u16string_view codes)
     *out = '>';
     if (PL_ERROR e = emit(text))
         return e;
-    writer.lineLength += static_cast<int32_t>(text.size());
+    fileStructure().writer.lineLength += static_cast<int32_t>(text.size());
     return PL_OK;
 }
 

@@ -3,6 +3,7 @@
 
 #include "C_Pdf.h"
 #include "PdfErrors.h"
+#include "PdfFileStructure.h"
 
 namespace {
 
@@ -70,21 +71,21 @@ PL_ERROR C_Pdf::writeStream(std::string_view data, const std::vector<int32_t>* f
     }
     if ((e = writeToken(">>", 'r')) || (e = writeToken("stream", 'r')))
         return e;
-    const size_t start = pendingObjects.empty() ? 0 : pendingObjects.back().text.size();
+    const size_t start = fileStructure().pendingObjects.empty() ? 0 : fileStructure().pendingObjects.back().text.size();
     // The data after compression, encrypted as a whole.
     const bool sealed = encrypting();
     if (sealed)
         beginEncryptedStream();
     if (flate && (e = deflateBegin()))
         return e;
-    writer.lineLength += static_cast<int32_t>(data.size());
+    fileStructure().writer.lineLength += static_cast<int32_t>(data.size());
     if ((e = emit(data)))
         return e;
     if ((flags & kPdfFlagDeflate) && (e = deflateEnd()))
         return e;
     if (sealed && (e = endEncryptedStream()))
         return e;
-    const size_t end = pendingObjects.empty() ? 0 : pendingObjects.back().text.size();
+    const size_t end = fileStructure().pendingObjects.empty() ? 0 : fileStructure().pendingObjects.back().text.size();
     streamLength = static_cast<int64_t>(end - start);
     if ((e = writeLineFeed()) || (e = writeToken("endstream", 'r')))
         return e;

@@ -5,6 +5,7 @@
 
 #include "C_Pdf.h"
 #include "PdfErrors.h"
+#include "PdfFileStructure.h"
 #include "PdfInterfaceGuard.h"
 #include "PdfStructure.h"
 #include "PdfTextEncoding.h"
@@ -78,9 +79,9 @@ bool structOnPageContent(C_Pdf& pdf)
 // stream (a form, a pattern) is being written.
 std::string* structPageBuffer(C_Pdf& pdf)
 {
-    if (!structOnPageContent(pdf) || pdf.pendingObjects.empty())
+    if (!structOnPageContent(pdf) || pdf.fileStructure().pendingObjects.empty())
         return nullptr;
-    PdfPendingObject& last = pdf.pendingObjects.back();
+    PdfPendingObject& last = pdf.fileStructure().pendingObjects.back();
     return last.number == pdf.page.contentsNumber ? &last.text : nullptr;
 }
 
@@ -209,7 +210,7 @@ PL_ERROR structWriteOpening(C_Pdf& pdf, PdfOpenPiece& piece, const PdfStructElem
     const std::string* before = structPageBuffer(pdf);
     piece.contentNumber = before ? pdf.page.contentsNumber : 0;
     piece.start = before ? before->size() : 0;
-    piece.lineLength = pdf.writer.lineLength;
+    piece.lineLength = pdf.fileStructure().writer.lineLength;
     PL_ERROR e = PL_OK;
     switch (piece.opening) {
     case PdfOpenPiece::kMarked:
@@ -777,7 +778,7 @@ PL_ERROR C_Pdf::writeTextBoundary(bool begin)
         }
         if (kept < open.size()) {
             buffer->resize(tail);
-            writer.lineLength = open[kept].lineLength;
+            fileStructure().writer.lineLength = open[kept].lineLength;
         }
     }
     PL_ERROR e;

@@ -5,6 +5,7 @@
 
 #include "C_Pdf.h"
 #include "PdfErrors.h"
+#include "PdfFileStructure.h"
 #include "PdfFonts.h"
 #include "PdfTolerance.h"
 
@@ -370,7 +371,7 @@ PL_ERROR C_Pdf::endTextObject()
     if (PL_ERROR e = writePendingRun(*run))
         return e;
     PdfContentContext* context = currentContext();
-    if (!context || pendingObjects.empty() || pendingObjects.back().text.empty())
+    if (!context || fileStructure().pendingObjects.empty() || fileStructure().pendingObjects.back().text.empty())
         return PL_OK;
     PL_ERROR e = PL_OK;
     if (context->state == kPdfContentText)

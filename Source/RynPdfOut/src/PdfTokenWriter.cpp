@@ -2,8 +2,10 @@
 // tokens: numbers, names, strings, references and destinations.
 
 #include "C_Pdf.h"
+#include "PdfConformance.h"
 #include "PdfEncryption.h"
 #include "PdfErrors.h"
+#include "PdfFileStructure.h"
 #include "PdfTextEncoding.h"
 #include "PdfTolerance.h"
 #include "PdfVersion.h"
@@ -23,16 +25,16 @@ constexpr size_t kMaxNameBytes = 127;
 
 PL_ERROR C_Pdf::writeLineFeed()
 {
-    writer.lineLength = 0;
+    fileStructure().writer.lineLength = 0;
     return emit("\n");
 }
 
 PL_ERROR C_Pdf::writeSeparator()
 {
-    if (writer.lineLength >= kLineLimit)
+    if (fileStructure().writer.lineLength >= kLineLimit)
         return writeLineFeed();
-    if (writer.lineLength > 0) {
-        writer.lineLength += 1;
+    if (fileStructure().writer.lineLength > 0) {
+        fileStructure().writer.lineLength += 1;
         return emit(" ");
     }
     return PL_OK;
@@ -42,11 +44,11 @@ PL_ERROR C_Pdf::emitToken(std::string_view text)
 {
     // The usual case, a space before a short token: one piece of output.
     constexpr size_t kJoined = 63;
-    if (writer.lineLength > 0 && writer.lineLength < kLineLimit && text.size() <= kJoined) {
+    if (fileStructure().writer.lineLength > 0 && fileStructure().writer.lineLength < kLineLimit && text.size() <= kJoined) {
         char joined[kJoined + 1];
         joined[0] = ' ';
         std::memcpy(joined + 1, text.data(), text.size());
-        writer.lineLength += 1;
+        fileStructure().writer.lineLength += 1;
         return emit(std::string_view(joined, text.size() + 1));
     }
     if (PL_ERROR e = writeSeparator())
@@ -60,7 +62,7 @@ PL_ERROR C_Pdf::writeToken(std::string_view text, char mode)
         return e;
     if (mode == 'r')
         return writeLineFeed();
-    writer.lineLength += static_cast<int32_t>(text.size());
+    fileStructure().writer.lineLength += static_cast<int32_t>(text.size());
     return PL_OK;
 }
 
@@ -83,7 +85,7 @@ PL_ERROR C_Pdf::writeRealPrec(float value, int decimals)
     // A real that is not finite has no PDF form.
     if (!std::isfinite(value))
         return raise(PL_ERR_INVALID_REAL);
-    if (PdfIsOneOrTwo(document.pdfaMode) && (value > 32767.0f || value < -32767.0f)
+    if (PdfIsOneOrTwo(conformance().pdfaMode) && (value > 32767.0f || value < -32767.0f)
         && !(options.pdfaAction & kPdfActionIgnore)) {
         if (PL_ERROR e = writeSeparator())
             return e;
@@ -98,7 +100,7 @@ PL_ERROR C_Pdf::writeRealPrec(float value, int decimals)
     }
     if (PL_ERROR e = emitToken(text))
         return e;
-    writer.lineLength += static_cast<int32_t>(text.size());
+    fileStructure().writer.lineLength += static_cast<int32_t>(text.size());
     return PL_OK;
 }
 
@@ -131,7 +133,7 @@ PL_ERROR C_Pdf::writeName(std::string_view name)
     }
     if (PL_ERROR e = emit(std::string_view(text, n)))
         return e;
-    writer.lineLength += static_cast<int32_t>(n);
+    fileStructure().writer.lineLength += static_cast<int32_t>(n);
     return PL_OK;
 }
 
@@ -149,9 +151,9 @@ PL_ERROR C_Pdf::writeRaw(std::string_view text)
     if (PL_ERROR e = emit(text))
         return e;
     if (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
-        writer.lineLength = 0;
+        fileStructure().writer.lineLength = 0;
     else
-        writer.lineLength += static_cast<int32_t>(text.size());
+        fileStructure().writer.lineLength += static_cast<int32_t>(text.size());
     return PL_OK;
 }
 
@@ -194,7 +196,7 @@ PL_ERROR C_Pdf::writeContentString(std::string_view bytes)
     text += ')';
     if (PL_ERROR e = emit(text))
         return e;
-    writer.lineLength += static_cast<int32_t>(text.size());
+    fileStructure().writer.lineLength += static_cast<int32_t>(text.size());
     return PL_OK;
 }
 
@@ -210,7 +212,7 @@ PL_ERROR C_Pdf::writeHexString(const UnicodeString& value, bool delimiters)
         PdfAppendHexBytes(encryption().cipherString, text);
         if (PL_ERROR e = emit(text))
             return e;
-        writer.lineLength += static_cast<int32_t>(text.size());
+        fileStructure().writer.lineLength += static_cast<int32_t>(text.size());
         return PL_OK;
     }
     if (delimiters)
@@ -220,7 +222,7 @@ PL_ERROR C_Pdf::writeHexString(const UnicodeString& value, bool delimiters)
         text += '>';
     if (PL_ERROR e = emit(text))
         return e;
-    writer.lineLength += static_cast<int32_t>(text.size());
+    fileStructure().writer.lineLength += static_cast<int32_t>(text.size());
     return PL_OK;
 }
 
@@ -236,7 +238,7 @@ PL_ERROR C_Pdf::writeUtf16Bytes(const UnicodeString& value)
     }
     if (PL_ERROR e = emit(bytes))
         return e;
-    writer.lineLength += static_cast<int32_t>(bytes.size());
+    fileStructure().writer.lineLength += static_cast<int32_t>(bytes.size());
     return PL_OK;
 }
 
@@ -247,7 +249,7 @@ PL_ERROR C_Pdf::writeHexBytes(std::string_view bytes)
     PdfAppendHexBytes(bytes, text);
     if (PL_ERROR e = emit(text))
         return e;
-    writer.lineLength += static_cast<int32_t>(text.size());
+    fileStructure().writer.lineLength += static_cast<int32_t>(text.size());
     return PL_OK;
 }
 

@@ -4,6 +4,7 @@
 // metadata stream that carries either.
 
 #include "C_Pdf.h"
+#include "PdfConformance.h"
 #include "PdfEncryption.h"
 #include "PdfErrors.h"
 #include "PdfXmp.h"
@@ -135,7 +136,7 @@ std::string PdfXmpDocumentId(const PdfInfoRecord& info)
 
 void C_Pdf::writeDocumentXmp(const PdfInfoRecord& info, const UnicodeString& producer, std::string& out)
 {
-    const int32_t level = document.pdfaMode;
+    const int32_t level = conformance().pdfaMode;
     const bool pdfa = level == 1 || level == 2;
     out += "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n";
     out += "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n";

@@ -4,6 +4,7 @@
 // URW base fonts.
 
 #include "PdfAcroFormDoc.h"
+#include "PdfFileStructure.h"
 #include "PdfPixelCheck.h"
 
 #include <gtest/gtest.h>
@@ -118,7 +119,7 @@ TEST(PdfAcroFormPixelTest, FieldKindsAndStatesOnAPage)
         pressed.state = kDownOn;
         pressed.caption = u"Push";
         pixelPlace(doc, 105, 40, pixelWidget(PL_Field_PushButton, 60, 20, 0, 1, lavender, black, text), pressed);
-        pdf = doc->pendingObjects.empty() ? "" : doc->pendingObjects.front().text;
+        pdf = doc->fileStructure().pendingObjects.empty() ? "" : doc->fileStructure().pendingObjects.front().text;
     });
 
     // Text field: the upper-left band white, the lower-right band the

@@ -2,6 +2,7 @@
 // profile is used, its header information and its stream object.
 
 #include "PdfColors.h"
+#include "PdfConformance.h"
 #include "PdfPageDoc.h"
 #include "PdfTestDoc.h"
 
@@ -119,7 +120,7 @@ TEST(PdfColorProfileTest, ChecksByVersionClassAndSpace)
     for (const auto& c : cases) {
         PdfTestDoc d;
         d->document.version = c.pdfVersion;
-        d->document.pdfxMode = c.pdfxMode;
+        d->conformance().pdfxMode = c.pdfxMode;
         std::string data = c.data;
         const unsigned handle = pl_LoadColorProfile_Buffer(d.doc, data);
         ASSERT_EQ(handle, 1u) << c.what;
@@ -145,7 +146,7 @@ TEST(PdfColorProfileTest, ChecksByVersionClassAndSpace)
 TEST(PdfColorProfileTest, CheckCallsFailOnlyForAnUnknownColourSpace)
 {
     PdfTestDoc d;
-    d->document.pdfxMode = 1;
+    d->conformance().pdfxMode = 1;
     std::string monitor = fileBytes(kSrgb);
     EXPECT_EQ(pl_CheckColorProfile_Buffer(d.doc, monitor), 0);
     std::string hsv = patched(kSrgb, kSpaceAt, "HSV ");

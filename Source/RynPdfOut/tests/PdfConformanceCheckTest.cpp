@@ -4,6 +4,7 @@
 
 #include "C_Pdf.h"
 #include "PdfErrors.h"
+#include "PdfFileStructure.h"
 
 #include <RynPdfOut/PdfGraphicsLib.h>
 #include <RynPdfOut/PdfLib.h>
@@ -123,7 +124,7 @@ TEST(PdfConformanceCheckTest, DocumentOptionChecks)
     pl_Initial(&doc, 2);
     ASSERT_EQ(pl_SetPdfVersion(doc, PL_PDFX3_2003), 0);
     EXPECT_EQ(setInfo(doc, u"Title only", nullptr), 3015);
-    EXPECT_EQ(doc->objects.info.title, icu::UnicodeString(u"Title only"));
+    EXPECT_EQ(doc->fileStructure().objects.info.title, icu::UnicodeString(u"Title only"));
     EXPECT_EQ(setProtection(doc, "u", "", -4), 3011);
     EXPECT_EQ(doc->options.userPassword, "u");
     pl_Finish(&doc);

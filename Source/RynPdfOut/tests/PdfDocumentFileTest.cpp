@@ -1,4 +1,5 @@
 #include "PdfErrors.h"
+#include "PdfFileStructure.h"
 #include "PdfTestDoc.h"
 
 #include <QpdfCheck.h>
@@ -168,7 +169,7 @@ TEST(PdfDocumentFileTest, ObjectNumbersAfterOpening)
     d->outputStream = nullptr;
     std::ostringstream out;
     ASSERT_EQ(pl_OpenPdf_Stream(d.doc, out, PL_CoordBottomUp, 100, 100), 0);
-    EXPECT_EQ(d->objects.xref[0].generation, 65535);
+    EXPECT_EQ(d->fileStructure().objects.xref[0].generation, 65535);
     EXPECT_EQ(d->document.pagesRoot.number, 1);
     EXPECT_EQ(d->newObjectNumber(), 2);
     d->outputStream = &d.out;
@@ -296,7 +297,7 @@ TEST(PdfDocumentFileTest, FailuresWithTheirMessages)
         EXPECT_EQ(pl_OpenPdf(d.doc, "", PL_CoordBottomUp, 1, 1), 3316);
         EXPECT_EQ(message(d.doc), u"Empty File Name Error");
         EXPECT_EQ(pl_OpenPdf(d.doc, static_cast<const char*>(nullptr), PL_CoordBottomUp, 1, 1), 3316);
-        EXPECT_EQ(d->objects.xref.size(), 0u);
+        EXPECT_EQ(d->fileStructure().objects.xref.size(), 0u);
     }
     {
         PdfTestDoc d;
@@ -401,10 +402,10 @@ TEST(PdfDocumentFileTest, CatalogAndInformationEntries)
     doc->document.viewer.settings[PdfViewerSettings::kPageMode] = 5;
     doc->document.viewer.settings[PdfViewerSettings::kPageLayout] = 6;
     doc->document.language = "de-DE";
-    doc->objects.info.title = u"Titel \u4e2d";
-    doc->objects.info.author = u"A. Author";
-    doc->objects.info.producer = u"Tests";
-    doc->objects.info.creationDate = "D:20240101120000Z00'00'";
+    doc->fileStructure().objects.info.title = u"Titel \u4e2d";
+    doc->fileStructure().objects.info.author = u"A. Author";
+    doc->fileStructure().objects.info.producer = u"Tests";
+    doc->fileStructure().objects.info.creationDate = "D:20240101120000Z00'00'";
     std::ostringstream out;
     pl_OpenPdf_Stream(doc, out, PL_CoordBottomUp, 1, 1);
     ASSERT_EQ(pl_ClosePdf(doc), 0);

@@ -253,6 +253,72 @@ TEST(PdfEmbeddedFont, DefaultDecisionsWriteOnlyFontsViewersShow)
     }
 }
 
+// Left to the writer's decisions too, glyphs whose text their codes cannot
+// carry keep their span of marked content when the rest goes in the fonts
+// viewers show from their own copies: one character drawn by two glyphs
+// (its span goes as glyph codes of the embedded font, the other characters
+// as before), glyphs out of the text's order (the whole call is one span).
+// Each line reads back as written.
+TEST(PdfEmbeddedFont, DefaultDecisionsKeepTheTextOfSpans)
+{
+    if (!haveTool("pdftotext"))
+        GTEST_SKIP() << "poppler-utils are not installed";
+    const std::vector<ScriptFont> fonts = scriptFonts();
+    struct Case {
+        const char* name;
+        size_t font; // in scriptFonts()
+        std::u16string text;
+        std::u16string glyphsOf; // the characters whose glyphs are shown, in order
+        std::vector<PL_StrPairTD> pairs;
+        std::string span; // the span's text as written (UTF-16 with its mark but for PDFDocEncoding)
+        bool predefined; // the rest goes in the font without program
+    };
+    const Case cases[] = {
+        { "dejavu-two-glyphs", 0, u"A\u00e9C", u"ae\u0301C", { { 0, 0 }, { 1, 1 }, { 2, 3 } }, "/ActualText (\\351)",
+            true },
+        { "dejavu-reordered", 0, u"ABC", u"BAC", { { 0, 1 }, { 1, 0 }, { 2, 2 } }, "/ActualText (ABC)", false },
+        { "wqy-two-glyphs", 1, u"中文字", u"中文〇字", { { 0, 0 }, { 1, 1 }, { 2, 3 } },
+            "/ActualText (\xfe\xff"
+                                                                    "e\\207)", true },
+        { "wqy-reordered", 1, u"中文字", u"文中字", { { 0, 1 }, { 1, 0 }, { 2, 2 } },
+            "/ActualText (\xfe\xff"
+                                                            "N-e\\207[W)", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScriptFont& font = fonts[c.font];
+        FtFace ft(font.file, font.index);
+        std::vector<PL_GlyphTD> glyphs;
+        for (const char16_t ch : c.glyphsOf) {
+            const FT_UInt g = FT_Get_Char_Index(ft.face, ch);
+            ASSERT_NE(g, 0u);
+            FT_Load_Glyph(ft.face, g, FT_LOAD_NO_SCALE);
+            glyphs.push_back(PL_GlyphTD { static_cast<uint16_t>(g),
+                static_cast<int32_t>(ft.face->glyph->advance.x * 1000 / ft.face->units_per_EM) });
+        }
+        PdfFontDoc d;
+        d->options.compress.flag = false;
+        PL_EmbedOptionTD embed { 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0 };
+        ASSERT_EQ(pl_PutEmbOpt(d.doc, &embed), 0);
+        ASSERT_EQ(d.setFont(font.family, 0, 400, 12), 0);
+        pl_TextTo(d.doc, 40, 800);
+        ASSERT_EQ(pl_ShowTextGI(d.doc, c.text.c_str(), PL_GStrTD { static_cast<int32_t>(glyphs.size()), glyphs.data() },
+                      PL_StrMapTD { static_cast<int32_t>(c.pairs.size()), c.pairs.data() }),
+            0);
+        ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
+        const std::string pdf = d.close();
+        const std::string id = std::string("default-spans-") + c.name;
+        EXPECT_QPDF_ACCEPTS(pdf, id);
+        EXPECT_NE(pdf.find(c.span + " >> BDC"), std::string::npos);
+        const bool latin = c.font == 0;
+        EXPECT_EQ(pdf.find(latin ? "/WinAnsiEncoding" : "/UniJIS-UCS2-H") != std::string::npos, c.predefined);
+        const ToolRun text = runTool("pdftotext", "'pdf-out/" + id + ".pdf' -");
+        EXPECT_EQ(nonEmptyLines(text.output),
+            std::vector<std::string> { utf8(icu::UnicodeString(c.text.data(), static_cast<int32_t>(c.text.size()))) })
+            << text.output;
+    }
+}
+
 // The number after key in pdf ("/FontFile2 12 0 R" gives 12); 0 when absent.
 int objectAfter(const std::string& pdf, const std::string& key)
 {

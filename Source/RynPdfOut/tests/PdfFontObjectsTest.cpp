@@ -4,6 +4,7 @@
 // and what pdffonts and pdftotext read back; every file written passes
 // qpdf --check.
 
+#include "PdfConformance.h"
 #include "PdfFontCatalog.h"
 #include "PdfFontDoc.h"
 #include "PdfFonts.h"
@@ -93,8 +94,8 @@ TEST(PdfFontObjects, ConformanceLevelsEmbedEveryFont)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         PdfFontDoc d;
-        d->document.pdfxMode = c.pdfx;
-        d->document.pdfaMode = c.pdfa;
+        d->conformance().pdfxMode = c.pdfx;
+        d->conformance().pdfaMode = c.pdfa;
         d->options.pdfaAction = c.pass;
         d->options.pdfxAction = c.pass;
         unsigned intent = 0;

@@ -2,6 +2,7 @@
 // information and the form of an imported page.
 
 #include "PdfErrors.h"
+#include "PdfFileStructure.h"
 #include "PdfImages.h"
 #include "PdfPixelCheck.h"
 
@@ -44,7 +45,7 @@ TEST(PdfFormsTest, FormMapsItsBoxOntoTheUnitSquareAndIsPlacedAtNaturalSize)
         EXPECT_EQ(number, 1) << "the first form of a document is number 1";
         EXPECT_EQ(pl_PutForm(doc, number, 0, 50, 200, 100), 0);
         EXPECT_EQ(pl_PutForm(doc, number, 100, 150, 50, 25), 0) << "a quarter size";
-        pdf = doc->pendingObjects.empty() ? "" : doc->pendingObjects.front().text;
+        pdf = doc->fileStructure().pendingObjects.empty() ? "" : doc->fileStructure().pendingObjects.front().text;
     });
     EXPECT_NE(pdf.find("q 200 0 0 100 0 50 cm /Fm1 Do Q"), std::string::npos) << pdf;
     // The form's rectangle (10, 10)-(50, 30) at natural size lies at
@@ -267,7 +268,7 @@ TEST(PdfFormsTest, TransparencyGroupsAndSoftMasks)
         formsFillRect(doc, 0, 0, 200, 100, 0, 1, 0);
         pl_PopState(doc);
         EXPECT_EQ(pl_SetSoftMask(doc, mask + 5, true, 0, 0, 1, 1), 3359);
-        pdf = doc->pendingObjects.empty() ? "" : doc->pendingObjects.front().text;
+        pdf = doc->fileStructure().pendingObjects.empty() ? "" : doc->fileStructure().pendingObjects.front().text;
     });
     using PdfPixels::pixelIs;
     EXPECT_TRUE(pixelIs(image, 20, 150, { 255, 128, 128 }, 3)) << "red alone at half";
@@ -302,7 +303,7 @@ TEST(PdfFormsTest, NaturalFormsAreDrawnInTheSpaceTheyArePlacedIn)
         EXPECT_EQ(pl_SetSoftMask(doc, mask, true, 0, 100, 200, 50), 0);
         formsFillRect(doc, 0, 100, 200, 50, 0, 0, 1);
         pl_PopState(doc);
-        page = doc->pendingObjects.empty() ? "" : doc->pendingObjects.front().text;
+        page = doc->fileStructure().pendingObjects.empty() ? "" : doc->fileStructure().pendingObjects.front().text;
     });
     EXPECT_NE(page.find("q /Fm1 Do Q"), std::string::npos) << page;
     using PdfPixels::pixelIs;

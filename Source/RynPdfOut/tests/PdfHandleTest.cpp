@@ -1,4 +1,5 @@
 #include "C_Pdf.h"
+#include "PdfFileStructure.h"
 #include "PdfFonts.h"
 #include "PdfTolerance.h"
 
@@ -34,7 +35,7 @@ TEST(PdfHandleTest, NewDocumentHasItsDefaults)
     EXPECT_EQ(d.flags, 0u);
     EXPECT_EQ(d.outputStream, nullptr);
     EXPECT_EQ(d.pagesNode, nullptr);
-    EXPECT_TRUE(d.objects.xref.empty());
+    EXPECT_TRUE(d.fileStructure().objects.xref.empty());
     EXPECT_TRUE(d.fonts().fontEntries.empty());
     ASSERT_NE(d.actionTree, nullptr);
     EXPECT_EQ(d.actionTree->owner, h.doc);
@@ -48,10 +49,10 @@ TEST(PdfHandleTest, NewDocumentHasItsDefaults)
     EXPECT_EQ(d.options.compress.classes[0].quality, 80);
     EXPECT_EQ(d.options.compress.classes[1].quality, 80);
     // Records of the object table and the page.
-    EXPECT_EQ(d.objects.info.trapped, "False");
-    EXPECT_EQ(d.objects.encrypt.permissions, -4);
-    EXPECT_EQ(d.objects.encrypt.cipherVersion, 1);
-    EXPECT_TRUE(d.objects.flag1 && d.objects.flag2 && d.objects.flag3);
+    EXPECT_EQ(d.fileStructure().objects.info.trapped, "False");
+    EXPECT_EQ(d.fileStructure().objects.encrypt.permissions, -4);
+    EXPECT_EQ(d.fileStructure().objects.encrypt.cipherVersion, 1);
+    EXPECT_TRUE(d.fileStructure().objects.flag1 && d.fileStructure().objects.flag2 && d.fileStructure().objects.flag3);
     EXPECT_EQ(d.document.viewer.openAction.type, 2);
     EXPECT_FLOAT_EQ(d.page.userUnit, 1.0f);
     EXPECT_FLOAT_EQ(d.page.textStates[1].horizontalScaling, 100.0f);
@@ -150,8 +151,8 @@ TEST(PdfHandleTest, ObjectNumbersCountFromTheEntryList)
     ASSERT_EQ(pl_Initial(&h.doc, 2), 0);
     EXPECT_EQ(h.doc->newObjectNumber(), 0);
     EXPECT_EQ(h.doc->newObjectNumber(), 1);
-    EXPECT_EQ(h.doc->objects.xref.size(), 2u);
-    EXPECT_EQ(h.doc->objects.xref[1].offset, 0);
+    EXPECT_EQ(h.doc->fileStructure().objects.xref.size(), 2u);
+    EXPECT_EQ(h.doc->fileStructure().objects.xref[1].offset, 0);
 }
 
 TEST(PdfHandleTest, ErrorMessagesAreCutAt1023Characters)

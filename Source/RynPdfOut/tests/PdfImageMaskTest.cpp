@@ -1,6 +1,7 @@
 // Mask images, images with a separate mask image, colour keys given by the
 // caller and grey images painted in a Separation, as pdftoppm paints them.
 
+#include "PdfConformance.h"
 #include "PdfPageDoc.h"
 
 #include <RynPdfOut/PdfColorSpaceLib.h>
@@ -229,7 +230,7 @@ TEST(PdfImageMaskTest, PdfxImagesGetTheServicesStencilForTheKindsAsked)
             [&](C_Pdf* doc) {
                 // The level's mask rules are what is tested here; its
                 // colour checks (an RGB image in PDF/X-1) pass.
-                doc->document.pdfxMode = c.pdfx ? 1 : 0;
+                doc->conformance().pdfxMode = c.pdfx ? 1 : 0;
                 doc->options.pdfxAction = kPdfActionIgnore;
                 maskRedPage(doc);
                 C_Image* image = nullptr;
@@ -238,7 +239,7 @@ TEST(PdfImageMaskTest, PdfxImagesGetTheServicesStencilForTheKindsAsked)
                 ASSERT_EQ(pl_OpenImage(doc, maskPath("rgba-32x32.png").c_str(), image), 0);
                 EXPECT_EQ(pl_PutImage(doc, image, 0, 0, 100, 100), 0);
                 pl_FinishImage(doc, &image);
-                doc->document.pdfxMode = 0;
+                doc->conformance().pdfxMode = 0;
             },
             &pdf);
         EXPECT_EQ(pdf.find("/ImageMask true") != std::string::npos, c.stencil);

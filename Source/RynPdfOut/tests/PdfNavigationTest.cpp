@@ -1,3 +1,4 @@
+#include "PdfConformance.h"
 #include "PdfErrors.h"
 #include "PdfNavigation.h"
 #include "PdfPageDoc.h"
@@ -206,7 +207,7 @@ TEST(PdfNavigationTest, EmptyTitleIsWritten)
 TEST(PdfNavigationTest, LaunchItemsLeftOutUnderPdfA)
 {
     PdfTestDoc d;
-    d->document.pdfaMode = 1;
+    d->conformance().pdfaMode = 1;
     const PL_OLTitleTD title = titled(u"Run");
     pl_AddOutline_Remote(d.doc, title, PL_FileAction_Launch, u"run.pdf", nullptr, nullptr, true,
         PL_NewWindow_Default);

@@ -1,4 +1,5 @@
 #include "PdfErrors.h"
+#include "PdfFileStructure.h"
 #include "PdfTestDoc.h"
 
 #include <Codec/FtFilter.h>
@@ -36,12 +37,12 @@ TEST(PdfObjectWriterTest, AnObjectIsWrittenWholeWhenItEnds)
     d->writeToken(">>");
     ASSERT_EQ(d->endObject(save), 0);
     EXPECT_EQ(d.text(), innerText + "1 0 obj\n<< /Inner 2 0 R >>\nendobj\n");
-    EXPECT_EQ(d->objects.xref[2].offset, 0);
-    EXPECT_EQ(d->objects.xref[1].offset, static_cast<int64_t>(innerText.size()));
-    EXPECT_EQ(d->objects.xref[1].type, 1);
+    EXPECT_EQ(d->fileStructure().objects.xref[2].offset, 0);
+    EXPECT_EQ(d->fileStructure().objects.xref[1].offset, static_cast<int64_t>(innerText.size()));
+    EXPECT_EQ(d->fileStructure().objects.xref[1].type, 1);
     // The enclosing state is restored.
-    EXPECT_EQ(d->writer.objectNumber, 0);
-    EXPECT_TRUE(d->pendingObjects.empty());
+    EXPECT_EQ(d->fileStructure().writer.objectNumber, 0);
+    EXPECT_TRUE(d->fileStructure().pendingObjects.empty());
 }
 
 TEST(PdfObjectWriterTest, NumbersReservedAndNeverWrittenStayFree)
@@ -54,9 +55,9 @@ TEST(PdfObjectWriterTest, NumbersReservedAndNeverWrittenStayFree)
     EXPECT_EQ(d->objectNumberFor(77), 4);
     writeObject(*d.doc, 5, 2, "x");
     for (int n : {1, 3, 4}) {
-        EXPECT_EQ(d->objects.xref[n].type, 0);
-        EXPECT_EQ(d->objects.xref[n].offset, 0);
-        EXPECT_EQ(d->objects.xref[n].generation, 0);
+        EXPECT_EQ(d->fileStructure().objects.xref[n].type, 0);
+        EXPECT_EQ(d->fileStructure().objects.xref[n].offset, 0);
+        EXPECT_EQ(d->fileStructure().objects.xref[n].generation, 0);
     }
     // A second flush of a written number writes nothing.
     const std::string before = d.text();
@@ -107,12 +108,12 @@ TEST(PdfObjectWriterTest, ObjectStreamsAreGroupedAndCut)
         }
         EXPECT_EQ(streams, c.streams) << c.what;
         size_t waiting = 0;
-        for (const auto& [group, list] : d->objectStreams)
+        for (const auto& [group, list] : d->fileStructure().objectStreams)
             waiting += list.size();
         EXPECT_EQ(waiting, c.waiting) << c.what;
         if (!c.streams.empty()) {
             // Members are listed in their stream by index.
-            const PdfXrefEntry& first = d->objects.xref[static_cast<size_t>(numbers.front())];
+            const PdfXrefEntry& first = d->fileStructure().objects.xref[static_cast<size_t>(numbers.front())];
             EXPECT_EQ(first.type, 2) << c.what;
             EXPECT_EQ(first.generation, 0) << c.what;
         }
@@ -134,8 +135,8 @@ TEST(PdfObjectWriterTest, ObjectStreamBody)
         std::string::npos)
         << out;
     EXPECT_EQ(out.find("5 0 obj\n35\nendobj\n"), 0u) << out;
-    EXPECT_EQ(d->objects.xref[3].offset, 4);
-    EXPECT_EQ(d->objects.xref[3].generation, 2);
+    EXPECT_EQ(d->fileStructure().objects.xref[3].offset, 4);
+    EXPECT_EQ(d->fileStructure().objects.xref[3].generation, 2);
 }
 
 TEST(PdfObjectWriterTest, StreamsWithAndWithoutFilters)
@@ -328,7 +329,7 @@ TEST(PdfObjectWriterTest, OffsetsBeyondTheCrossReferenceSectionAreRefused)
         const PL_ERROR e = writeObject(*d.doc, 5, d->newObjectNumber(), "x");
         if (at <= 9'999'999'999) {
             EXPECT_EQ(e, 0);
-            EXPECT_EQ(d->objects.xref[1].offset, at); // 64-bit inside
+            EXPECT_EQ(d->fileStructure().objects.xref[1].offset, at); // 64-bit inside
         } else {
             EXPECT_EQ(e, PL_ERR_FILE_TOO_LARGE);
             EXPECT_EQ(std::u16string(pl_GetErrorMessage(d.doc)), u"File Size Over The Limit Error");

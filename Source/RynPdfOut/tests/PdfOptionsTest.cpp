@@ -1,7 +1,9 @@
 // What the option setters store, and the options that are refused.
 
 #include "C_Pdf.h"
+#include "PdfConformance.h"
 #include "PdfErrors.h"
+#include "PdfFileStructure.h"
 #include "PdfImages.h"
 
 #include <RynPdfOut/PdfLib.h>
@@ -382,7 +384,7 @@ TEST(PdfOptionsTest, DocumentInformation)
     // Null and empty texts keep what was set.
     PL_InfoTD second {nullptr, u"", u"\u65e5\u672c\u8a9e", nullptr, u""};
     ASSERT_EQ(pl_SetDocInfo(d.doc, &second), 0);
-    const PdfInfoRecord& info = d->objects.info;
+    const PdfInfoRecord& info = d->fileStructure().objects.info;
     EXPECT_EQ(info.author, UnicodeString(u"Author"));
     EXPECT_EQ(info.creator, UnicodeString(u"Creator"));
     EXPECT_EQ(info.title, UnicodeString(u"\u65e5\u672c\u8a9e"));
@@ -438,34 +440,34 @@ TEST(PdfOptionsTest, XmpDataAndPieceInformation)
 {
     Doc d;
     pl_SetXMPData(d.doc, "<x:xmpmeta/>", 12);
-    EXPECT_EQ(d->document.xmpData, "<x:xmpmeta/>");
+    EXPECT_EQ(d->conformance().xmpData, "<x:xmpmeta/>");
     pl_SetXMPData(d.doc, "ignored", 0);
     pl_SetXMPData(d.doc, "ignored", -3);
     pl_SetXMPData(d.doc, nullptr, 5);
-    EXPECT_EQ(d->document.xmpData, "<x:xmpmeta/>");
+    EXPECT_EQ(d->conformance().xmpData, "<x:xmpmeta/>");
 
     // The bytes from the stream's position on; the position is kept.
     std::istringstream in("skipped<packet/>");
     in.seekg(7);
     EXPECT_EQ(pl_SetXMPData(d.doc, in), 0);
-    EXPECT_EQ(d->document.xmpData, "<packet/>");
+    EXPECT_EQ(d->conformance().xmpData, "<packet/>");
     EXPECT_EQ(in.tellg(), 7);
     // A stream at its end keeps the earlier packet.
     in.seekg(0, std::ios::end);
     EXPECT_EQ(pl_SetXMPData(d.doc, in), 0);
-    EXPECT_EQ(d->document.xmpData, "<packet/>");
+    EXPECT_EQ(d->conformance().xmpData, "<packet/>");
     std::istringstream read("all of it");
     std::string sink;
     read >> sink >> sink >> sink;
     ASSERT_TRUE(read.eof());
     EXPECT_EQ(pl_SetXMPData(d.doc, read), 0);
-    EXPECT_EQ(d->document.xmpData, "<packet/>");
+    EXPECT_EQ(d->conformance().xmpData, "<packet/>");
     // A failed stream gives 3303 and keeps it too.
     std::istringstream failed("abc");
     failed.setstate(std::ios::failbit);
     EXPECT_EQ(pl_SetXMPData(d.doc, failed), 3303);
     EXPECT_EQ(d.message(), u"Stream Read Error");
-    EXPECT_EQ(d->document.xmpData, "<packet/>");
+    EXPECT_EQ(d->conformance().xmpData, "<packet/>");
     // So does a stream that cannot tell its position.
     struct Unseekable : std::streambuf {
         char bytes[4] = {'d', 'a', 't', 'a'};
@@ -473,7 +475,7 @@ TEST(PdfOptionsTest, XmpDataAndPieceInformation)
     } buffer;
     std::istream unseekable(&buffer);
     EXPECT_EQ(pl_SetXMPData(d.doc, unseekable), 3303);
-    EXPECT_EQ(d->document.xmpData, "<packet/>");
+    EXPECT_EQ(d->conformance().xmpData, "<packet/>");
 
     // Piece information goes to the form being defined.
     ASSERT_EQ(pl_BgnForm(d.doc, PL_RectangleTD {0, 0, 10, 10}), 0);

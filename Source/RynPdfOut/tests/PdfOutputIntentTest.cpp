@@ -3,7 +3,9 @@
 
 #include "C_Pdf.h"
 #include "PdfColors.h"
+#include "PdfConformance.h"
 #include "PdfErrors.h"
+#include "PdfFileStructure.h"
 
 #include <RynPdfOut/PdfColorSpaceLib.h>
 #include <RynPdfOut/PdfGraphicsLib.h>
@@ -100,7 +102,7 @@ struct LevelDoc {
     }
     std::string content() const
     {
-        for (const PdfPendingObject& pending : doc->pendingObjects) {
+        for (const PdfPendingObject& pending : doc->fileStructure().pendingObjects) {
             if (pending.number == doc->page.contentsNumber)
                 return pending.text;
         }
@@ -153,16 +155,16 @@ TEST(PdfOutputIntentTest, LoadingFindsEqualIntents)
     ASSERT_NE(fogra, 0u);
     EXPECT_EQ(d.general(fogra, "ignored", general), 0);
     EXPECT_EQ(general, first);
-    EXPECT_EQ(d->document.outputIntents.size(), 1u);
-    EXPECT_EQ(d->document.outputIntents[0].profileHandle, 0u);
+    EXPECT_EQ(d->conformance().outputIntents.size(), 1u);
+    EXPECT_EQ(d->conformance().outputIntents[0].profileHandle, 0u);
     // An identifier holding FOGRA27 in PDF/X mode is the standard too.
     EXPECT_EQ(d.general(0, "Uncoated FOGRA27 (ECI)", general), 0);
-    EXPECT_EQ(d->document.outputIntents[general - 1].identifier, "FOGRA27");
-    EXPECT_EQ(d->document.outputIntents[general - 1].registryName, "http://www.color.org");
+    EXPECT_EQ(d->conformance().outputIntents[general - 1].identifier, "FOGRA27");
+    EXPECT_EQ(d->conformance().outputIntents[general - 1].registryName, "http://www.color.org");
     // A profile of no standard stays a general intent with its profile.
     const unsigned swop = d.profile(cmykProfile());
     EXPECT_EQ(d.general(swop, "ignored", general), 0);
-    const PdfOutputIntentRec& own = d->document.outputIntents[general - 1];
+    const PdfOutputIntentRec& own = d->conformance().outputIntents[general - 1];
     EXPECT_EQ(own.identifier, "Artifex CMYK SWOP Profile");
     EXPECT_EQ(own.info, UnicodeString(u"Artifex CMYK SWOP Profile"));
     EXPECT_EQ(own.profileHandle, swop);
@@ -277,7 +279,7 @@ TEST(PdfOutputIntentTest, LoadingAndSelectingFailures)
         {"selecting without a level does nothing", PL_PDF14, 0,
             [](LevelDoc& d) {
                 EXPECT_EQ(pl_SetOutputIntent(d.doc, 5, PL_OutputIntent_PDFX), 0);
-                return PL_ERROR {d->document.outputIntents.empty() ? 0 : 1};
+                return PL_ERROR {d->conformance().outputIntents.empty() ? 0 : 1};
             },
             0, u""},
     };
@@ -894,7 +896,7 @@ TEST(PdfOutputIntentTest, EmbeddedFileStreams)
         EXPECT_EQ(d->writeFileSpec(attached), 0);
         EXPECT_EQ(d->endObject(save), 0);
         std::string pdf = d.out.str();
-        for (const PdfPendingObject& pending : d->pendingObjects)
+        for (const PdfPendingObject& pending : d->fileStructure().pendingObjects)
             pdf += pending.text;
         EXPECT_NE(pdf.find(c.size), std::string::npos) << pdf.substr(0, 900);
         if (c.md5) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "C_Pdf.h"
+#include "PdfFileStructure.h"
 
 #include <RynPdfOut/PdfLib.h>
 
@@ -38,7 +39,7 @@ struct PdfPageDoc {
     // The content of the open page collected so far.
     std::string content() const
     {
-        for (const PdfPendingObject& pending : doc->pendingObjects) {
+        for (const PdfPendingObject& pending : doc->fileStructure().pendingObjects) {
             if (pending.number == doc->page.contentsNumber)
                 return pending.text;
         }

@@ -1,3 +1,4 @@
+#include "PdfConformance.h"
 #include "PdfErrors.h"
 #include "PdfTestDoc.h"
 
@@ -49,7 +50,7 @@ TEST(PdfPageTreeTest, WhichBoxesAreWritten)
     };
     for (const Case& c : cases) {
         PdfTestDoc d;
-        d->document.pdfxMode = c.pdfx ? 6 : 0;
+        d->conformance().pdfxMode = c.pdfx ? 6 : 0;
         d->page.boxes = c.boxes;
         ASSERT_EQ(d->writePageBoxes(c.boxes), 0) << c.what;
         EXPECT_EQ(d.text(), c.text) << c.what;

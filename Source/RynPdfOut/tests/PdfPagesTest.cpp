@@ -1,4 +1,5 @@
 #include "PdfErrors.h"
+#include "PdfFileStructure.h"
 #include "PdfFonts.h"
 #include "PdfPageDoc.h"
 
@@ -462,7 +463,7 @@ TEST(PdfPagesTest, ClosedPagesLeaveNothingBehind)
         pl_SetGraphState(d.doc, half);
         pl_Paint(d.doc, PL_Op_f, 0);
         ASSERT_EQ(pl_ClosePage(d.doc, false, false), 0);
-        EXPECT_TRUE(d->pendingObjects.empty());
+        EXPECT_TRUE(d->fileStructure().pendingObjects.empty());
         EXPECT_TRUE(d->contextStack.empty());
         EXPECT_TRUE(d->fonts().textRuns.empty());
         EXPECT_TRUE(d->page.content.states.empty());

@@ -1,4 +1,5 @@
 #include "C_Pdf.h"
+#include "PdfFileStructure.h"
 #include "PdfFontDoc.h"
 #include "PdfStructure.h"
 
@@ -253,7 +254,7 @@ TEST(PdfStructureTest, ParentTreeAndMcidsAcrossPages)
     EXPECT_EQ(pl_EndMKContentLeaf(d.doc, continued), 0);
     const std::string page1 = [&] {
         std::string text;
-        for (const PdfPendingObject& pending : d.doc->pendingObjects)
+        for (const PdfPendingObject& pending : d.doc->fileStructure().pendingObjects)
             if (pending.number == d.doc->page.contentsNumber)
                 text = pending.text;
         return text;
@@ -320,7 +321,7 @@ TEST(PdfStructureTest, GlyphSpansNestInTheStructureOrGiveWayToItsReplacementText
         }
         EXPECT_EQ(pl_EndMKContent(d.doc, paragraph), 0);
         std::string content;
-        for (const PdfPendingObject& pending : d.doc->pendingObjects)
+        for (const PdfPendingObject& pending : d.doc->fileStructure().pendingObjects)
             if (pending.number == d.doc->page.contentsNumber)
                 content = structSqueezed(pending.text);
         const std::string own = "/Span << /ActualText (\\351) >> BDC 10 700 Td<00480064> Tj EMC";
@@ -466,7 +467,7 @@ TEST(PdfStructureTest, PseudoElementOperators)
         const unsigned h = structBegin(d.doc, c.record);
         EXPECT_EQ(pl_EndMKContent(d.doc, h), 0);
         std::string content;
-        for (const PdfPendingObject& pending : d.doc->pendingObjects)
+        for (const PdfPendingObject& pending : d.doc->fileStructure().pendingObjects)
             if (pending.number == d.doc->page.contentsNumber)
                 content = structSqueezed(pending.text);
         if (*c.content) {
@@ -589,7 +590,7 @@ std::vector<std::string> structDrawPages(C_Pdf* doc, bool tagged)
     const auto pageContent = [doc, tagged] {
         EXPECT_EQ(tagged ? doc->endPageStructure() : 0, 0);
         EXPECT_EQ(doc->endPageContent(), 0);
-        for (const PdfPendingObject& pending : doc->pendingObjects)
+        for (const PdfPendingObject& pending : doc->fileStructure().pendingObjects)
             if (pending.number == doc->page.contentsNumber)
                 return pending.text;
         return std::string();
@@ -730,7 +731,7 @@ TEST(PdfStructureTest, PseudoElementsCutByATextObjectContinue)
         EXPECT_EQ(pl_EndMKContent(d.doc, h), 0);
         EXPECT_EQ(d.doc->endPageContent(), 0);
         std::string content;
-        for (const PdfPendingObject& pending : d.doc->pendingObjects)
+        for (const PdfPendingObject& pending : d.doc->fileStructure().pendingObjects)
             if (pending.number == d.doc->page.contentsNumber)
                 content = structSqueezed(pending.text);
         const size_t first = content.find(c.first);

@@ -1,4 +1,5 @@
 #include "PdfErrors.h"
+#include "PdfFileStructure.h"
 #include "PdfTestDoc.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ TEST(PdfTokenWriterTest, SeparatorsAndTheEightyColumnRule)
     const std::string word(9, 'a');
     for (int i = 0; i < 9; ++i)
         d->writeToken(word);
-    EXPECT_EQ(d->writer.lineLength, 89);
+    EXPECT_EQ(d->fileStructure().writer.lineLength, 89);
     d->writeToken("b");
     const std::string line = d.take();
     EXPECT_EQ(line.substr(line.size() - 2), "\nb");
@@ -244,14 +245,14 @@ TEST(PdfTokenWriterTest, OtherValueWriters)
     d->writeLineFeed();
     d.take();
     d->writePrintf("%s", "abc");
-    EXPECT_EQ(d->writer.lineLength, 3);
+    EXPECT_EQ(d->fileStructure().writer.lineLength, 3);
     d->writePrintf("%s\n", "x");
-    EXPECT_EQ(d->writer.lineLength, 0);
+    EXPECT_EQ(d->fileStructure().writer.lineLength, 0);
     const std::string longText(1000, 'q');
     d->writePrintf("%s", longText.c_str());
     EXPECT_EQ(d.take(), "abcx\n" + longText);
     d->writePrintf("\n");
-    EXPECT_EQ(d->writer.lineLength, 1000 + 1); // a single line feed counts
+    EXPECT_EQ(d->fileStructure().writer.lineLength, 1000 + 1); // a single line feed counts
 }
 
 TEST(PdfTokenWriterTest, DestinationArrays)

@@ -1,4 +1,5 @@
 #include "C_Pdf.h"
+#include "PdfConformance.h"
 #include "PdfVersion.h"
 
 #include <RynPdfOut/PdfLib.h>
@@ -101,8 +102,8 @@ TEST(PdfVersionTest, SetPdfVersionStoresPartsAndResetsDefaults)
         h.doc->options.permissions = 12;
         EXPECT_EQ(pl_SetPdfVersion(h.doc, static_cast<PL_Version>(c.code)), 0);
         EXPECT_EQ(h.doc->document.version, c.version) << "code " << c.code;
-        EXPECT_EQ(h.doc->document.pdfxMode, c.pdfx) << "code " << c.code;
-        EXPECT_EQ(h.doc->document.pdfaMode, c.pdfa) << "code " << c.code;
+        EXPECT_EQ(h.doc->conformance().pdfxMode, c.pdfx) << "code " << c.code;
+        EXPECT_EQ(h.doc->conformance().pdfaMode, c.pdfa) << "code " << c.code;
         EXPECT_EQ(h.doc->options.keyLength, c.keyLength) << "code " << c.code;
         EXPECT_EQ(h.doc->options.permissions, -4);
         EXPECT_EQ(h.doc->options.versionFlags, c.flags) << "code " << c.code;
@@ -119,7 +120,7 @@ TEST(PdfVersionTest, VersionsBelowOnePointThreeAreRefusedWithoutChange)
         EXPECT_EQ(h.doc->lastError, 3326);
         EXPECT_EQ(std::u16string(pl_GetErrorMessage(h.doc)), u"Invalid PDF Version Error");
         EXPECT_EQ(h.doc->document.version, 4);
-        EXPECT_EQ(h.doc->document.pdfxMode, 6);
+        EXPECT_EQ(h.doc->conformance().pdfxMode, 6);
         EXPECT_EQ(h.doc->options.keyLength, 256);
     }
 }

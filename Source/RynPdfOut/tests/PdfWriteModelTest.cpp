@@ -1,5 +1,6 @@
 #include "PdfActionRecords.h"
 #include "PdfErrors.h"
+#include "PdfFileStructure.h"
 #include "PdfFonts.h"
 #include "PdfTestDoc.h"
 #include "WriteModel.h"
@@ -19,7 +20,7 @@ TEST(PdfWriteModelTest, ExactBytesOfTheThreeFlavours)
         m.addName("GoTo");
         EXPECT_EQ(m.serialize(), 0);
         EXPECT_EQ(d.text(), "<<  /S  /GoTo>>\r");
-        EXPECT_EQ(d->writer.lineLength, 0);
+        EXPECT_EQ(d->fileStructure().writer.lineLength, 0);
     }
     {
         PdfTestDoc d;

@@ -3,6 +3,7 @@
 // whatever the text; the metadata stream of a PDF/A catalog.
 
 #include "C_Pdf.h"
+#include "PdfConformance.h"
 #include "PdfTestDoc.h"
 #include "PdfXmp.h"
 
@@ -25,7 +26,7 @@ std::string documentPacket(const PdfInfoRecord& info, int32_t level = 2, const s
     const UnicodeString& producer = u"Producer")
 {
     PdfTestDoc d;
-    d->document.pdfaMode = level;
+    d->conformance().pdfaMode = level;
     d->document.language = language;
     std::string out;
     d->writeDocumentXmp(info, producer, out);

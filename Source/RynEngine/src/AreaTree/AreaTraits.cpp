@@ -128,8 +128,20 @@ KwValue Area::getTrait(FPName name) const
     const KwValue& own = getAttribute(name.getLocalName());
     if (!own.isNull())
         return own;
-    if (isLoaded())
+    if (isLoaded()) {
+        // The file keeps borders and padding under the side names the
+        // document wrote (border-bottom of a block): a relative side asked
+        // for is found under its absolute name in the area's writing mode.
+        if (name.getGroupId() == FP_GROUP_BORDER_PADDING_BACKGROUND) {
+            const KwName absolute = RySide::toAbsoluteName(name.getLocalName(), getWritingMode());
+            if (!absolute.isEmpty() && absolute != name.getLocalName()) {
+                const KwValue& written = getAttribute(absolute);
+                if (!written.isNull())
+                    return written;
+            }
+        }
         return loadedFontDefault(name);
+    }
     if (const KwValue* kept = keptTrait(name))
         return *kept;
     const int32_t n = name.getLocalName().getID();

@@ -251,6 +251,11 @@ Area* Formatter::nextPage(bool* messagesWaiting)
     // reported, not lost without a word.
     PageEdgeCutoff::reportCutContent(page);
     Floats::SideFloatOverflow::reportFloatsNoPartHolds(page);
+    // The joins of collapsed cell borders walk the tables' grids, which
+    // formatting frees later: kept now, for drawing and for the file.
+    for (KwNode* node = page; node; node = node->getNextInSubtree(page))
+        if (auto* cell = kw_cast<TableCellArea>(node))
+            cell->keepSquareJoins();
     if (exhausted)
         reportCutoffsNotListed();
     currentPage_ = KwPtr<Area>(page);

@@ -1,11 +1,28 @@
 // What table areas keep in the area-tree file beyond the shared attributes:
-// a cell's borders, padding, row number and spans, a row's group, a table's
-// border model.
+// a cell's borders, padding, row number, spans and square border joins, a
+// row's group, a table's border model.
 #include <RynEngine/Tables/TableAreas.h>
 
 #include <KwCommon/KwNameEnum.h>
 
 namespace RynEngine {
+
+namespace {
+
+// The bits of TableCellArea::getSquareJoins, as a number.
+const KwName& squareJoinsName()
+{
+    static const KwName name(u"square-joins");
+    return name;
+}
+
+// A keyword read back, as a name or as the text the file kept.
+KwName keywordOf(const KwValue& value)
+{
+    return value.isName() ? value.getNameValue() : value.isString() ? KwName(value.getStringValue()) : KwName();
+}
+
+} // namespace
 
 void TableCellArea::writeOwnClassAttributes()
 {
@@ -34,6 +51,10 @@ void TableCellArea::writeOwnClassAttributes()
         setAttribute(KwName(KN_number_rows_spanned), KwValue(getRowspan()));
     if (getFlag2(AreaFlag2::EMPTY_HIDDEN_CELL))
         setAttribute(KwName(KN_empty_cells), KwValue(KwName(KN_hide)));
+    // The collapsed borders' square joins, found through the table's grid
+    // when the page was finished: a file read back has no grid.
+    if (getSquareJoins() != 0)
+        setAttribute(squareJoinsName(), KwValue(static_cast<int32_t>(getSquareJoins())));
 }
 
 void TableCellArea::loadOwnClassAttributes()
@@ -66,6 +87,18 @@ void TableCellArea::loadOwnClassAttributes()
     const KwValue& empty = getAttribute(KwName(KN_empty_cells));
     if (empty.isName() && empty.getNameValue() == KN_hide)
         setFlag2(AreaFlag2::EMPTY_HIDDEN_CELL, true);
+    // A number from 0 to 255 (the file keeps it as text); anything else
+    // leaves the corners mitred.
+    const KwValue& joins = getAttribute(squareJoinsName());
+    int32_t bits = joins.isNumeric() ? joins.getIntegerValue() : -1;
+    if (joins.isString()) {
+        const UnicodeString text = joins.toString();
+        bits = text.isEmpty() || text.length() > 3 ? -1 : 0;
+        for (int32_t i = 0; bits >= 0 && i < text.length(); ++i)
+            bits = text[i] >= u'0' && text[i] <= u'9' ? bits * 10 + (text[i] - u'0') : -1;
+    }
+    if (bits >= 0 && bits <= 0xFF)
+        squareJoins_ = static_cast<uint8_t>(bits);
 }
 
 void TableRowArea::writeOwnClassAttributes()
@@ -78,10 +111,7 @@ void TableRowArea::loadOwnClassAttributes()
 {
     // Only the three group kinds are taken; anything else leaves the
     // kind unknown.
-    const KwValue& group = getAttribute(KwName(KN_row_group));
-    const KwName kind = group.isName() ? group.getNameValue()
-        : group.isString()             ? KwName(group.getStringValue())
-                                       : KwName();
+    const KwName kind = keywordOf(getAttribute(KwName(KN_row_group)));
     if (kind == KN_table_header || kind == KN_table_footer || kind == KN_table_body)
         setRowGroupType(kind);
 }
@@ -90,6 +120,15 @@ void TableViewportArea::writeOwnClassAttributes()
 {
     if (!getBorderCollapse().isEmpty())
         setAttribute(KwName(KN_border_collapse), KwValue(getBorderCollapse()));
+}
+
+void TableViewportArea::loadOwnClassAttributes()
+{
+    // The border model its cells ask for; a table read back without one
+    // collapses, as a table whose element gives none.
+    const KwName kind = keywordOf(getAttribute(KwName(KN_border_collapse)));
+    if (kind == KN_separate || kind == KN_collapse || kind == KN_collapse_with_precedence)
+        borderCollapse_ = kind;
 }
 
 } // namespace RynEngine

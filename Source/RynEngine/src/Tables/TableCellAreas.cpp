@@ -88,7 +88,9 @@ RyLengthRange TableCellArea::getBPDimRange() const
 {
     const RyLengthRange& own = getStoredBPDimRange();
     const TableRowArea* row = getRowArea();
-    if (!row)
+    // A cell read back from a file has the height layout settled; its rows
+    // carry no numbers to find the end of its span by.
+    if (!row || (isLoaded() && !own.getLength().isAuto()))
         return own.getLength().isAuto() ? FlowReferenceArea::getBPDimRange() : own;
     if (own.getLength().isAuto())
         return rangeOfRows(row);

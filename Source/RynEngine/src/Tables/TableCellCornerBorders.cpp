@@ -141,7 +141,15 @@ int RyBorderInfoAdjacent::isSameStyleColor(const RyBorderInfo& info, BICELLADJAC
 void TableCellArea::keepForDrawing()
 {
     FlowReferenceArea::keepForDrawing();
-    if (isLoaded() || isBorderSeparate())
+    keepSquareJoins();
+}
+
+void TableCellArea::keepSquareJoins()
+{
+    if (joinsKept_ || isLoaded())
+        return;
+    joinsKept_ = true;
+    if (isBorderSeparate())
         return;
     // At each corner the line that goes on beyond it in the same style and
     // colour runs square to the corner (the horizontal one when both go on

@@ -36,6 +36,7 @@ class RYNENGINE_API TableViewportArea : public BlockViewportArea {
 
     KwName getBorderCollapse() const { return borderCollapse_; }
     void writeOwnClassAttributes() override;
+    void loadOwnClassAttributes() override;
 
 protected:
     void copyFieldsTo(Area* copy) const override;
@@ -128,11 +129,17 @@ class RYNENGINE_API TableCellArea : public FlowReferenceArea {
     void setCutHeight(KwLength height) { cutHeight_ = height; }
     bool discardLaterCellsOfRow(FContext* context) override;
     // Keeps the collapsed-border joins at the cell's corners (the
-    // neighbours are found through the grid, which formatting frees).
+    // neighbours are found through the grid, which formatting frees) unless
+    // kept already.
     void keepForDrawing() override;
+    // Finds and keeps the joins once, when the cell's page is handed out
+    // complete, so that the area-tree file saves them whichever way the
+    // pages go; nothing for a cell read back from a file.
+    void keepSquareJoins();
     // Bit i (a BICELLADJACENT value 0 to 7) set: that side end runs square
     // to its corner, the line going on beyond it; kept on the formatting
-    // side, 0 for a cell of separate borders or read back from a file.
+    // side and saved in the area-tree file, 0 for a cell of separate
+    // borders.
     uint8_t getSquareJoins() const { return squareJoins_; }
 
 protected:
@@ -156,6 +163,7 @@ private:
     bool baselineShifted_ = false;
     KwLength cutHeight_ = KwLength::getAuto();
     uint8_t squareJoins_ = 0;
+    bool joinsKept_ = false;
     // The rows it spans less its offsets (auto while they have no height).
     RyLengthRange rangeOfRows(const TableRowArea* row) const;
 };
