@@ -10,6 +10,7 @@
 option(OYL_UNITY_BUILD "Compile sources in batches (unity build)" OFF)
 set(OYL_UNITY_BATCH 8 CACHE STRING "Files per unity batch")
 include(${CMAKE_CURRENT_LIST_DIR}/OylUnitySkip.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/OylPch.cmake)
 
 # oyl_unity(<Target>...)
 #
@@ -41,6 +42,25 @@ function(oyl_unity)
   endforeach()
 endfunction()
 
+# oyl_test_options(<Target>)
+#
+# The compile options of a test program's own sources.
+function(oyl_test_options TARGET)
+  # Test sources are mostly test-framework macros: optimizing them costs
+  # far more build time (about three times as long per file) than it
+  # saves when the tests run; the code under test keeps the build's level.
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(${TARGET} PRIVATE -O0)
+  endif()
+  # The undefined-behaviour checks guard the code under test, which keeps
+  # them; in the test files they only checked the framework's macros and
+  # cost about a quarter of their compile time. Address checks stay, so
+  # that a library writing past a buffer a test hands it is caught.
+  if(OYL_SANITIZE AND NOT OYL_SANITIZE STREQUAL "thread")
+    target_compile_options(${TARGET} PRIVATE -fno-sanitize=undefined,float-cast-overflow)
+  endif()
+endfunction()
+
 # oyl_module(<Module> LIBRARY <SharedName>|STATIC <StaticName>
 #            [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...]
 #            [TEST_SHARDS <n>])
@@ -68,6 +88,7 @@ function(oyl_module MODULE)
   string(TOUPPER ${MODULE} upper)
   target_compile_definitions(${MODULE}_obj PRIVATE ${upper}_BUILDING=1)
   oyl_unity(${MODULE}_obj)
+  oyl_pch(${MODULE}_obj LIBRARY)
 
   if(M_LIBRARY)
     add_library(${M_LIBRARY} SHARED $<TARGET_OBJECTS:${MODULE}_obj>)
@@ -111,20 +132,9 @@ const char* const oylSharedDataDir = \"${OYL_SHARED_DATA_DIR}\";\n")
         ${M_PUBLIC_DEPS} ${M_PRIVATE_DEPS} ${M_TEST_DEPS} OylTestMain GTest::gmock)
       target_compile_definitions(${MODULE}Tests PRIVATE
         OYL_TEST_DATA_DIR="${dir}/tests/data" ${upper}_BUILDING=1)
-      # Test sources are mostly test-framework macros: optimizing them costs
-      # far more build time (about three times as long per file) than it
-      # saves when the tests run; the code under test keeps the build's level.
-      if(CMAKE_BUILD_TYPE STREQUAL "Debug")
-        target_compile_options(${MODULE}Tests PRIVATE -O0)
-      endif()
-      # The undefined-behaviour checks guard the code under test, which keeps
-      # them; in the test files they only checked the framework's macros and
-      # cost about a quarter of their compile time. Address checks stay, so
-      # that a library writing past a buffer a test hands it is caught.
-      if(OYL_SANITIZE AND NOT OYL_SANITIZE STREQUAL "thread")
-        target_compile_options(${MODULE}Tests PRIVATE -fno-sanitize=undefined,float-cast-overflow)
-      endif()
+      oyl_test_options(${MODULE}Tests)
       oyl_unity(${MODULE}Tests)
+      oyl_pch(${MODULE}Tests TEST)
       # A long test program (TEST_SHARDS n) is registered as n ctest entries,
       # each running every n-th test, so that ctest runs them side by side
       # instead of waiting for one program at the end of the run.
@@ -230,6 +240,7 @@ function(oyl_fuzzer NAME SRC CORPUS)
     endif()
     add_executable(${NAME} ${SRC})
     target_link_libraries(${NAME} PRIVATE OylFuzzRunner)
+    oyl_pch(${NAME} PROGRAM)
     add_test(NAME ${NAME}Corpus COMMAND ${NAME} ${CORPUS})
     string(REGEX REPLACE "/corpus/([^/]+)$" "/regressions/\\1" regressions ${CORPUS})
     if(NOT regressions STREQUAL CORPUS AND IS_DIRECTORY ${regressions})
