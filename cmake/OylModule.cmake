@@ -63,7 +63,7 @@ endfunction()
 
 # oyl_module(<Module> LIBRARY <SharedName>|STATIC <StaticName>
 #            [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...]
-#            [TEST_SHARDS <n>])
+#            [TEST_SHARDS <n>] [PCH_HEADERS <Header>...])
 #
 # A module is compiled once as an OBJECT library (<Module>_obj) from every
 # .cpp under src/. That object set is linked into the deliverable (a shared
@@ -76,8 +76,12 @@ endfunction()
 # what its public headers need, PRIVATE_DEPS for what only its sources
 # need, TEST_DEPS for what only its tests and fuzzers need. The boundary
 # check (ctest ModuleBoundaries) holds every module to them.
+#
+# PCH_HEADERS: public headers of the module that most of its sources and
+# tests include, precompiled for them with the standard ones
+# (cmake/OylPch.cmake).
 function(oyl_module MODULE)
-  cmake_parse_arguments(M "" "LIBRARY;STATIC;TEST_SHARDS" "PUBLIC_DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "LIBRARY;STATIC;TEST_SHARDS" "PUBLIC_DEPS;PRIVATE_DEPS;TEST_DEPS;PCH_HEADERS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/src/*.cpp ${dir}/src/*.c)
   add_library(${MODULE}_obj OBJECT ${srcs})
@@ -88,7 +92,7 @@ function(oyl_module MODULE)
   string(TOUPPER ${MODULE} upper)
   target_compile_definitions(${MODULE}_obj PRIVATE ${upper}_BUILDING=1)
   oyl_unity(${MODULE}_obj)
-  oyl_pch(${MODULE}_obj LIBRARY)
+  oyl_pch(${MODULE}_obj LIBRARY ${M_PCH_HEADERS})
 
   if(M_LIBRARY)
     add_library(${M_LIBRARY} SHARED $<TARGET_OBJECTS:${MODULE}_obj>)
@@ -134,7 +138,7 @@ const char* const oylSharedDataDir = \"${OYL_SHARED_DATA_DIR}\";\n")
         OYL_TEST_DATA_DIR="${dir}/tests/data" ${upper}_BUILDING=1)
       oyl_test_options(${MODULE}Tests)
       oyl_unity(${MODULE}Tests)
-      oyl_pch(${MODULE}Tests TEST)
+      oyl_pch(${MODULE}Tests TEST ${M_PCH_HEADERS})
       # A long test program (TEST_SHARDS n) is registered as n ctest entries,
       # each running every n-th test, so that ctest runs them side by side
       # instead of waiting for one program at the end of the run.
@@ -204,6 +208,7 @@ function(oyl_test_subset MODULE PROGRAM)
   endforeach()
   get_target_property(libs ${MODULE}Tests LINK_LIBRARIES)
   target_link_libraries(${PROGRAM} PRIVATE ${libs})
+  oyl_pch(${PROGRAM} TEST)
 endfunction()
 
 # oyl_interface(<Target> <Dir>)

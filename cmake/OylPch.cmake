@@ -67,8 +67,10 @@ function(oyl_pch_hosts)
   endif()
 endfunction()
 
-# oyl_pch(<Target> LIBRARY|PROGRAM|COMPILE_ONLY|TEST): the target reuses the
-# precompiled header of its kind.
+# oyl_pch(<Target> LIBRARY|PROGRAM|COMPILE_ONLY|TEST [<Header>...]): the
+# target reuses the precompiled header of its kind; with headers named (a
+# module's own public headers that most of its units include), it compiles
+# one of its own instead, of its kind's headers and those.
 function(oyl_pch TARGET KIND)
   if(NOT OYL_PCH)
     return()
@@ -81,5 +83,15 @@ function(oyl_pch TARGET KIND)
   endif()
   math(EXPR at "${at} + 1")
   list(GET hosts ${at} host)
-  target_precompile_headers(${TARGET} REUSE_FROM ${host})
+  if(ARGN)
+    if(KIND STREQUAL "TEST")
+      set(headers ${OYL_PCH_TEST_HEADERS} ${ARGN})
+    else()
+      set(headers ${OYL_PCH_LIBRARY_HEADERS} ${ARGN})
+    endif()
+    list(TRANSFORM headers REPLACE "^(.+)$" "$<$<COMPILE_LANGUAGE:CXX>:\\1>")
+    target_precompile_headers(${TARGET} PRIVATE ${headers})
+  else()
+    target_precompile_headers(${TARGET} REUSE_FROM ${host})
+  endif()
 endfunction()
