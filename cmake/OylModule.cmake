@@ -130,6 +130,11 @@ const char* const oylTestOutputDir = \"${CMAKE_CURRENT_BINARY_DIR}\";\n\
 extern const char* const oylSharedDataDir;\n\
 const char* const oylSharedDataDir = \"${OYL_SHARED_DATA_DIR}\";\n")
       add_executable(${MODULE}Tests ${test_srcs} ${CMAKE_CURRENT_BINARY_DIR}/TestOutputDir.cpp)
+      # Alone in unity builds too (in a batch, its folder would reach the
+      # batch's other sources and keep them out of the cache of another
+      # checkout), and without the precompiled header, which it does not use.
+      set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/TestOutputDir.cpp
+        PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
       target_include_directories(${MODULE}Tests PRIVATE ${dir}/src ${dir}/tests
         ${PROJECT_SOURCE_DIR}/testsupport)
       target_link_libraries(${MODULE}Tests PRIVATE ${MODULE}_obj
