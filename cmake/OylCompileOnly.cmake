@@ -32,6 +32,7 @@ function(oyl_compile_only)
     # Nothing runs these objects: without optimization and sanitizers the
     # compiler checks the same source in about an eighth less time.
     target_compile_options(${target}Objects PRIVATE -O0 -fno-sanitize=all)
+    oyl_pch(${target}Objects COMPILE_ONLY)
     # Headers that the linked libraries generate come first.
     get_target_property(libs ${target} LINK_LIBRARIES)
     foreach(lib ${libs})

@@ -10,6 +10,7 @@
 option(OYL_UNITY_BUILD "Compile sources in batches (unity build)" OFF)
 set(OYL_UNITY_BATCH 8 CACHE STRING "Files per unity batch")
 include(${CMAKE_CURRENT_LIST_DIR}/OylUnitySkip.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/OylPch.cmake)
 
 # oyl_unity(<Target>...)
 #
@@ -41,9 +42,28 @@ function(oyl_unity)
   endforeach()
 endfunction()
 
+# oyl_test_options(<Target>)
+#
+# The compile options of a test program's own sources.
+function(oyl_test_options TARGET)
+  # Test sources are mostly test-framework macros: optimizing them costs
+  # far more build time (about three times as long per file) than it
+  # saves when the tests run; the code under test keeps the build's level.
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(${TARGET} PRIVATE -O0)
+  endif()
+  # The undefined-behaviour checks guard the code under test, which keeps
+  # them; in the test files they only checked the framework's macros and
+  # cost about a quarter of their compile time. Address checks stay, so
+  # that a library writing past a buffer a test hands it is caught.
+  if(OYL_SANITIZE AND NOT OYL_SANITIZE STREQUAL "thread")
+    target_compile_options(${TARGET} PRIVATE -fno-sanitize=undefined,float-cast-overflow)
+  endif()
+endfunction()
+
 # oyl_module(<Module> LIBRARY <SharedName>|STATIC <StaticName>
 #            [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...]
-#            [TEST_SHARDS <n>])
+#            [TEST_SHARDS <n>] [PCH_HEADERS <Header>...])
 #
 # A module is compiled once as an OBJECT library (<Module>_obj) from every
 # .cpp under src/. That object set is linked into the deliverable (a shared
@@ -56,8 +76,12 @@ endfunction()
 # what its public headers need, PRIVATE_DEPS for what only its sources
 # need, TEST_DEPS for what only its tests and fuzzers need. The boundary
 # check (ctest ModuleBoundaries) holds every module to them.
+#
+# PCH_HEADERS: public headers of the module that most of its sources and
+# tests include, precompiled for them with the standard ones
+# (cmake/OylPch.cmake).
 function(oyl_module MODULE)
-  cmake_parse_arguments(M "" "LIBRARY;STATIC;TEST_SHARDS" "PUBLIC_DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "LIBRARY;STATIC;TEST_SHARDS" "PUBLIC_DEPS;PRIVATE_DEPS;TEST_DEPS;PCH_HEADERS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/src/*.cpp ${dir}/src/*.c)
   add_library(${MODULE}_obj OBJECT ${srcs})
@@ -68,6 +92,7 @@ function(oyl_module MODULE)
   string(TOUPPER ${MODULE} upper)
   target_compile_definitions(${MODULE}_obj PRIVATE ${upper}_BUILDING=1)
   oyl_unity(${MODULE}_obj)
+  oyl_pch(${MODULE}_obj LIBRARY ${M_PCH_HEADERS})
 
   if(M_LIBRARY)
     add_library(${M_LIBRARY} SHARED $<TARGET_OBJECTS:${MODULE}_obj>)
@@ -105,26 +130,20 @@ const char* const oylTestOutputDir = \"${CMAKE_CURRENT_BINARY_DIR}\";\n\
 extern const char* const oylSharedDataDir;\n\
 const char* const oylSharedDataDir = \"${OYL_SHARED_DATA_DIR}\";\n")
       add_executable(${MODULE}Tests ${test_srcs} ${CMAKE_CURRENT_BINARY_DIR}/TestOutputDir.cpp)
+      # Alone in unity builds too (in a batch, its folder would reach the
+      # batch's other sources and keep them out of the cache of another
+      # checkout), and without the precompiled header, which it does not use.
+      set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/TestOutputDir.cpp
+        PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
       target_include_directories(${MODULE}Tests PRIVATE ${dir}/src ${dir}/tests
         ${PROJECT_SOURCE_DIR}/testsupport)
       target_link_libraries(${MODULE}Tests PRIVATE ${MODULE}_obj
         ${M_PUBLIC_DEPS} ${M_PRIVATE_DEPS} ${M_TEST_DEPS} OylTestMain GTest::gmock)
       target_compile_definitions(${MODULE}Tests PRIVATE
         OYL_TEST_DATA_DIR="${dir}/tests/data" ${upper}_BUILDING=1)
-      # Test sources are mostly test-framework macros: optimizing them costs
-      # far more build time (about three times as long per file) than it
-      # saves when the tests run; the code under test keeps the build's level.
-      if(CMAKE_BUILD_TYPE STREQUAL "Debug")
-        target_compile_options(${MODULE}Tests PRIVATE -O0)
-      endif()
-      # The undefined-behaviour checks guard the code under test, which keeps
-      # them; in the test files they only checked the framework's macros and
-      # cost about a quarter of their compile time. Address checks stay, so
-      # that a library writing past a buffer a test hands it is caught.
-      if(OYL_SANITIZE AND NOT OYL_SANITIZE STREQUAL "thread")
-        target_compile_options(${MODULE}Tests PRIVATE -fno-sanitize=undefined,float-cast-overflow)
-      endif()
+      oyl_test_options(${MODULE}Tests)
       oyl_unity(${MODULE}Tests)
+      oyl_pch(${MODULE}Tests TEST ${M_PCH_HEADERS})
       # A long test program (TEST_SHARDS n) is registered as n ctest entries,
       # each running every n-th test, so that ctest runs them side by side
       # instead of waiting for one program at the end of the run.
@@ -194,6 +213,7 @@ function(oyl_test_subset MODULE PROGRAM)
   endforeach()
   get_target_property(libs ${MODULE}Tests LINK_LIBRARIES)
   target_link_libraries(${PROGRAM} PRIVATE ${libs})
+  oyl_pch(${PROGRAM} TEST)
 endfunction()
 
 # oyl_interface(<Target> <Dir>)
@@ -230,6 +250,7 @@ function(oyl_fuzzer NAME SRC CORPUS)
     endif()
     add_executable(${NAME} ${SRC})
     target_link_libraries(${NAME} PRIVATE OylFuzzRunner)
+    oyl_pch(${NAME} PROGRAM)
     add_test(NAME ${NAME}Corpus COMMAND ${NAME} ${CORPUS})
     string(REGEX REPLACE "/corpus/([^/]+)$" "/regressions/\\1" regressions ${CORPUS})
     if(NOT regressions STREQUAL CORPUS AND IS_DIRECTORY ${regressions})
