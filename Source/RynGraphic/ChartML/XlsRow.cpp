@@ -1,0 +1,7 @@
+#include "XlsRow.h"
+
+namespace RynGraphicChartML {
+
+XlsRow::~XlsRow() = default;
+
+} // namespace RynGraphicChartML
