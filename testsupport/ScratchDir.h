@@ -4,19 +4,25 @@
 // reading a file whole.
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 class ScratchDir {
 public:
+    // In the system's temporary folder ($TMPDIR, else /tmp).
     ScratchDir()
     {
-        char name[] = "/tmp/oyltestXXXXXX";
-        path_ = mkdtemp(name);
+        std::string name = (std::filesystem::temp_directory_path() / "oyltestXXXXXX").string();
+        if (!mkdtemp(name.data()))
+            throw std::filesystem::filesystem_error(
+                "cannot make a scratch folder", name, std::error_code(errno, std::generic_category()));
+        path_ = name;
     }
     ~ScratchDir() { std::filesystem::remove_all(path_); }
     ScratchDir(const ScratchDir&) = delete;

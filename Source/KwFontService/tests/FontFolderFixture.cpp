@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -15,10 +16,14 @@ namespace FontTest {
 
 void FontFolderFixture::SetUp()
 {
-    dir_ = fs::temp_directory_path()
-        / ("fonts-" + std::to_string(::getpid()) + "-"
-            + ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "-"
-            + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // One folder level whatever the test's name: a parameterized test's
+    // names hold a '/' ("FontKinds/GlyphOutlineTest", "Case/0"), which would
+    // otherwise make a parent folder that the removal below leaves behind.
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = "fonts-" + std::to_string(::getpid()) + "-" + test->test_suite_name() + "-"
+        + test->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    dir_ = fs::temp_directory_path() / name;
     fs::create_directories(dir_ / "fonts" / "sub");
     fs::create_directories(dir_ / "more");
     link(kDejaVu / "DejaVuSans.ttf", "fonts/DejaVuSans.ttf");

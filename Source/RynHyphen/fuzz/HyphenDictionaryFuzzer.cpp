@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
 using namespace RynHyphen;
@@ -21,14 +22,32 @@ bool hyphenFuzzIgnore(const KwError&, void*)
     return false;
 }
 
+// The folder the dictionary file is written to, made at the first input
+// and removed when the program ends.
+class HyphenFuzzFolder {
+public:
+    HyphenFuzzFolder()
+        : path_(std::filesystem::temp_directory_path() / ("hyphen-fuzz-" + std::to_string(getpid())))
+    {
+        std::filesystem::create_directories(path_);
+    }
+    ~HyphenFuzzFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    HyphenFuzzFolder(const HyphenFuzzFolder&) = delete;
+    HyphenFuzzFolder& operator=(const HyphenFuzzFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
 const std::filesystem::path& hyphenFuzzFolder()
 {
-    static const std::filesystem::path folder = [] {
-        auto p = std::filesystem::temp_directory_path() / ("hyphen-fuzz-" + std::to_string(getpid()));
-        std::filesystem::create_directories(p);
-        return p;
-    }();
-    return folder;
+    static const HyphenFuzzFolder folder;
+    return folder.path();
 }
 
 void hyphenFuzzWords(const RyHyphenatorBase& h, const char16_t* lang, const std::string& words)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ScratchDir.h"
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -72,7 +74,8 @@ TEST(PdfColorProfileTest, FailedLoadsAddNothingAndSayWhy)
     EXPECT_EQ(pl_LoadColorProfile(d.doc, "/no/such/profile.icc"), 0u);
     EXPECT_EQ(d->lastError, 3301);
     EXPECT_EQ(errorText(d.doc), "File Open Error,File name is : /no/such/profile.icc");
-    const std::string notAProfile = ::testing::TempDir() + "not-a-profile.icc";
+    const ScratchDir dir;
+    const std::string notAProfile = dir / "not-a-profile.icc";
     std::ofstream(notAProfile) << "plain text, no profile header";
     EXPECT_EQ(pl_LoadColorProfile(d.doc, notAProfile.c_str()), 0u);
     EXPECT_EQ(d->lastError, 3352);

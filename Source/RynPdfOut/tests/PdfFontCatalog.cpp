@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <TestOutput.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -62,9 +62,14 @@ const auto* const kNeeded = ::testing::AddGlobalTestEnvironment(new TestFonts::F
     { &TestFonts::kNotoCjk, { "NotoSansCJK-Regular.ttc" } },
 }));
 
+// In the program's output folder, under one name (one a shard when the
+// program runs sharded), so that a run that ends before its clean-up (a
+// crash, a timeout) leaves no folder in the system's temporary folder and
+// the next run replaces it.
 fs::path root()
 {
-    return fs::temp_directory_path() / ("rynpdfout-fonts-" + std::to_string(::getpid()));
+    const char* shard = std::getenv("GTEST_SHARD_INDEX");
+    return testOutputDir() / (std::string("fonts-catalog") + (shard ? std::string("-") + shard : ""));
 }
 
 uint32_t be(const std::vector<uint8_t>& b, size_t at, int bytes)
@@ -175,6 +180,8 @@ class CatalogEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
+        std::error_code stale;
+        fs::remove_all(root(), stale);
         fs::create_directories(folder());
         std::error_code ec;
         for (const Linked& font : kLinked)

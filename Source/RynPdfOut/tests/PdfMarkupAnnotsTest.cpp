@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QpdfCheck.h>
+#include <ScratchDir.h>
 
 #include <fstream>
 #include <sstream>
@@ -334,7 +335,8 @@ TEST(PdfMarkupAnnotsTest, SoundAndMovie)
 // name, and no name at all is refused at once.
 TEST(PdfMarkupAnnotsTest, FileAttachments)
 {
-    const std::string path = ::testing::TempDir() + "annot-attached.csv";
+    const ScratchDir dir;
+    const std::string path = dir / "annot-attached.csv";
     {
         std::ofstream file(path, std::ios::binary);
         file << "a,b\n1,2\n";

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ScratchDir.h"
 #include "TransTestFiles.h"
 
 #include <fstream>
@@ -84,8 +85,8 @@ TEST(RynTransFoTest, TransformationsReportTheirErrors)
     EXPECT_EQ(RynTransFo::checkMSXML(MSXML_NONE), RynTransFo::checkMSXML(MSXML_4));
     EXPECT_TRUE(filter.isMSXMLInstalled());
     const icu::UnicodeString doc = data("other-root.xml");
-    const icu::UnicodeString out = icu::UnicodeString::fromUTF8(::testing::TempDir() + "ryntrans-never-written.fo");
-    std::remove(utf8(out).c_str());
+    const ScratchDir dir;
+    const icu::UnicodeString out = icu::UnicodeString::fromUTF8(dir / "never-written.fo");
     const struct {
         const char* name;
         std::function<void()> call;
@@ -116,7 +117,8 @@ TEST(RynTransFoTest, TransformationsReportTheirErrors)
 
 TEST(RynTransFoTest, ReportByStyleSheetInstructionAndDom)
 {
-    const std::string outPath = ::testing::TempDir() + "ryntrans-report.fo";
+    const ScratchDir dir;
+    const std::string outPath = dir / "report.fo";
     const icu::UnicodeString out = icu::UnicodeString::fromUTF8(outPath);
     KwPtr<RynEngine::Formatter> formatter = RynEngine::Formatter::create(4, nullptr);
     auto content = [&] {

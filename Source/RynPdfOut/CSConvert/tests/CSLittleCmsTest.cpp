@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ScratchDir.h"
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -24,7 +26,8 @@ const std::string kLab = kIcc + "LCMSLABI.ICM";
 // answers in percent.
 std::vector<double> transicc(const std::string& in, const std::string& lines)
 {
-    const std::string inputFile = ::testing::TempDir() + "transicc-input.txt";
+    const ScratchDir dir;
+    const std::string inputFile = dir / "transicc-input.txt";
     std::ofstream(inputFile) << lines;
     const std::string command
         = "transicc -n -t0 -i" + in + " -o" + kCmyk + " < " + inputFile + " 2>/dev/null";
