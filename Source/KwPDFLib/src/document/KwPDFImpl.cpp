@@ -1,7 +1,9 @@
 #include "document/KwPDFImpl.h"
 
 #include "document/KwPDFSecurityHandler.h"
+#include "object/KwPDFLexer.h"
 #include "object/KwPDFObjectImpl.h"
+#include "object/KwPDFParser.h"
 
 #include <KwCommon/KwLock.h>
 #include <KwCommon/KwUtil.h>
