@@ -345,6 +345,77 @@ TEST(KwPDFXref, MapEqualsQpdf)
         EXPECT_TRUE(r.document->rootTrailer());
         EXPECT_TRUE(r.document->infoTrailer());
         EXPECT_EQ(name == "encrypted.pdf", bool(r.document->encryptTrailer()));
+        // Until the encryption dictionary is read, an encrypted file's
+        // objects stay as stored.
+        if (r.document->encryptTrailer())
+            continue;
+        // Every object in use resolves, from the file or its object stream,
+        // and the page tree reads through them.
+        for (const auto& [number, entry] : used) {
+            KwPDFObjectPtr object = r.document->resolve(static_cast<uint32_t>(number), 0);
+            EXPECT_TRUE(object && !object->isNull()) << number;
+        }
+        auto lookup = [&](const KwPDFObjectPtr& dictionary, KwPDFNameEnum key) {
+            return r.document->lookupResolved(kw_cast<KwPDFObjectDictionary>(dictionary.get()), key);
+        };
+        KwPDFObjectPtr root = r.document->lookupResolved(r.document->rootTrailer().get(), KPN_Root);
+        ASSERT_TRUE(root && root->isDictionary());
+        EXPECT_EQ(lookup(root, KPN_Type)->getPDFName(), KwPDFName(KPN_Catalog));
+        KwPDFObjectPtr pages = lookup(root, KPN_Pages);
+        ASSERT_TRUE(pages && pages->isDictionary());
+        EXPECT_EQ(lookup(pages, KPN_Count)->getInteger(), 2);
+        auto* kids = kw_cast<KwPDFObjectArray>(lookup(pages, KPN_Kids).get());
+        ASSERT_TRUE(kids && kids->size() == 2);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(lookup(r.document->resolve(kids->getElement(i)), KPN_Type)->getPDFName(), KwPDFName(KPN_Page));
+        KwPDFObjectPtr info = r.document->lookupResolved(r.document->infoTrailer().get(), KPN_Info);
+        KwPDFObjectPtr title = lookup(info, KPN_Title);
+        ASSERT_TRUE(title && title->isString());
+        EXPECT_EQ(title->getString(), "t");
     }
     KwPDFTest::runCommand("rm -rf " + KwPDFTest::shellQuoted(dir));
+}
+
+// References that cannot be followed end with null and a warning; an entry
+// that points to the wrong place rebuilds the map once.
+TEST(KwPDFXref, ResolveRefusals)
+{
+    {
+        XrefFile f;
+        f.add(1, "2 0 R");
+        f.add(2, "3 0 R");
+        f.add(3, "1 0 R");
+        f.add(4, "[1 2]");
+        // Object 5 is claimed by an object stream that is object 5 itself,
+        // object 6 by a stream that is itself compressed.
+        int64_t at = static_cast<int64_t>(f.bytes.size());
+        f.stream(7, { { 0, 0, 255 }, { 1, static_cast<int>(f.offsets[1]), 0 }, { 1, static_cast<int>(f.offsets[2]), 0 },
+                        { 1, static_cast<int>(f.offsets[3]), 0 }, { 1, static_cast<int>(f.offsets[4]), 0 }, { 2, 5, 0 },
+                        { 2, 5, 1 }, { 1, static_cast<int>(at), 0 } },
+            "/Size 8");
+        f.startxref(at);
+        XrefReading r(f.bytes);
+        ASSERT_EQ(r.thrown, 0);
+        EXPECT_TRUE(r.document->resolve(1, 0)->isNull());
+        EXPECT_EQ(r.count(PDFW_CannotResolveObject), 1);
+        EXPECT_TRUE(r.document->resolve(4, 0)->isArray());
+        EXPECT_TRUE(r.document->resolve(5, 0)->isNull());
+        EXPECT_TRUE(r.document->resolve(6, 0)->isNull());
+        EXPECT_EQ(r.count(PDFW_InvalidObjectStreamContent), 2);
+        EXPECT_TRUE(r.document->resolve(99, 0)->isNull());
+    }
+    {
+        XrefFile f;
+        f.add(1, "(one)");
+        f.add(2, "(two)");
+        f.offsets[2] += 3;
+        f.startxref(f.table(0, 3, "<< /Size 3 >>"));
+        XrefReading r(f.bytes);
+        ASSERT_EQ(r.thrown, 0);
+        KwPDFObjectPtr two = r.document->resolve(2, 0);
+        EXPECT_EQ(two->getString(), "two");
+        EXPECT_EQ(r.count(PDFW_InvalidXrefReference), 1);
+        EXPECT_EQ(r.count(PDFN_ReconstructXref), 1);
+        EXPECT_EQ(r.document->resolve(1, 0)->getString(), "one");
+    }
 }

@@ -76,3 +76,11 @@ inline constexpr uint32_t kMaxXrefSections = 10000;
 inline constexpr uint32_t kMaxScannedObjects = 8388607;
 
 } // namespace KwPDFNS::Limits
+
+namespace KwPDFNS::Limits {
+
+// References to references: a chain longer than kMaxReferenceChain, or one
+// that comes back to a number it passed, resolves to null with 1131.
+inline constexpr uint32_t kMaxReferenceChain = 32;
+
+} // namespace KwPDFNS::Limits

@@ -1,5 +1,6 @@
 #include "document/KwPDFImpl.h"
 
+#include "document/KwPDFObjectStore.h"
 #include "document/KwPDFSecurityHandler.h"
 #include "object/KwPDFLexer.h"
 #include "object/KwPDFObjectImpl.h"
@@ -52,13 +53,6 @@ void KwPDFImpl::decryptParsedObject(KwPDFObjectImpl& object, const KwPDFObjectId
         return;
     if (!security_->decryptObject(id, object) && !quiet)
         reportAt(PDFE_DecryptFailure, object.getOffset());
-}
-
-KwPDFObjectPtr KwPDFImpl::resolve(const KwPDFObjectPtr& object) const
-{
-    if (object && object->getObjectType() == KwPDFObjectTypeIndirect)
-        return KwPDFObjectPtr();
-    return object;
 }
 
 KwPDFObjectPtr KwPDFImpl::lookupResolved(const KwPDFObjectDictionary* dictionary, KwPDFNameEnum key) const

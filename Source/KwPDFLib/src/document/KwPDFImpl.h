@@ -23,6 +23,7 @@ namespace KwPDFNS {
 
 class KwPDFBuffer;
 class KwPDFLexer;
+class KwPDFObjectStore;
 class KwPDFParser;
 class KwPDFObjectDictionary;
 class KwPDFObjectIdPair;
@@ -124,8 +125,14 @@ public:
     void decryptParsedObject(KwPDFObjectImpl& object, const KwPDFObjectIdPair* id, bool quiet);
 
     // An indirect reference's object; any other object is answered itself.
-    // References give null until the document has an object store.
+    // A chain of references is followed up to the cap of KwPDFLimits.h; one
+    // that comes back to itself or passes the cap gives null with warning
+    // 1131. Objects in object streams are read from their stream (an object
+    // stream inside an object stream, or one naming itself, is refused with
+    // 1086). An entry whose offset does not hold its object rebuilds the
+    // map once (1038). References give null without an object store.
     KwCommonNS::KwPtr<KwPDFObjectImpl> resolve(const KwCommonNS::KwPtr<KwPDFObjectImpl>& object) const;
+    KwCommonNS::KwPtr<KwPDFObjectImpl> resolve(uint32_t objectNumber, uint32_t generation) const;
     // The resolved value of key in a dictionary (null when absent).
     KwCommonNS::KwPtr<KwPDFObjectImpl> lookupResolved(const KwPDFObjectDictionary* dictionary,
         KwPDFNameEnum key) const;
@@ -140,11 +147,10 @@ public:
     void describeFilter(KwPDFName filter, const KwPDFObjectDictionary* parameters, KwPDFImageInfo& info);
 
     // The file's bytes (not owned; they outlive the document), read from
-    // origin, the position of the header. Makes the document's lexer and
-    // parser.
+    // origin, the position of the header. Makes the document's object
+    // store with its lexer and parser.
     void attachInput(std::istream* input, int32_t origin = 0);
-    KwPDFLexer* lexer() const { return lexer_.get(); }
-    KwPDFParser* parser() const { return parser_.get(); }
+    KwPDFObjectStore* objectStore() const { return store_.get(); }
 
     // Cross-reference data. readXrefSection reads the table or stream at
     // offset into the map, merges its trailer (and, for a table, the stream
@@ -181,6 +187,10 @@ public:
 private:
     KwPDFErrorCode deliverWarning(const KwPDFError& warning);
     int64_t readXrefSectionAt(int64_t offset, bool nearbySearched);
+    // One step of resolve: the object defined under the number, which may
+    // itself be a reference.
+    KwCommonNS::KwPtr<KwPDFObjectImpl> resolveNumber(uint32_t objectNumber, uint32_t generation);
+    KwCommonNS::KwPtr<KwPDFObjectImpl> readFromObjectStream(uint32_t objectNumber, const KwPDFXrefEntry& entry);
     // Reads the stream section whose definition starts at the parser's
     // operand (an integer already pushed); null when the bytes are not a
     // definition.
@@ -193,8 +203,7 @@ private:
     uint32_t flags_ = 0;
     std::atomic<uint32_t> warningsDelivered_ { 0 };
     std::unique_ptr<KwPDFSecurityHandler> security_;
-    std::unique_ptr<KwPDFLexer> lexer_;
-    std::unique_ptr<KwPDFParser> parser_;
+    std::unique_ptr<KwPDFObjectStore> store_;
     KwPDFXrefMap xref_;
     // Held by findXrefEntry; re-entrant, since reading a section looks
     // objects up again.

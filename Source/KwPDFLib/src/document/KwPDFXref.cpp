@@ -3,6 +3,7 @@
 
 #include "document/KwPDFImpl.h"
 
+#include "document/KwPDFObjectStore.h"
 #include "document/KwPDFSecurityHandler.h"
 #include "object/KwPDFDecimal.h"
 #include "object/KwPDFLexer.h"
@@ -61,10 +62,8 @@ private:
 
 void KwPDFImpl::attachInput(std::istream* input, int32_t origin)
 {
-    parser_.reset();
-    lexer_ = std::make_unique<KwPDFLexer>(input);
-    lexer_->setOrigin(origin);
-    parser_ = std::make_unique<KwPDFParser>(this, *lexer_);
+    store_.reset();
+    store_ = std::make_unique<KwPDFObjectStore>(*this, input, origin);
 }
 
 bool KwPDFImpl::findXrefEntry(int32_t objectNumber, KwPDFXrefEntry& entry)
@@ -104,8 +103,8 @@ int64_t KwPDFImpl::readXrefSection(int64_t offset)
 
 int64_t KwPDFImpl::readXrefSectionAt(int64_t offset, bool nearbySearched)
 {
-    KwPDFLexer& lexer = *lexer_;
-    KwPDFParser& parser = *parser_;
+    KwPDFLexer& lexer = store_->lexer();
+    KwPDFParser& parser = store_->parser();
     bool rebuilt = false;
     bool positioned = false;
     if (offset >= 0) {
@@ -210,8 +209,8 @@ int64_t KwPDFImpl::readXrefSectionAt(int64_t offset, bool nearbySearched)
 
 void KwPDFImpl::readXrefTableBody(bool rebuilt)
 {
-    KwPDFLexer& lexer = *lexer_;
-    KwPDFParser& parser = *parser_;
+    KwPDFLexer& lexer = store_->lexer();
+    KwPDFParser& parser = store_->parser();
     for (;;) {
         int64_t at = lexer.tell();
         KwPDFObjectPtr object = parser.readObject(at);
@@ -241,7 +240,7 @@ void KwPDFImpl::readXrefTableBody(bool rebuilt)
 
 void KwPDFImpl::readXrefTableEntries(int32_t first, int32_t count)
 {
-    KwPDFLexer& lexer = *lexer_;
+    KwPDFLexer& lexer = store_->lexer();
     bool eolReported = false;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t number = first + i;
@@ -291,7 +290,7 @@ void KwPDFImpl::readXrefTableEntries(int32_t first, int32_t count)
 
 KwPtr<KwPDFObjectDictionary> KwPDFImpl::readXrefStream(int64_t offset)
 {
-    KwPDFParser& parser = *parser_;
+    KwPDFParser& parser = store_->parser();
     KwPDFObjectPtr definition;
     for (;;) {
         int64_t at = 0;
@@ -445,10 +444,10 @@ int64_t KwPDFImpl::mergeTrailer(const KwPtr<KwPDFObjectDictionary>& trailer, boo
     if (prev->getInteger() != 0)
         return prev->getInteger();
     // /Prev 0: the oldest section must begin the file.
-    lexer_->seek(0);
+    store_->lexer().seek(0);
     for (;;) {
         int64_t at = 0;
-        KwPDFObjectPtr object = parser_->readObject(at);
+        KwPDFObjectPtr object = store_->parser().readObject(at);
         if (!object)
             reportWithTexts(PDFE_ExpectedXref, at, nameText(KPN_xref), UnicodeString());
         if (isXrefKeyword(object, "xref"))
@@ -514,7 +513,7 @@ bool KwPDFImpl::reconstructXref()
     if (!xref_.empty())
         return false;
     KwPDFXrefMap scanned;
-    if (scanObjects(scanned, *lexer_) < 0)
+    if (scanObjects(scanned, store_->lexer()) < 0)
         return false;
     xref_ = std::move(scanned);
     return true;
