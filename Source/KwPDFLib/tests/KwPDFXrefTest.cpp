@@ -9,6 +9,7 @@
 #include "object/KwPDFObjectImpl.h"
 
 #include <KwPDFLib/KwPDFError.h>
+#include <KwPDFLib/KwPDFNameEnum.h>
 
 #include <gtest/gtest.h>
 
@@ -315,6 +316,9 @@ TEST(KwPDFXref, MapEqualsQpdf)
         { "linearized.pdf", "--linearize --object-streams=generate" },
         { "linearized-plain.pdf", "--linearize" },
         { "encrypted.pdf", "--object-streams=generate --encrypt u o 256 --" },
+        { "encrypted-aes128.pdf", "--object-streams=generate --encrypt u o 128 --use-aes=y --" },
+        { "encrypted-rc4-128.pdf", "--allow-weak-crypto --encrypt u o 128 --use-aes=n --" },
+        { "encrypted-rc4-40.pdf", "--allow-weak-crypto --encrypt u o 40 --" },
     };
     for (const auto& [name, options] : variants) {
         SCOPED_TRACE(name);
@@ -344,16 +348,37 @@ TEST(KwPDFXref, MapEqualsQpdf)
         EXPECT_EQ(describeMap(used), expected);
         EXPECT_TRUE(r.document->rootTrailer());
         EXPECT_TRUE(r.document->infoTrailer());
-        EXPECT_EQ(name == "encrypted.pdf", bool(r.document->encryptTrailer()));
-        // Until the encryption dictionary is read, an encrypted file's
-        // objects stay as stored.
-        if (r.document->encryptTrailer())
-            continue;
+        EXPECT_EQ(name.starts_with("encrypted"), bool(r.document->encryptTrailer()));
+        if (r.document->encryptTrailer()) {
+            try {
+                ASSERT_EQ(r.document->readEncryption(), PDF_Success);
+            } catch (const KwPDFError& error) {
+                FAIL() << error.code;
+            }
+            const KwPDFSecurityHandler& security = r.document->securityHandler();
+            // The handler's fields as qpdf shows them.
+            const std::string shown
+                = KwPDFTest::runCommand("qpdf --password=u --show-encryption " + KwPDFTest::shellQuoted(path)).output;
+            EXPECT_NE(shown.find("R = " + std::to_string(security.revision) + "\n"), std::string::npos) << shown;
+            EXPECT_NE(shown.find("P = " + std::to_string(security.permissions) + "\n"), std::string::npos) << shown;
+            if (security.version >= 4) {
+                const std::string method = security.stringFilter.method == KwPDFName(KPN_AESV3) ? "AESv3"
+                    : security.stringFilter.method == KwPDFName(KPN_AESV2)                      ? "AESv2"
+                                                                                                 : "RC4";
+                EXPECT_NE(shown.find("string encryption method: " + method), std::string::npos) << shown;
+            }
+            ASSERT_TRUE(r.document->securityHandler().authenticateUser("u"));
+            r.document->setFlags(r.document->flags() | KwPDFImpl::FlagEncrypted);
+        }
         // Every object in use resolves, from the file or its object stream,
         // and the page tree reads through them.
         for (const auto& [number, entry] : used) {
-            KwPDFObjectPtr object = r.document->resolve(static_cast<uint32_t>(number), 0);
-            EXPECT_TRUE(object && !object->isNull()) << number;
+            try {
+                KwPDFObjectPtr object = r.document->resolve(static_cast<uint32_t>(number), 0);
+                EXPECT_TRUE(object && !object->isNull()) << number;
+            } catch (const KwPDFError& error) {
+                FAIL() << number << ": " << error.code << " " << KwPDFTest::utf8(error.message);
+            }
         }
         auto lookup = [&](const KwPDFObjectPtr& dictionary, KwPDFNameEnum key) {
             return r.document->lookupResolved(kw_cast<KwPDFObjectDictionary>(dictionary.get()), key);
@@ -417,5 +442,70 @@ TEST(KwPDFXref, ResolveRefusals)
         EXPECT_EQ(r.count(PDFW_InvalidXrefReference), 1);
         EXPECT_EQ(r.count(PDFN_ReconstructXref), 1);
         EXPECT_EQ(r.document->resolve(1, 0)->getString(), "one");
+    }
+}
+
+// The encryption dictionary's entries into the security handler, and the
+// errors that end the opening.
+TEST(KwPDFXref, EncryptionDictionary)
+{
+    const std::string o32(32, 'o'), u32(32, 'u'), u40(40, 'u'), u48(48, 'u');
+    auto hex = [](const std::string& bytes) { return "<" + KwPDFTest::toHex(bytes) + ">"; };
+    const std::string standard = "/Filter /Standard /O " + hex(o32) + " /U " + hex(u32) + " /P -4 ";
+    struct Case {
+        std::string encrypt;
+        int thrown;
+        int keyLength;
+        const char* stringMethod;
+        bool skip;
+        bool locked;
+        int warnings1068;
+    };
+    const std::string cf = " /CF << /StdCF << /CFM /AESV2 /Length 16 >> /Eight << /CFM /V2 /Length 64 >> "
+                           "/Emb << /CFM /AESV2 /AuthEvent /EFOpen >> /MyFilter << /CFM /V2 /Length 128 >> >>";
+    const std::vector<Case> cases = {
+        { standard + "/V 2 /R 3 /Length 128", 0, 16, "Identity", false, false, 0 },
+        { standard + "/V 2 /R 3 /Length 100", PDFE_MissingOrInvalidDictionaryEntry, 0, "", false, false, 0 },
+        { standard + "/V 1 /R 2 /Length 128", 0, 5, "Identity", false, false, 0 },
+        { standard + "/V 3 /R 3", PDFE_UnsupportedCryptAlgorithm, 0, "", false, false, 0 },
+        { standard + "/V 2 /R 7", PDFE_UnsupportedSecurityRevision, 0, "", false, false, 0 },
+        { "/Filter /Standard /O " + hex(u48) + " /U " + hex(u40) + " /P -4 /V 5 /R 6", PDFE_MissingOrInvalidDictionaryEntry,
+            0, "", false, false, 0 },
+        { standard + "/V 4 /R 4 /StmF /StdCF /StrF /StdCF" + cf, 0, 16, "AESV2", false, false, 0 },
+        { standard + "/V 4 /R 4 /StmF /Identity /StrF /Identity /EFF /Emb" + cf, 0, 16, "Identity", true, true, 1 },
+        { standard + "/V 4 /R 4 /StrF /MyFilter" + cf, 0, 16, "V2", false, false, 1 },
+        { "/Filter /Adobe.PubSec /SubFilter /adbe.pkcs7.s4 /Recipients [(r)]", PDFE_UnsupportedSecurityHandler, 0, "",
+            false, false, 0 },
+        { "/Filter /Adobe.PubSec /SubFilter /adbe.pkcs7.s1", PDFE_MissingOrInvalidDictionaryEntry, 0, "", false, false, 0 },
+        { "/Filter /Other", PDFE_UnsupportedSecurityHandler, 0, "", false, false, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encrypt);
+        XrefFile f;
+        f.add(1, "<< " + c.encrypt + " >>");
+        f.startxref(f.table(0, 2, "<< /Size 2 /Encrypt 1 0 R >>"));
+        XrefReading r(f.bytes);
+        ASSERT_EQ(r.thrown, 0);
+        int thrown = 0;
+        try {
+            r.document->readEncryption();
+        } catch (const KwPDFError& error) {
+            thrown = error.code;
+        }
+        EXPECT_EQ(thrown, c.thrown);
+        if (thrown)
+            continue;
+        const KwPDFSecurityHandler& security = r.document->securityHandler();
+        EXPECT_EQ(security.keyLength, c.keyLength);
+        EXPECT_STREQ(security.stringFilter.method.toString(), c.stringMethod);
+        EXPECT_EQ(security.skipDecryption, c.skip);
+        EXPECT_EQ(security.embeddedFilesLocked, c.locked);
+        EXPECT_EQ(r.count(PDFW_InvalidDictionaryEntry), c.warnings1068);
+        if (security.version == 4) {
+            // Crypt filter lengths: 16 and 32 are bytes, others bits.
+            EXPECT_EQ(security.cryptFilters.at("StdCF").length, 16);
+            EXPECT_EQ(security.cryptFilters.at("MyFilter").length, 16);
+            EXPECT_EQ(security.cryptFilters.at("Eight").length, 8);
+        }
     }
 }

@@ -29,6 +29,7 @@ class KwPDFObjectDictionary;
 class KwPDFObjectIdPair;
 class KwPDFObjectImpl;
 class KwPDFSecurityHandler;
+struct KwPDFCryptFilter;
 struct KwPDFImageInfo;
 
 // The hidden implementation behind a document. So far it holds what the
@@ -180,6 +181,17 @@ public:
     const KwCommonNS::KwPtr<KwPDFObjectDictionary>& infoTrailer() const { return infoTrailer_; }
     const KwCommonNS::KwPtr<KwPDFObjectDictionary>& encryptTrailer() const { return encryptTrailer_; }
 
+    // The encryption dictionary. readEncryption resolves the encryption
+    // trailer's /Encrypt (the member then holds it) and fills the security
+    // handler from it: the standard handler's entries and, for /V 4 and 5,
+    // its crypt filters (every /CF entry also into cryptFilters, for the
+    // Crypt stream filter). Public-key handlers are checked and refused
+    // (227). Answers 0; its errors are thrown. readCryptFilter resolves one
+    // crypt filter name through /CF into record; key is the entry that
+    // named it (StmF, StrF, EFF).
+    KwPDFErrorCode readEncryption();
+    KwPDFErrorCode readCryptFilter(KwCommonNS::KwName name, KwPDFCryptFilter& record, KwPDFNameEnum key);
+
     // The one library-wide lock that guards the listener fields of every
     // document; nothing else takes it, and no listener runs under it.
     static KwCommonNS::KwLock& diagnosticsLock();
@@ -187,6 +199,9 @@ public:
 private:
     KwPDFErrorCode deliverWarning(const KwPDFError& warning);
     int64_t readXrefSectionAt(int64_t offset, bool nearbySearched);
+    KwPDFErrorCode readStandardHandler(const KwPDFObjectDictionary& encrypt);
+    KwPDFErrorCode readPublicKeyHandler(const KwPDFObjectDictionary& encrypt);
+    KwPDFErrorCode readCryptFilters(const KwPDFObjectDictionary& encrypt);
     // One step of resolve: the object defined under the number, which may
     // itself be a reference.
     KwCommonNS::KwPtr<KwPDFObjectImpl> resolveNumber(uint32_t objectNumber, uint32_t generation);
@@ -211,6 +226,7 @@ private:
     KwCommonNS::KwPtr<KwPDFObjectDictionary> newestTrailer_;
     KwCommonNS::KwPtr<KwPDFObjectDictionary> rootTrailer_;
     KwCommonNS::KwPtr<KwPDFObjectDictionary> infoTrailer_;
+    // The trailer that names /Encrypt; the /Encrypt dictionary once read.
     KwCommonNS::KwPtr<KwPDFObjectDictionary> encryptTrailer_;
     // Offsets of the sections read, sorted: a chain that comes back ends.
     std::vector<int64_t> sectionOffsets_;

@@ -11,6 +11,7 @@
 #include "object/KwPDFParser.h"
 
 #include <KwPDFLib/KwPDFLimits.h>
+#include <KwPDFLib/KwPDFNameEnum.h>
 
 #include <algorithm>
 
@@ -65,6 +66,15 @@ KwPDFObjectPtr KwPDFImpl::resolveNumber(uint32_t objectNumber, uint32_t generati
     } else {
         KwPtr<KwPDFObjectObj> definition;
         {
+            // A cross-reference stream is never encrypted, the strings of
+            // its dictionary included: it is read as the sections are.
+            struct ReadingXref {
+                uint32_t& flags;
+                uint32_t saved;
+                ~ReadingXref() { flags = saved; }
+            } restore { flags_, flags_ };
+            if (std::binary_search(sectionOffsets_.begin(), sectionOffsets_.end(), entry.offset))
+                flags_ |= FlagReadingXref;
             KwPDFLexerPositionGuard guard(store_->lexer(), entry.offset);
             definition = store_->readObjectAt(static_cast<int32_t>(objectNumber));
         }
@@ -73,8 +83,7 @@ KwPDFObjectPtr KwPDFImpl::resolveNumber(uint32_t objectNumber, uint32_t generati
             // once per document, and the number asked again.
             if (flags_ & (FlagReconstructed | FlagNoTrailerFound))
                 return KwPDFObjectPtr(sharedNull());
-            reportWithTexts(PDFW_InvalidXrefReference, entry.offset, nameText(KPN_xref),
-                decimalText(objectNumber) + u" " + decimalText(generation));
+            reportWithTexts(PDFW_InvalidXrefReference, entry.offset, decimalText(objectNumber), decimalText(generation));
             KwPDFXrefMap scanned;
             int32_t highest;
             {

@@ -13,6 +13,7 @@
 
 #include <KwCommon/KwLock.h>
 #include <KwPDFLib/KwPDFLimits.h>
+#include <KwPDFLib/KwPDFNameEnum.h>
 
 #include <algorithm>
 #include <string>
@@ -113,8 +114,8 @@ int64_t KwPDFImpl::readXrefSectionAt(int64_t offset, bool nearbySearched)
     }
     if (!positioned) {
         if (!reconstructXref())
-            reportWithTexts(PDFE_XrefOffsetOutOfRange, 0, nameText(KPN_startxref), decimalText(offset));
-        reportWithTexts(PDFW_XrefOffsetOutOfRange, 0, nameText(KPN_startxref), decimalText(offset));
+            reportWithTexts(PDFE_XrefOffsetOutOfRange, 0, decimalText(offset), UnicodeString());
+        reportWithTexts(PDFW_XrefOffsetOutOfRange, 0, decimalText(offset), UnicodeString());
         rebuilt = true;
     } else if (flags() & (FlagReconstructed | FlagNoTrailerFound)) {
         rebuilt = true;
@@ -146,7 +147,7 @@ int64_t KwPDFImpl::readXrefSectionAt(int64_t offset, bool nearbySearched)
                     lexer.setBufferOffset(index);
                     int64_t found = lexer.tell();
                     if (L::charClass(before) != 2 && L::charClass(after) != 2) {
-                        reportWithTexts(PDFW_ExpectedXrefFound, offset, nameText(KPN_xref), decimalText(found));
+                        reportWithTexts(PDFW_ExpectedXrefFound, offset, decimalText(found), UnicodeString());
                         return readXrefSectionAt(found, true);
                     }
                 }
@@ -250,8 +251,7 @@ void KwPDFImpl::readXrefTableEntries(int32_t first, int32_t count)
         const std::string text(reinterpret_cast<const char*>(entry), static_cast<size_t>(std::max(got, 0)));
         auto fail = [&] {
             std::string shown = text.substr(0, std::min<size_t>(text.size(), 18));
-            reportWithTexts(PDFW_InvalidXrefReference, position, nameText(KPN_xref),
-                UnicodeString::fromUTF8(shown));
+            reportWithTexts(PDFW_InvalidXrefReference, position, UnicodeString::fromUTF8(shown), UnicodeString());
             lexer.seek(position);
         };
         bool wellFormed = got == 20 && entry[10] == ' ' && entry[16] == ' ';
@@ -267,8 +267,7 @@ void KwPDFImpl::readXrefTableEntries(int32_t first, int32_t count)
         value.generation = std::stoi(text.substr(11, 5));
         const unsigned char type = entry[17];
         if (number == 0 && !(value.generation == 65535 && type == 'f')) {
-            reportWithTexts(PDFW_InvalidFirstXrefEntry, position, nameText(KPN_xref),
-                UnicodeString::fromUTF8(text.substr(0, 18)));
+            reportWithTexts(PDFW_InvalidFirstXrefEntry, position, UnicodeString::fromUTF8(text.substr(0, 18)), UnicodeString());
             value.offset = 0;
             value.generation = 65535;
         } else if (type == 'f') {
@@ -280,8 +279,7 @@ void KwPDFImpl::readXrefTableEntries(int32_t first, int32_t count)
         xref_.emplace(number, value);
         if (entry[19] != '\n' && entry[19] != '\r') {
             if (!eolReported)
-                reportWithTexts(PDFW_InvalidXrefEOL, position, nameText(KPN_xref),
-                    UnicodeString::fromUTF8(text.substr(0, 18)));
+                reportWithTexts(PDFW_InvalidXrefEOL, position, UnicodeString::fromUTF8(text.substr(0, 18)), UnicodeString());
             eolReported = true;
             lexer.seek(position + 19);
         }
