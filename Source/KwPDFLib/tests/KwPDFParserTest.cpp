@@ -115,6 +115,8 @@ TEST(KwPDFParser, ObjectsAndTheirDiagnostics)
         { "object cut by the next", "1 0 obj [1 2 3 0 obj 4 endobj", "1 0 obj [1 2]|3 0 obj 4", { 1061, 2083 }, { 1061, 1059 } },
         { "object without endobj at the end", "1 0 obj 5", "1 0 obj 5", { 2083 }, { 1059 } },
         { "too many contents", "1 0 obj 5 6 endobj", "1 0 obj 5|6|endobj", { 2083 }, { 1059 } },
+        { "a reference as the whole value", "1 0 obj 2 0 R endobj", "1 0 obj 2 0 R", {}, {} },
+        { "two integers, then a definition", "1 0 obj 5 6 0 obj 7 endobj", "1 0 obj 5|6 0 obj 7", { 2083 }, { 1059 } },
         { "stray closers", ") ] >> } 1", "1", { 1048, 1048, 1048, 1048 }, { 1048, 1048, 1048, 1048 } },
         { "two slashes", "//A", "/|/A", {}, {} },
         { "bad names", "/A#4 /" + std::string(130, 'n'), "/A#234|/" + std::string(130, 'n'), { 1050, 1051 }, { 1050, 1051 } },

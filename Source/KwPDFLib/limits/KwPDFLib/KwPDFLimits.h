@@ -59,3 +59,28 @@ namespace KwPDFNS::Limits {
 inline constexpr uint64_t kMaxDecodedStreamBytes = 256u * 1024 * 1024;
 
 } // namespace KwPDFNS::Limits
+
+namespace KwPDFNS::Limits {
+
+// Cross-reference data. One table subsection or stream section (its /Size
+// or the sum of its /Index counts) holds at most kMaxXrefSectionEntries
+// entries, the highest object number a PDF reader must accept; a larger one
+// is refused (217 for a table count, 220 for a stream's /Size or /Index).
+// A chain of sections (through /Prev and /XRefStm) holds at most
+// kMaxXrefSections sections; past it, or when an offset comes back, the
+// chain ends with warning 1202 and the older sections are not read. A scan
+// of a damaged file records at most kMaxScannedObjects definitions; the
+// rest are reported once (1202) and not entered.
+inline constexpr int64_t kMaxXrefSectionEntries = 8388607;
+inline constexpr uint32_t kMaxXrefSections = 10000;
+inline constexpr uint32_t kMaxScannedObjects = 8388607;
+
+} // namespace KwPDFNS::Limits
+
+namespace KwPDFNS::Limits {
+
+// References to references: a chain longer than kMaxReferenceChain, or one
+// that comes back to a number it passed, resolves to null with 1131.
+inline constexpr uint32_t kMaxReferenceChain = 32;
+
+} // namespace KwPDFNS::Limits

@@ -1,7 +1,10 @@
 #include "document/KwPDFImpl.h"
 
+#include "document/KwPDFObjectStore.h"
 #include "document/KwPDFSecurityHandler.h"
+#include "object/KwPDFLexer.h"
 #include "object/KwPDFObjectImpl.h"
+#include "object/KwPDFParser.h"
 
 #include <KwCommon/KwLock.h>
 #include <KwCommon/KwUtil.h>
@@ -50,13 +53,6 @@ void KwPDFImpl::decryptParsedObject(KwPDFObjectImpl& object, const KwPDFObjectId
         return;
     if (!security_->decryptObject(id, object) && !quiet)
         reportAt(PDFE_DecryptFailure, object.getOffset());
-}
-
-KwPDFObjectPtr KwPDFImpl::resolve(const KwPDFObjectPtr& object) const
-{
-    if (object && object->getObjectType() == KwPDFObjectTypeIndirect)
-        return KwPDFObjectPtr();
-    return object;
 }
 
 KwPDFObjectPtr KwPDFImpl::lookupResolved(const KwPDFObjectDictionary* dictionary, KwPDFNameEnum key) const

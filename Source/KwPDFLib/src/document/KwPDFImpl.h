@@ -3,25 +3,33 @@
 #include <KwPDFLib/KwPDFError.h>
 #include <KwPDFLib/KwPDFName.h>
 
+#include "document/KwPDFXrefEntry.h"
+
+#include <KwCommon/KwLock.h>
 #include <KwCommon/KwObject.h>
 
 #include <atomic>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace KwCommonNS {
-class KwLock;
 class KwName;
 }
 
 namespace KwPDFNS {
 
 class KwPDFBuffer;
+class KwPDFLexer;
+class KwPDFObjectStore;
+class KwPDFParser;
 class KwPDFObjectDictionary;
 class KwPDFObjectIdPair;
 class KwPDFObjectImpl;
 class KwPDFSecurityHandler;
+struct KwPDFCryptFilter;
 struct KwPDFImageInfo;
 
 // The hidden implementation behind a document. So far it holds what the
@@ -46,6 +54,10 @@ public:
         // The file has an /Encrypt dictionary: what is read from it passes
         // through the security handler.
         FlagEncrypted = 0x10,
+        // The cross-reference map was rebuilt by scanning the file.
+        FlagReconstructed = 0x40,
+        // A scan of the file found no trailer keyword.
+        FlagNoTrailerFound = 0x80,
     };
 
     explicit KwPDFImpl(KwPDFErrorListener listener = nullptr, void* user = nullptr);
@@ -114,8 +126,14 @@ public:
     void decryptParsedObject(KwPDFObjectImpl& object, const KwPDFObjectIdPair* id, bool quiet);
 
     // An indirect reference's object; any other object is answered itself.
-    // References give null until the document has an object store.
+    // A chain of references is followed up to the cap of KwPDFLimits.h; one
+    // that comes back to itself or passes the cap gives null with warning
+    // 1131. Objects in object streams are read from their stream (an object
+    // stream inside an object stream, or one naming itself, is refused with
+    // 1086). An entry whose offset does not hold its object rebuilds the
+    // map once (1038). References give null without an object store.
     KwCommonNS::KwPtr<KwPDFObjectImpl> resolve(const KwCommonNS::KwPtr<KwPDFObjectImpl>& object) const;
+    KwCommonNS::KwPtr<KwPDFObjectImpl> resolve(uint32_t objectNumber, uint32_t generation) const;
     // The resolved value of key in a dictionary (null when absent).
     KwCommonNS::KwPtr<KwPDFObjectImpl> lookupResolved(const KwPDFObjectDictionary* dictionary,
         KwPDFNameEnum key) const;
@@ -129,18 +147,89 @@ public:
     // Fills the information record for one filter without decoding.
     void describeFilter(KwPDFName filter, const KwPDFObjectDictionary* parameters, KwPDFImageInfo& info);
 
+    // The file's bytes (not owned; they outlive the document), read from
+    // origin, the position of the header. Makes the document's object
+    // store with its lexer and parser.
+    void attachInput(std::istream* input, int32_t origin = 0);
+    KwPDFObjectStore* objectStore() const { return store_.get(); }
+
+    // Cross-reference data. readXrefSection reads the table or stream at
+    // offset into the map, merges its trailer (and, for a table, the stream
+    // its /XRefStm names) and answers the trailer's /Prev, or 0 when there
+    // is none or the map was rebuilt. readXrefChain follows /Prev from the
+    // newest section; an offset read before, or a chain past the cap of
+    // KwPDFLimits.h, ends it with warning 1202. readXrefTableEntries reads
+    // count 20-byte entries from the lexer's position.
+    int64_t readXrefSection(int64_t offset);
+    void readXrefChain(int64_t offset);
+    void readXrefTableEntries(int32_t first, int32_t count);
+    // The entry of an object number; false when the map has none.
+    bool findXrefEntry(int32_t objectNumber, KwPDFXrefEntry& entry);
+    // Scans the whole file for "n g obj" into map: the highest object
+    // number, or -1 when the file has no trailer keyword (sets
+    // FlagNoTrailerFound). A scan that found one leaves the lexer there and
+    // sets FlagReconstructed.
+    int32_t scanObjects(KwPDFXrefMap& map, KwPDFLexer& lexer);
+    // Rebuilds an empty map by scanning; false when the map is not empty or
+    // the scan found no trailer.
+    bool reconstructXref();
+    const KwPDFXrefMap& xrefMap() const { return xref_; }
+    // The newest trailer, and the newest that holds /Root, /Info and
+    // /Encrypt (null until found).
+    const KwCommonNS::KwPtr<KwPDFObjectDictionary>& newestTrailer() const { return newestTrailer_; }
+    const KwCommonNS::KwPtr<KwPDFObjectDictionary>& rootTrailer() const { return rootTrailer_; }
+    const KwCommonNS::KwPtr<KwPDFObjectDictionary>& infoTrailer() const { return infoTrailer_; }
+    const KwCommonNS::KwPtr<KwPDFObjectDictionary>& encryptTrailer() const { return encryptTrailer_; }
+
+    // The encryption dictionary. readEncryption resolves the encryption
+    // trailer's /Encrypt (the member then holds it) and fills the security
+    // handler from it: the standard handler's entries and, for /V 4 and 5,
+    // its crypt filters (every /CF entry also into cryptFilters, for the
+    // Crypt stream filter). Public-key handlers are checked and refused
+    // (227). Answers 0; its errors are thrown. readCryptFilter resolves one
+    // crypt filter name through /CF into record; key is the entry that
+    // named it (StmF, StrF, EFF).
+    KwPDFErrorCode readEncryption();
+    KwPDFErrorCode readCryptFilter(KwCommonNS::KwName name, KwPDFCryptFilter& record, KwPDFNameEnum key);
+
     // The one library-wide lock that guards the listener fields of every
     // document; nothing else takes it, and no listener runs under it.
     static KwCommonNS::KwLock& diagnosticsLock();
 
 private:
     KwPDFErrorCode deliverWarning(const KwPDFError& warning);
+    int64_t readXrefSectionAt(int64_t offset, bool nearbySearched);
+    KwPDFErrorCode readStandardHandler(const KwPDFObjectDictionary& encrypt);
+    KwPDFErrorCode readPublicKeyHandler(const KwPDFObjectDictionary& encrypt);
+    KwPDFErrorCode readCryptFilters(const KwPDFObjectDictionary& encrypt);
+    // One step of resolve: the object defined under the number, which may
+    // itself be a reference.
+    KwCommonNS::KwPtr<KwPDFObjectImpl> resolveNumber(uint32_t objectNumber, uint32_t generation);
+    KwCommonNS::KwPtr<KwPDFObjectImpl> readFromObjectStream(uint32_t objectNumber, const KwPDFXrefEntry& entry);
+    // Reads the stream section whose definition starts at the parser's
+    // operand (an integer already pushed); null when the bytes are not a
+    // definition.
+    KwCommonNS::KwPtr<KwPDFObjectDictionary> readXrefStream(int64_t offset);
+    void readXrefTableBody(bool rebuilt);
+    int64_t mergeTrailer(const KwCommonNS::KwPtr<KwPDFObjectDictionary>& trailer, bool rebuilt);
 
     KwPDFErrorListener listener_ = nullptr;
     void* listenerUser_ = nullptr;
     uint32_t flags_ = 0;
     std::atomic<uint32_t> warningsDelivered_ { 0 };
     std::unique_ptr<KwPDFSecurityHandler> security_;
+    std::unique_ptr<KwPDFObjectStore> store_;
+    KwPDFXrefMap xref_;
+    // Held by findXrefEntry; re-entrant, since reading a section looks
+    // objects up again.
+    KwCommonNS::KwLock xrefLock_;
+    KwCommonNS::KwPtr<KwPDFObjectDictionary> newestTrailer_;
+    KwCommonNS::KwPtr<KwPDFObjectDictionary> rootTrailer_;
+    KwCommonNS::KwPtr<KwPDFObjectDictionary> infoTrailer_;
+    // The trailer that names /Encrypt; the /Encrypt dictionary once read.
+    KwCommonNS::KwPtr<KwPDFObjectDictionary> encryptTrailer_;
+    // Offsets of the sections read, sorted: a chain that comes back ends.
+    std::vector<int64_t> sectionOffsets_;
 };
 
 } // namespace KwPDFNS

@@ -5,6 +5,7 @@
 #include "object/KwPDFObjectImpl.h"
 
 #include <KwPDFLib/KwPDFLimits.h>
+#include <KwPDFLib/KwPDFNameEnum.h>
 
 #include <vector>
 

@@ -10,6 +10,7 @@
 #include <KwGraphicService/GSPcompress.h>
 #include <KwGraphicService/LzwDecode.h>
 #include <KwPDFLib/KwPDFLimits.h>
+#include <KwPDFLib/KwPDFNameEnum.h>
 
 #include <cstring>
 #include <sstream>

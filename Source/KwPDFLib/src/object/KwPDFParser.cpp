@@ -408,6 +408,25 @@ KwPDFObjectPtr KwPDFParser::readIndirectObject(int64_t& position, int terminator
         bool dictionary = first->isDictionary();
         operands_.push_back(std::move(first));
         KwPDFObjectPtr next = readObject(at, -1);
+        // A reference as the whole value: its two integers wait on the
+        // stack for the R that takes them.
+        // Two integers without R stay what they were: the value and a
+        // second object after it.
+        if (operands_.size() == base + 1 && operands_.back()->isInteger() && next && next->isInteger()) {
+            KwPDFObjectPtr second = next;
+            const int64_t secondAt = at;
+            operands_.push_back(second);
+            next = readObject(at, -1);
+            if (next && next->getObjectType() == KwPDFObjectTypeIndirect && operands_.size() == base) {
+                operands_.push_back(std::move(next));
+                next = readObject(at, -1);
+            } else if (operands_.size() == base + 2) {
+                // Read again by whoever reads on.
+                operands_.pop_back();
+                next = std::move(second);
+                at = secondAt;
+            }
+        }
         if (dictionary && next && next->isStream()) {
             operands_.push_back(std::move(next));
             next = readObject(at, -1);
