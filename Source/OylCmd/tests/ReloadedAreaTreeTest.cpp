@@ -103,7 +103,10 @@ INSTANTIATE_TEST_SUITE_P(Documents, ReloadedAreaTreeTest,
         // grids when the pages were finished.
         ReloadCase { "table_borders", "table-borders.fo", "page 1", {} },
         ReloadCase { "business_report", "business-report.fo", "page 1", {} },
-        ReloadCase { "tables_report", "tables-report.fo", "page 1", {} }),
+        ReloadCase { "tables_report", "tables-report.fo", "page 1", {} },
+        // Dots at a pattern width wider than a dot: the room after each
+        // repetition is worked out by the layout only.
+        ReloadCase { "dot_leaders", "contents-dot-leaders.fo", "page 1", {} }),
     [](const ::testing::TestParamInfo<ReloadCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <RynEngine/LineLayout/TextArea.h>
 
 #include <KwCommon/KwNameEnum.h>
+#include <KwCommon/KwParser.h>
 
 #include <cmath>
 #include <vector>
@@ -63,6 +64,51 @@ void LeaderArea::copyFieldsTo(Area* copy) const
         c->patternWidth_ = patternWidth_;
         c->patternOffset_ = patternOffset_;
         c->repetitionGap_ = repetitionGap_;
+        c->repetitionLength_ = repetitionLength_;
+    }
+}
+
+namespace {
+
+const KwName& repetitionGapName()
+{
+    static const KwName name(u"repetition-gap");
+    return name;
+}
+
+const KwName& repetitionLengthName()
+{
+    static const KwName name(u"repetition-length");
+    return name;
+}
+
+} // namespace
+
+void LeaderArea::writeOwnClassAttributes()
+{
+    if (repetitionLength_ > 0 && repetitionGap_.getValue() > 0) {
+        setAttribute(repetitionGapName(), KwValue(repetitionGap_));
+        setAttribute(repetitionLengthName(), KwValue(repetitionLength_));
+    }
+}
+
+void LeaderArea::loadOwnClassAttributes()
+{
+    // The file keeps both as text.
+    auto read = [this](const KwName& name) {
+        const KwValue& v = getAttribute(name);
+        return v.isString() ? KwParser::parse(v.getStringValue()) : v;
+    };
+    const KwValue gap = read(repetitionGapName());
+    const KwValue length = read(repetitionLengthName());
+    if (gap.isNull() || !length.isNumeric())
+        return;
+    const KwLength g(gap);
+    // Only a sane gap and length are taken from a file.
+    if (!g.isAuto() && g.getValue() > 0 && std::isfinite(g.getValue()) && length.getIntegerValue() > 0
+        && length.getIntegerValue() <= 1024) {
+        repetitionGap_ = g;
+        repetitionLength_ = length.getIntegerValue();
     }
 }
 
@@ -103,6 +149,8 @@ void LeaderArea::takePattern()
     repetitions_ = 1;
     patternText_.remove();
     patternWidth_ = KwLength(0);
+    repetitionGap_ = KwLength(0);
+    repetitionLength_ = 0;
     if (itemsPerRepetition_ == 0)
         return;
     Area* first = getFirstChildArea();
@@ -192,6 +240,7 @@ void LeaderArea::fillText(int32_t count, KwLength offset, KwLength extra)
     UnicodeString s = text->getText();
     const int32_t wanted = count * unit;
     repetitionGap_ = extra;
+    repetitionLength_ = unit;
     if (s.length() != wanted) {
         if (s.length() > wanted) {
             s.truncate(wanted);

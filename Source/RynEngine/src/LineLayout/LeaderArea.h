@@ -36,11 +36,15 @@ class RYNENGINE_API LeaderArea : public InlineArea, public RyLeader {
     KwLength getPatternWidth() const { return patternWidth_; }
     // Distance from the leader's start to its first repetition.
     KwLength getPatternOffset() const { return patternOffset_; }
-    int32_t getRepetitionLength() const override { return patternText_.length(); }
+    int32_t getRepetitionLength() const override { return repetitionLength_; }
     KwLength getRepetitionGap() const override { return repetitionGap_; }
 
 protected:
     void copyFieldsTo(Area* copy) const override;
+    // The room added after each repetition and the repetition's length,
+    // which drawing needs and a tree read back cannot work out again.
+    void writeOwnClassAttributes() override;
+    void loadOwnClassAttributes() override;
 
 private:
     void takePattern();
@@ -54,6 +58,8 @@ private:
     KwLength patternWidth_{0};
     KwLength patternOffset_{0};
     KwLength repetitionGap_{0};
+    // UTF-16 units of one repetition of a text pattern (0 otherwise).
+    int32_t repetitionLength_ = 0;
 };
 
 } // namespace RynEngine
