@@ -30,7 +30,7 @@ public:
     UnicodeString getColorTag(const KwColor& color) override { return color.toString(false); }
 };
 
-const char* const kTree
+const char* const kFontsTree
     = "<AreaRoot xmlns='http://www.corvane.example/loomset/ns/area-tree' version='600'>"
       "<BlockArea language='de' country='CH'><LineArea>"
       "<TextArea font-family='DejaVu Sans' font-weight='700' font-style='italic' font-size='14pt'"
@@ -67,7 +67,7 @@ TEST(MifAreaFontTest, FormatOfLoadedTextAreas)
     KwPtr<RynEngine::Formatter> formatter
         = RynEngine::Formatter::create(RynEngine::Formatter::FORMATTER_XSLFO, nullptr);
     RynEngine::AreaTree* tree = formatter->getAreaTree();
-    std::istringstream in(kTree);
+    std::istringstream in(kFontsTree);
     tree->load(&in, u"fonts");
     const std::vector<std::string> first = formats(*tree);
     ASSERT_EQ(first.size(), 2u);
