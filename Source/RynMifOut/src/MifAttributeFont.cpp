@@ -2,6 +2,7 @@
 
 #include "MifColorTags.h"
 #include "MifFontTraits.h"
+#include "MifValues.h"
 #include "MifWriter.h"
 
 #include <KwCommon/KwNameEnum.h>
@@ -11,11 +12,6 @@ namespace RynMifOut {
 using namespace KwCommonNS;
 
 namespace {
-
-KwValue text(const char16_t* s) { return KwValue(UnicodeString(s), KW_UNIT_NONE); }
-KwValue word(MifNameId id) { return KwValue(getMifKwName(id)); }
-KwValue yesNo(bool yes) { return word(yes ? MN_Yes : MN_No); }
-KwValue number(float f) { return KwValue(f, KW_UNIT_NUMBER); }
 
 // A score trait is on when it is the name true or yes.
 bool isOn(const KwValue& score)
@@ -41,13 +37,13 @@ MifNameId underlining(const MifFontTraits& t)
 void setFixed(MifStatementSet& s)
 {
     for (MifNameId n : { MN_FChangeBar, MN_FOutline, MN_FShadow, MN_FLocked })
-        s.setStatement(n, MN_boolean, yesNo(false));
-    s.setStatement(MN_FPairKern, MN_boolean, yesNo(true));
-    s.setStatement(MN_FTsume, MN_boolean, yesNo(true));
-    s.setStatement(MN_FCase, MN_keyword, word(MN_FAsTyped));
-    s.setStatement(MN_FPosition, MN_keyword, word(MN_FNormal));
+        s.setStatement(n, MN_boolean, mifYesNo(false));
+    s.setStatement(MN_FPairKern, MN_boolean, mifYesNo(true));
+    s.setStatement(MN_FTsume, MN_boolean, mifYesNo(true));
+    s.setStatement(MN_FCase, MN_keyword, mifWord(MN_FAsTyped));
+    s.setStatement(MN_FPosition, MN_keyword, mifWord(MN_FNormal));
     for (MifNameId n : { MN_FDX, MN_FDY, MN_FDW })
-        s.setStatement(n, MN_percentage, number(0));
+        s.setStatement(n, MN_percentage, mifNumber(0));
     s.setStatement(MN_FSeparation, MN_integer, KwValue(0));
 }
 
@@ -58,19 +54,19 @@ void MifAttributeFont::setDefaults()
     MifStatementSet& s = statements_;
     s.clear();
     setFixed(s);
-    s.setStatement(MN_FTag, MN_string, text(u""));
-    s.setStatement(MN_FPlatformName, MN_string, text(u"W.Times New Roman.R.400"));
-    s.setStatement(MN_FFamily, MN_string, text(u"Times New Roman"));
+    s.setStatement(MN_FTag, MN_string, mifText(u""));
+    s.setStatement(MN_FPlatformName, MN_string, mifText(u"W.Times New Roman.R.400"));
+    s.setStatement(MN_FFamily, MN_string, mifText(u"Times New Roman"));
     for (MifNameId n : { MN_FVar, MN_FWeight, MN_FAngle })
-        s.setStatement(n, MN_keyword, word(MN_Regular));
-    s.setStatement(MN_FEncoding, MN_string, word(MN_FrameRoman));
-    s.setStatement(MN_FSize, MN_CharUnits, number(12));
-    s.setStatement(MN_FUnderlining, MN_keyword, word(MN_FNoUnderlining));
-    s.setStatement(MN_FOverline, MN_boolean, yesNo(false));
-    s.setStatement(MN_FStrike, MN_boolean, yesNo(false));
-    s.setStatement(MN_FStretch, MN_percentage, number(100));
-    s.setStatement(MN_FLanguage, MN_keyword, word(MN_USEnglish));
-    s.setStatement(MN_FColor, MN_string, word(MN_Black));
+        s.setStatement(n, MN_keyword, mifWord(MN_Regular));
+    s.setStatement(MN_FEncoding, MN_string, mifWord(MN_FrameRoman));
+    s.setStatement(MN_FSize, MN_CharUnits, mifNumber(12));
+    s.setStatement(MN_FUnderlining, MN_keyword, mifWord(MN_FNoUnderlining));
+    s.setStatement(MN_FOverline, MN_boolean, mifYesNo(false));
+    s.setStatement(MN_FStrike, MN_boolean, mifYesNo(false));
+    s.setStatement(MN_FStretch, MN_percentage, mifNumber(100));
+    s.setStatement(MN_FLanguage, MN_keyword, mifWord(MN_USEnglish));
+    s.setStatement(MN_FColor, MN_string, mifWord(MN_Black));
 }
 
 void MifAttributeFont::setFromArea(const RynEngine::Area& area, MifColorTags& colors)
@@ -84,16 +80,16 @@ void MifAttributeFont::setFromTraits(const MifFontTraits& t, MifColorTags& color
     s.clear();
     setFixed(s);
     s.setStatement(MN_FFamily, MN_string, KwValue(t.family, KW_UNIT_NONE));
-    s.setStatement(MN_FVar, MN_string, word(MN_Regular));
-    s.setStatement(MN_FWeight, MN_string, word(t.weight > 400 ? MN_Bold : MN_Regular));
-    s.setStatement(MN_FAngle, MN_string, word(t.styleName == KN_italic ? MN_Italic : MN_Regular));
-    s.setStatement(MN_FStretch, MN_percentage, number(mifFontStretch(t.stretch)));
-    s.setStatement(MN_FLanguage, MN_keyword, word(mifLanguage(t.lang, t.script)));
-    s.setStatement(MN_FEncoding, MN_keyword, word(MN_FrameRoman));
-    s.setStatement(MN_FUnderlining, MN_keyword, word(underlining(t)));
-    s.setStatement(MN_FOverline, MN_boolean, yesNo(isOn(t.overline) && !styleIs(t.overlineStyle, KN_none)));
-    s.setStatement(MN_FStrike, MN_boolean, yesNo(isOn(t.through) && !styleIs(t.throughStyle, KN_none)));
-    s.setStatement(MN_FSize, MN_CharUnits, number(t.fontSize));
+    s.setStatement(MN_FVar, MN_string, mifWord(MN_Regular));
+    s.setStatement(MN_FWeight, MN_string, mifWord(t.weight > 400 ? MN_Bold : MN_Regular));
+    s.setStatement(MN_FAngle, MN_string, mifWord(t.styleName == KN_italic ? MN_Italic : MN_Regular));
+    s.setStatement(MN_FStretch, MN_percentage, mifNumber(mifFontStretch(t.stretch)));
+    s.setStatement(MN_FLanguage, MN_keyword, mifWord(mifLanguage(t.lang, t.script)));
+    s.setStatement(MN_FEncoding, MN_keyword, mifWord(MN_FrameRoman));
+    s.setStatement(MN_FUnderlining, MN_keyword, mifWord(underlining(t)));
+    s.setStatement(MN_FOverline, MN_boolean, mifYesNo(isOn(t.overline) && !styleIs(t.overlineStyle, KN_none)));
+    s.setStatement(MN_FStrike, MN_boolean, mifYesNo(isOn(t.through) && !styleIs(t.throughStyle, KN_none)));
+    s.setStatement(MN_FSize, MN_CharUnits, mifNumber(t.fontSize));
     s.setStatement(MN_FColor, MN_tagstring, KwValue(colors.getColorTag(t.color), KW_UNIT_NONE));
 }
 

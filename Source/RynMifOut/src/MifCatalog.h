@@ -18,6 +18,8 @@
 
 namespace RynMifOut {
 
+using KwCommonNS::KwColor;
+
 class MifCatalog {
 public:
     MifCatalog() = default;
