@@ -18,6 +18,8 @@
 
 namespace RynMifOut {
 
+class MifElement;
+
 using KwCommonNS::KwColor;
 
 class MifCatalog {
@@ -37,6 +39,9 @@ public:
     // The entry of a tag, or null.
     MifAttribute* find(const UnicodeString& tag) const;
     MifNameId getStatementName() const { return statementName_; }
+    // The document element that holds the catalog (not owned).
+    MifElement* getDocumentElement() const { return documentElement_; }
+    void setDocumentElement(MifElement* element) { documentElement_ = element; }
 
 protected:
     explicit MifCatalog(MifNameId statementName)
@@ -45,6 +50,7 @@ protected:
     }
 
     MifNameId statementName_ = 0;
+    MifElement* documentElement_ = nullptr;
     std::map<UnicodeString, std::unique_ptr<MifAttribute>> entries_;
 };
 

@@ -22,6 +22,9 @@ void MifElementMiffile::setUpDocument(const UnicodeString& name, int32_t layoutM
     units_ = units;
     charUnits_ = charUnits;
     imageMode_ = imageMode;
+    for (MifCatalog* catalog : std::initializer_list<MifCatalog*>{ &colorCatalog_, &pgfCatalog_, &fontCatalog_,
+                                                                  &rulingCatalog_ })
+        catalog->setDocumentElement(this);
     MifDocument* document = getMifDocument();
     KwPtr<MifElement> tblCatalog = createMifElement(document, MN_TblCatalog);
     MifElement* tbls = appendMifElement(this, MN_Tbls);

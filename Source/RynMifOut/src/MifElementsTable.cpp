@@ -126,9 +126,9 @@ void MifElementTblColumnBase::write(MifWriter& writer) const
     writeStatementClose(writer);
 }
 
-void MifElementTblColumnBase::completeFormat() {}
+void MifElementTblColumnBase::completeFormat(const RynEngine::Area*) {}
 
-void MifElementTblColumnF::completeFormat() { setFootingFormat(pgf_, 0, 0); }
+void MifElementTblColumnF::completeFormat(const RynEngine::Area*) { setFootingFormat(pgf_, 0, 0); }
 
 MifElementTblRows::MifElementTblRows(MifDocument* owner, MifNameId name)
     : MifElement(owner, name)

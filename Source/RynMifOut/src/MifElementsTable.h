@@ -7,6 +7,10 @@
 
 #include <vector>
 
+namespace RynEngine {
+class Area;
+}
+
 namespace RynMifOut {
 
 // "Tbls" and "TblCatalog": every child.
@@ -70,8 +74,9 @@ public:
     using MifElement::MifElement;
     void write(MifWriter& writer) const override;
     MifAttributePgf& getPgf() { return pgf_; }
-    // The footing's format; the other parts keep theirs.
-    virtual void completeFormat();
+    // The footing's format for a column made from the area; the other
+    // parts keep theirs.
+    virtual void completeFormat(const RynEngine::Area* area);
 
 protected:
     MifAttributePgf pgf_;
@@ -96,7 +101,7 @@ class MifElementTblColumnF : public MifElementTblColumnBase {
 
 public:
     using MifElementTblColumnBase::MifElementTblColumnBase;
-    void completeFormat() override;
+    void completeFormat(const RynEngine::Area* area) override;
 };
 
 // A row group: its conditional container and its row container. Nothing

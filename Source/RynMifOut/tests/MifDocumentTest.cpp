@@ -368,6 +368,14 @@ TEST(MifDocumentTest, CopiesShareOneDocument)
     walk.run(*first);
     EXPECT_EQ(second.getDocument(), first->getDocument());
     EXPECT_EQ(documentElement(third).getTablesManager().getTableCount(), 1);
+    MifElementMiffile& element = documentElement(third);
+    EXPECT_EQ(element.getColorCatalog().getDocumentElement(), &element);
+    EXPECT_EQ(element.getRulingCatalog().getDocumentElement(), &element);
+    // The skeleton under the document element.
+    std::string skeleton;
+    for (const MifElement* c = firstChildElement(&element); c; c = nextSiblingElement(c))
+        skeleton += std::string(getMifNameBytes(c->getName())) + " ";
+    EXPECT_EQ(skeleton, "Tbls ContainerPage ContainerTextFlow ");
     const std::string file = saved(*first);
     first.reset();
     EXPECT_EQ(saved(second), file);
