@@ -282,4 +282,28 @@ TEST(MifWriterTest, EscapesInOrder)
         EXPECT_EQ(utf8(MifWriter::escapeString(c.in)), c.out) << c.out;
 }
 
+// Any text in a quoted kind stays inside its statement: random texts of the
+// characters that matter to the grammar always give a sound line.
+TEST(MifWriterTest, QuotedTextsAlwaysStayInsideTheirStatement)
+{
+    const char16_t pieces[] = u"`'>\\<#\t a\u00e9\u3042Q";
+    const size_t n = std::size(pieces) - 1;
+    uint32_t state = 12345;
+    for (int round = 0; round < 2000; ++round) {
+        UnicodeString text;
+        const int length = static_cast<int>(state % 9);
+        for (int i = 0; i < length; ++i) {
+            state = state * 1103515245u + 12345u;
+            text.append(pieces[(state >> 16) % n]);
+        }
+        state = state * 1103515245u + 12345u;
+        for (MifNameId kind : { MN_string, MN_tagstring, MN_utf8 }) {
+            MifStatement s(MN_ColorTag);
+            s.setValue(kind, KwValue(text, KW_UNIT_NONE));
+            const std::string out = written([&](MifWriter& w) { w.writeStatement(s); });
+            ASSERT_EQ(MifGrammar::checkText(out), "") << out;
+        }
+    }
+}
+
 } // namespace
