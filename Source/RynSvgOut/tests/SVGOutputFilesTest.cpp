@@ -11,11 +11,11 @@
 #include <KwCommon/KwValue.h>
 
 #include "ScratchDir.h"
+#include "SvgTestRun.h"
 #include "SvgTestText.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <sstream>
@@ -51,16 +51,7 @@ KwPtr<KwDocument> outputTestDocument(int count, bool noisy)
 
 std::string gunzipped(const std::string& file)
 {
-    std::string out;
-    FILE* pipe = popen(("gunzip -c '" + file + "' 2>/dev/null").c_str(), "r");
-    if (!pipe)
-        return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0)
-        out.append(buf, n);
-    pclose(pipe);
-    return out;
+    return commandOutput("gunzip -c '" + file + "' 2>/dev/null");
 }
 
 // A target that records the size of every write and, when given a limit,
@@ -91,18 +82,6 @@ protected:
 private:
     size_t limit_;
 };
-
-int32_t errorCodeOf(const std::function<void()>& f, std::string* message = nullptr)
-{
-    try {
-        f();
-    } catch (const KwCommonNS::KwError& e) {
-        if (message)
-            *message = utf8(e.getRawMessage());
-        return e.getErrorCode();
-    }
-    return 0;
-}
 
 } // namespace
 
@@ -187,7 +166,7 @@ TEST(SVGOutputFiles, OnePageRename)
     p.setInitialUrl(UnicodeString::fromUTF8(dir / "doc.svg"));
     savePageDocument(c, p, 1, *outputTestDocument(1, false));
     std::string message;
-    EXPECT_EQ(errorCodeOf([&] { renameSinglePageFile(c, p, 1, 1); }, &message), 16414);
+    EXPECT_EQ(thrownErrorCode([&] { renameSinglePageFile(c, p, 1, 1); }, &message), 16414);
     EXPECT_EQ(message, "Specified uri that svg output (" + (dir / "doc.svg") + ") couldn't create.");
     EXPECT_TRUE(std::filesystem::exists(dir / "doc1.svg"));
 }
@@ -263,7 +242,7 @@ TEST(SVGOutputFiles, FailedSavesAreErrorsNamingTheTarget)
         BlockTarget target(20000);
         std::ostream out(&target);
         std::string message;
-        EXPECT_EQ(errorCodeOf([&] { saveDocument(c, *doc, out, u"out/doc3.svg"); }, &message), 16414) << gzip;
+        EXPECT_EQ(thrownErrorCode([&] { saveDocument(c, *doc, out, u"out/doc3.svg"); }, &message), 16414) << gzip;
         EXPECT_EQ(message, "Specified uri that svg output (out/doc3.svg) couldn't create.");
     }
 
@@ -272,7 +251,7 @@ TEST(SVGOutputFiles, FailedSavesAreErrorsNamingTheTarget)
     c.setStreamOut(false);
     const std::string missing = dir / "missing/doc.svg";
     std::string message;
-    EXPECT_EQ(errorCodeOf([&] { saveDocumentFile(c, *doc, UnicodeString::fromUTF8(missing)); }, &message),
+    EXPECT_EQ(thrownErrorCode([&] { saveDocumentFile(c, *doc, UnicodeString::fromUTF8(missing)); }, &message),
               16414);
     EXPECT_EQ(message, "Specified uri that svg output (" + missing + ") couldn't create.");
 }
