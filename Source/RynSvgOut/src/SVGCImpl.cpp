@@ -1,11 +1,12 @@
-#include <RynSvgOut/SVGCImpl.h>
+#include "SVGCImpl.h"
+
+#include "SVGGroupManager.h"
+#include "SVGTreeWalk.h"
 
 #include <RynSvgOut/SVGConfig.h>
 #include <RynSvgOut/SVGGraphicContext.h>
-#include <RynSvgOut/SVGGroupManager.h>
-#include <RynSvgOut/SVGTransformText.h>
-#include <RynSvgOut/SVGTreeWalk.h>
 #include <RynSvgOut/SvgMessages.h>
+#include <RynSvgOut/SVGTransformText.h>
 
 #include <RynCommon/SVGName.h>
 

@@ -1,7 +1,8 @@
-#include <RynSvgOut/SVGDocumentOutput.h>
+#include "SVGDocumentOutput.h"
+
+#include "SVGOutputFiles.h"
 
 #include <RynSvgOut/SVGConfig.h>
-#include <RynSvgOut/SVGOutputFiles.h>
 #include <RynSvgOut/SVGPageUri.h>
 #include <RynSvgOut/SVGReferenceId.h>
 

@@ -1,11 +1,12 @@
-#include <RynSvgOut/SVGGroupManager.h>
+#include "SVGGroupManager.h"
 
-#include <RynSvgOut/SVGDrawElement.h>
+#include "SVGDrawElement.h"
+#include "SVGTreeManager.h"
+#include "SVGTreeWalk.h"
+
 #include <RynSvgOut/SVGGraphicContext.h>
-#include <RynSvgOut/SVGTreeManager.h>
-#include <RynSvgOut/SVGTreeWalk.h>
-#include <RynSvgOut/SVGTypes.h>
 #include <RynSvgOut/SvgMessages.h>
+#include <RynSvgOut/SVGTypes.h>
 
 #include <KwCommon/KwElement.h>
 

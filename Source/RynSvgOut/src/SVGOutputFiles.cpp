@@ -1,9 +1,11 @@
-#include <RynSvgOut/SVGOutputFiles.h>
+#include "SVGOutputFiles.h"
+
+#include "SVGZipStream.h"
+#include "SvgNativePath.h"
 
 #include <RynSvgOut/SVGConfig.h>
-#include <RynSvgOut/SVGPageUri.h>
-#include <RynSvgOut/SVGZipStream.h>
 #include <RynSvgOut/SvgMessages.h>
+#include <RynSvgOut/SVGPageUri.h>
 
 #include <KwCommon/KwDocument.h>
 #include <KwCommon/KwXmlSerializer.h>
@@ -15,13 +17,6 @@
 namespace RynSvgOutNS {
 
 namespace {
-
-std::string nativePath(const UnicodeString& s)
-{
-    std::string out;
-    s.toUTF8String(out);
-    return out;
-}
 
 void serialise(const SVGConfig& config, KwCommonNS::KwDocument& document, std::ostream& out)
 {

@@ -1,9 +1,10 @@
-#include <RynSvgOut/SVGProfileImpls.h>
+#include "SVGProfileImpls.h"
+
+#include "SVGTreeWalk.h"
 
 #include <RynSvgOut/SVGConfig.h>
 #include <RynSvgOut/SVGGraphicContext.h>
 #include <RynSvgOut/SVGTransformText.h>
-#include <RynSvgOut/SVGTreeWalk.h>
 
 #include <RynCommon/SVGName.h>
 

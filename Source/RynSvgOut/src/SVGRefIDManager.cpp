@@ -1,4 +1,4 @@
-#include <RynSvgOut/SVGRefIDManager.h>
+#include "SVGRefIDManager.h"
 
 #include <KwCommon/KwParser.h>
 #include <KwCommon/KwUtil.h>

@@ -1,6 +1,6 @@
 #include <RynSvgOut/SVGReferenceId.h>
 
-#include <RynSvgOut/SVGTreeWalk.h>
+#include "SVGTreeWalk.h"
 
 #include <RynCommon/SVGName.h>
 

@@ -1,8 +1,9 @@
-#include <RynSvgOut/SVGTreeManager.h>
+#include "SVGTreeManager.h"
+
+#include "SVGTreeWalk.h"
 
 #include <RynSvgOut/SVGConfig.h>
 #include <RynSvgOut/SVGGraphicContext.h>
-#include <RynSvgOut/SVGTreeWalk.h>
 #include <RynSvgOut/SVGTypes.h>
 
 #include <RynCommon/SVGName.h>

@@ -1,4 +1,4 @@
-#include <RynSvgOut/SVGTreeWalk.h>
+#include "SVGTreeWalk.h"
 
 #include <RynCommon/SVGName.h>
 

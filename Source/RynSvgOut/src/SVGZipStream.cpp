@@ -1,4 +1,4 @@
-#include <RynSvgOut/SVGZipStream.h>
+#include "SVGZipStream.h"
 
 #include <zlib.h>
 

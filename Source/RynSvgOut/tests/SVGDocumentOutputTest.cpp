@@ -2,15 +2,15 @@
 // waiting for a later page's view, links resolved at finish, single-file
 // and stream output, the one-page rename, and views defined twice.
 
-#include "SvgImplTestKit.h"
+#include "SVGDocumentOutput.h"
 
-#include <RynSvgOut/SVGDocumentOutput.h>
 #include <RynSvgOut/SVGPageUri.h>
 #include <RynSvgOut/SVGReferenceId.h>
 
 #include <KwCommon/KwNameEnum.h>
 
 #include "ScratchDir.h"
+#include "SvgImplTestKit.h"
 
 #include <gtest/gtest.h>
 

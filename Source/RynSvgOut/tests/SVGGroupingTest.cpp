@@ -2,13 +2,14 @@
 // scale stacks with their errors, the receivers of pushed definitions, and
 // the clip-content filters of the profiles.
 
-#include "SvgImplTestKit.h"
-#include "SvgTestRun.h"
+#include "SVGTreeManager.h"
 
 #include <RynSvgOut/SVGGraphicContext.h>
-#include <RynSvgOut/SVGTreeManager.h>
 
 #include <KwCommon/KwColor.h>
+
+#include "SvgImplTestKit.h"
+#include "SvgTestRun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,11 @@
 // Page file names, the one-page rename, saving with and without gzip, the
 // gzip blocks that reach the target, and saves that fail.
 
+#include "SVGOutputFiles.h"
+#include "SVGZipStream.h"
+
 #include <RynSvgOut/SVGConfig.h>
-#include <RynSvgOut/SVGOutputFiles.h>
 #include <RynSvgOut/SVGPageUri.h>
-#include <RynSvgOut/SVGZipStream.h>
 
 #include <KwCommon/KwDocument.h>
 #include <KwCommon/KwElement.h>

@@ -3,15 +3,15 @@
 // definitions dropped, text split per character), the Tiny warnings, the
 // clean-up by profile, and documents valid against the W3C DTDs.
 
-#include "SvgImplTestKit.h"
+#include "SVGOutputFiles.h"
 
 #include <RynSvgOut/SVGGraphicContext.h>
-#include <RynSvgOut/SVGOutputFiles.h>
 #include <RynSvgOut/SvgMessages.h>
 
 #include <KwCommon/KwColor.h>
 
 #include "ScratchDir.h"
+#include "SvgImplTestKit.h"
 #include "SvgTestRun.h"
 
 #include <gtest/gtest.h>
@@ -97,13 +97,13 @@ TEST(SVGProfiles, RootElementsAndImplementations)
         EXPECT_EQ(savedText(kit).find("DOCTYPE"), std::string::npos);
     }
 
+    // Any other type writes full SVG.
+    ImplKit other(static_cast<SVGConfig::SVGTYPE>(3));
+    EXPECT_EQ(rootStartTag(other), rows[0].root);
+    EXPECT_EQ(other.impl->getContext()->getProfile(), SVG_PROFILE_FULL);
     SVGConfig config;
-    config.setSVGType(static_cast<SVGConfig::SVGTYPE>(3));
-    EXPECT_NE(dynamic_cast<SVGFullImpl*>(createImplInstance(&config).get()), nullptr);
     config.setSVGType(SVGConfig::SVG_PLAZMIC);
-    auto plazmic = createImplInstance(&config);
-    EXPECT_NE(dynamic_cast<SVGPlazmicImpl*>(plazmic.get()), nullptr);
-    EXPECT_EQ(plazmic->getContext()->getProfile(), SVG_PROFILE_FULL);
+    EXPECT_EQ(createImplInstance(&config)->getContext()->getProfile(), SVG_PROFILE_FULL);
     config.setSVGType(SVGConfig::SVG_TINY);
     EXPECT_EQ(createImplInstance(&config)->getContext()->getProfile(), SVG_PROFILE_TINY);
     config.setSVGType(SVGConfig::SVG_BASIC);

@@ -2,9 +2,10 @@
 // per-page targets, documents that wait for a later page, targets that stay,
 // and the tree steps that the passes over finished documents share.
 
-#include <RynSvgOut/SVGRefIDManager.h>
+#include "SVGRefIDManager.h"
+#include "SVGTreeWalk.h"
+
 #include <RynSvgOut/SVGReferenceId.h>
-#include <RynSvgOut/SVGTreeWalk.h>
 
 #include <KwCommon/KwDocument.h>
 #include <KwCommon/KwElement.h>

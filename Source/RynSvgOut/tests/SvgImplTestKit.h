@@ -4,10 +4,11 @@
 // started, elements placed as the drawing operations place them, and the
 // tree read back as a compact outline.
 
-#include <RynSvgOut/SVGCImpl.h>
+#include "SVGCImpl.h"
+#include "SVGGroupManager.h"
+#include "SVGProfileImpls.h"
+
 #include <RynSvgOut/SVGConfig.h>
-#include <RynSvgOut/SVGGroupManager.h>
-#include <RynSvgOut/SVGProfileImpls.h>
 
 #include <RynCommon/SVGName.h>
 

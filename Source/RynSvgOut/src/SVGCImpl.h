@@ -1,8 +1,9 @@
 #pragma once
 
+#include "SVGRefIDManager.h"
+#include "SVGTreeManager.h"
+
 #include <RynSvgOut/SVGMatrix.h>
-#include <RynSvgOut/SVGRefIDManager.h>
-#include <RynSvgOut/SVGTreeManager.h>
 #include <RynSvgOut/SVGTypes.h>
 
 #include <KwCommon/KwGeometry.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <RynSvgOut/SVGCImpl.h>
+#include "SVGCImpl.h"
 
 #include <KwCommon/KwColor.h>
 

@@ -2,8 +2,8 @@
 
 #include <unicode/unistr.h>
 
-#include <map>
 #include <cstdint>
+#include <map>
 
 namespace RynSvgOutNS {
 
