@@ -20,7 +20,7 @@ namespace RynSvgOutNS {
 
 namespace {
 
-struct PageSpec {
+struct PageContent {
     int32_t number;
     std::vector<const char16_t*> views;
     std::vector<std::string> links;
@@ -45,7 +45,7 @@ struct RunKit {
         output.setOutputPath(UnicodeString::fromUTF8(dir / "doc.svg"));
     }
 
-    void page(const PageSpec& p)
+    void page(const PageContent& p)
     {
         const bool perPage = !config.isStreamOut() && !config.isMultiplePage();
         if (!impl) {
