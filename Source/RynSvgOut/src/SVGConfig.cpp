@@ -1,4 +1,7 @@
 #include <RynSvgOut/SVGConfig.h>
+
+#include "SvgNativePath.h"
+
 #include <RynSvgOut/SVGConfigFill.h>
 #include <RynSvgOut/SvgMessages.h>
 
@@ -28,13 +31,6 @@ UnicodeString noValue()
     UnicodeString s;
     s.setToBogus();
     return s;
-}
-
-std::string narrow(const UnicodeString& s)
-{
-    std::string out;
-    s.toUTF8String(out);
-    return out;
 }
 
 // The code of a keyword in a table, 0 for an unknown name.
@@ -308,13 +304,13 @@ void SVGConfig::checkMaxFileSize(const UnicodeString& file, int32_t pageNumber)
     const int32_t maxKb = getMaxFileSize();
     if (maxKb <= 0)
         return;
-    const std::string alternative = narrow(getMaxFileSizeErrorSvg());
+    const std::string alternative = nativePath(getMaxFileSizeErrorSvg());
     const int64_t alternativeSize = alternative.empty() ? -1 : fileSize(alternative);
     if (alternativeSize < 0) {
         pushError(svgWarning(SVGERR_NO_ALTERNATIVE_FILE));
         return;
     }
-    const std::string path = narrow(file);
+    const std::string path = nativePath(file);
     const int64_t size = fileSize(path);
     // In 64 bits: a limit of 2 GB or more still compares as written.
     if (size < 0 || size <= static_cast<int64_t>(maxKb) * 1024)
@@ -346,7 +342,7 @@ std::ostream* SVGConfig::createOStream(const UnicodeString& path)
     const RynCommon::RyUri uri(path, KwCommonNS::KwUri::URISTR_FILEPATH);
     if (!uri.isFile())
         return nullptr;
-    auto stream = std::make_unique<std::ofstream>(narrow(uri.getLocalPath()), std::ios::binary | std::ios::trunc);
+    auto stream = std::make_unique<std::ofstream>(nativePath(uri.getLocalPath()), std::ios::binary | std::ios::trunc);
     if (!stream->is_open())
         return nullptr;
     std::ostream* s = stream.release();
@@ -385,7 +381,7 @@ std::ostream* SVGConfig::renameOStream(std::ostream* stream, const UnicodeString
     if (it == nameByStream_.end() || it->second == newPath)
         return stream;
     const std::string oldPath =
-        narrow(RynCommon::RyUri(it->second, KwCommonNS::KwUri::URISTR_FILEPATH).getLocalPath());
+        nativePath(RynCommon::RyUri(it->second, KwCommonNS::KwUri::URISTR_FILEPATH).getLocalPath());
     auto* file = static_cast<std::ofstream*>(stream);
     file->flush();
     file->close();
@@ -412,7 +408,7 @@ void SVGConfig::deleteEntryeFiles()
     if (streamOut_)
         return;
     for (const UnicodeString& f : createdFiles_)
-        std::remove(narrow(f).c_str());
+        std::remove(nativePath(f).c_str());
     createdFiles_.clear();
 }
 
