@@ -6,6 +6,8 @@
 #include <KwCommon/KwChar.h>
 #include <KwCommon/KwUtil.h>
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 
 namespace RynEngine {

@@ -9,6 +9,8 @@
 #include <KwCommon/KwParser.h>
 #include <KwCommon/KwUtil.h>
 
+#include <unicode/uchar.h>
+
 #include <iterator>
 
 namespace RynEngine {
@@ -474,7 +476,18 @@ void ElementCondition::resolveNamespaces(const CSSRule* rule)
 
 bool ElementCondition::match(const KwNode* element) const
 {
-    if (!element || !element->isElementNode())
+    if (!element)
+        return false;
+    // The name first: it rules out most elements, and descendant walks ask
+    // it of every ancestor.
+    auto nameMatches = [&] {
+        if (element->isHTMLSyntax())
+            return CssElementOps::getHtmlLocalName(element) == lowerLocalName;
+        return element->getLocalName() == localName;
+    };
+    if (!universal && !nameMatches())
+        return false;
+    if (!element->isElementNode())
         return false;
     if (prefix.isBogus()) {
         if (!element->getNamespaceUri().isEmpty())
@@ -482,11 +495,9 @@ bool ElementCondition::match(const KwNode* element) const
     } else if (!anyNamespace && element->getNamespaceUri() != namespaceURI) {
         return false;
     }
-    if (universal && !CssElementOps::isPseudoElement(element))
-        return true;
-    if (element->isHTMLSyntax())
-        return CssElementOps::getHtmlLocalName(element) == lowerLocalName;
-    return element->getLocalName() == localName;
+    // A generated pseudo-element is no element for *: it goes on to the
+    // name test, which "*" never passes.
+    return !universal || !CssElementOps::isPseudoElement(element) || nameMatches();
 }
 
 } // namespace RynEngine

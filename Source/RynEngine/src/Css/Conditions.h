@@ -22,7 +22,10 @@ class CSSRule;
 //
 // match reads the element through the XML tree and the element questions
 // of CssElementOps; it never fails: a missing attribute, a node that is no
-// element or a missing part simply does not match.
+// element or a missing part simply does not match. The structural tests
+// that look forward (:last-child, :only-child, :only-of-type, :empty and
+// the nth-last- forms) read the element's following siblings or its
+// children: on a document that is still loading, that reads ahead.
 class Condition : public KwRCObject {
     KW_DECLARE_TYPE(Condition, KwRCObject, 0x0D8CA8F4u)
 public:

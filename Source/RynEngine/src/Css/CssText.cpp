@@ -5,6 +5,8 @@
 #include <KwCommon/KwChar.h>
 #include <KwCommon/KwUtil.h>
 
+#include <unicode/utf16.h>
+
 #include <cstdio>
 
 namespace RynEngine {

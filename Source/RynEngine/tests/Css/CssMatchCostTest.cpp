@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <vector>
@@ -165,15 +166,20 @@ TEST(CssMatchCostTest, SameAnswersAsTheNaiveWalk)
 
 namespace {
 
+// The best of three rounds, so that a busy machine does not decide.
 double millisecondsToMatchAll(Selector* s, KwNode* root)
 {
-    const auto start = std::chrono::steady_clock::now();
-    for (KwNode* n = root; n; n = n->getNextInSubtree(root)) {
-        if (n->isElementNode()) {
-            EXPECT_FALSE(s->match(n));
+    double best = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        for (KwNode* n = root; n; n = n->getNextInSubtree(root)) {
+            if (n->isElementNode()) {
+                EXPECT_FALSE(s->match(n));
+            }
         }
+        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return best;
 }
 
 #if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
