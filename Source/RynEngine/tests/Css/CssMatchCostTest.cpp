@@ -150,6 +150,12 @@ TEST(CssMatchCostTest, SameAnswersAsTheNaiveWalk)
         KwPtr<KwDocument> doc = r.tree();
         KwPtr<Selector> s = r.selector();
         KwNode* root = doc->getDocumentElement();
+        // Half the documents say they may hold footnote calls: there every
+        // walk tries every candidate.
+        for (KwNode* n = root; n && seed % 2; n = n->getNextInSubtree(root)) {
+            if (n->isElementNode())
+                static_cast<TestCssElement*>(n)->footnoteCalls = true;
+        }
         for (KwNode* n = root; n; n = n->getNextInSubtree(root)) {
             if (!n->isElementNode())
                 continue;

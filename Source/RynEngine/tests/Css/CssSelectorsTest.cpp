@@ -356,3 +356,21 @@ TEST(CssSelectorsTest, PseudoElementsAreMadeOnDemand)
     li->display = KN_block;
     EXPECT_TRUE(Desc(E(u"div"), PE(u"marker"))->match(marker));
 }
+
+// A footnote call's ancestors start at the formatting object before it.
+TEST(CssSelectorsTest, FootnoteCallsLookAtTheObjectBeforeThem)
+{
+    Tree t("<r><note t='note'/>text<footnote-call t='call'/></r>");
+    auto* note = static_cast<TestCssElement*>(t["note"]);
+    auto* call = static_cast<TestCssElement*>(t["call"]);
+    note->fo = true;
+    call->pseudo = true;
+    call->footnoteCall = true;
+    for (KwNode* n : { static_cast<KwNode*>(t["note"]), static_cast<KwNode*>(t["call"]), t["note"]->getParentNode() })
+        static_cast<TestCssElement*>(n)->footnoteCalls = true;
+    EXPECT_TRUE(Desc(E(u"note"), PE(u"footnote-call"))->match(call));
+    EXPECT_TRUE(Desc(E(u"r"), PE(u"footnote-call"))->match(call));
+    note->fo = false; // no formatting object before it: the parent comes first
+    EXPECT_FALSE(Desc(E(u"note"), PE(u"footnote-call"))->match(call));
+    EXPECT_TRUE(Desc(E(u"r"), PE(u"footnote-call"))->match(call));
+}

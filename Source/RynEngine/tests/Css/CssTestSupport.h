@@ -32,6 +32,7 @@ public:
     bool isFootnoteCallPseudoElement() const override { return footnoteCall; }
     KwName getDisplay() const override { return display; }
     bool mayHoldFootnoteCalls() const override { return footnoteCalls; }
+    bool isFO() const override { return fo; }
 
     void ensurePseudoElement(KwName name) override
     {
@@ -50,6 +51,7 @@ public:
     bool pseudo = false;
     bool footnoteCall = false;
     bool footnoteCalls = false;
+    bool fo = false;
     KwName display = KN_none;
     int pseudoRequests = 0;
 
