@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -241,5 +242,29 @@ TEST(CssTokensTest, QuotedValuesReadBack)
         EXPECT_EQ(parser->nextToken(CSSParser::READ_ALL), CSS_STRING);
         EXPECT_EQ(utf8(parser->getToken()->value), utf8(UnicodeString(value)));
         EXPECT_EQ(parser->nextToken(CSSParser::READ_ALL), CSS_END);
+    }
+}
+
+// Texts that would make a careless scanner go back and forth: each is
+// read once, in time linear in its length (a megabyte of each well within
+// a second, even in checked builds), and its tokens cover it.
+TEST(CssTokensTest, HostileTextsInLinearTime)
+{
+    const char16_t* units[] = {
+        u"\\", u"\\\n", u"url(", u"url(\"", u"/*", u"'", u"\"\\", u"-", u"--", u"@", u"#", u"u+",
+        u"\\41", u"1.", u"+.", u"<!", u"]]", u"a(", u"\\FFFFFF", u"9e",
+    };
+    for (const char16_t* unit : units) {
+        UnicodeString text;
+        while (text.length() < (1 << 20))
+            text.append(unit);
+        const auto start = std::chrono::steady_clock::now();
+        auto parser = makeKw<CSSParser>(text, nullptr, UnicodeString());
+        int64_t covered = 0;
+        while (parser->nextToken(CSSParser::READ_ALL) != CSS_END)
+            covered += parser->getToken()->sourceText.length();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(covered, text.length()) << utf8(UnicodeString(unit));
+        EXPECT_LT(seconds, 3.0) << utf8(UnicodeString(unit));
     }
 }
