@@ -61,6 +61,29 @@ function(oyl_test_options TARGET)
   endif()
 endfunction()
 
+# oyl_register_test(<Program> <Shards>)
+#
+# Registers a test program with ctest. A long one (shards above 1) becomes
+# that many entries, each running every n-th test, so that ctest runs them
+# side by side instead of waiting for one program at the end of the run.
+function(oyl_register_test PROGRAM SHARDS)
+  set(test_env "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1")
+  if(SHARDS AND SHARDS GREATER 1)
+    math(EXPR last_shard "${SHARDS} - 1")
+    foreach(shard RANGE ${last_shard})
+      add_test(NAME ${PROGRAM}.${shard} COMMAND ${PROGRAM})
+      set_tests_properties(${PROGRAM}.${shard} PROPERTIES
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+        ENVIRONMENT "${test_env};GTEST_TOTAL_SHARDS=${SHARDS};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
+  else()
+    add_test(NAME ${PROGRAM} COMMAND ${PROGRAM})
+    set_tests_properties(${PROGRAM} PROPERTIES
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      ENVIRONMENT "${test_env}")
+  endif()
+endfunction()
+
 # oyl_module(<Module> LIBRARY <SharedName>|STATIC <StaticName>
 #            [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [TEST_DEPS ...]
 #            [TEST_SHARDS <n>] [PCH_HEADERS <Header>...])
@@ -144,24 +167,7 @@ const char* const oylSharedDataDir = \"${OYL_SHARED_DATA_DIR}\";\n")
       oyl_test_options(${MODULE}Tests)
       oyl_unity(${MODULE}Tests)
       oyl_pch(${MODULE}Tests TEST ${M_PCH_HEADERS})
-      # A long test program (TEST_SHARDS n) is registered as n ctest entries,
-      # each running every n-th test, so that ctest runs them side by side
-      # instead of waiting for one program at the end of the run.
-      set(test_env "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1")
-      if(M_TEST_SHARDS AND M_TEST_SHARDS GREATER 1)
-        math(EXPR last_shard "${M_TEST_SHARDS} - 1")
-        foreach(shard RANGE ${last_shard})
-          add_test(NAME ${MODULE}Tests.${shard} COMMAND ${MODULE}Tests)
-          set_tests_properties(${MODULE}Tests.${shard} PROPERTIES
-            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-            ENVIRONMENT "${test_env};GTEST_TOTAL_SHARDS=${M_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
-        endforeach()
-      else()
-        add_test(NAME ${MODULE}Tests COMMAND ${MODULE}Tests)
-        set_tests_properties(${MODULE}Tests PROPERTIES
-          WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-          ENVIRONMENT "${test_env}")
-      endif()
+      oyl_register_test(${MODULE}Tests "${M_TEST_SHARDS}")
     endif()
   endif()
 endfunction()
@@ -188,6 +194,20 @@ function(oyl_calls MODULE LIBRARY INCLUDE_DIR)
   set_property(GLOBAL APPEND PROPERTY OYL_MODULE_${MODULE}_PUBLIC ${LIBRARY})
 endfunction()
 
+# oyl_test_settings(<Module> <Program>)
+#
+# The program takes the libraries, folders, definitions and options of the
+# module's own test program as they stand when the build is generated.
+function(oyl_test_settings MODULE PROGRAM)
+  foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
+    set_property(TARGET ${PROGRAM} PROPERTY ${property}
+      "$<TARGET_PROPERTY:${MODULE}Tests,${property}>")
+  endforeach()
+  get_target_property(libs ${MODULE}Tests LINK_LIBRARIES)
+  target_link_libraries(${PROGRAM} PRIVATE ${libs})
+  oyl_pch(${PROGRAM} TEST)
+endfunction()
+
 # oyl_test_subset(<Module> <Program> <TestSource>...)
 #
 # A second test program of <Module> built from some of its test sources
@@ -207,13 +227,27 @@ function(oyl_test_subset MODULE PROGRAM)
   endforeach()
   add_executable(${PROGRAM} EXCLUDE_FROM_ALL ${files}
     ${CMAKE_CURRENT_BINARY_DIR}/TestOutputDir.cpp)
-  foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
-    set_property(TARGET ${PROGRAM} PROPERTY ${property}
-      "$<TARGET_PROPERTY:${MODULE}Tests,${property}>")
-  endforeach()
-  get_target_property(libs ${MODULE}Tests LINK_LIBRARIES)
-  target_link_libraries(${PROGRAM} PRIVATE ${libs})
-  oyl_pch(${PROGRAM} TEST)
+  oyl_test_settings(${MODULE} ${PROGRAM})
+endfunction()
+
+# oyl_test_program(<Module> <Program> <Folder> [SHARDS <n>])
+#
+# A further test program of <Module>, built from tests/<Folder>/*.cpp with
+# the settings of the module's own test program (as oyl_test_subset takes
+# them), part of the default build and registered with ctest (as n entries
+# with SHARDS). A feature with many tests of its own keeps them here, so
+# that adding to them leaves the unity batches of the module's main test
+# program, and so its compiler cache, alone.
+function(oyl_test_program MODULE PROGRAM FOLDER)
+  cmake_parse_arguments(P "" "SHARDS" "" ${ARGN})
+  if(NOT TARGET ${MODULE}Tests)
+    return()
+  endif()
+  file(GLOB files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/${FOLDER}/*.cpp)
+  add_executable(${PROGRAM} ${files} ${CMAKE_CURRENT_BINARY_DIR}/TestOutputDir.cpp)
+  oyl_unity(${PROGRAM})
+  oyl_test_settings(${MODULE} ${PROGRAM})
+  oyl_register_test(${PROGRAM} "${P_SHARDS}")
 endfunction()
 
 # oyl_interface(<Target> <Dir>)

@@ -40,3 +40,25 @@ TEST(KwUtilQuoteTest, FontFamilyItemsReadBack)
     // Both quotation marks: no form reads back; the double ones give way.
     EXPECT_EQ(utf8(KwUtil::quoteString(u"a\"b'c", 6)), "\"a'b'c\"");
 }
+
+// The value of an attribute selector: double quotes, with what would end
+// the string or the text escaped.
+TEST(KwUtilQuoteTest, CssStringValues)
+{
+    struct Case {
+        const char16_t* text;
+        const char* quoted;
+    };
+    const Case cases[] = {
+        { u"", "\"\"" },
+        { u"a b", "\"a b\"" },
+        { u"it's", "\"it's\"" },
+        { u"say \"hi\"", "\"say \\\"hi\\\"\"" },
+        { u"back\\slash", "\"back\\\\slash\"" },
+        { u"two\nlines", "\"two\\Alines\"" },
+        { u"a\nb", "\"a\\A b\"" }, // b is a hex digit: the space ends the escape
+        { u"a\n.", "\"a\\A.\"" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(utf8(KwUtil::quoteString(c.text, 11)), c.quoted) << c.quoted;
+}

@@ -140,8 +140,11 @@ public:
     // double quote; the value parser and the tokenizer's separated values
     // read it back as the same text. A text holding both quotation marks
     // cannot be written in that syntax; its double quotes become single
-    // ones inside double quotes. Other modes are not provided yet and
-    // answer the text unchanged.
+    // ones inside double quotes. Mode 11, the value of an attribute
+    // selector: a CSS string in double quotes with the quotation marks,
+    // backslashes, line breaks and NULs inside escaped, which the CSS
+    // scanner reads back as the same text (a NUL as U+FFFD). Other modes are not provided yet
+    // and answer the text unchanged.
     static UnicodeString quoteString(const UnicodeString& text, int32_t mode);
 
     // length bytes of in (from its current position) as the text of a data

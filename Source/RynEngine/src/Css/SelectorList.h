@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Css/Selectors.h"
+
+#include <vector>
+
+namespace RynEngine {
+
+class CSSStyleSheet;
+
+// The selectors of a style rule, in order, and the style sheet whose
+// namespaces they resolve against (a plain reference, null apart from a
+// sheet).
+class SelectorList : public KwRCObject {
+    KW_DECLARE_TYPE(SelectorList, KwRCObject, 0xAD33552Cu)
+public:
+    SelectorList() = default;
+
+    void append(Selector* selector) { selectors_.emplace_back(selector); }
+    int32_t getLength() const { return static_cast<int32_t>(selectors_.size()); }
+    Selector* item(int32_t index) const { return selectors_[static_cast<size_t>(index)].get(); }
+
+    // The first selector in list order that matches the element, null when
+    // none does. The cascade ranks the rule by that selector's specificity,
+    // not by the most specific of those that match.
+    Selector* findMatch(KwNode* element) const;
+    // The selectors' texts joined by ", ".
+    UnicodeString getText() const;
+
+    CSSStyleSheet* getStyleSheet() const { return styleSheet_; }
+    void setStyleSheet(CSSStyleSheet* sheet) { styleSheet_ = sheet; }
+
+private:
+    std::vector<KwPtr<Selector>> selectors_;
+    CSSStyleSheet* styleSheet_ = nullptr;
+};
+
+} // namespace RynEngine
