@@ -183,6 +183,8 @@ TEST(RyGraphicMathMLTest, MalformedInputGivesTheParseErrorInBoundedTime)
                              "<math xmlns='http://www.w3.org/1998/Math/MathML'><mi>&e;</mi></math>", "" },
         { "nest beyond the bound", nest(kMaxElementDepth + 1), "500" },
         { "more elements than the bound", math(wide), "50000" },
+        { "more text than the bound", math("<mtext>" + std::string(size_t(kMaxFormulaTextLength) + 1, 'x') + "</mtext>"),
+            "1000000 characters" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -320,7 +322,9 @@ TEST(RyGraphicMathMLTest, TheSharedCorpusLoadsAndConverts)
         data << in.rdbuf();
         Loaded l(data.str());
         ASSERT_TRUE(l.mathml());
-        EXPECT_EQ(l.errors(), "");
+        // Elements without a class are told, at the information level.
+        for (const KwError& e : l.graphic->getErrors())
+            EXPECT_EQ(e.getErrorCode(), RYGRAPHIC_MATHML_UNKNOWN_ELEMENT) << l.errors();
         ASSERT_TRUE(l.mathml()->getDocument()->getMathRoot());
         ++loaded;
         if (entry.name.find("TokenElements/mline/") != std::string::npos) {
