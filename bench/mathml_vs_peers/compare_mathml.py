@@ -128,7 +128,7 @@ def fop_peer(fo, work, tag):
 
 
 def mathjax_peer(rows, work):
-    probe = subprocess.run(["node", "-e", "require('mathjax-full')"], capture_output=True, text=True,
+    probe = subprocess.run(["node", "-e", "require('mathjax-full/js/mathjax.js')"], capture_output=True, text=True,
                            cwd=work) if shutil.which("node") else None
     if not probe or probe.returncode != 0:
         return None, "mathjax-full is not installed (npm install mathjax-full@3.2.2)"
