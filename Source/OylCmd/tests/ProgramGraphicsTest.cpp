@@ -526,10 +526,11 @@ TEST_F(ProgramGraphicsTest, ABackgroundOfTooManyTilesIsReported)
     EXPECT_EQ(qpdfCheck(readFile(out), "many").exitCode, 0);
 }
 
-// The data sheet with one of its graphics replaced: an SVG chart or a
-// MathML formula (named .mml, or known by its content alone) shows the
-// substitute with one information line naming it (exit 0); a missing PNG
-// fails the run without a file, and with -x 3 shows the substitute.
+// The data sheet with one of its graphics replaced: an SVG chart shows the
+// substitute with one information line naming it (exit 0); a MathML
+// formula (named .mml, or known by its content alone) is drawn, without a
+// line; a missing PNG fails the run without a file, and with -x 3 shows
+// the substitute.
 TEST_F(ProgramGraphicsTest, TheDataSheetWithAnSvgOrAMissingChart)
 {
     const std::string sheet = readFile(kDataSheet + "datasheet.fo");
@@ -544,12 +545,13 @@ TEST_F(ProgramGraphicsTest, TheDataSheetWithAnSvgOrAMissingChart)
         std::vector<std::string> options;
         int exitCode;
         const char* message;
+        int substitutes;
     } cases[] = {
-        { "SVG", "chart.svg", {}, 0, "Not yet supported: SVG graphics (first: fo:external-graphic, \"chart.svg\")" },
-        { "MathML by name", named, {}, 0, "Not yet supported: MathML graphics (first: fo:external-graphic" },
-        { "MathML by content", unnamed, {}, 0, "Not yet supported: MathML graphics (first: fo:external-graphic" },
-        { "missing PNG", "missing.png", {}, 1, "missing.png" },
-        { "missing PNG, -x 3", "missing.png", { "-x", "3" }, 0, "missing.png" },
+        { "SVG", "chart.svg", {}, 0, "Not yet supported: SVG graphics (first: fo:external-graphic, \"chart.svg\")", 1 },
+        { "MathML by name", named, {}, 0, "", 0 },
+        { "MathML by content", unnamed, {}, 0, "", 0 },
+        { "missing PNG", "missing.png", {}, 1, "missing.png", 1 },
+        { "missing PNG, -x 3", "missing.png", { "-x", "3" }, 0, "missing.png", 1 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -568,6 +570,7 @@ TEST_F(ProgramGraphicsTest, TheDataSheetWithAnSvgOrAMissingChart)
         const ProgramResult p = runProgram(args);
         EXPECT_EQ(p.exitCode, c.exitCode) << p.err;
         EXPECT_NE(p.err.find(c.message), std::string::npos) << p.err;
+        EXPECT_EQ(p.err.find("Not yet supported: MathML"), std::string::npos) << p.err;
         if (c.exitCode != 0) {
             EXPECT_FALSE(std::filesystem::exists(out));
             continue;
@@ -576,7 +579,7 @@ TEST_F(ProgramGraphicsTest, TheDataSheetWithAnSvgOrAMissingChart)
         int substitutes = 0;
         for (const ListedImage& image : listImages(out))
             substitutes += image.width == 32 && image.height == 32;
-        EXPECT_EQ(substitutes, 1);
+        EXPECT_EQ(substitutes, c.substitutes);
     }
 }
 

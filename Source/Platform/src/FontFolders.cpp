@@ -22,7 +22,9 @@ std::string withSlash(std::string path)
 
 std::vector<std::string> systemFontFolders()
 {
-    std::vector<std::string> folders { "/usr/share/fonts/", "/usr/local/share/fonts/" };
+    // MathJax's OpenType faces (fonts-mathjax) lie outside the font tree.
+    std::vector<std::string> folders { "/usr/share/fonts/", "/usr/local/share/fonts/",
+        "/usr/share/javascript/mathjax/fonts/HTML-CSS/TeX/otf/" };
     const char* home = std::getenv("HOME");
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     if (dataHome && *dataHome == '/')

@@ -393,8 +393,9 @@ std::vector<const RynGraphic::RyGraphicImage*> graphicsOf(Formatter& formatter)
 
 } // namespace
 
-// The graphic cases of the layout goldens, and a graphic from base64 data,
-// read back from their area-tree files: the same file again, and every
+// The graphic cases of the layout goldens (formulas in instream markup,
+// which the file keeps, and from a file among them), and a graphic from
+// base64 data, read back from their area-tree files: the same file again, and every
 // graphic area and background holds its graphic (loaded from the src, or from the data the
 // file kept) at the same pixel size.
 TEST(GraphicSizeTest, GraphicAreasRoundTripThroughTheAreaTreeFile)
@@ -402,7 +403,8 @@ TEST(GraphicSizeTest, GraphicAreasRoundTripThroughTheAreaTreeFile)
     LayoutFonts::use();
     const std::string layoutDir = OYL_TEST_DATA_DIR "/layout/";
     const std::string cases[] = {"graphic-icon-inline.fo", "graphic-centred-figure.fo", "graphic-scale-to-fit.fo",
-        "graphic-overflow-error.fo", "graphic-background.fo", ""};
+        "graphic-overflow-error.fo", "graphic-background.fo", "mathml-inline-tokens.fo", "mathml-display-rows.fo",
+        ""};
     for (const std::string& name : cases) {
         SCOPED_TRACE(name.empty() ? "base64 data" : name);
         KwPtr<Formatter> formatter = Formatter::create(Formatter::FORMATTER_XSLFO, nullptr);

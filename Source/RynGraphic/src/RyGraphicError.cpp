@@ -47,6 +47,8 @@ constexpr GraphicMessage kMessages[] = {
     { 0x4B87, u"Joboptions does not exist: ", GraphicMessage::Always, nullptr, false, false },
     { 0x4B88, u"Joboptions is not a file: ", GraphicMessage::Always, nullptr, false, false },
     { 0x4B8B, u"PDF reading error: ", GraphicMessage::Always, nullptr, false, true },
+    { 0x4B8C, u"Unknown MathML element left out with its content: ", GraphicMessage::Always, nullptr, false,
+        true },
 };
 
 // ': "name"' for a named graphic, a full stop otherwise.

@@ -64,6 +64,13 @@ void RyGraphicMathML::setInfo(RyGraphicCheckBuff& buff, RyGraphicLoader* loader)
         queued.push_back(document_->getError());
     for (auto it = queued.rbegin(); it != queued.rend(); ++it)
         pushError(*it);
+    // Elements no class reads were left out with their content.
+    if (!failed)
+        for (const UnicodeString& name : document_->getUnknownNames())
+            pushError(getFileInfo() ? getFileInfo()->makeGraphicError(RYGRAPHIC_MATHML_UNKNOWN_ELEMENT, name,
+                                                                      UnicodeString())
+                                    : makeGraphicError(RYGRAPHIC_MATHML_UNKNOWN_ELEMENT, name, UnicodeString(),
+                                        UnicodeString()));
 
     const KwCommonNS::KwRectT<float> r = document_->getMathAreaRect();
     nativeWidth_ = r.right - r.left;

@@ -67,28 +67,27 @@ TEST(MathMLAttributeTest, MathvariantRowsWithTheSettingsFamilies)
         ParsedFormula f(math(std::string("<mi mathvariant='") + r.variant
                 + "' fontweight='heavy' fontstyle='oblique' fontfamily='Own'>x</mi>"),
             settings);
-        const MathMLElement* mi = f.at({ 0 });
+        const MathMLElement* mi = f.at({ 0, 0 });
         EXPECT_EQ(attr(mi, u"fontweight"), r.weight);
         EXPECT_EQ(attr(mi, u"fontstyle"), r.style);
         EXPECT_EQ(attr(mi, u"fontfamily"), *r.family ? r.family : "Own");
     }
     // The built-in families.
     ParsedFormula d(math("<mi mathvariant='double-struck'>R</mi><mi mathvariant='fraktur'>g</mi>"));
-    EXPECT_EQ(attr(d.at({ 0 }), u"fontfamily"), "msbm");
-    EXPECT_EQ(attr(d.at({ 1 }), u"fontfamily"), "eufm");
+    EXPECT_EQ(attr(d.at({ 0, 0 }), u"fontfamily"), "msbm");
+    EXPECT_EQ(attr(d.at({ 0, 1 }), u"fontfamily"), "eufm");
 }
 
 TEST(MathMLAttributeTest, FontsComeDownTheTreeAndOwnValuesWin)
 {
     ParsedFormula f(math("<mstyle mathvariant='bold-italic'><mi>x</mi><mi fontweight='normal'>y</mi>"
                          "<mrow><mn>1</mn></mrow></mstyle><mi>z</mi>"));
-    EXPECT_EQ(attr(f.at({ 0, 0 }), u"fontweight"), "bold");
-    EXPECT_EQ(attr(f.at({ 0, 0 }), u"fontstyle"), "italic");
-    EXPECT_EQ(attr(f.at({ 0, 1 }), u"fontweight"), "normal");
-    EXPECT_EQ(attr(f.at({ 0, 2, 0 }), u"fontstyle"), "italic");
-    // Outside the mstyle the attribute is there, empty.
-    EXPECT_TRUE(f.at({ 1 })->hasAttribute(n(u"fontweight")));
-    EXPECT_TRUE(f.at({ 1 })->getAttribute(n(u"fontweight")).isNull());
+    EXPECT_EQ(attr(f.at({ 0, 0, 0 }), u"fontweight"), "bold");
+    EXPECT_EQ(attr(f.at({ 0, 0, 0 }), u"fontstyle"), "italic");
+    EXPECT_EQ(attr(f.at({ 0, 0, 1 }), u"fontweight"), "normal");
+    EXPECT_EQ(attr(f.at({ 0, 0, 2, 0 }), u"fontstyle"), "italic");
+    // Outside the mstyle the document's weight holds.
+    EXPECT_EQ(attr(f.at({ 0, 1 }), u"fontweight"), "400");
 }
 
 TEST(MathMLAttributeTest, TextColourFromOwnInheritedAndStyleAttributes)
@@ -109,20 +108,20 @@ TEST(MathMLAttributeTest, TextColourFromOwnInheritedAndStyleAttributes)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ParsedFormula f(math(c.markup));
-        MathMLElement* mi = f.at({ 0 });
+        MathMLElement* mi = f.at({ 0, 0 });
         while (mi && mi->getChildElementsCount() > 0)
             mi = mi->getChildElement(0);
         ASSERT_TRUE(mi);
         EXPECT_EQ(attr(mi, u"mathcolor"), c.colour);
     }
     ParsedFormula e(math("<merror><mi mathcolor='blue'>x</mi></merror>"));
-    EXPECT_EQ(attr(e.at({ 0 }), u"mathcolor"), "red");
+    EXPECT_EQ(attr(e.at({ 0, 0 }), u"mathcolor"), "red");
 }
 
 TEST(MathMLAttributeTest, KindsOfLookup)
 {
     ParsedFormula f(math("<mstyle form='prefix'><mrow lspace='2em'><mo>+</mo></mrow></mstyle>"));
-    const MathMLElement* mo = f.at({ 0, 0, 0 });
+    const MathMLElement* mo = f.at({ 0, 0, 0, 0 });
     const KwValue none;
     EXPECT_EQ(text(mo->getAttribute(n(u"form"), ATTR_MSTYLE)), "prefix");
     EXPECT_TRUE(mo->getAttribute(n(u"form"), ATTR_OWN).isNull());
@@ -144,7 +143,7 @@ TEST(MathMLAttributeTest, KindsOfLookup)
 TEST(MathMLAttributeTest, SizeAndDisplayModes)
 {
     ParsedFormula plain(math("<mi>x</mi>"));
-    const KwValue size = plain.at({ 0 })->getAttributeMathsize();
+    const KwValue size = plain.at({ 0, 0 })->getAttributeMathsize();
     EXPECT_TRUE(size.isNumber());
     EXPECT_EQ(text(size), "1");
     ParsedFormula sized(math("<mrow fontsize='12pt'><mrow mathsize='2'><mi>x</mi></mrow></mrow>"));
@@ -164,7 +163,7 @@ TEST(MathMLAttributeTest, SizeAndDisplayModes)
     for (const auto& m : modes) {
         SCOPED_TRACE(std::string(m.attributes) + m.inner);
         ParsedFormula f(math(m.inner, m.attributes));
-        MathMLElement* mi = f.at({ 0 });
+        MathMLElement* mi = f.at({ 0, 0 });
         if (mi->getChildElementsCount())
             mi = mi->getChildElement(0);
         EXPECT_EQ(mi->isInlineMode(), m.inlineMode);
@@ -175,8 +174,8 @@ TEST(MathMLAttributeTest, ListsAndListsOfLists)
 {
     ParsedFormula f(math("<mtable columnalign='left   right center' rowlines=' ' "
                          "groupalign='{left right} {center}' empty='{}'><mtr><mtd><mi>x</mi></mtd></mtr></mtable>"));
-    MathMLElement* table = f.at({ 0 });
-    MathMLElement* row = f.at({ 0, 0 });
+    MathMLElement* table = f.at({ 0, 0 });
+    MathMLElement* row = f.at({ 0, 0, 0 });
     const KwValue fallback(KwName(u"none"));
     MathMLValueList list;
     table->setAttributeList(n(u"columnalign"), false, fallback, list);
@@ -216,7 +215,7 @@ TEST(MathMLAttributeTest, WritesWithDefaultsAndContentTakeOver)
 {
     ParsedFormula f(math("<mrow lspace='1em'><mi>x</mi></mrow>"
                          "<apply definitionURL='u' encoding='e'><ci>f</ci></apply>"));
-    MathMLElement* mi = f.at({ 0, 0 });
+    MathMLElement* mi = f.at({ 0, 0, 0 });
     mi->setAttributeWithDefault(n(u"lspace"), KwValue(KwName(u"inherited")));
     EXPECT_EQ(attr(mi, u"lspace"), "1em");
     mi->setAttributeWithDefault(n(u"lspace"), KwValue(KwName()));
@@ -228,13 +227,13 @@ TEST(MathMLAttributeTest, WritesWithDefaultsAndContentTakeOver)
     mi->setNewAttribute(n(u"rspace"), KwValue(KwName(u"thick")));
     EXPECT_EQ(attr(mi, u"rspace"), "thin");
 
-    const MathMLElement* ci = f.at({ 1, 0 });
+    const MathMLElement* ci = f.at({ 0, 1, 0 });
     EXPECT_EQ(attr(ci, u"definitionURL"), "u");
     EXPECT_EQ(attr(ci, u"encoding"), "e");
 
     // The operator shift hint comes down in the extension namespace.
-    f.at({ 0 })->setAttributeMathMLExt(n(u"operator-shift"), KwValue(2.0f, KW_UNIT_EM));
-    f.at({ 0 })->initAttribute();
+    f.at({ 0, 0 })->setAttributeMathMLExt(n(u"operator-shift"), KwValue(2.0f, KW_UNIT_EM));
+    f.at({ 0, 0 })->initAttribute();
     mi->removeAttributeMathMLExt(n(u"operator-shift"));
     mi->initAttribute();
     EXPECT_EQ(text(mi->getAttributeMathMLExt(n(u"operator-shift"))), "2em");
@@ -243,7 +242,7 @@ TEST(MathMLAttributeTest, WritesWithDefaultsAndContentTakeOver)
 TEST(MathMLAttributeTest, StyleRecordStartsFromTheSettings)
 {
     ParsedFormula f(math("<mi style='font-size:20pt'>x</mi>"), "<mathml><mstyle displaystyle='true'/></mathml>");
-    const MathMLElement* mi = f.at({ 0 });
+    const MathMLElement* mi = f.at({ 0, 0 });
     EXPECT_TRUE(mi->getStyleAttribute(n(u"displaystyle")).isTrue());
     EXPECT_TRUE(mi->hasStyleAttribute(n(u"scriptminsize")));
     // Reading the style text itself comes later: it adds nothing yet.

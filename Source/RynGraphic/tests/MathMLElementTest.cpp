@@ -129,9 +129,9 @@ public:
         , more_(more)
     {
     }
-    KwPtr<MathMLElement> convertToPresentation() override
+    KwPtr<MathMLElement> normalize() override
     {
-        MathMLPresentationContainer::convertToPresentation();
+        MathMLPresentationContainer::normalize();
         if (more_ == 0)
             return KwPtr<MathMLElement>();
         return KwPtr<MathMLElement>(new (getMathMLDocument())
@@ -150,19 +150,20 @@ private:
 
 TEST(MathMLElementTest, ReplacementsRepeatUntilAnElementAnswersNone)
 {
+    // The root wraps its two children in one row.
     ParsedFormula f(math("<mrow><mi>a</mi><mn>1</mn></mrow><mo>+</mo>"));
-    MathMLElement* old = f.at({ 0 });
+    MathMLElement* old = f.at({ 0, 0 });
     KwPtr<MathMLElement> first(new (f.doc.get()) Replacing(f.doc.get(), mml(RynCommon::MML_mrow), 2));
-    f.root()->replaceChildElement(first.get(), old);
-    MathMLElement* now = f.at({ 0 });
+    f.at({ 0 })->replaceChildElement(first.get(), old);
+    MathMLElement* now = f.at({ 0, 0 });
     ASSERT_TRUE(now);
     EXPECT_EQ(now->getLocalName(), mml(RynCommon::MML_mphantom));
     ASSERT_EQ(now->getNArgumentElements(), 2);
     EXPECT_EQ(now->getFirstArgumentElement()->getLocalName(), mml(RynCommon::MML_mi));
-    EXPECT_EQ(f.at({ 1 })->getLocalName(), mml(RynCommon::MML_mo));
+    EXPECT_EQ(f.at({ 0, 1 })->getLocalName(), mml(RynCommon::MML_mo));
     // Nothing is done without both elements.
-    f.root()->replaceChildElement(nullptr, now);
-    EXPECT_EQ(f.at({ 0 }), now);
+    f.at({ 0 })->replaceChildElement(nullptr, now);
+    EXPECT_EQ(f.at({ 0, 0 }), now);
 
     // Moves of all children, and an inferred row.
     KwPtr<MathMLElement> row(new (f.doc.get()) MathMLPresentationContainer(f.doc.get(), mml(RynCommon::MML_mrow)));

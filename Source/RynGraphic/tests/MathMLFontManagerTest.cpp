@@ -1,7 +1,5 @@
 #include "MathML/MathMLFontManager.h"
-#include "ScratchDir.h"
-#include "TestFonts.h"
-#include "ToolRun.h"
+#include "MathMLTestFonts.h"
 
 #include <RynFont/RyFont.h>
 #include <RynFont/RyFontManager.h>
@@ -22,9 +20,7 @@ using KwCommonNS::KwValue;
 
 namespace {
 
-// Font units per em that the outside tools are asked to report in, so that
-// their integer results resolve a ten-thousandth of an em.
-constexpr int kToolUnits = 10000;
+using MathMLTest::kToolUnits;
 
 // Ascent and descent per em as HarfBuzz's viewer lays a line out: the SVG
 // of one glyph at kToolUnits to the em, without margins, is as high as
@@ -43,79 +39,20 @@ bool harfBuzzExtents(const std::string& fontFile, double& ascent, double& descen
     return true;
 }
 
-// The advance of a text per em as hb-shape shapes it, with its default
-// features or without pair kerning.
-bool harfBuzzWidth(const std::string& fontFile, const std::string& text, bool kern, double& width)
-{
-    const ToolRun run = runTool("hb-shape",
-        std::string(kern ? "" : "--features=-kern ") + "-O json --font-size=" + std::to_string(kToolUnits) + " "
-            + shellQuoted(fontFile) + " " + shellQuoted(text));
-    if (!run.available || run.exitCode != 0)
-        return false;
-    double units = 0;
-    const std::regex advance("\"ax\":(-?[0-9]+)");
-    for (auto it = std::sregex_iterator(run.output.begin(), run.output.end(), advance); it != std::sregex_iterator();
-         ++it)
-        units += std::stod((*it)[1]);
-    width = units / kToolUnits;
-    return true;
-}
-
-struct Face {
-    const TestFonts::Package* package;
-    const char* file;
-    const char16_t* family;
-};
-
 // Liberation Serif, and STIXGeneral: the face of the "STIX" font-family
 // mode.
-const Face kFaces[] = {
-    { &TestFonts::kLiberation, "LiberationSerif-Regular.ttf", u"Liberation Serif" },
-    { &TestFonts::kStix, "STIXGeneral-Regular.otf", u"STIXGeneral" },
-};
+const MathMLTest::Face kFaces[] = { MathMLTest::kLiberationSerif, MathMLTest::kStixGeneral };
+using MathMLTest::Face;
 
-// A font catalog of the two faces, and a font manager over it.
-class MathMLFontManagerTest : public ::testing::Test {
+class MathMLFontManagerTest : public MathMLTest::FontsTest {
 protected:
-    void SetUp() override
-    {
-        std::filesystem::create_directories(dir / "fonts");
-        for (const Face& face : kFaces) {
-            const auto file = TestFonts::fontFile(*face.package, face.file);
-            if (!std::filesystem::is_regular_file(file))
-                GTEST_SKIP() << face.file << " is needed (Debian: " << face.package->debianPackages
-                             << ", tools/install-deps)";
-            std::filesystem::create_symlink(file, std::filesystem::path(dir / "fonts") / face.file);
-        }
-        if (!haveTool("hb-shape") || !haveTool("hb-view"))
-            GTEST_SKIP() << "the HarfBuzz utilities are needed (Debian: libharfbuzz-bin)";
-        std::ofstream(dir / "font-config.xml")
-            << "<font-config><font-folder path=\"" << (dir / "fonts") << "\"/></font-config>\n";
-        KwFontService_NS::FontServiceClose();
-        ::setenv("KWFS10_FONT_CONFIGFILE", (dir / "font-config.xml").c_str(), 1);
-        RynFont::RyFontManager::initFont();
-        manager = KwCommonNS::makeKw<RynFont::RyFontManager>(nullptr);
-        started = true;
-    }
+    void SetUp() override { startFonts({ std::begin(kFaces), std::end(kFaces) }, true); }
     void TearDown() override
     {
         metrics.setFontManager(nullptr);
-        manager = nullptr;
-        if (started) {
-            KwFontService_NS::FontServiceClose();
-            ::unsetenv("KWFS10_FONT_CONFIGFILE");
-        }
+        FontsTest::TearDown();
     }
 
-    RynFont::RyFont* font(const Face& face)
-    {
-        return manager->createFont(KwName(face.family), 400, KwFontService_NS::FS_STYLE_NORMAL,
-            KwCommonNS::KwWritingMode(), KwValue());
-    }
-
-    ScratchDir dir;
-    bool started = false;
-    KwCommonNS::KwPtr<RynFont::RyFontManager> manager;
     MathMLFontManager metrics;
 };
 
@@ -147,7 +84,7 @@ TEST_F(MathMLFontManagerTest, RatiosEqualHarfBuzzs)
         EXPECT_DOUBLE_EQ(metrics.getAltitudeRatio(f), 1 - metrics.getDepthRatio(f));
         for (const auto& t : texts) {
             double width = 0;
-            ASSERT_TRUE(harfBuzzWidth(file, t.text, !t.kerned, width)) << t.text;
+            ASSERT_TRUE(MathMLTest::harfBuzzWidth(file, t.text, !t.kerned, width)) << t.text;
             EXPECT_NEAR(metrics.getEmTextLen(icu::UnicodeString::fromUTF8(t.text), f), width, 0.001) << t.text;
         }
     }

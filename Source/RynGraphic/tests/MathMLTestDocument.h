@@ -22,15 +22,17 @@ struct ParsedFormula {
     KwCommonNS::KwPtr<RynGraphicMathML::MathMLDocument> doc;
 
     explicit ParsedFormula(const std::string& xml, const std::string& section = std::string(),
-        float fontSize = 10)
+        float fontSize = 10, RynFont::RyFontManager* fonts = nullptr, const char16_t* fontFamily = nullptr)
     {
         map.init();
         if (!section.empty())
             loadSection(map, section);
         params.mathML = &map;
         params.fontSize = KwCommonNS::KwLength(fontSize);
+        if (fontFamily)
+            params.fontFamily = fontFamily;
         doc = KwCommonNS::makeKw<RynGraphicMathML::MathMLDocument>();
-        doc->setInfo(icu::UnicodeString::fromUTF8(xml), nullptr, &params);
+        doc->setInfo(icu::UnicodeString::fromUTF8(xml), fonts, &params);
     }
 
     RynGraphicMathML::MathMLElement* root() const { return doc->getMathRoot(); }

@@ -142,13 +142,19 @@ TEST(RyGraphicMathMLTest, AFormulaLoadsAsAVectorTextGraphicInEms)
     // A comment or an instruction before the root does not hide it.
     Loaded commented("<?xml version='1.0'?><!-- a formula --><?style x?>" + math("<mi>x</mi>"));
     ASSERT_TRUE(commented.mathml()->getDocument()->getMathRoot());
-    MathMLElement* mi = commented.mathml()->getDocument()->getMathRoot()->getFirstArgumentElement();
+    // The identifier sits in the inferred row and has the document's
+    // font weight.
+    MathMLElement* row = commented.mathml()->getDocument()->getMathRoot()->getFirstArgumentElement();
+    ASSERT_TRUE(row);
+    MathMLElement* mi = row->getFirstArgumentElement();
     ASSERT_TRUE(mi);
     EXPECT_EQ(mi->getMathElement(), commented.mathml()->getDocument()->getMathRoot());
-    EXPECT_EQ(utf8(mi->getAttribute(KwName(u"fontweight")).toString()), "");
-    // No layout yet: an empty box at the origin, and no depth.
+    EXPECT_EQ(utf8(mi->getAttribute(KwName(u"fontweight")).toString()), "400");
+    // Laid out without a font control, only the italic spaces of x take
+    // room (0.05 + 0.06 em at 10 pt), and nothing reaches below the
+    // baseline.
     EXPECT_EQ(g.getDepth(KwLength(10.0f)).getValue(), 0.0f);
-    EXPECT_EQ(g.getWidth(KwLength(10.0f), KwLength(100.0f)).getValue(), 0.0f);
+    EXPECT_NEAR(g.getWidth(KwLength(10.0f), KwLength(100.0f)).getValue(), 1.1f, 1e-4);
 }
 
 TEST(RyGraphicMathMLTest, MalformedInputGivesTheParseErrorInBoundedTime)
@@ -177,6 +183,8 @@ TEST(RyGraphicMathMLTest, MalformedInputGivesTheParseErrorInBoundedTime)
                              "<math xmlns='http://www.w3.org/1998/Math/MathML'><mi>&e;</mi></math>", "" },
         { "nest beyond the bound", nest(kMaxElementDepth + 1), "500" },
         { "more elements than the bound", math(wide), "50000" },
+        { "more text than the bound", math("<mtext>" + std::string(size_t(kMaxFormulaTextLength) + 1, 'x') + "</mtext>"),
+            "1000000 characters" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -293,9 +301,9 @@ TEST(RyGraphicMathMLTest, UnknownNamesAreRecordedOnceOutsideAnnotations)
         names.push_back(utf8(n));
     EXPECT_EQ(names, (std::vector<std::string> { "mstack", "h:i" }));
     // Left out with their content; the rest stays.
-    ASSERT_EQ(f.root()->getNArgumentElements(), 2);
-    EXPECT_EQ(utf8(f.at({ 0 })->getLocalName().toString()), "mi");
-    EXPECT_EQ(f.at({ 1, 1 })->getChildElementsCount(), 0);
+    ASSERT_EQ(f.at({ 0 })->getNArgumentElements(), 2);
+    EXPECT_EQ(utf8(f.at({ 0, 0 })->getLocalName().toString()), "mi");
+    EXPECT_EQ(f.at({ 0, 1, 1 })->getChildElementsCount(), 0);
 }
 
 // Every file of the shared MathML corpus loads and converts; the files
@@ -314,7 +322,9 @@ TEST(RyGraphicMathMLTest, TheSharedCorpusLoadsAndConverts)
         data << in.rdbuf();
         Loaded l(data.str());
         ASSERT_TRUE(l.mathml());
-        EXPECT_EQ(l.errors(), "");
+        // Elements without a class are told, at the information level.
+        for (const KwError& e : l.graphic->getErrors())
+            EXPECT_EQ(e.getErrorCode(), RYGRAPHIC_MATHML_UNKNOWN_ELEMENT) << l.errors();
         ASSERT_TRUE(l.mathml()->getDocument()->getMathRoot());
         ++loaded;
         if (entry.name.find("TokenElements/mline/") != std::string::npos) {

@@ -16,6 +16,7 @@
 
 #include <KwCommon/KwDocument.h>
 #include <KwCommon/KwMemStream.h>
+#include <KwCommon/KwNameEnum.h>
 #include <KwCommon/KwTempFile.h>
 #include <KwCommon/KwXmlUtil.h>
 
@@ -107,23 +108,26 @@ void RynIfObject::failRun(const char16_t* operation)
 namespace {
 
 // The one-page document that shows a graphic file given as the document:
-// only for a document that is no XML and that the graphic loader reads;
-// otherwise nothing, and the document's own error stands.
+// only for a document that is no XML, or a MathML formula, and that the
+// graphic loader reads; otherwise nothing, and the document's own error
+// stands.
 std::optional<std::string> graphicDocumentText(
     RynEngine::RySettings* settings, std::istream* input, const UnicodeString& documentURI)
 {
     if (documentURI.isEmpty() || !input)
         return std::nullopt;
     bool parses = true;
+    bool formula = false;
     try {
         KwName local;
-        KwXmlUtil::getRootName(input, UnicodeString(), local);
+        const KwName ns = KwXmlUtil::getRootName(input, UnicodeString(), local);
+        formula = ns == KwName(KN_ns_mathml) && local.toString() == u"math";
     } catch (const KwError&) {
         parses = false;
     }
     input->clear();
     input->seekg(0);
-    if (parses)
+    if (parses && !formula)
         return std::nullopt;
     KwSizeT<KwLength> size;
     int32_t type = 0;
@@ -135,7 +139,8 @@ std::optional<std::string> graphicDocumentText(
     if (type == 0)
         return std::nullopt;
     std::string text;
-    settings->makeGraphicFO(RyUri(documentURI, KwUri::URISTR_URI), size, false).toUTF8String(text);
+    // A formula is measured in ems of the default font size.
+    settings->makeGraphicFO(RyUri(documentURI, KwUri::URISTR_URI), size, formula).toUTF8String(text);
     return text;
 }
 

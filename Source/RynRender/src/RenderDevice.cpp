@@ -112,6 +112,9 @@ void RenderDevice::linkExternal(
 void RenderDevice::drawTextArea(const Area*) {}
 void RenderDevice::drawFillRect(const LengthRect&, KwColor) {}
 void RenderDevice::transform(float, float, float, float, KwLength, KwLength) {}
+void RenderDevice::showText(const UnicodeString&, RynFont::RyFont*, KwLength, const LengthPoint&, KwColor, float, float)
+{
+}
 void RenderDevice::setOpacity(float, float) {}
 RenderDevice* RenderDevice::beginForm(const LengthRect&, BLENDMODE, float)
 {

@@ -2,6 +2,7 @@
 #include <RynRender/RenderError.h>
 
 #include "OutputScale.h"
+#include "MathMLRenderer.h"
 #include "PdfAreaAnnots.h"
 #include "PdfAreaFields.h"
 #include "PdfColorUse.h"
@@ -28,6 +29,7 @@
 #include <RynFont/RyFont.h>
 #include <RynGraphic/RyGraphicImage.h>
 #include <RynGraphic/RyGraphicLoader.h>
+#include <RynGraphic/RyGraphicMathML.h>
 #include <RynFont/RyStringWithGlyphInfo.h>
 
 #include <RynPdfOut/PdfFontLib.h>
@@ -975,6 +977,13 @@ void RenderPDF::drawGraphic(RynGraphic::RyGraphicImage* graphic, const LengthRec
         return;
     if (!(width > 0) || !(height > 0))
         return;
+    // A formula is drawn by its renderer, in the area's colour where the
+    // formula gives none.
+    if (auto* formula = kw_cast<RynGraphic::RyGraphicMathML>(graphic))
+        if (const MathMLRenderer* renderer = MathMLRenderer::of(formula)) {
+            renderer->render(this, rect, area ? area->getColor() : KwColor(0u));
+            return;
+        }
     unsigned handle = graphicHandle(graphic);
     if (!handle)
         handle = substituteFor(graphic, area);
@@ -1653,6 +1662,82 @@ void RenderPDF::showPlaced(int32_t firstPair, int32_t endPair, int32_t textEnd, 
 // text they stand for. Extra (or missing) width of a justified area goes to
 // the spaces' advances, or between every two characters of a CJK run: word
 // spacing does not apply to two-byte codes.
+namespace {
+
+// The writer's font request for a face at a size: its family, the
+// requested weight and slant (the writer imitates what the face found
+// lacks); no colour or decoration yet.
+PL_FontTD fontRecord(const RynFont::RyFont& font, float size)
+{
+    PL_FontTD record;
+    std::memset(&record, 0, sizeof record);
+    UnicodeString family = font.getFaceName();
+    if (family.startsWith(u"@"))
+        family.remove(0, 1);
+    family.extract(0, std::min<int32_t>(family.length(), 255), record.name);
+    switch (font.getStyle()) {
+    case KwFontService_NS::FS_STYLE_ITALIC:
+        record.style = 0x2;
+        break;
+    case KwFontService_NS::FS_STYLE_OBLIQUE:
+        record.style = 0x100;
+        break;
+    case KwFontService_NS::FS_STYLE_BACKSLANT:
+        record.style = 0x300;
+        break;
+    default:
+        record.style = 0;
+        break;
+    }
+    record.weight = font.getWeight();
+    record.size = size;
+    return record;
+}
+
+} // namespace
+
+// A run of a graphic's text: the face's glyph of each character at its
+// own advance, with the text for copying (ToUnicode); the scale stretches
+// the run about its origin through the matrix.
+void RenderPDF::showText(const UnicodeString& text, RynFont::RyFont* font, KwLength size, const LengthPoint& origin,
+    KwColor color, float scaleX, float scaleY)
+{
+    const float points = pts(size);
+    const float x = pts(origin.x), y = pts(origin.y);
+    if (!font || text.isEmpty() || color.isTransparent() || !finite({ points, x, y, scaleX, scaleY })
+        || !(points > 0))
+        return;
+    Writer& w = *writer_;
+    w.glyphs.clear();
+    w.pairs.clear();
+    const float unit = static_cast<float>(font->getUnitSize());
+    const char16_t* units = text.getBuffer();
+    const int32_t length = text.length();
+    for (int32_t at = 0; at < length;) {
+        int32_t next = at;
+        UChar32 c = 0;
+        U16_NEXT(units, next, length, c);
+        w.pairs.push_back({ at, static_cast<int32_t>(w.glyphs.size()) });
+        const float advance = static_cast<float>(font->getGlyphWidthCash(c)) * 1000.0f / unit;
+        w.glyphs.push_back({ static_cast<uint16_t>(font->getGlyphIDCash(c)), static_cast<int32_t>(advance + 0.5f) });
+        at = next;
+    }
+    PL_FontTD record = fontRecord(*font, points);
+    record.color = w.colors.record(w.doc, color, colorContextOf(w.area, getFormatter()), getFormatter());
+    const float stretch = font->getStretch() > 0 ? font->getStretch() : 1.0f;
+    w.check(pl_SetWriteDirect(w.doc, PL_TxtWrtHorizontal, false));
+    w.check(pl_SetFont(w.doc, &record));
+    w.check(pl_SetTextParas(w.doc, PL_Op_Tz, stretch * 100.0f));
+    w.check(pl_PushState(w.doc));
+    w.check(pl_SetCm(w.doc, scaleX, 0, 0, scaleY, x, y));
+    w.check(pl_TextTo(w.doc, 0, 0));
+    w.chunkText.assign(units, static_cast<size_t>(length));
+    w.check(pl_ShowTextGI(w.doc, w.chunkText.c_str(),
+        PL_GStrTD { static_cast<int32_t>(w.glyphs.size()), w.glyphs.data() },
+        PL_StrMapTD { static_cast<int32_t>(w.pairs.size()), w.pairs.data() }));
+    w.check(pl_PopState(w.doc));
+}
+
 void RenderPDF::drawTextArea(const Area* area)
 {
     const KwColor color = area->getColor();
@@ -1778,30 +1863,7 @@ void RenderPDF::drawTextArea(const Area* area)
     }
     natural *= w.stretch;
     const float leftover = pts(area->getIPDim()) - natural * size / 1000.0f;
-    PL_FontTD record;
-    std::memset(&record, 0, sizeof record);
-    UnicodeString family = font->getFaceName();
-    if (family.startsWith(u"@"))
-        family.remove(0, 1);
-    family.extract(0, std::min<int32_t>(family.length(), 255), record.name);
-    // The requested weight and slant: the writer imitates what the face
-    // found lacks.
-    switch (font->getStyle()) {
-    case KwFontService_NS::FS_STYLE_ITALIC:
-        record.style = 0x2;
-        break;
-    case KwFontService_NS::FS_STYLE_OBLIQUE:
-        record.style = 0x100;
-        break;
-    case KwFontService_NS::FS_STYLE_BACKSLANT:
-        record.style = 0x300;
-        break;
-    default:
-        record.style = 0;
-        break;
-    }
-    record.weight = font->getWeight();
-    record.size = size;
+    PL_FontTD record = fontRecord(*font, size);
     const Area* colorContext = colorContextOf(area, getFormatter());
     record.color = w.colors.record(w.doc, color, colorContext, getFormatter());
     if (const RynEngine::RyTextDecoration* decoration = area->getTextDecoration())

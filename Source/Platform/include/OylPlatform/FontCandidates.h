@@ -63,7 +63,8 @@ inline const char16_t* const* genericFontCandidates(int32_t script, int generic)
 // Font names that documents commonly ask for and that Linux systems lack,
 // each with the faces of the same metrics that stand in for it there:
 // Liberation (fonts-liberation) first, then the URW base 35 faces
-// (fonts-urw-base35). A name is an alias of its first installed stand-in
+// (fonts-urw-base35); the faces of formulas come from fonts-stix and
+// fonts-mathjax. A name is an alias of its first installed stand-in
 // only while no face of that name is installed itself.
 struct FontAliasCandidates {
     const char16_t* name;
@@ -77,6 +78,14 @@ inline constexpr FontAliasCandidates kFontAliasCandidates[] = {
     { u"Arial", { u"Liberation Sans", u"Nimbus Sans" } },
     { u"Courier", { u"Liberation Mono", u"Nimbus Mono PS" } },
     { u"Courier New", { u"Liberation Mono", u"Nimbus Mono PS" } },
+    // The faces of formulas: the math face of the CambriaMath font-family
+    // mode (fonts-stix), and the AMS faces of the mathvariant settings,
+    // whose letters stand at the ASCII positions as MathJax's do
+    // (fonts-mathjax).
+    { u"CambriaMath", { u"STIX Math" } },
+    { u"msbm", { u"MathJax_AMS" } },
+    { u"eufm", { u"MathJax_Fraktur" } },
+    { u"eusb", { u"MathJax_Script" } },
 };
 
 // Appended to the built-in fallback family list: a face with wide

@@ -9,7 +9,9 @@
 namespace OylPlatform {
 
 // The system font folders, most general first: /usr/share/fonts,
-// /usr/local/share/fonts, then the user's font folders
+// /usr/local/share/fonts, MathJax's OpenType faces
+// (/usr/share/javascript/mathjax/fonts/HTML-CSS/TeX/otf), then the user's
+// font folders
 // ($XDG_DATA_HOME/fonts, default ~/.local/share/fonts, and ~/.fonts).
 // Each path ends with '/'. Folders are listed whether they exist or not.
 OYLPLATFORM_API std::vector<std::string> systemFontFolders();

@@ -63,7 +63,6 @@ constexpr GraphicKindRow kGraphicKinds[] = {
     { 8, { u"EPS graphics", kSubstituteShown } },
     { 9, { u"SVG graphics", kSubstituteShown } },
     { 10, { u"CGM graphics", kSubstituteShown } },
-    { 11, { u"MathML graphics", kSubstituteShown } },
     { 12, { u"PDF pages as graphics", kSubstituteShown } },
     { 32, { u"ChartML charts", kSubstituteShown } },
     { 34, { u"spreadsheet charts", kSubstituteShown } },
@@ -116,6 +115,11 @@ UnbuiltNote ofProperty(KwName property, const UnicodeString& text)
         if (property == row.name)
             return asksFor(row.asks, text) ? row.note : UnbuiltNote();
     return UnbuiltNote();
+}
+
+UnbuiltNote ofMathMLElement()
+{
+    return UnbuiltNote { nullptr, u"its content is laid out as a plain row" };
 }
 
 UnbuiltNote ofGraphicKind(int32_t kind)

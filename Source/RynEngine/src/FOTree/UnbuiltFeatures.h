@@ -44,6 +44,9 @@ UnbuiltNote ofProperty(KwName property, const UnicodeString& text);
 // The note of a graphic kind (RynGraphic::RyGraphicType) that has no loader
 // yet; none for a kind that is loaded and drawn.
 UnbuiltNote ofGraphicKind(int32_t kind);
+// The note of a MathML element whose layout is not built: what a formula
+// does with it instead.
+UnbuiltNote ofMathMLElement();
 
 } // namespace UnbuiltFeatures
 

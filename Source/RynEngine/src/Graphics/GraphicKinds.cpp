@@ -73,25 +73,32 @@ int32_t unbuiltKindOf(const icu::UnicodeString& contentType, const KwCommonNS::K
     return ifUnbuilt(RynGraphic::RyGraphicLoader::getGraphicTypeByExt(ext.c_str()));
 }
 
-namespace {
-
-void reportNote(FOTree* tree, const UnbuiltNote& note, const FObject* setup, const icu::UnicodeString& source)
+void reportUnbuiltFeature(FOTree* tree, const icu::UnicodeString& feature, const icu::UnicodeString& outcome,
+    const FObject* setup, const icu::UnicodeString& source)
 {
-    if (!tree || !note)
+    if (!tree)
         return;
-    icu::UnicodeString feature(note.feature);
-    feature += u" (first: ";
-    feature += setup ? setup->getNodeName() : icu::UnicodeString(u"graphic");
+    icu::UnicodeString text(feature);
+    text += u" (first: ";
+    text += setup ? setup->getNodeName() : icu::UnicodeString(u"graphic");
     if (!source.isEmpty()) {
         icu::UnicodeString shown = source.startsWith(u"data:") ? icu::UnicodeString(u"data URI") : source;
         if (shown.length() > kShownSourceLength) {
             shown.truncate(kShownSourceLength);
             shown.append(u"...");
         }
-        feature += u", \"" + shown + u"\"";
+        text += u", \"" + shown + u"\"";
     }
-    feature += u")";
-    tree->reportUnbuilt(feature, note.outcome, note.feature, setup);
+    text += u")";
+    tree->reportUnbuilt(text, outcome, feature, setup);
+}
+
+namespace {
+
+void reportNote(FOTree* tree, const UnbuiltNote& note, const FObject* setup, const icu::UnicodeString& source)
+{
+    if (note)
+        reportUnbuiltFeature(tree, note.feature, note.outcome, setup, source);
 }
 
 } // namespace

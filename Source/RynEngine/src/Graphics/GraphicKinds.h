@@ -33,6 +33,10 @@ void reportUnbuilt(FOTree* tree, int32_t kind, const FObject* setup, const icu::
 // The same for a barcode whose data URI asks for SVG output, which the
 // SVG loader will read: told as an SVG graphic.
 void reportUnbuiltSvgBarcode(FOTree* tree, const FObject* setup);
+// Tells the run once per feature text, naming the element and the source
+// where it is first met: "feature (first: element, "source"); outcome".
+void reportUnbuiltFeature(FOTree* tree, const icu::UnicodeString& feature, const icu::UnicodeString& outcome,
+    const FObject* setup, const icu::UnicodeString& source);
 // Whether a data URI's media type (lower case) asks for a barcode.
 bool isBarcodeMediaType(const icu::UnicodeString& mediaType);
 

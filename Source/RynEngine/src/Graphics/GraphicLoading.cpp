@@ -6,6 +6,7 @@
 
 #include "GraphicKinds.h"
 #include "GraphicLimits.h"
+#include "MathMLGraphics.h"
 #include "Footnotes/FootnoteRegionBox.h"
 #include "Graphics/GraphicArea.h"
 
@@ -310,11 +311,18 @@ KwPtr<RyGraphicImage> GraphicSize::loadGraphic(Area* area, FPName property)
         setup->issueError(e);
 
     finishSizing(rules);
+    if (graphic && graphicArea)
+        MathMLGraphics::noteLoaded(area, graphic.get(), setup, source, *params);
     if (graphicArea) {
         setAbsoluteExtent(area, true, width);
         setAbsoluteExtent(area, false, height);
-        if (auto* viewport = kw_cast<GraphicViewportArea>(area->getParentArea()))
+        if (auto* viewport = kw_cast<GraphicViewportArea>(area->getParentArea())) {
             viewport->setScale(scaleX, scaleY);
+            // A formula stands on its own baseline; other graphics on
+            // their bottom edge.
+            if (graphic)
+                viewport->setBaselineAfter(graphic->getDepth(height));
+        }
     } else {
         area->setTrait(FPName(background ? KN_kwr_background_content_width : KN_content_width), KwValue(width));
         area->setTrait(FPName(background ? KN_kwr_background_content_height : KN_content_height), KwValue(height));

@@ -37,7 +37,7 @@ class MathMLOperatorDictionary;
 // A MathML formula as a document of element classes: the parser builds the
 // tree through createElementNS, then every element sets its attributes up
 // and rewrites content markup into presentation markup, from the root
-// down. The document owns the elements, the length converter, the font
+// down, and the root is laid out at the origin at font size 1. The document owns the elements, the length converter, the font
 // metrics and the character tables the elements reach through it, and a
 // queue of the non-fatal errors they report.
 //
@@ -84,6 +84,11 @@ public:
     // left out with their content; each name once, in the order met
     // ("prefix:local" or the local name as written).
     const std::vector<icu::UnicodeString>& getUnknownNames() const { return unknownNames_; }
+    // Names of the elements laid out by a stand-in layout (a plain row, or
+    // the plain token layout) because their own is not built yet; each
+    // name once, in the order met.
+    void recordUnbuiltLayout(const icu::UnicodeString& name);
+    const std::vector<icu::UnicodeString>& getUnbuiltLayoutNames() const { return unbuiltNames_; }
 
     bool getInlineMode() const { return inlineMode_; }
     const RynGraphic::RYNParameters* getParameters() const { return parameters_; }
@@ -133,6 +138,7 @@ private:
     icu::UnicodeString fontFamily_;
     RynCommon::MathMLName fontFamilyMode_;
     std::vector<icu::UnicodeString> unknownNames_;
+    std::vector<icu::UnicodeString> unbuiltNames_;
     int32_t elementCount_ = 0;
     KwCommonNS::KwElement* lastCreated_ = nullptr;
     bool loading_ = false;

@@ -43,7 +43,8 @@ using MathMLValueListList = std::vector<MathMLValueList>;
 // also holds what layout and drawing need of it (its layout box, its draw
 // list, the records of the text runs it lays out, the CSS declarations in
 // force for it and the embellishment state of operators). Elements run
-// initAttribute, then convertToPresentation, from the root down.
+// initAttribute, then normalize, from the root down; then the root is laid
+// out once at the origin.
 //
 // Attribute values are parsed again from their text on every read; a
 // missing attribute reads as the null value and the caller supplies the
@@ -75,10 +76,50 @@ public:
     virtual bool isInlineMode() const;
     virtual void initAttribute();
     // Rewrites the element into presentation markup: sets its attributes
-    // up, converts its arguments in order and puts each replacement in
+    // up, normalises its arguments in order and puts each replacement in
     // place of its argument. Answers the element to put in place of this
     // one, or none.
-    virtual KwCommonNS::KwPtr<MathMLElement> convertToPresentation();
+    virtual KwCommonNS::KwPtr<MathMLElement> normalize();
+    // Lays the element out with its base point (baseline left) at point;
+    // size is its font size in ems of the document's em unit, kept as its
+    // em ratio. The default lays the arguments out as one row, a new line
+    // after an mspace with linebreak="newline"; an element whose own
+    // layout is not built yet is recorded on the document.
+    virtual void layout(const MathMLPoint& point, double size);
+
+    // Text of token elements (MathMLElementText.cpp). Widths are in ems.
+    // The normalised text of the i-th text child; empty when none.
+    icu::UnicodeString getTextValue(int32_t i) const;
+    // Replaces the first text child's text, or appends a text child.
+    void setTextValue(const icu::UnicodeString& text);
+    // Forgets every text run recorded, the text boxes and the draw list.
+    void clearText();
+    // The font of the element's font attributes for a character; null when
+    // the font control finds none even in the formula's default family.
+    RynFont::RyFont* selectElementFont(const RynCommon::RyScript& script, const RynCommon::RyLang& language,
+                                       int32_t character) const;
+    RynFont::RyFont* selectBaseFont(const icu::UnicodeString& text) const;
+    // Lays the text out at the area's next text point and answers its
+    // width; lspace and rspace are spaces before the first and after the
+    // last run.
+    double layoutText(const icu::UnicodeString& text, const MathMLScale& scale, double shift, bool fullHeight,
+                      double lspace, double rspace);
+    void layoutOperator(const icu::UnicodeString& text, double shift, const MathMLScale& scale)
+    {
+        layoutText(text, scale, shift, true, 0, 0);
+    }
+    // The width layoutText would give, recording no run (a line feed still
+    // starts a text line and a raised minimum size still marks the element).
+    double getLayoutTextLength(const icu::UnicodeString& text, const MathMLScale& scale, double shift = 0,
+                               bool fullHeight = true, double lspace = 0, double rspace = 0);
+    // Places every run of the text at point, outside the text line, and
+    // answers the sum of their widths.
+    double putText(const MathMLPoint& point, const icu::UnicodeString& text, const MathMLScale& scale);
+    // Where a character must stand so that its vertical middle lies on
+    // point; the size is not read.
+    MathMLPoint getCharLeftCenterBesePoint(const MathMLPoint& point, wchar_t character, double size) const;
+    // Multiplies the recorded runs' scales and stretches the text box.
+    void setTextScale(const MathMLScale& scale);
 
     // Geometry of the laid-out element.
     virtual void offsetTextLayoutPopint(double dx, double dy) { area_.offsetTextPoint(dx, dy); }
@@ -236,7 +277,26 @@ public:
     const icu::UnicodeString& getEmbellishedOperator() const { return embellishedOperator_; }
     void setStretchyContentRect(const MathMLRect& rect) { stretchyContentRect_ = rect; }
 
+    // Services of the table and radical layouts.
+    // The intersection of the line through p1 and p2 with the line through
+    // p3 and p4; two parallel lines meet at p1.
+    static MathMLPoint intersectLines(const MathMLPoint& p1, const MathMLPoint& p2, const MathMLPoint& p3,
+                                      const MathMLPoint& p4);
+    // The "side" attribute, own or an ancestor mstyle's; "right" by default.
+    KwValue getSideAttribute() const;
+    // The style name ("solid", "dashed" or "none") of one side of a packed
+    // per-side line style word.
+    static KwName getPackedLineStyle(uint16_t word, KwName side);
+
 protected:
+    // Marks the element as laid out by a stand-in layout.
+    void recordUnbuiltLayout() const;
+    // Normalises the arguments in order, each replacement put in place.
+    void normalizeArguments();
+    // Puts the base point at point and keeps size as the em ratio: the
+    // first step of every layout, and all of it for an element without room.
+    void placeAt(const MathMLPoint& point, double size);
+
     ~MathMLElement() override;
 
     MathMLName name_;

@@ -43,5 +43,8 @@ constexpr double kMaxScriptSizeMultiplier = 20.0;
 constexpr int32_t kMaxElementDepth = 500;
 // Elements of one formula, the root included.
 constexpr int32_t kMaxElementCount = 50000;
+// UTF-16 code units of all the text of one formula: every run of it is
+// measured and drawn, so this bounds the work of layout and drawing.
+constexpr int64_t kMaxFormulaTextLength = 1000000;
 
 } // namespace RynGraphicMathML

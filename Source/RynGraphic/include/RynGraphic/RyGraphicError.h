@@ -39,6 +39,8 @@ enum RyGraphicError : int32_t {
     RYGRAPHIC_JOBOPTIONS_MISSING = 0x4B87,
     RYGRAPHIC_JOBOPTIONS_NOT_FILE = 0x4B88,
     RYGRAPHIC_PDF_OTHER_ERROR = 0x4B8B,
+    // Information: a formula element no class reads, left out.
+    RYGRAPHIC_MATHML_UNKNOWN_ELEMENT = 0x4B8C,
 };
 
 // The record of a graphic error: the code, its message composed from the

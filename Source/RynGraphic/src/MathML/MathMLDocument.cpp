@@ -129,8 +129,14 @@ void MathMLDocument::checkTreeBounds() const
 {
     // Walked without recursion: the tree is not known to be shallow yet.
     int32_t depth = 0;
+    int64_t textLength = 0;
     const KwNode* root = this;
     for (const KwNode* n = root->getFirstChild(); n;) {
+        if (n->isText()) {
+            textLength += n->getText().length();
+            if (textLength > kMaxFormulaTextLength)
+                throwBound({ u"has more than ", u" characters of text" }, kMaxFormulaTextLength);
+        }
         if (n->isElementNode()) {
             ++depth;
             if (depth > kMaxElementDepth)
@@ -178,7 +184,14 @@ void MathMLDocument::setInfoImpl(RynFont::RyFontManager* fontManager)
         parameters_ && !parameters_->fontStyle.isEmpty() ? parameters_->fontStyle : KwName(MathMLName(MML_normal)),
         parameters_ ? parameters_->language : KwName(), parameters_ ? parameters_->script : KwName());
     const KwPtr<MathMLElement> keep(root);
-    root->convertToPresentation();
+    root->normalize();
+    root->layout(MathMLPoint(0, 0), 1);
+}
+
+void MathMLDocument::recordUnbuiltLayout(const UnicodeString& name)
+{
+    if (std::find(unbuiltNames_.begin(), unbuiltNames_.end(), name) == unbuiltNames_.end())
+        unbuiltNames_.push_back(name);
 }
 
 MathMLElement* MathMLDocument::getMathRoot() const

@@ -67,20 +67,6 @@ KwValue MathMLElement::getUniqueForm(const icu::UnicodeString& text) const
     return form.isEmpty() ? KwValue() : KwValue(form);
 }
 
-KwPtr<MathMLElement> MathMLElement::convertToPresentation()
-{
-    initAttribute();
-    for (int32_t i = 0;; ++i) {
-        MathMLElement* argument = getArgumentElement(i);
-        if (!argument)
-            break;
-        const KwPtr<MathMLElement> keep(argument);
-        if (KwPtr<MathMLElement> replacement = argument->convertToPresentation())
-            replaceChildElement(replacement.get(), argument);
-    }
-    return KwPtr<MathMLElement>();
-}
-
 void MathMLElement::moveTo(const MathMLPoint& point, MathMLOrgMode mode)
 {
     const MathMLPoint old = area_.getBasePoint();
@@ -256,7 +242,7 @@ void MathMLElement::replaceChildElement(MathMLElement* newElement, MathMLElement
         next->moveAllChildNodes(old.get());
         if (!replaceChild(next.get(), old.get()))
             return;
-        KwPtr<MathMLElement> further = next->convertToPresentation();
+        KwPtr<MathMLElement> further = next->normalize();
         old = next;
         next = further;
     }

@@ -36,6 +36,21 @@ namespace RynGraphicMathML {
         ~Class() override = default;                                             \
     };
 
+// A presentation class that occupies no room and draws nothing.
+#define RYN_MATHML_EMPTY_CLASS(Class, Id)                                        \
+    class Class : public MathMLPresentationElement {                             \
+        KW_DECLARE_TYPE(Class, MathMLPresentationElement, Id)                    \
+    public:                                                                      \
+        Class(MathMLDocument* document, KwName localName)                        \
+            : MathMLPresentationElement(document, localName)                     \
+        {                                                                        \
+        }                                                                        \
+        void layout(const MathMLPoint& point, double size) override { placeAt(point, size); } \
+                                                                                 \
+    protected:                                                                   \
+        ~Class() override = default;                                             \
+    };
+
 RYN_MATHML_ELEMENT_CLASS(MathMLPresentationElement, MathMLElement, 0x1668016Fu)
 
 // mrow, merror, mphantom and the classes built on them.
@@ -53,7 +68,28 @@ protected:
     ~MathMLPresentationContainer() override = default;
 };
 
-RYN_MATHML_TOKEN_CLASS(MathMLPresentationToken, MathMLPresentationElement, 0x17D9A6B6u)
+// mi, mn and none; the base of mo, mtext and ms.
+class MathMLPresentationToken : public MathMLPresentationElement {
+    KW_DECLARE_TYPE(MathMLPresentationToken, MathMLPresentationElement, 0x17D9A6B6u)
+public:
+    MathMLPresentationToken(MathMLDocument* document, KwName localName)
+        : MathMLPresentationElement(document, localName)
+    {
+    }
+    bool isTokenElement() const override { return true; }
+    // none keeps a blank; a one-letter mi is italic.
+    void initAttribute() override;
+    // Lays the text out: the differential d and e as italic letters, the
+    // invisible operators as nothing, italic side spaces, and for mn the
+    // width of the integer part as "decimalpoint".
+    void layout(const MathMLPoint& point, double size) override;
+    // The extra side spaces of slanted text, in ems at e's font size;
+    // (0, 0) for upright text and a null element.
+    static void getItalicSpaces(const MathMLElement* e, double& lspace, double& rspace);
+
+protected:
+    ~MathMLPresentationToken() override = default;
+};
 
 class MathMLOperatorElement : public MathMLPresentationToken {
     KW_DECLARE_TYPE(MathMLOperatorElement, MathMLPresentationToken, 0x18F3E9B9u)
@@ -72,7 +108,21 @@ protected:
 };
 
 RYN_MATHML_TOKEN_CLASS(MathMLStringLitElement, MathMLPresentationToken, 0x30D5481Eu)
-RYN_MATHML_ELEMENT_CLASS(MathMLFencedElement, MathMLPresentationContainer, 0x13E849A6u)
+// mfenced; its layout and the conversions that fill its fields come later.
+class MathMLFencedElement : public MathMLPresentationContainer {
+    KW_DECLARE_TYPE(MathMLFencedElement, MathMLPresentationContainer, 0x13E849A6u)
+public:
+    MathMLFencedElement(MathMLDocument* document, KwName localName);
+
+protected:
+    ~MathMLFencedElement() override = default;
+
+    std::vector<KwValue> list_;
+    KwValue firstPair_[2];
+    KwValue secondPair_[2];
+    bool firstFlag_ = false;
+    bool secondFlag_ = false;
+};
 RYN_MATHML_ELEMENT_CLASS(MathMLActionElement, MathMLPresentationContainer, 0x198E0B54u)
 
 class MathMLEncloseElement : public MathMLPresentationContainer {
@@ -123,9 +173,22 @@ private:
 
 RYN_MATHML_ELEMENT_CLASS(MathMLScriptElement, MathMLPresentationElement, 0x24C90CC4u)
 RYN_MATHML_ELEMENT_CLASS(MathMLFractionElement, MathMLPresentationElement, 0x20733274u)
-RYN_MATHML_ELEMENT_CLASS(MathMLAlignGroupElement, MathMLPresentationElement, 0x2B879087u)
-RYN_MATHML_ELEMENT_CLASS(MathMLAlignMarkElement, MathMLPresentationElement, 0x2C430AB4u)
-RYN_MATHML_ELEMENT_CLASS(MathMLGlyphElement, MathMLPresentationElement, 0x1788F184u)
+RYN_MATHML_EMPTY_CLASS(MathMLAlignGroupElement, 0x2B879087u)
+RYN_MATHML_EMPTY_CLASS(MathMLAlignMarkElement, 0x2C430AB4u)
+// mglyph: occupies no room and draws nothing.
+class MathMLGlyphElement : public MathMLPresentationElement {
+    KW_DECLARE_TYPE(MathMLGlyphElement, MathMLPresentationElement, 0x1788F184u)
+public:
+    MathMLGlyphElement(MathMLDocument* document, KwName localName)
+        : MathMLPresentationElement(document, localName)
+    {
+    }
+    void initAttribute() override;
+    void layout(const MathMLPoint& point, double size) override { placeAt(point, size); }
+
+protected:
+    ~MathMLGlyphElement() override = default;
+};
 RYN_MATHML_ELEMENT_CLASS(MathMLPaddedElement, MathMLPresentationElement, 0xD243FBA7u)
 RYN_MATHML_ELEMENT_CLASS(MathMLPreScriptsElement, MathMLPresentationElement, 0xA3CE6AC6u)
 RYN_MATHML_ELEMENT_CLASS(MathMLRadicalElement, MathMLPresentationElement, 0x61023FC1u)
@@ -192,6 +255,15 @@ public:
     KwName getLanguage() const { return language_; }
     KwName getScript() const { return script_; }
 
+    // Display or inline style, the document defaults as inherited
+    // attributes, then the base set-up.
+    void initAttribute() override;
+    // Wraps the content in one mrow unless it is one already, sets the
+    // attributes up and normalises the content.
+    KwCommonNS::KwPtr<MathMLElement> normalize() override;
+    // Lays the row out at point.
+    void layout(const MathMLPoint& point, double size) override;
+
 protected:
     ~MathMLMathElement() override = default;
 
@@ -229,7 +301,21 @@ RYN_MATHML_ELEMENT_CLASS(MathMLFnElement, MathMLContentContainer, 0x347167A3u)
 RYN_MATHML_ELEMENT_CLASS(MathMLLambdaElement, MathMLContentContainer, 0x348F2EBAu)
 RYN_MATHML_ELEMENT_CLASS(MathMLListElement, MathMLContentContainer, 0xC3591F60u)
 RYN_MATHML_ELEMENT_CLASS(MathMLSetElement, MathMLContentContainer, 0x4A05D2DEu)
-RYN_MATHML_TOKEN_CLASS(MathMLContentToken, MathMLContentElement, 0x3040513Bu)
+// ci, cn and csymbol. Until content markup is converted, the text is laid
+// out as it stands.
+class MathMLContentToken : public MathMLContentElement {
+    KW_DECLARE_TYPE(MathMLContentToken, MathMLContentElement, 0x3040513Bu)
+public:
+    MathMLContentToken(MathMLDocument* document, KwName localName)
+        : MathMLContentElement(document, localName)
+    {
+    }
+    bool isTokenElement() const override { return true; }
+    void layout(const MathMLPoint& point, double size) override;
+
+protected:
+    ~MathMLContentToken() override = default;
+};
 RYN_MATHML_TOKEN_CLASS(MathMLCiElement, MathMLContentToken, 0x3BD625D0u)
 RYN_MATHML_TOKEN_CLASS(MathMLCnElement, MathMLContentToken, 0x38CDC1B8u)
 RYN_MATHML_TOKEN_CLASS(MathMLCsymbolElement, MathMLContentToken, 0x33E6F4B6u)
@@ -245,5 +331,6 @@ RYN_MATHML_ELEMENT_CLASS(MathMLTendsToElement, MathMLPredefinedSymbol, 0x3C4874A
 
 #undef RYN_MATHML_ELEMENT_CLASS
 #undef RYN_MATHML_TOKEN_CLASS
+#undef RYN_MATHML_EMPTY_CLASS
 
 } // namespace RynGraphicMathML

@@ -145,16 +145,6 @@ MathMLMathElement::MathMLMathElement(MathMLDocument* document, KwName localName)
 {
 }
 
-void MathMLMathElement::setDocumentDefaults(const icu::UnicodeString& fontFamily, int32_t fontWeight,
-                                            KwName fontStyle, KwName language, KwName script)
-{
-    fontFamily_ = fontFamily;
-    fontWeight_ = fontWeight;
-    fontStyle_ = fontStyle;
-    language_ = language;
-    script_ = script;
-}
-
 // Steps the bases add.
 
 void MathMLPresentationContainer::initAttribute()

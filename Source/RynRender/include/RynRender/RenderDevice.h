@@ -20,6 +20,10 @@ namespace RynGraphic {
 class RyGraphicImage;
 }
 
+namespace RynFont {
+class RyFont;
+}
+
 namespace RynEngine {
 class Area;
 class Formatter;
@@ -192,6 +196,11 @@ public:
     void setFrameTurn(const FrameTurn& turn) { frameTurn_ = turn; }
 
     // --- Operations of embedded-graphic renderers; nothing by default ----
+    // A run of text in a font at a size (under the world transform), its
+    // baseline starting at origin, stretched by scaleX and scaleY about
+    // the origin; each character is drawn with the font's glyph for it.
+    virtual void showText(const UnicodeString& text, RynFont::RyFont* font, KwLength size, const LengthPoint& origin,
+        KwColor color, float scaleX, float scaleY);
     // Concatenates a world transform: a point (x, y) drawn next lands at
     // (a x + c y + e, b x + d y + f) of the frame before it (y down). Inside
     // a saved state, which the matching restoreDevice ends.

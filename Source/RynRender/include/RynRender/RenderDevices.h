@@ -87,6 +87,8 @@ public:
     // later); shadings as axial and radial shadings, their opacities
     // through a soft mask.
     void transform(float a, float b, float c, float d, KwLength e, KwLength f) override;
+    void showText(const UnicodeString& text, RynFont::RyFont* font, KwLength size, const LengthPoint& origin,
+        KwColor color, float scaleX, float scaleY) override;
     void setOpacity(float fill, float stroke) override;
     RenderDevice* beginForm(const LengthRect& rect, BLENDMODE blend, float opacity) override;
     RenderDevice* beginSoftMask(bool luminosity) override;
