@@ -963,6 +963,30 @@ void applyFill(Rendered& r, double width)
 
 } // namespace
 
+struct KwXlsFormatString::Parsed {
+    UnicodeString format;
+    std::vector<Section> sections;
+};
+
+KwXlsFormatString::KwXlsFormatString() = default;
+
+KwXlsFormatString::KwXlsFormatString(const KwXlsFormatString& other)
+    : dateSystem(other.dateSystem)
+    , language(other.language)
+    , option(other.option)
+{
+}
+
+KwXlsFormatString& KwXlsFormatString::operator=(const KwXlsFormatString& other)
+{
+    dateSystem = other.dateSystem;
+    language = other.language;
+    option = other.option;
+    return *this;
+}
+
+KwXlsFormatString::~KwXlsFormatString() = default;
+
 short KwXlsFormatString::fmtnum(CELLV* value, double widthInDigits, const UnicodeString& format,
     UnicodeString& out, unsigned char* colour, KwXlsMeasure measure, const KwLength& boxWidth, int fontIndex,
     int callerValue, void* context)
@@ -975,11 +999,15 @@ short KwXlsFormatString::fmtnum(CELLV* value, double widthInDigits, const Unicod
         out = u"#NUM!";
         return 1;
     }
-    std::vector<UnicodeString> texts = splitSections(format);
-    std::vector<Section> secs;
-    secs.reserve(texts.size());
-    for (const auto& t : texts)
-        secs.push_back(parseSection(t));
+    if (!parsed_)
+        parsed_ = std::make_unique<Parsed>();
+    if (parsed_->sections.empty() || parsed_->format != format) {
+        parsed_->format = format;
+        parsed_->sections.clear();
+        for (const auto& t : splitSections(format))
+            parsed_->sections.push_back(parseSection(t));
+    }
+    const std::vector<Section>& secs = parsed_->sections;
     // Which section: by the conditions when the first two have any, else
     // positive, negative, zero; a trailing text section is not counted.
     int count = int(secs.size());

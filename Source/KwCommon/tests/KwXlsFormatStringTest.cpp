@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -158,6 +159,33 @@ TEST(KwXlsFormatString, MeasureNarrowsGeneral)
     EXPECT_EQ(utf8(out), "1.2E+06");
     EXPECT_GT(seen.calls, 1);
     EXPECT_EQ(seen.font, 3);
+}
+
+// One formatter keeps the last format parsed; a new text replaces it and a
+// copy parses afresh.
+TEST(KwXlsFormatString, ReusedFormatter)
+{
+    KwXlsFormatString f;
+    const char16_t* formats[] = { u"0.00", u"0%", u"0.00", u"[Red]0;[Blue]0", u"0.00" };
+    const char* expected[] = { "0.50", "50%", "0.50", "1", "0.50" };
+    for (size_t i = 0; i < std::size(formats); ++i) {
+        CELLV c;
+        c.number = i == 3 ? -1 : 0.5;
+        UnicodeString out;
+        unsigned char colour = 0;
+        f.fmtnum(&c, 0, formats[i], out, &colour, nullptr, KwLength(0), 0, 0, nullptr);
+        EXPECT_EQ(utf8(out), expected[i]) << i;
+        EXPECT_EQ(colour, i == 3 ? 5 : 0) << i; // the negative section's Blue
+    }
+    f.dateSystem = 1;
+    KwXlsFormatString copy = f;
+    EXPECT_EQ(copy.dateSystem, 1);
+    CELLV c;
+    c.number = 0;
+    UnicodeString out;
+    unsigned char colour = 0;
+    copy.fmtnum(&c, 0, u"yyyy/m/d", out, &colour, nullptr, KwLength(0), 0, 0, nullptr);
+    EXPECT_EQ(utf8(out), "1904/1/1");
 }
 
 // Outside input: long formats, many placeholders, extreme numbers and

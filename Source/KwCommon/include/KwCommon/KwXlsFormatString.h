@@ -6,6 +6,7 @@
 #include <unicode/unistr.h>
 
 #include <cstdint>
+#include <memory>
 
 namespace KwCommonNS {
 
@@ -33,6 +34,12 @@ using KwXlsMeasure = bool (*)(void*, const icu::UnicodeString&, const KwLength&,
 // for [Color n] (1 to 56).
 class KWCOMMON_API KwXlsFormatString {
 public:
+    KwXlsFormatString();
+    // Copies the state; the parsed format is not shared.
+    KwXlsFormatString(const KwXlsFormatString& other);
+    KwXlsFormatString& operator=(const KwXlsFormatString& other);
+    ~KwXlsFormatString();
+
     // Renders value.number through format into out; result 1. widthInDigits
     // is the room in digit widths: a fill (*x) repeats up to it and General
     // takes the exponent form when its text is wider; 0 means no limit.
@@ -49,6 +56,12 @@ public:
     uint16_t dateSystem = 0; // 1: serial 0 is 1 January 1904
     uint16_t language = 0x0800;
     uint8_t option = 1;
+
+private:
+    struct Parsed;
+    // The last format text read and its sections, so that a column of
+    // cells in one format is parsed once.
+    std::unique_ptr<Parsed> parsed_;
 };
 
 } // namespace KwCommonNS
