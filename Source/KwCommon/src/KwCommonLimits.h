@@ -67,3 +67,23 @@ namespace KwCommonNS::KwGzipLimits {
 inline constexpr uint64_t MAX_OUTPUT = 256ull * 1024 * 1024;
 
 } // namespace KwCommonNS::KwGzipLimits
+
+// Spreadsheet number formats (format texts come from workbooks).
+namespace KwCommonNS::KwXlsFormatLimits {
+
+// Characters of a format text that are read: a spreadsheet keeps format
+// texts to 255 characters; the rest of a longer text is not read.
+inline constexpr int32_t MAX_FORMAT_LENGTH = 255;
+// Decimal places rendered; further placeholders show zeros.
+inline constexpr int MAX_DECIMALS = 30;
+// Digits of a fraction's denominator.
+inline constexpr int MAX_FRACTION_DIGITS = 7;
+// Copies of a fill character (*x), however wide the room.
+inline constexpr int MAX_FILL = 255;
+// Iterations of the continued-fraction search; denominators grow at least
+// as fast as Fibonacci numbers, so 10^7 is reached far sooner.
+inline constexpr int MAX_FRACTION_STEPS = 64;
+// Largest date serial shown as a date (31 December 9999).
+inline constexpr double MAX_DATE_SERIAL = 2958465.0;
+
+} // namespace KwCommonNS::KwXlsFormatLimits

@@ -10,6 +10,8 @@
 
 namespace RynGraphicChartML {
 
+class BiffRecord;
+
 // Kind of value a workbook cell holds.
 enum XLS_CELL_TYPE : uint8_t {
     XLS_CELL_TEXT = 0,   // text of its own (XlsCellS)
@@ -65,8 +67,10 @@ protected:
     explicit XlsCell(CellClass c) : class_(c) {}
     CellClass cellClass() const { return class_; }
     void setCellClass(CellClass c) { class_ = c; }
-    // The full cell reads the class of the cell it is made from.
+    // The full cell reads the class of the cell it is made from, the
+    // workbook record the value of any cell.
     friend class XlsCellFull;
+    friend class BiffRecord;
 
 private:
     void setExtentBound(int index, int value, int own);
