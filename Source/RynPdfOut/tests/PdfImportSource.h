@@ -51,7 +51,8 @@ inline std::string importStream(const std::string& data, const std::string& keys
 // MediaBox [0 0 100 200] and a font, object 5, that every page shares),
 // each page drawing its number.
 inline std::string importPagesPdf(const std::vector<std::string>& pageEntries, const std::string& header = "1.4",
-    const std::map<int, std::string>& more = {}, const std::string& catalogEntries = "")
+    const std::map<int, std::string>& more = {}, const std::string& catalogEntries = "",
+    const std::string& trailer = "")
 {
     std::map<int, std::string> objects = more;
     std::string kids;
@@ -67,7 +68,7 @@ inline std::string importPagesPdf(const std::vector<std::string>& pageEntries, c
     objects[2] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pageEntries.size())
         + " /MediaBox [0 0 100 200] /Resources << /Font << /F1 5 0 R >> >> >>";
     objects[5] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
-    return importSourcePdf(objects, header);
+    return importSourcePdf(objects, header, trailer);
 }
 
 // A document with one page open, into which sources are imported; the
@@ -119,6 +120,42 @@ struct ImportDoc : PdfPageDoc {
     {
         EXPECT_EQ(pl_ClosePage(doc, false, false), 0);
         return close();
+    }
+};
+
+// A document of a PDF version (and conformance) with options set before it
+// opens, without a page, and the sources imported into it.
+struct ImportLevelDoc {
+    C_Pdf* doc = nullptr;
+    std::ostringstream out;
+    std::list<std::istringstream> sources;
+    std::vector<C_ImpPdf*> imports;
+
+    template <class Options> ImportLevelDoc(PL_Version version, Options&& options)
+    {
+        pl_Initial(&doc, 2);
+        EXPECT_EQ(pl_SetPdfVersion(doc, version), 0);
+        options(doc);
+        EXPECT_EQ(pl_OpenPdf_Stream(doc, out, PL_CoordBottomUp, 595, 842), 0);
+    }
+    ~ImportLevelDoc()
+    {
+        for (C_ImpPdf*& imp : imports)
+            pl_ImpPdf_Finish(doc, &imp);
+        pl_Finish(&doc);
+    }
+    C_ImpPdf* open(const std::string& bytes, PL_ERROR& result, const char* name)
+    {
+        sources.emplace_back(bytes);
+        C_ImpPdf* imp = nullptr;
+        result = pl_ImpPdf_Initial_Stream(doc, sources.back(), &imp, name);
+        imports.push_back(imp);
+        return imp;
+    }
+    std::u16string message() const
+    {
+        const char16_t* m = pl_GetErrorMessage(doc);
+        return m ? m : u"";
     }
 };
 
