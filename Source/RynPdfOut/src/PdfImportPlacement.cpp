@@ -158,7 +158,9 @@ PL_ERROR C_ImpPdf::place(C_Pdf& doc, float x, float y, float width, float height
     if (!import || pageNumber == 0)
         return reportError(doc, kPdfImportPage, false);
     // k quarter turns of the page, clockwise.
-    int k = ((rotation + 360) / 90) % 4;
+    // (A rotation read from the file is brought below a full turn first,
+    // so that no sum overflows.)
+    int k = ((rotation % 360 + 360) / 90) % 4;
     if (k < 0)
         k += 4;
     const bool turned = k % 2 != 0;
