@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <set>
 
 using namespace RynPageImportNS;
@@ -288,6 +289,8 @@ PL_ERROR C_ImpPdf::place(C_Pdf& doc, float x, float y, float width, float height
         source.setOld2NewObjectVector(renumbering);
         source.setStartObjNo(start);
         dests = source.getDestVector();
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (...) {
         return reportError(doc, kPdfImportPage, false);
     }
@@ -354,6 +357,8 @@ PL_ERROR C_ImpPdf::place(C_Pdf& doc, float x, float y, float width, float height
         for (const auto& pair : source.getOld2NewObjectVector())
             if (known.insert(pair.first).second)
                 renumbering.push_back(pair);
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (...) {
         return reportError(doc, kPdfImportPage, false);
     }

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <new>
 
 using namespace RynPageImportNS;
 
@@ -80,17 +81,25 @@ bool importCoordinateUsable(float v)
 }
 
 // Opening, steps after the page import exists; the object keeps the error.
+PL_ERROR readImportSource(C_Pdf& doc, C_ImpPdf& imp);
+
 PL_ERROR openImportSource(C_Pdf& doc, C_ImpPdf& imp)
 {
-    CRynPageImport& import = *imp.import;
-    int parsed = 0;
+    // The page import throws for sources it cannot read.
     try {
-        parsed = import.init();
+        if (imp.import->init() != 0)
+            return imp.reportError(doc, kPdfImportFile, true);
+        return readImportSource(doc, imp);
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (...) {
-        parsed = -1;
-    }
-    if (parsed != 0)
         return imp.reportError(doc, kPdfImportFile, true);
+    }
+}
+
+PL_ERROR readImportSource(C_Pdf& doc, C_ImpPdf& imp)
+{
+    CRynPageImport& import = *imp.import;
 
     imp.version = import.getVersion();
     SFileInfo info {};
@@ -256,6 +265,8 @@ PL_ERROR C_ImpPdf::selectPage(C_Pdf& doc, int page)
         if (import->getPageRotate(rotate) != 0)
             return reportError(doc, kPdfImportPage, false);
         rotation = rotate;
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (...) {
         return reportError(doc, kPdfImportPage, false);
     }
@@ -321,6 +332,8 @@ PL_ERROR pl_ImpPdf_GetSecurity(
         if (given && imp.passwordKind < PWD_NOT_ENCRYPTED) {
             try {
                 imp.passwordKind = imp.import->SetSourcePassword(std::string(password));
+            } catch (const std::bad_alloc&) {
+                throw;
             } catch (...) {
                 return imp.reportError(*doc, kPdfImportFile, true);
             }
