@@ -31,8 +31,7 @@ struct PdfImages {
     // their target page by (source, target page); the last placement of
     // each page by (source, page).
     std::map<PdfImageKey, PdfImportRecord> importedPages;
-    std::map<PdfImageKey, std::vector<std::pair<std::pair<int32_t, int32_t>, std::pair<int32_t, int32_t>>>>
-        importRenumbering;
+    std::map<PdfImageKey, PdfImportRenumbering> importRenumbering;
     std::map<PdfImageKey, std::vector<PdfImportedDest>> importPendingDests;
     std::map<PdfImageKey, PdfImportPlacement> importPlacements;
     std::map<PdfImageKey, std::vector<PdfDeferredImageUse>> imageDeferred;

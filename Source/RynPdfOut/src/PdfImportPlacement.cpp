@@ -24,7 +24,6 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
-#include <set>
 
 using namespace RynPageImportNS;
 
@@ -286,7 +285,7 @@ PL_ERROR C_ImpPdf::place(C_Pdf& doc, float x, float y, float width, float height
     const int32_t start = doc.xrefCount();
     try {
         source.setPageCm(PgCmTD {A.a, A.b, A.c, A.d, A.e, A.f});
-        source.setOld2NewObjectVector(renumbering);
+        source.setOld2NewObjectVector(renumbering.pairs);
         source.setStartObjNo(start);
         dests = source.getDestVector();
     } catch (const std::bad_alloc&) {
@@ -351,12 +350,9 @@ PL_ERROR C_ImpPdf::place(C_Pdf& doc, float x, float y, float width, float height
                 return e ? e : ended;
         }
 
-        std::set<std::pair<int32_t, int32_t>> known;
-        for (const auto& pair : renumbering)
-            known.insert(pair.first);
         for (const auto& pair : source.getOld2NewObjectVector())
-            if (known.insert(pair.first).second)
-                renumbering.push_back(pair);
+            if (renumbering.known.insert(pair.first).second)
+                renumbering.pairs.push_back(pair);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (...) {

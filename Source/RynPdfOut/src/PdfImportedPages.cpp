@@ -239,7 +239,7 @@ PL_ERROR C_ImpPdf::selectPage(C_Pdf& doc, int page)
         return reportError(doc, kPdfImportPage, false);
     const auto known = doc.xobjects().importRenumbering.find(sourceKey(0));
     if (known != doc.xobjects().importRenumbering.end())
-        import->setOld2NewObjectVector(known->second);
+        import->setOld2NewObjectVector(known->second.pairs);
     pageNumber = 0;
     try {
         if (import->setPageNo(page) != 0)

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +28,12 @@ struct PdfImportedDest {
     int32_t objectNumber = 0;
     int32_t fitType = 0;
     float numbers[4] = {};
+};
+// The objects of one imported source already copied: (old object,
+// generation) to (new object, generation), and the old keys for lookup.
+struct PdfImportRenumbering {
+    std::vector<std::pair<std::pair<int32_t, int32_t>, std::pair<int32_t, int32_t>>> pairs;
+    std::set<std::pair<int32_t, int32_t>> known;
 };
 // Where an imported page was placed last: the output page object and the
 // matrix from the source page into that page.
