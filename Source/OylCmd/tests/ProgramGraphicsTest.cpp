@@ -195,10 +195,7 @@ TEST_F(ProgramGraphicsTest, ADamagedImageIsReportedAndShowsTheSubstitute)
     }
 }
 
-// Waits for the writer's imported pages, through which SVG graphics are
-// placed: until they are offered, the barcode shows the substitute with
-// one error naming it.
-TEST_F(ProgramGraphicsTest, DISABLED_ABarcodeDrawnAsSvgIsDrawnAsVectors)
+TEST_F(ProgramGraphicsTest, ABarcodeDrawnAsSvgIsDrawnAsVectors)
 {
     // Linear codes are drawn as SVG unless PNG is asked for.
     const std::string fo = writeDocument(

@@ -129,7 +129,7 @@ private:
         return true;
     }
 
-    void skip(const char* name) { skipped_.insert(name); }
+    void skip(const std::string& name) { skipped_.insert(name); }
 
     bool colour(CgmElementReader& r, Rgb& out)
     {
@@ -301,7 +301,8 @@ private:
         case 0x101: case 0x102: case 0x103: case 0x104: case 0x105: case 0x106: case 0x107: case 0x108:
         case 0x10A: case 0x10B: case 0x10E: case 0x10F: case 0x115: case 0x301: case 0x302: case 0x307:
         case 0x204: case 0x50B: case 0x50C: case 0x50D: case 0x511: case 0x512: case 0x518: case 0x513:
-            return true;
+        case 0x313: case 0x52A: case 0x52C: case 0x52D:
+            return true; // no drawing of their own here
         case 0x10D: // font list
             for (int64_t index = 1; r.remaining() > 0; ++index) {
                 if (!r.text(text))
@@ -401,7 +402,9 @@ private:
         if (cls == 9 || cls == 0)
             return true; // application structures: no drawing of their own
         if (cls != 4) {
-            skip(cls == 6 ? "escape" : cls == 7 ? "external element" : "attribute");
+            skip(cls == 6   ? "escapes"
+                    : cls == 7 ? "external elements"
+                               : ("element " + std::to_string(id) + " of class " + std::to_string(cls)).c_str());
             return true;
         }
         if (!inBody)

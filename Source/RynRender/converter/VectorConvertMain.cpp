@@ -144,18 +144,23 @@ public:
                 g_error_free(error);
             throw f;
         }
+        // The initial font is the root's where the root names none (a rule
+        // of the user's style sheet would otherwise win over the root's
+        // own presentation attributes).
         std::string css;
+        const auto initial = [&css](const char* property, const std::string& value) {
+            css += std::string(":root:not([") + property + "]) { " + property + ": " + value + "; }\n";
+        };
         if (!r.fontFamily.empty())
-            css += "font-family: \"" + cssQuoted(r.fontFamily) + "\";";
+            initial("font-family", "\"" + cssQuoted(r.fontFamily) + "\"");
         if (r.fontSize > 0 && std::isfinite(r.fontSize))
-            css += "font-size: " + std::to_string(r.fontSize) + "pt;";
+            initial("font-size", std::to_string(r.fontSize) + "pt");
         if (r.fontWeight >= 100 && r.fontWeight <= 900)
-            css += "font-weight: " + std::to_string(r.fontWeight) + ";";
+            initial("font-weight", std::to_string(r.fontWeight));
         if (r.fontStyle == "italic" || r.fontStyle == "oblique")
-            css += "font-style: " + r.fontStyle + ";";
+            initial("font-style", r.fontStyle);
         rsvg_handle_set_dpi(handle_, 96);
         if (!css.empty()) {
-            css = "svg {" + css + "}";
             rsvg_handle_set_stylesheet(handle_, reinterpret_cast<const guint8*>(css.data()), css.size(), nullptr);
         }
     }

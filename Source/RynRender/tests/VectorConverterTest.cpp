@@ -8,6 +8,7 @@
 #include <PpmImage.h>
 #include <ScratchDir.h>
 #include <SharedData.h>
+#include <HostileSvg.h>
 #include <ToolRun.h>
 
 #include <gtest/gtest.h>
@@ -179,15 +180,7 @@ TEST_F(VectorConverterTest, HostileInputIsRefusedOrContainedAndTheNextRequestWor
     write("secret.png", readBytes(OylTest::sharedDataDir() / "svg/resvg/resources/image.png"));
     std::filesystem::create_directories(dir / "svg");
     const std::string inside = dir / "svg";
-    std::string nested = "<svg xmlns='http://www.w3.org/2000/svg' xmlns:x='http://www.w3.org/1999/xlink' "
-                         "width='10' height='10'><defs><rect id='l0' width='1' height='1'/>";
-    for (int i = 1; i < 12; ++i) {
-        nested += "<g id='l" + std::to_string(i) + "'>";
-        for (int j = 0; j < 10; ++j)
-            nested += "<use x:href='#l" + std::to_string(i - 1) + "'/>";
-        nested += "</g>";
-    }
-    nested += "</defs><use x:href='#l11'/></svg>";
+    const std::string nested = nestedUseSvg(11);
     std::string laughs = "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY a 'aaaaaaaaaaaaaaaa'>";
     for (char n = 'b'; n <= 'm'; ++n) {
         std::string ten;
