@@ -109,18 +109,18 @@ size_t substituteObjects(const std::string& pdf)
 
 TEST_F(ProgramGraphicsTest, KindsWithoutALoaderShowTheSubstituteWithOneLine)
 {
-    const std::string fo = writeDocument("A chart <fo:external-graphic src='chart.svg'/> and another "
-                                         "<fo:external-graphic src='other.svg'/>.");
+    const std::string fo = writeDocument("A chart <fo:external-graphic src='chart.eps'/> and another "
+                                         "<fo:external-graphic src='other.eps'/>.");
     const std::string out = dir / "out.pdf";
     const ProgramResult p = runProgram({ "-d", fo, "-o", out });
     ASSERT_EQ(p.exitCode, 0) << p.err;
     size_t lines = 0;
     for (const std::string& line : p.errLines())
-        if (line.find("Not yet supported: SVG graphics (first: fo:external-graphic, \"chart.svg\")")
+        if (line.find("Not yet supported: EPS graphics (first: fo:external-graphic, \"chart.eps\")")
             != std::string::npos)
             ++lines;
     EXPECT_EQ(lines, 1u) << p.err;
-    EXPECT_EQ(qpdfCheck(readFile(out), "svg").exitCode, 0);
+    EXPECT_EQ(qpdfCheck(readFile(out), "eps").exitCode, 0);
     // The logo and the substitute, written once for its two places.
     EXPECT_EQ(substituteObjects(out), 1u);
 }
@@ -195,24 +195,26 @@ TEST_F(ProgramGraphicsTest, ADamagedImageIsReportedAndShowsTheSubstitute)
     }
 }
 
-TEST_F(ProgramGraphicsTest, ABarcodeDrawnAsSvgShowsTheSubstituteWithOneLine)
+TEST_F(ProgramGraphicsTest, ABarcodeDrawnAsSvgIsDrawnAsVectors)
 {
-    // Linear codes are drawn as SVG unless PNG is asked for, and SVG has
-    // no loader yet.
+    // Linear codes are drawn as SVG unless PNG is asked for.
     const std::string fo = writeDocument(
         "EAN <fo:external-graphic src='data:application/x-barcode;type=ean,490123456789'/> and "
         "<fo:external-graphic src='data:image/x-barcode;type=code128,ABC'/>.");
     const std::string out = dir / "out.pdf";
     const ProgramResult p = runProgram({ "-d", fo, "-o", out });
     ASSERT_EQ(p.exitCode, 0) << p.err;
-    EXPECT_EQ(countOf(p.err, "Not yet supported: SVG graphics (first: fo:external-graphic, \"data URI\"); the "
-                             "broken-graphic substitute is shown in its place."),
-        1u)
-        << p.err;
-    EXPECT_EQ(countOf(p.err, "Not yet supported"), 1u) << p.err;
-    EXPECT_EQ(countOf(p.err, "18950"), 0u) << p.err;
+    EXPECT_EQ(countOf(p.err, "Not yet supported"), 0u) << p.err;
+    EXPECT_EQ(countOf(p.err, "cannot be drawn"), 0u) << p.err;
     EXPECT_EQ(qpdfCheck(readFile(out), "barcode").exitCode, 0);
-    EXPECT_EQ(substituteObjects(out), 1u);
+    EXPECT_EQ(substituteObjects(out), 0u);
+    // The logo is the page's only image: the bars are paths.
+    EXPECT_EQ(listImages(out).size(), 1u);
+    if (!haveTool("zbarimg") || !haveTool("pdftoppm"))
+        return;
+    ASSERT_EQ(runTool("pdftoppm", "-r 300 -png -singlefile '" + out + "' '" + (dir / "bars") + "'").exitCode, 0);
+    const std::string read = runTool("zbarimg", "-q '" + (dir / "bars.png") + "'").output;
+    EXPECT_NE(read.find("EAN-13:4901234567894"), std::string::npos) << read;
 }
 
 TEST_F(ProgramGraphicsTest, BarcodeBitmapsReadBackFromThePage)
@@ -526,7 +528,7 @@ TEST_F(ProgramGraphicsTest, ABackgroundOfTooManyTilesIsReported)
     EXPECT_EQ(qpdfCheck(readFile(out), "many").exitCode, 0);
 }
 
-// The data sheet with one of its graphics replaced: an SVG chart shows the
+// The data sheet with one of its graphics replaced: an EPS chart shows the
 // substitute with one information line naming it (exit 0); a MathML
 // formula (named .mml, or known by its content alone) is drawn, without a
 // line; a missing PNG fails the run without a file, and with -x 3 shows
@@ -547,7 +549,7 @@ TEST_F(ProgramGraphicsTest, TheDataSheetWithAnSvgOrAMissingChart)
         const char* message;
         int substitutes;
     } cases[] = {
-        { "SVG", "chart.svg", {}, 0, "Not yet supported: SVG graphics (first: fo:external-graphic, \"chart.svg\")", 1 },
+        { "EPS", "chart.eps", {}, 0, "Not yet supported: EPS graphics (first: fo:external-graphic, \"chart.eps\")", 1 },
         { "MathML by name", named, {}, 0, "", 0 },
         { "MathML by content", unnamed, {}, 0, "", 0 },
         { "missing PNG", "missing.png", {}, 1, "missing.png", 1 },

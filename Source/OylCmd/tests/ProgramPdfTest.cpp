@@ -200,8 +200,8 @@ TEST_F(ProgramPdfTest, FeaturesNotBuiltAreReportedOnceWhereTheyFirstOccur)
     EXPECT_EQ(qpdfCheck(readFile(out), "unbuilt-features").exitCode, 0);
     // Feature and the line it first occurs on.
     const std::pair<const char*, int> expected[] = {
-        // Both graphics are SVG: one line for the kind, naming the first.
-        { "SVG graphics (first: fo:external-graphic, \"diagram.svg\"); the broken-graphic substitute is shown in its place",
+        // Both graphics are EPS: one line for the kind, naming the first.
+        { "EPS graphics (first: fo:external-graphic, \"diagram.eps\"); the broken-graphic substitute is shown in its place",
             20 },
     };
     const std::vector<std::string> lines = notYetLines(p);

@@ -408,11 +408,10 @@ TEST(FOLinkWrapperElementsTest, ForeignObjectMakesItsViewportFromExplicitSizes)
         float viewport[2]; // width, height
         float graphic[2];
     } cases[] = {
-        // The foreign markup (SVG) has no loader yet: the broken-graphic
-        // substitute (32 pixels at 96 to the inch) stands in, scaled
-        // uniformly into a given content size.
-        {"width='40pt' height='25pt'", {40, 25}, {24, 24}},
-        {"width='40pt' height='25pt' content-width='30pt' content-height='20pt'", {40, 25}, {20, 20}},
+        // The foreign markup (SVG) gives no size of its own: 100 % of the
+        // viewport's each way, or the content size given.
+        {"width='40pt' height='25pt'", {40, 25}, {40, 25}},
+        {"width='40pt' height='25pt' content-width='30pt' content-height='20pt'", {40, 25}, {30, 20}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attributes);
@@ -437,7 +436,6 @@ TEST(FOLinkWrapperElementsTest, ForeignObjectMakesItsViewportFromExplicitSizes)
         EXPECT_EQ(areas[1]->getParentNode(), areas[0]);
         EXPECT_FLOAT_EQ(areas[0]->getIPDim().getValue(), c.viewport[0]);
         EXPECT_FLOAT_EQ(areas[0]->getBPDim().getValue(), c.viewport[1]);
-        // (The substitute states its resolution in pixels per metre.)
         EXPECT_NEAR(areas[1]->getIPDim().getValue(), c.graphic[0], 0.01f);
         EXPECT_NEAR(areas[1]->getBPDim().getValue(), c.graphic[1], 0.01f);
     }

@@ -1,7 +1,8 @@
 // Loads arbitrary bytes as a graphic. The first two bytes choose the
 // content-type property of the request and how the rest arrives: as memory,
 // or as Base64 text (taken as it is, so that every character can be fuzzed).
-// A load answers a measured graphic of a raster format or throws a KwError;
+// A load answers a measured graphic (a raster, or a vector format of a
+// finite size) or throws a KwError;
 // the graphic's bitmap streams, its text form and a second load of the
 // same Base64 text (answered from the cache) must not fail otherwise.
 
@@ -13,6 +14,7 @@
 #include <KwCommon/KwError.h>
 #include <KwCommon/KwMemStream.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,7 +26,8 @@ using namespace KwCommonNS;
 namespace {
 
 const char16_t* const kProperty[] = { u"", u"auto", u"content-type:image/png", u"content-type:image/jpeg",
-    u"image/gif", u"image/bmp", u"image/tiff", u"image/jp2", u"image/jpx", u"text/xml", u"model/u3d" };
+    u"image/gif", u"image/bmp", u"image/tiff", u"image/jp2", u"image/jpx", u"text/xml", u"model/u3d",
+    u"image/svg+xml", u"image/wmf", u"image/emf", u"image/cgm" };
 
 } // namespace
 
@@ -58,7 +61,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         return 0;
     }
-    if (!g || !g->isRaster())
+    if (!g)
+        std::abort();
+    if (g->isVector()) {
+        // Measured in the loader's bounds: a finite size, never negative
+        // but for an EMF frame written backwards.
+        const float w = g->getLengthX(0, KW_UNIT_PT), h = g->getLengthY(0, KW_UNIT_PT);
+        if (!std::isfinite(w) || !std::isfinite(h) || (g->getGraphicType() != RYGRAPHIC_EMF && (w < 0 || h < 0)))
+            std::abort();
+        g->toString();
+        return 0;
+    }
+    if (!g->isRaster())
         std::abort();
     auto* raster = static_cast<RyGraphicRaster*>(g.get());
     // Conversions decode the pixels: only for small pictures, to keep the

@@ -1,5 +1,7 @@
 #include <RynGraphic/RyGraphicImage.h>
 
+#include <cmath>
+
 #include <RynGraphic/RYNParameters.h>
 #include <RynGraphic/RyGraphicError.h>
 #include <RynGraphic/RyGraphicFileInfo.h>
@@ -279,6 +281,10 @@ int vectorPixels(const Axis& a)
             v = KwLength(a.native, a.unit).getValue() / px;
         break;
     }
+    // No pixel size (a record without one) or a size past the integers
+    // gives no pixels.
+    if (!std::isfinite(v) || std::fabs(v) >= 2.0e9f)
+        return 0;
     return static_cast<int>(v < 0 ? v - 0.5f : v + 0.5f);
 }
 

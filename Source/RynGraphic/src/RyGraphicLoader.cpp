@@ -6,6 +6,7 @@
 #include <RynGraphic/RyGraphicFileInfo.h>
 #include <RynGraphic/RyGraphicLimits.h>
 #include <RynGraphic/RyGraphicMathML.h>
+#include <RynGraphic/RyGraphicVectorFormats.h>
 #include <RynGraphic/RyGraphicRasterFormats.h>
 
 #include "RyGraphicDataCheck.h"
@@ -53,6 +54,14 @@ KwPtr<RyGraphicImage> makeGraphicOfType(int32_t type)
         return KwPtr<RyGraphicImage>(new RyGraphicJPX());
     case RYGRAPHIC_MATHML:
         return KwPtr<RyGraphicImage>(new RyGraphicMathML());
+    case RYGRAPHIC_SVG:
+        return KwPtr<RyGraphicImage>(new RyGraphicSVG());
+    case RYGRAPHIC_WMF:
+        return KwPtr<RyGraphicImage>(new RyGraphicWMF());
+    case RYGRAPHIC_EMF:
+        return KwPtr<RyGraphicImage>(new RyGraphicEMF());
+    case RYGRAPHIC_CGM:
+        return KwPtr<RyGraphicImage>(new RyGraphicCGM());
     default:
         return KwPtr<RyGraphicImage>();
     }

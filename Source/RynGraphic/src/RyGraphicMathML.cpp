@@ -7,6 +7,8 @@
 #include <RynGraphic/RyGraphicFileInfo.h>
 #include <RynGraphic/RyGraphicLoader.h>
 
+#include "RyGraphicXmlRoot.h"
+
 #include <KwCommon/KwNameEnum.h>
 #include <KwCommon/KwXmlUtil.h>
 
@@ -24,19 +26,7 @@ RyGraphicMathML::~RyGraphicMathML() = default;
 
 RyGraphicType RyGraphicMathML::checkFormat(RyGraphicCheckBuff& buff)
 {
-    try {
-        std::istream* stream = buff.rewind();
-        if (!stream)
-            return RYGRAPHIC_NONE;
-        KwCommonNS::KwName local;
-        const KwCommonNS::KwName ns = KwCommonNS::KwXmlUtil::getRootName(stream, UnicodeString(), local);
-        buff.rewind();
-        return ns == KwCommonNS::KwName(KwCommonNS::KN_ns_mathml) && local.toString() == u"math" ? RYGRAPHIC_MATHML
-                                                                                     : RYGRAPHIC_NONE;
-    } catch (...) {
-        buff.rewind();
-        return RYGRAPHIC_NONE;
-    }
+    return typeOfXmlRoot(buff, KwCommonNS::KwName(KwCommonNS::KN_ns_mathml), u"math", RYGRAPHIC_MATHML);
 }
 
 void RyGraphicMathML::setInfo(RyGraphicCheckBuff& buff, RyGraphicLoader* loader)

@@ -5,6 +5,7 @@
 #include <RynGraphic/RyGraphicCheckBuff.h>
 #include <RynGraphic/RyGraphicFileInfo.h>
 #include <RynGraphic/RyGraphicRasterFormats.h>
+#include <RynGraphic/RyGraphicVectorFormats.h>
 
 #include <KwCommon/KwError.h>
 #include <KwCommon/KwMemStream.h>
@@ -116,10 +117,10 @@ constexpr FormatCheck kChecks[] = {
     { RYGRAPHIC_PDF, &notRecognisedYet, false },
     { RYGRAPHIC_JP2, &RyGraphicJP2::checkFormat, false },
     { RYGRAPHIC_JPX, &RyGraphicJPX::checkFormat, false },
-    { RYGRAPHIC_CGM, &notRecognisedYet, false },
-    { RYGRAPHIC_WMF, &notRecognisedYet, true },
-    { RYGRAPHIC_EMF, &notRecognisedYet, true },
-    { RYGRAPHIC_SVG, &notRecognisedYet, true },
+    { RYGRAPHIC_CGM, &RyGraphicCGM::checkFormat, false },
+    { RYGRAPHIC_WMF, &RyGraphicWMF::checkFormat, true },
+    { RYGRAPHIC_EMF, &RyGraphicEMF::checkFormat, true },
+    { RYGRAPHIC_SVG, &RyGraphicSVG::checkFormat, true },
     { RYGRAPHIC_MATHML, &RyGraphicMathML::checkFormat, true },
     { RYGRAPHIC_CHARTML, &notRecognisedYet, true },
     { RYGRAPHIC_EXCEL, &notRecognisedYet, true },

@@ -23,12 +23,15 @@ using RynGraphic::RyGraphicLoader;
 
 namespace {
 
-// What a request gave: the error code and message, or the PNG's size.
+// What a request gave: the error code and message, or the graphic's
+// kind and size (in pixels for a PNG, in points for an SVG).
 struct Outcome {
     int32_t code = 0;
     std::string message;
+    int32_t type = 0;
     int width = 0;
     int height = 0;
+    float points[2] = {};
 };
 
 Outcome request(RyGraphicLoader& loader, const std::string& uri, const RynGraphic::RYNParameters* params = nullptr)
@@ -36,9 +39,11 @@ Outcome request(RyGraphicLoader& loader, const std::string& uri, const RynGraphi
     Outcome o;
     try {
         const KwPtr<RyGraphicImage> image = loader.makeBarcode(icu::UnicodeString::fromUTF8(uri), params);
-        EXPECT_EQ(image->getGraphicType(), RynGraphic::RYGRAPHIC_PNG) << uri;
+        o.type = image->getGraphicType();
         o.width = image->getPixelX();
         o.height = image->getPixelY();
+        o.points[0] = image->getLengthX(0, KwCommonNS::KW_UNIT_PT);
+        o.points[1] = image->getLengthY(0, KwCommonNS::KW_UNIT_PT);
     } catch (const KwError& e) {
         o.code = e.getErrorCode();
         e.getRawMessage().toUTF8String(o.message);
@@ -48,9 +53,9 @@ Outcome request(RyGraphicLoader& loader, const std::string& uri, const RynGraphi
     return o;
 }
 
-// A drawing as SVG: loaded once the SVG loader reads it; until then the
-// load of the drawing answers 18950.
-constexpr int32_t kSvgNotRead = 0x4A06;
+// The width of a case that answers an SVG drawing (of a size greater than
+// 0) rather than a PNG.
+constexpr int kSvg = -1;
 
 KwPtr<RyGraphicLoader> newLoader()
 {
@@ -82,10 +87,9 @@ TEST(BarcodeRequestTest, TypesOptionsAndDefaults)
         { "Kanji Shift JIS lacks: the character set without Kanji",
             "data:application/x-barcode;type=qr;enc=kb,\xe6\xbc\xa2\xc3\xa9", 0, "", 29, 29 },
         { "base64 bytes unchanged", "data:application/x-barcode;type=qr;base64,AAEC", 0, "", 29, 29 },
-        { "QR as SVG at 0.5mm", "data:application/x-barcode;type=qr;out=svg;scale=0.5mm,1", kSvgNotRead, nullptr, 0,
-            0 },
-        { "linear codes default to SVG", ean + ",490123456789", kSvgNotRead, nullptr, 0, 0 },
-        { "postal codes default to SVG", "data:application/x-barcode;type=postnet,12345", kSvgNotRead, nullptr, 0, 0 },
+        { "QR as SVG at 0.5mm", "data:application/x-barcode;type=qr;out=svg;scale=0.5mm,1", 0, "", kSvg, 0 },
+        { "linear codes default to SVG", ean + ",490123456789", 0, "", kSvg, 0 },
+        { "postal codes default to SVG", "data:application/x-barcode;type=postnet,12345", 0, "", kSvg, 0 },
         { "EAN-13 PNG: 95 modules of 5 pixels and the quiet zones", ean + ";out=png,490123456789", 0, "", 575, 346 },
         { "w 0 keeps the default", ean + ";out=png;w=0,490123456789", 0, "", 575, 346 },
         { "w in mm", ean + ";out=png;w=0.5mm;qz=0,490123456789", 0, "", 760, 346 },
@@ -173,7 +177,12 @@ TEST(BarcodeRequestTest, TypesOptionsAndDefaults)
         if (c.message) {
             EXPECT_EQ(o.message, c.message);
         }
-        if (c.code == 0) {
+        if (c.code == 0 && c.width == kSvg) {
+            EXPECT_EQ(o.type, RynGraphic::RYGRAPHIC_SVG);
+            EXPECT_GT(o.points[0], 0);
+            EXPECT_GT(o.points[1], 0);
+        } else if (c.code == 0) {
+            EXPECT_EQ(o.type, RynGraphic::RYGRAPHIC_PNG);
             EXPECT_EQ(o.width, c.width);
             EXPECT_EQ(o.height, c.height);
         }

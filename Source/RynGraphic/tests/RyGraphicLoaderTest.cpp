@@ -251,6 +251,6 @@ TEST(RyGraphicLoaderTest, FormatsNotBuiltFailNamingTheirData)
     std::string message;
     EXPECT_EQ(kwErrorCodeOf([&] { loader->makePDFImage(nullptr, 1, 10, 10, nullptr); }), 0x4A06);
     EXPECT_EQ(loader->getGraphicEPSHelper(), nullptr);
-    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>";
-    EXPECT_EQ(kwErrorCodeOf([&] { loader->loadFromMemory(svg.data(), svg.size(), u"", nullptr); }), 0x4A06);
+    const std::string eps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n";
+    EXPECT_EQ(kwErrorCodeOf([&] { loader->loadFromMemory(eps.data(), eps.size(), u"", nullptr); }), 0x4A06);
 }

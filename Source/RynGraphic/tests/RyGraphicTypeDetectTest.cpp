@@ -141,13 +141,30 @@ TEST(RyGraphicTypeDetectTest, ContentDecidesWhateverTheMediaTypeSays)
     }
 }
 
-// Formats whose checks come later: these cases hold once they do.
-TEST(RyGraphicTypeDetectTest, DISABLED_TextAndMetafileFormatsWaitForTheirChecks)
+TEST(RyGraphicTypeDetectTest, TextAndMetafileFormatsAreKnownByTheirContent)
 {
     const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\"/>";
     Decided d = decide(svg, u"text/xml", u"");
     EXPECT_EQ(d.type, 9);
-    EXPECT_EQ(d.conflict, ""); // a text format served as text/... is no conflict
+    EXPECT_EQ(d.conflict, "text/xml");
+    // ... which the loader forgets for a text format: no warning.
+    auto loader = makeKw<RyGraphicLoader>(nullptr, 0xFFFFFFFFu);
+    const std::u16string base64 = u"PHN2ZyB4bWxucz0iaHR0cDovL3d3dy53My5vcmcvMjAwMC9zdmciLz4=";
+    const KwPtr<RyGraphicImage> served
+        = loader->loadFromBase64(base64.data(), int32_t(base64.size()), u"", nullptr, u"text/xml", 0);
+    EXPECT_EQ(served->getGraphicType(), RYGRAPHIC_SVG);
+    EXPECT_FALSE(served->hasError());
+    std::string emf = bytes({ 1, 0, 0, 0, 88, 0, 0, 0 }) + std::string(32, '\0') + " EMF";
+    emf.resize(88, '\0');
+    const std::string wmf = bytes({ 1, 0, 9, 0, 0, 3 }) + std::string(30, '\0');
+    const std::string cgm = bytes({ 0, 0x22, 'O', 'K', 0x10, 0x22, 0, 1 });
+    EXPECT_EQ(decide(emf, u"", u"").type, 7);
+    EXPECT_EQ(decide(wmf, u"", u"").type, 6);
+    EXPECT_EQ(decide(cgm, u"", u"").type, 10);
+    // A metafile served under another kind's media type is what it is.
+    d = decide(wmf, u"image/png", u"");
+    EXPECT_EQ(d.type, 6);
+    EXPECT_EQ(d.conflict, "image/png");
 }
 
 TEST(RyGraphicTypeDetectTest, CheckBufferReadsLazilyAcrossBlocks)

@@ -999,6 +999,10 @@ public:
     // resource dictionary text and its content, as object number.
     PL_ERROR writeImportedPageForm(int32_t number, const float box[4],
         std::string_view resources, std::string_view content);
+    // At document close: the link destinations of imported pages whose
+    // target page was never placed after them, moved by the target's last
+    // placement (none: as in the source, without a page).
+    PL_ERROR writePendingImportedDests();
     // Output flags of nested captures: push sets them, pop clears them and
     // brings back those of the enclosing capture.
     void pushOutputFlags(uint32_t bits);

@@ -176,6 +176,8 @@ PL_ERROR C_Pdf::closeDocument()
     if (!result)
         result = writeActions();
     if (!result)
+        result = writePendingImportedDests();
+    if (!result)
         result = writeArticleBeads();
     if (!result) {
         fileStructure().objects.rootRef = PdfObjRef {newObjectNumber(), 0};
@@ -318,7 +320,8 @@ PL_ERROR C_Pdf::writeCatalog()
     if ((e = writeOutputIntentsEntry()))
         return e;
     if (annotations().fieldWriting.formUsed) {
-        const int32_t number = newObjectNumber();
+        const int32_t reserved = annotations().fieldWriting.formNumber;
+        const int32_t number = reserved != 0 ? reserved : newObjectNumber();
         if ((e = writeName("AcroForm")) || (e = writeObjectRef(number, 0)) || (e = writeLineFeed()))
             return e;
         PdfWriterState save;

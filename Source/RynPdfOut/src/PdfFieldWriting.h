@@ -40,4 +40,7 @@ struct PdfFieldWriting {
     // The inside of the form dictionaries of imported pages (their field
     // references and entries), merged into the document's form.
     std::string importedForm;
+    // The form dictionary's object number when an imported page needed it
+    // before the catalog (0: numbered by the catalog).
+    int32_t formNumber = 0;
 };

@@ -26,7 +26,14 @@ struct PdfImages {
     // Dithered stencils of percentage fills by width, height and
     // percentage: the object and the image serial; each written once.
     std::map<std::tuple<int32_t, int32_t, int32_t>, std::pair<PdfObjRef, int32_t>> stencilMasks;
+    // Imported pages by (source, page); the renumbering of each source's
+    // objects already copied (page 0); the link destinations waiting for
+    // their target page by (source, target page); the last placement of
+    // each page by (source, page).
     std::map<PdfImageKey, PdfImportRecord> importedPages;
+    std::map<PdfImageKey, PdfImportRenumbering> importRenumbering;
+    std::map<PdfImageKey, std::vector<PdfImportedDest>> importPendingDests;
+    std::map<PdfImageKey, PdfImportPlacement> importPlacements;
     std::map<PdfImageKey, std::vector<PdfDeferredImageUse>> imageDeferred;
     std::map<PdfImageKey, std::array<int32_t, 7>> imageParams;
     std::map<std::tuple<int32_t, int32_t, uint8_t>, std::array<int32_t, 4>> imageFrames;

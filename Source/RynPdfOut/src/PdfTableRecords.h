@@ -11,12 +11,36 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 struct PdfImageCacheEntry {};
-struct PdfImportRecord {};
+// The form XObject of an imported page: its object and image serial.
+struct PdfImportRecord {
+    PdfObjRef ref;
+    int32_t serial = 0;
+};
+// A link destination of an imported page that points to a page of the
+// same source: its reserved object, fit type and numbers (source space).
+struct PdfImportedDest {
+    int32_t objectNumber = 0;
+    int32_t fitType = 0;
+    float numbers[4] = {};
+};
+// The objects of one imported source already copied: (old object,
+// generation) to (new object, generation), and the old keys for lookup.
+struct PdfImportRenumbering {
+    std::vector<std::pair<std::pair<int32_t, int32_t>, std::pair<int32_t, int32_t>>> pairs;
+    std::set<std::pair<int32_t, int32_t>> known;
+};
+// Where an imported page was placed last: the output page object and the
+// matrix from the source page into that page.
+struct PdfImportPlacement {
+    int32_t pageObject = 0;
+    CmTD matrix;
+};
 struct PdfDeferredImageUse {};
 // Identity of image data: equal identities mean the same pixels, so a
 // written XObject can be placed again.

@@ -13,6 +13,7 @@
 #include "PdfShadingUse.h"
 #include "PdfTagging.h"
 #include "PdfTextDecoration.h"
+#include "PdfVectorGraphics.h"
 #include "VisualOrder.h"
 
 #include <RynEngine/AreaTree/Area.h>
@@ -193,6 +194,8 @@ struct RenderPDF::Writer {
     }
     // Kinds of graphic already reported as not drawn.
     std::set<int32_t> undrawnKinds;
+    // SVG and metafile graphics, converted and placed as imported pages.
+    PdfVectorGraphics vectors { [this](PL_ERROR e) { check(e); } };
     // PDF/X and PDF/A intents not loaded yet.
     bool intentsPending = false;
     // A signed document: the writer writes into memory, and the signing
@@ -492,6 +495,9 @@ void RenderPDF::openWriter(std::ostream* stream, const UnicodeString& path, cons
         raiseRenderError(RENDERERR_OUTPUT_OPEN, text);
     }
     w.intentsPending = pdf && (pdf->isPDFX() || pdf->isPDFA());
+    // cairo writes PDF 1.4 and claims no level: below it and under a level
+    // the converted graphics are drawn as images.
+    w.vectors.setAsImages(pdf && (pdf->isPDFX() || pdf->isPDFA() || pdf->getPDFBaseVersion() < 1));
     w.check(pl_InitFonts(w.doc));
     w.check(pl_CreatePages(w.doc));
     w.pageLabels = !pdf || pdf->isPageLabels();
@@ -556,6 +562,7 @@ void RenderPDF::finish()
     w.check(pl_SetDocInfo2(w.doc, &info));
     w.check(pl_ClosePages(w.doc));
     w.check(pl_ClosePdf(w.doc));
+    w.vectors.finish(w.doc);
     pl_Finish(&w.doc);
     w.doc = nullptr;
     if (w.seal)
@@ -593,6 +600,7 @@ void RenderPDF::signInto(Writer& w)
 void RenderPDF::abort()
 {
     if (writer_) {
+        writer_->vectors.finish(writer_->doc);
         pl_Abort(&writer_->doc);
         writer_.reset();
     }
@@ -964,7 +972,14 @@ unsigned RenderPDF::substituteFor(RynGraphic::RyGraphicImage* graphic, const Are
     RynGraphic::RyGraphicLoader* loader = settings ? settings->getGraphicLoader() : nullptr;
     if (!loader || loader->isBrokenImage(graphic))
         return 0;
-    KwPtr<RynGraphic::RyGraphicImage> broken = loader->getBrokenImage(nullptr);
+    return brokenGraphicHandle();
+}
+
+unsigned RenderPDF::brokenGraphicHandle()
+{
+    RynEngine::RySettings* settings = getFormatter() ? getFormatter()->getSettings() : nullptr;
+    RynGraphic::RyGraphicLoader* loader = settings ? settings->getGraphicLoader() : nullptr;
+    KwPtr<RynGraphic::RyGraphicImage> broken = loader ? loader->getBrokenImage(nullptr) : nullptr;
     return broken ? graphicHandle(broken.get()) : 0;
 }
 
@@ -984,9 +999,16 @@ void RenderPDF::drawGraphic(RynGraphic::RyGraphicImage* graphic, const LengthRec
             renderer->render(this, rect, area ? area->getColor() : KwColor(0u));
             return;
         }
-    unsigned handle = graphicHandle(graphic);
-    if (!handle)
-        handle = substituteFor(graphic, area);
+    unsigned handle = 0;
+    if (PdfVectorGraphics::isConvertedKind(graphic->getGraphicType())) {
+        if (w.vectors.draw(w.doc, graphic, x, y, width, height, getFormatter(), area))
+            return;
+        handle = brokenGraphicHandle();
+    } else {
+        handle = graphicHandle(graphic);
+        if (!handle)
+            handle = substituteFor(graphic, area);
+    }
     if (!handle)
         return;
     // The by-handle placement does not turn y: the matrix set here moves

@@ -58,11 +58,7 @@ struct GraphicKindRow {
 // loaders come later; the graphic shows the broken-graphic substitute.
 constexpr char16_t kSubstituteShown[] = u"the broken-graphic substitute is shown in its place";
 constexpr GraphicKindRow kGraphicKinds[] = {
-    { 6, { u"WMF graphics", kSubstituteShown } },
-    { 7, { u"EMF graphics", kSubstituteShown } },
     { 8, { u"EPS graphics", kSubstituteShown } },
-    { 9, { u"SVG graphics", kSubstituteShown } },
-    { 10, { u"CGM graphics", kSubstituteShown } },
     { 12, { u"PDF pages as graphics", kSubstituteShown } },
     { 32, { u"ChartML charts", kSubstituteShown } },
     { 34, { u"spreadsheet charts", kSubstituteShown } },

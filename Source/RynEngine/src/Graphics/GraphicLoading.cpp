@@ -311,6 +311,17 @@ KwPtr<RyGraphicImage> GraphicSize::loadGraphic(Area* area, FPName property)
         setup->issueError(e);
 
     finishSizing(rules);
+    // The text of an SVG or MathML graphic starts in the area's font.
+    if (graphicArea && graphic && !loader->isBrokenImage(graphic.get())
+        && (graphic->getGraphicType() == RynGraphic::RYGRAPHIC_SVG
+            || graphic->getGraphicType() == RynGraphic::RYGRAPHIC_MATHML)) {
+        area->setTrait(FPName(KN_font_size), KwValue(params->fontSize));
+        if (!params->fontStyle.isEmpty() && params->fontStyle != KwName(KN_normal))
+            area->setTrait(FPName(KN_font_style), KwValue(params->fontStyle));
+        if (params->fontWeight != 0 && params->fontWeight != 400)
+            area->setTrait(FPName(KN_font_weight), KwValue(int32_t(params->fontWeight)));
+        area->setTrait(FPName(KN_font_family), KwValue(params->fontFamily, KW_UNIT_TEXT));
+    }
     if (graphic && graphicArea)
         MathMLGraphics::noteLoaded(area, graphic.get(), setup, source, *params);
     if (graphicArea) {

@@ -1,9 +1,13 @@
 #pragma once
 
-// Pages of existing PDF files placed as forms. Not offered yet: every call
-// that would read or place an imported page answers 3399 ("Unsupported
-// Feature Error : imported PDF pages") and gives no object; the two options
-// are stored for when it is.
+// Pages of existing PDF files placed as forms. One C_ImpPdf per source:
+// opened from a path or a stream (which must outlive the object), checked
+// (pl_ImpPdf_Check), a page selected (pl_ImpPdf_SetPgNo) and placed into a
+// rectangle (pl_ImpPdf_Do, pl_ImpPdf_DoEx) any number of times; the page
+// becomes one form XObject of the document, written at its first placement
+// and shared by every later one, also of another C_ImpPdf of the same
+// source. Released only by pl_ImpPdf_Finish. A source that cannot be
+// opened keeps its error (3332 ...), which the queries report again.
 
 #include <RynPdfOut/PdfExport.h>
 #include <RynPdfOut/PdfGraphicsLib.h>
@@ -13,7 +17,8 @@
 #include <cstdint>
 #include <iosfwd>
 
-// Which box of an imported page is used; passed on unchanged.
+// Which box of an imported page is used: 1 to 5 the media, crop, bleed,
+// trim or art box; any other value the crop box clipped to the media box.
 enum PL_ImpPdf_BoxModeE : int32_t {};
 // Whether annotations and form fields of imported pages are taken over:
 // RynPageImportNS_AnnotsEnableE and RynPageImportNS_AcroFormsEnableE, the
@@ -47,10 +52,13 @@ RYNPDFOUT_API PL_ERROR pl_ImpPdf_GetPgRotate(C_Pdf* doc, C_ImpPdf* imported, int
 RYNPDFOUT_API PL_ERROR pl_ImpPdf_SetBoxMode(
     C_Pdf* doc, C_ImpPdf* imported, PL_ImpPdf_BoxModeE mode);
 RYNPDFOUT_API PL_ERROR pl_ImpPdf_IsTaggedPDF(C_Pdf* doc, C_ImpPdf* imported, bool& tagged);
-// No error check: count 0 while imported pages are not offered.
+// No error check: the number of output intents taken over from the
+// source (PDF/X or PDF/A documents only).
 RYNPDFOUT_API void pl_ImpPdf_GetOutputIntentCount(C_Pdf* doc, C_ImpPdf* imported, int& count);
 RYNPDFOUT_API PL_ERROR pl_ImpPdf_GetOutputIntent(
     C_Pdf* doc, C_ImpPdf* imported, unsigned int& handle, int n);
+// In a top-down document (x, y) is converted as for images; DoEx converts
+// (cx, cy), the placement box's corner, the same way.
 RYNPDFOUT_API PL_ERROR pl_ImpPdf_Do(
     C_Pdf* doc, C_ImpPdf* imported, float x, float y, float width, float height);
 RYNPDFOUT_API PL_ERROR pl_ImpPdf_DoEx(C_Pdf* doc, C_ImpPdf* imported, float x, float y, float width,

@@ -147,6 +147,7 @@ private:
     bool finite(std::initializer_list<float> values);
     unsigned graphicHandle(RynGraphic::RyGraphicImage* graphic);
     unsigned substituteFor(RynGraphic::RyGraphicImage* graphic, const Area* area);
+    unsigned brokenGraphicHandle();
     // Whether the path being built can take the point (all its points so
     // far and this one finite).
     bool keepsPath(const LengthPoint& point);

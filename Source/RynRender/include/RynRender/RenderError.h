@@ -23,6 +23,17 @@ enum RenderErrorCode : int32_t {
     // A recoverable error: a repeated background image needs more tiles
     // than one background may place; the rest of its box stays bare.
     RENDERERR_BACKGROUND_TILES = 17153,
+    // A warning, as for a broken graphic file: a vector graphic (SVG, WMF,
+    // EMF, CGM) cannot be converted or placed; the broken-graphic
+    // substitute stands in its place. The text names the file and the
+    // reason.
+    RENDERERR_GRAPHIC_NOT_DRAWN = 16928,
+    // Information: under a PDF version or conformance level that cannot
+    // take the converted page, vector graphics are drawn as images.
+    RENDERERR_VECTOR_AS_IMAGE = 17280,
+    // A warning: elements of a CGM graphic that the renderer does not draw
+    // (named once per graphic); the rest is drawn.
+    RENDERERR_CGM_ELEMENTS_SKIPPED = 16929,
 };
 
 // Raises the layer's error with its text; the text names the detail on a
