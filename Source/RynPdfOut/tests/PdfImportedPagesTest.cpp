@@ -124,6 +124,21 @@ TEST(PdfImportedPagesTest, RotatedPagesAreTurnedIntoTheRectangle)
     }
 }
 
+TEST(PdfImportedPagesTest, TopDownDocumentsTakeTheRectangleAsImagesDo)
+{
+    // The lower edge 300 below the top of an 842-high page: y 542.
+    ImportDoc d(true, PL_CoordTopDown);
+    C_ImpPdf* imp = d.open(importPagesPdf({""}));
+    ASSERT_EQ(pl_ImpPdf_SetPgNo(d.doc, imp, 1), 0);
+    ASSERT_EQ(pl_ImpPdf_Do(d.doc, imp, 10, 300, 50, 100), 0);
+    const std::array<float, 6> m = firstCm(d.content());
+    EXPECT_NEAR(m[0], 0.5, 0.001);
+    EXPECT_NEAR(m[3], 0.5, 0.001);
+    EXPECT_NEAR(m[4], 10, 0.01);
+    EXPECT_NEAR(m[5], 542, 0.01) << d.content();
+    checkedPdfInfo(d.finish(), "import-top-down");
+}
+
 TEST(PdfImportedPagesTest, TheCropBoxWithinTheMediaBoxIsThePlacementBox)
 {
     struct Case {
