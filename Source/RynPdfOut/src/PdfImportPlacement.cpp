@@ -209,79 +209,54 @@ PL_ERROR C_ImpPdf::place(C_Pdf& doc, float x, float y, float width, float height
 
     PdfGraphicsState* gs = doc.currentGraphicsState();
     const CmTD A = importTimes(importTimes(P, S), gs ? gs->matrix : kIdentity);
-    if (gs) {
-        CmTD placement = importTimes(R, S);
-        placement.precision = doc.precision;
-        // No "-0" in the content.
-        for (float* v : {&placement.a, &placement.b, &placement.c, &placement.d, &placement.e, &placement.f})
-            *v += 0.0f;
-        const PdfFloatVec remembered = gs->dash;
-        const std::string name = doc.imageResourceName(record.serial, record.ref);
-        PL_ERROR e;
-        if ((e = doc.saveGraphicsState()) || (e = doc.writeConcatMatrix(placement)))
+    // The objects first, so that no drawing refers to a form that did not
+    // come; they go to the file, not into a form or pattern being captured.
+    std::vector<DestTD> dests;
+    {
+        const PdfCaptureSuspension suspended(doc);
+        if (PL_ERROR e = writeObjects(doc, record, first, A, dests))
             return e;
-        PdfFloatVec solid;
-        solid.precision = doc.precision;
-        if ((e = doc.setDashPattern(solid)))
-            return e;
-        PdfContentContext* context = doc.currentContext();
-        if (context && !context->resources.colorSpaces.empty()) {
-            PL_ColorSpaceTD gray {};
-            gray.kind = PL_CS_DeviceGray;
-            int32_t handle = 0;
-            if ((e = doc.loadColorSpace(gray, handle)) || (e = doc.selectColorSpace(handle, PL_Op_cs))
-                || (e = doc.selectColorSpace(handle, PL_Op_CS)))
-                return e;
-        }
-        const bool pdfa = PdfIsOneOrTwo(doc.conformance().pdfaMode);
-        const bool intents = pdfa || doc.conformance().pdfxMode != 0;
-        int32_t fill = PL_Op_g, stroke = PL_Op_G;
-        if (intents && doc.hasRGBIntent(pdfa))
-            fill = PL_Op_rg, stroke = PL_Op_RG;
-        else if (intents && doc.hasCMYKIntent(pdfa))
-            fill = PL_Op_k, stroke = PL_Op_K;
-        if ((e = doc.setColorOperator(fill, 0, 0, 0, 0)) || (e = doc.setColorOperator(stroke, 0, 0, 0, 0)))
-            return e;
-        // The text state the page's content starts from, each value
-        // written only when it differs (text-state operators stand outside
-        // text objects too).
-        gs = doc.currentGraphicsState();
-        PdfTextParams& text = gs->text;
-        auto textValue = [&](float& written, float& wanted, float value, const char* op) -> PL_ERROR {
-            if (PdfNearlyEqual(written, value, doc.precision))
-                return PL_OK;
-            written = wanted = value;
-            PL_ERROR r;
-            if ((r = doc.writeReal(value)) || (r = doc.writeToken(op)))
-                return r;
-            return PL_OK;
-        };
-        if (text.renderModeWritten != 0) {
-            text.renderModeWritten = text.renderMode = 0;
-            if ((e = doc.writeInt(0)) || (e = doc.writeToken("Tr")))
-                return e;
-        }
-        if ((e = textValue(text.charSpacingWritten, text.charSpacing, 0, "Tc"))
-            || (e = textValue(text.wordSpacingWritten, text.wordSpacing, 0, "Tw"))
-            || (e = textValue(text.riseWritten, text.rise, 0, "Ts"))
-            || (e = textValue(text.leadingWritten, text.leading, 0, "TL"))
-            || (e = textValue(gs->horizontalScaling, gs->wantedHorizontalScaling, 100, "Tz")))
-            return e;
-        if ((e = doc.writeDoXObject(name)) || (e = doc.restoreGraphicsState()) || (e = doc.writeRaw(" ")))
-            return e;
-        if ((e = doc.setDashPattern(remembered)))
+    }
+    if (first)
+        xobjects.importedPages.emplace(pageKey, record);
+    if (doc.currentGraphicsState()) {
+        if (PL_ERROR e = drawForm(doc, record, importTimes(R, S)))
             return e;
     }
 
-    // The objects this placement needs go to the file, not into a form or
-    // pattern being captured.
+    // This placement becomes its page's last; the links waiting for it
+    // are written now, and the page's own links wait for their targets.
     const PdfCaptureSuspension suspended(doc);
+    PdfImportPlacement& placed = xobjects.importPlacements[pageKey];
+    placed.pageObject = doc.pageOpen ? doc.page.objectNumber : 0;
+    placed.matrix = A;
+    if (const auto waiting = xobjects.importPendingDests.find(pageKey);
+        waiting != xobjects.importPendingDests.end()) {
+        std::vector<PdfImportedDest> ready;
+        ready.swap(waiting->second);
+        xobjects.importPendingDests.erase(waiting);
+        for (const PdfImportedDest& d : ready)
+            if (PL_ERROR e = writeImportedDest(doc, d, &placed))
+                return e;
+    }
+    for (const DestTD& d : dests) {
+        PdfImportedDest pending;
+        pending.objectNumber = static_cast<int32_t>(d.objNo);
+        pending.fitType = static_cast<int32_t>(d.fitType);
+        std::copy(std::begin(d.param), std::end(d.param), pending.numbers);
+        xobjects.importPendingDests[sourceKey(static_cast<int>(d.pageNo))].push_back(pending);
+    }
+    return PL_OK;
+}
+
+PL_ERROR C_ImpPdf::writeObjects(
+    C_Pdf& doc, const PdfImportRecord& record, bool first, const CmTD& A, std::vector<DestTD>& dests)
+{
     CRynPageImport& source = *import;
-    auto& renumbering = xobjects.importRenumbering[sourceKey(0)];
+    PdfImportRenumbering& renumbering = doc.xobjects().importRenumbering[sourceKey(0)];
     PdfAnnotations& annotations = doc.annotations();
     if (annotations.acroFormEnable != 0 && annotations.fieldWriting.formNumber == 0)
         annotations.fieldWriting.formNumber = doc.newObjectNumber();
-    std::vector<DestTD> dests;
     const int32_t start = doc.xrefCount();
     try {
         source.setPageCm(PgCmTD {A.a, A.b, A.c, A.d, A.e, A.f});
@@ -307,13 +282,14 @@ PL_ERROR C_ImpPdf::place(C_Pdf& doc, float x, float y, float width, float height
 
     try {
         const std::string* text = nullptr;
+        std::string annots;
+        if (source.getPageAnnots(&text) == 0 && text)
+            annots = *text;
         if (first) {
             const std::string* resources = nullptr;
             if (source.getPageRes(&resources, record.ref.number) != 0 || !resources)
                 return reportError(doc, kPdfImportResources, false);
-            std::string resourceText = *resources;
-            if (source.getPageAnnots(&text) == 0 && text && !text->empty() && doc.pageOpen)
-                annotations.preparedAnnotRefs[doc.pageIndex + 1].push_back(" " + *text + " ");
+            const std::string resourceText = *resources;
             text = nullptr;
             if (source.getAcroFormFields(&text, annotations.fieldWriting.formNumber) == 0 && text
                 && !text->empty()) {
@@ -331,8 +307,6 @@ PL_ERROR C_ImpPdf::place(C_Pdf& doc, float x, float y, float width, float height
             const float box[4] = {originX, originY, boxWidth, boxHeight};
             if (PL_ERROR e = doc.writeImportedPageForm(record.ref.number, box, resourceText, *text))
                 return e;
-        } else if (source.getPageAnnots(&text) == 0 && text && !text->empty() && doc.pageOpen) {
-            annotations.preparedAnnotRefs[doc.pageIndex + 1].push_back(" " + *text + " ");
         }
 
         // The objects numbered for this placement; those of earlier ones
@@ -349,40 +323,82 @@ PL_ERROR C_ImpPdf::place(C_Pdf& doc, float x, float y, float width, float height
             if (e || ended)
                 return e ? e : ended;
         }
-
         for (const auto& pair : source.getOld2NewObjectVector())
             if (renumbering.known.insert(pair.first).second)
                 renumbering.pairs.push_back(pair);
+        // The annotations, once the objects they name are written.
+        if (!annots.empty() && doc.pageOpen)
+            annotations.preparedAnnotRefs[doc.pageIndex + 1].push_back(" " + annots + " ");
     } catch (const std::bad_alloc&) {
         throw;
     } catch (...) {
         return reportError(doc, kPdfImportPage, false);
     }
-    if (first)
-        xobjects.importedPages.emplace(pageKey, record);
-
-    // This placement becomes its page's last; the links waiting for it
-    // are written now, and the page's own links wait for their targets.
-    PdfImportPlacement& placed = xobjects.importPlacements[pageKey];
-    placed.pageObject = doc.pageOpen ? doc.page.objectNumber : 0;
-    placed.matrix = A;
-    if (const auto waiting = xobjects.importPendingDests.find(pageKey);
-        waiting != xobjects.importPendingDests.end()) {
-        std::vector<PdfImportedDest> ready;
-        ready.swap(waiting->second);
-        xobjects.importPendingDests.erase(waiting);
-        for (const PdfImportedDest& d : ready)
-            if (PL_ERROR e = writeImportedDest(doc, d, &placed))
-                return e;
-    }
-    for (const DestTD& d : dests) {
-        PdfImportedDest pending;
-        pending.objectNumber = static_cast<int32_t>(d.objNo);
-        pending.fitType = static_cast<int32_t>(d.fitType);
-        std::copy(std::begin(d.param), std::end(d.param), pending.numbers);
-        xobjects.importPendingDests[sourceKey(static_cast<int>(d.pageNo))].push_back(pending);
-    }
     return PL_OK;
+}
+
+PL_ERROR C_ImpPdf::drawForm(C_Pdf& doc, const PdfImportRecord& record, CmTD placement)
+{
+    PdfGraphicsState* gs = doc.currentGraphicsState();
+    placement.precision = doc.precision;
+    // No "-0" in the content.
+    for (float* v : {&placement.a, &placement.b, &placement.c, &placement.d, &placement.e, &placement.f})
+        *v += 0.0f;
+    const PdfFloatVec remembered = gs->dash;
+    const std::string name = doc.imageResourceName(record.serial, record.ref);
+    PL_ERROR e;
+    if ((e = doc.saveGraphicsState()) || (e = doc.writeConcatMatrix(placement)))
+        return e;
+    PdfFloatVec solid;
+    solid.precision = doc.precision;
+    if ((e = doc.setDashPattern(solid)))
+        return e;
+    PdfContentContext* context = doc.currentContext();
+    if (context && !context->resources.colorSpaces.empty()) {
+        PL_ColorSpaceTD gray {};
+        gray.kind = PL_CS_DeviceGray;
+        int32_t handle = 0;
+        if ((e = doc.loadColorSpace(gray, handle)) || (e = doc.selectColorSpace(handle, PL_Op_cs))
+            || (e = doc.selectColorSpace(handle, PL_Op_CS)))
+            return e;
+    }
+    const bool pdfa = PdfIsOneOrTwo(doc.conformance().pdfaMode);
+    const bool intents = pdfa || doc.conformance().pdfxMode != 0;
+    int32_t fill = PL_Op_g, stroke = PL_Op_G;
+    if (intents && doc.hasRGBIntent(pdfa))
+        fill = PL_Op_rg, stroke = PL_Op_RG;
+    else if (intents && doc.hasCMYKIntent(pdfa))
+        fill = PL_Op_k, stroke = PL_Op_K;
+    if ((e = doc.setColorOperator(fill, 0, 0, 0, 0)) || (e = doc.setColorOperator(stroke, 0, 0, 0, 0)))
+        return e;
+    // The text state the page's content starts from, each value written
+    // only when it differs (text-state operators stand outside text
+    // objects too).
+    gs = doc.currentGraphicsState();
+    PdfTextParams& text = gs->text;
+    auto textValue = [&](float& written, float& wanted, float value, const char* op) -> PL_ERROR {
+        if (PdfNearlyEqual(written, value, doc.precision))
+            return PL_OK;
+        written = wanted = value;
+        PL_ERROR r;
+        if ((r = doc.writeReal(value)) || (r = doc.writeToken(op)))
+            return r;
+        return PL_OK;
+    };
+    if (text.renderModeWritten != 0) {
+        text.renderModeWritten = text.renderMode = 0;
+        if ((e = doc.writeInt(0)) || (e = doc.writeToken("Tr")))
+            return e;
+    }
+    if ((e = textValue(text.charSpacingWritten, text.charSpacing, 0, "Tc"))
+        || (e = textValue(text.wordSpacingWritten, text.wordSpacing, 0, "Tw"))
+        || (e = textValue(text.riseWritten, text.rise, 0, "Ts"))
+        || (e = textValue(text.leadingWritten, text.leading, 0, "TL"))
+        || (e = textValue(gs->horizontalScaling, gs->wantedHorizontalScaling, 100, "Tz")))
+        return e;
+    if ((e = doc.writeDoXObject(name)) || (e = doc.restoreGraphicsState()) || (e = doc.writeRaw(" ")))
+        return e;
+    return doc.setDashPattern(remembered);
 }
 
 PL_ERROR C_Pdf::writePendingImportedDests()

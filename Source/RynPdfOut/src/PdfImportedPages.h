@@ -55,6 +55,14 @@ public:
     // Draws the selected page into the rectangle of the current content
     // stream, writing its objects when this placement needs them.
     PL_ERROR place(C_Pdf& doc, float x, float y, float width, float height);
+    // The placement's objects: the form at the first placement, the
+    // page's copied objects, annotations, fields and names (A: the page
+    // into the page it lands on); dests gets the page's own links.
+    PL_ERROR writeObjects(C_Pdf& doc, const PdfImportRecord& record, bool first, const CmTD& A,
+        std::vector<RynPageImportNS::DestTD>& dests);
+    // Draws the form with the placement matrix, from the drawing state the
+    // page's content starts in.
+    PL_ERROR drawForm(C_Pdf& doc, const PdfImportRecord& record, CmTD placement);
     // The document map key of the source: the page number as variant.
     PdfImageKey sourceKey(int page) const;
 

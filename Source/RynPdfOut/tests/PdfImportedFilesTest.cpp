@@ -137,6 +137,8 @@ TEST(PdfImportedFilesTest, PagesOfTheCorporaArePlacedIntoCheckedFiles)
     // handler of its own): most must place.
     EXPECT_LE(unplaced * 10, readableFiles) << unplaced << " of " << readableFiles << " readable files not placed";
     EXPECT_GT(placedFiles, 0);
+    std::printf("%zu files, %d placed, %d of %d readable ones not placed\n", files.size(), placedFiles, unplaced,
+        readableFiles);
 }
 
 } // namespace

@@ -124,6 +124,21 @@ TEST(PdfImportedPagesTest, RotatedPagesAreTurnedIntoTheRectangle)
     }
 }
 
+TEST(PdfImportedPagesTest, TopDownDocumentsTakeTheRectangleAsImagesDo)
+{
+    // The lower edge 300 below the top of an 842-high page: y 542.
+    ImportDoc d(true, PL_CoordTopDown);
+    C_ImpPdf* imp = d.open(importPagesPdf({""}));
+    ASSERT_EQ(pl_ImpPdf_SetPgNo(d.doc, imp, 1), 0);
+    ASSERT_EQ(pl_ImpPdf_Do(d.doc, imp, 10, 300, 50, 100), 0);
+    const std::array<float, 6> m = firstCm(d.content());
+    EXPECT_NEAR(m[0], 0.5, 0.001);
+    EXPECT_NEAR(m[3], 0.5, 0.001);
+    EXPECT_NEAR(m[4], 10, 0.01);
+    EXPECT_NEAR(m[5], 542, 0.01) << d.content();
+    checkedPdfInfo(d.finish(), "import-top-down");
+}
+
 TEST(PdfImportedPagesTest, TheCropBoxWithinTheMediaBoxIsThePlacementBox)
 {
     struct Case {
@@ -200,6 +215,26 @@ TEST(PdfImportedPagesTest, PagesThatCannotBePlacedAreRefused)
         const std::string pdf = d.finish();
         EXPECT_EQ(occurrences(pdf, "/Subtype /Form"), 0u) << c.what;
     }
+}
+
+TEST(PdfImportedPagesTest, APageWhoseContentCannotBeReadIsNotDrawn)
+{
+    const std::string source = importSourcePdf({{1, "<< /Type /Catalog /Pages 2 0 R >>"},
+        {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+        {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 90 90] /Contents 4 0 R >>"},
+        {4, importStream("not flate at all", "/Filter /FlateDecode")}});
+    ImportDoc d;
+    C_ImpPdf* imp = d.open(source);
+    ASSERT_EQ(pl_ImpPdf_SetPgNo(d.doc, imp, 1), 0);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_EQ(pl_ImpPdf_Do(d.doc, imp, 0, 0, 90, 90), 3338) << attempt;
+        EXPECT_EQ(d.message(), u"Imported Page Contents Error,File name is : source.pdf.");
+    }
+    EXPECT_EQ(d.content().find(" Do"), std::string::npos) << d.content();
+    const std::string pdf = d.finish();
+    EXPECT_EQ(occurrences(pdf, "/Subtype /Form"), 0u);
+    EXPECT_EQ(pdf.find("/XObject"), std::string::npos) << "no resource names a form that never came";
+    checkedPdfInfo(pdf, "import-unreadable-content");
 }
 
 TEST(PdfImportedPagesTest, ASourceThatCannotBeReadKeepsItsErrorWithTheFileName)

@@ -57,8 +57,12 @@ RYNPDFOUT_API PL_ERROR pl_ImpPdf_IsTaggedPDF(C_Pdf* doc, C_ImpPdf* imported, boo
 RYNPDFOUT_API void pl_ImpPdf_GetOutputIntentCount(C_Pdf* doc, C_ImpPdf* imported, int& count);
 RYNPDFOUT_API PL_ERROR pl_ImpPdf_GetOutputIntent(
     C_Pdf* doc, C_ImpPdf* imported, unsigned int& handle, int n);
-// In a top-down document (x, y) is converted as for images; DoEx converts
-// (cx, cy), the placement box's corner, the same way.
+// In a top-down document (x, y) is converted as pl_PutImage converts it
+// (y measured from the top to the rectangle's lower edge). DoEx converts
+// (cx, cy), the placement box's corner, the same way: a caller of a
+// top-down document that holds the box as the source gives it (bottom-up,
+// pl_ImpPdf_GetPgBox) places with pl_ImpPdf_Do, which uses the box of the
+// selected page and mode.
 RYNPDFOUT_API PL_ERROR pl_ImpPdf_Do(
     C_Pdf* doc, C_ImpPdf* imported, float x, float y, float width, float height);
 RYNPDFOUT_API PL_ERROR pl_ImpPdf_DoEx(C_Pdf* doc, C_ImpPdf* imported, float x, float y, float width,
