@@ -217,6 +217,12 @@ void KwElement::removeAttribute(KwName name)
     removeAttributeNS(KwName(), name);
 }
 
+KwName KwElement::internalNamespace()
+{
+    static const KwName ns(u"urn:x-kw-internal:kept");
+    return ns;
+}
+
 const KwValue& KwElement::getAttributeNS(KwName ns, KwName localName) const
 {
     const KwAttribute* a = find(ns, localName);

@@ -17,6 +17,8 @@ void writeEntry(KwXmlSerializer& s, KwNode* n)
         s.startElement(e->getNamespaceUri(), e->getPrefix(), e->getLocalName());
         for (int32_t i = 0; i < e->getAttributeCount(); ++i) {
             const KwAttribute& a = e->getAttributeAt(i);
+            if (a.ns == KwElement::internalNamespace())
+                continue;
             s.attribute(a.ns, a.prefix, a.localName, a.getText());
         }
         break;

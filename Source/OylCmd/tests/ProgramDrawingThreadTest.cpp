@@ -17,6 +17,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace RynCommand {
 namespace {
@@ -91,6 +92,40 @@ TEST_F(ProgramDrawingThreadTest, CollapsedBordersOfFreedRowsAreJoined)
     ASSERT_EQ(text.exitCode, 0);
     EXPECT_NE(text.output.find("row 0"), std::string::npos);
     EXPECT_NE(text.output.find("row 399"), std::string::npos);
+}
+
+// Drawing reads the finished areas alone: what it needs of the formatting
+// objects (borders, backgrounds, fonts of fields and annotations, links,
+// outline items, the structure of tagged PDF, leaders, columns, page
+// labels) was kept on the areas when their pages were finished. A debug
+// build asserts that no formatting object is asked for a property while a
+// page is drawn, so each of these documents would stop the program there.
+TEST_F(ProgramDrawingThreadTest, DrawingAsksTheFormattingObjectsNothing)
+{
+    struct Document {
+        const char* path; // under the test data
+        bool tagged;
+    };
+    const Document documents[] = {
+        { "book-links.fo", false }, { "book-navigation.fo", false }, { "outline-items.fo", false },
+        { "tagged-manual.fo", true }, { "application-form/application.fo", false },
+        { "table-borders.fo", false }, { "business-report.fo", false }, { "boxed-notes.fo", false },
+        { "datasheet/datasheet.fo", false }, { "review-notes/review.fo", false }, { "text-lines.fo", false },
+        { "bulletin-column-notes.fo", false }, { "report-front-matter.fo", false },
+    };
+    for (const Document& d : documents) {
+        SCOPED_TRACE(d.path);
+        const std::string out = dir / "drawn.pdf";
+        std::vector<std::string> args = { "-d", std::string(OYL_CMD_TEST_DATA) + "/" + d.path, "-o", out };
+        if (d.tagged)
+            args.insert(args.begin(), "-tpdf");
+        const ProgramResult p = runProgram(args);
+        EXPECT_EQ(p.exitCode, 0) << p.err;
+        EXPECT_EQ(p.err.find("while drawing"), std::string::npos) << p.err;
+        const ToolRun text = runTool("pdftotext", "'" + out + "' -");
+        EXPECT_EQ(text.exitCode, 0) << text.output;
+        EXPECT_FALSE(text.output.empty());
+    }
 }
 
 } // namespace

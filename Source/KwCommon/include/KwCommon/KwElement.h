@@ -79,6 +79,10 @@ public:
     void removeAttributeNS(KwName ns, KwName localName);
     // The values of every attribute with the local name, in any namespace.
     std::vector<KwValue> getAttributeLocal(KwName localName) const;
+    // The namespace of the records a program keeps on its elements for its
+    // own use: attributes in it are never written out (the serializer
+    // leaves them out), and no markup gives them.
+    static KwName internalNamespace();
 
     bool hasAttributes() const { return getAttributeCount() != 0; }
     int32_t getAttributeCount() const;

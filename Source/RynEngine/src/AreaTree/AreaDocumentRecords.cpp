@@ -184,6 +184,8 @@ UnicodeString Area::getBaseUri() const
         const KwValue& own = a->getAttribute(KwName(KN_base_uri));
         if (!own.isEmpty())
             return own.getStringValue();
+        if (UnicodeString kept; a->keptBaseUri(kept))
+            return kept;
         if (a->getGeneratedBy())
             return a->getGeneratedBy()->getBaseUri();
     }

@@ -60,6 +60,23 @@ bool makesTaggedPdf(const Area& area)
     return pdf && pdf->isTaggedPDF(false);
 }
 
+// A destination's id and view. Asked of an area without one, the element
+// generates an id into the FO tree's name scope: done here, not on the
+// drawing thread.
+void keepDestination(Area& area)
+{
+    if (!area.hasAttribute(KwName(KN_id))) {
+        const KwName id = area.getID();
+        if (!id.isEmpty())
+            area.setAttribute(KwName(KN_id), KwValue(id));
+    }
+    if (!area.hasAttribute(KwName(KN_kwr_destination_type))) {
+        const UnicodeString view = area.getDestinationType();
+        if (!view.isEmpty())
+            area.setAttribute(KwName(KN_kwr_destination_type), KwValue(view, KW_UNIT_TEXT));
+    }
+}
+
 } // namespace
 
 void Area::writeGeneratingElement()
@@ -137,20 +154,10 @@ void Area::keepForDrawing()
         setSourceColumnNumber(generatedBy_->getSourceColumnNumber());
     }
     keepDrawingTraits();
-    if (!isLinkDestination())
-        return;
-    // Asked of an area without one, the element generates an id into the
-    // FO tree's name scope: done here, not on the drawing thread.
-    if (!hasAttribute(KwName(KN_id))) {
-        const KwName id = getID();
-        if (!id.isEmpty())
-            setAttribute(KwName(KN_id), KwValue(id));
-    }
-    if (!hasAttribute(KwName(KN_kwr_destination_type))) {
-        const UnicodeString view = getDestinationType();
-        if (!view.isEmpty())
-            setAttribute(KwName(KN_kwr_destination_type), KwValue(view, KW_UNIT_TEXT));
-    }
+    if (isLinkDestination())
+        keepDestination(*this);
+    setFlag2(AreaFlag2::DRAWING_TAGGED, generatedBy_ && makesTaggedPdf(*this));
+    keepDrawingValues();
 }
 
 Area::SourcePlace Area::getSourcePlace() const

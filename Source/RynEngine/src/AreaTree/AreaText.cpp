@@ -185,6 +185,8 @@ KwName Area::getResolvedTextAlign() const
 
 RynFont::RyFont* Area::getFont(bool fromTraits) const
 {
+    if (!fromTraits && keepsFontForDrawing())
+        return keptFont();
     if (!isLoaded() && getGeneratedBy() && !fromTraits) {
         // The object's own script and language; made once, as a locale is
         // costly to make and line metrics ask here for every line.

@@ -261,6 +261,8 @@ KwValue Area::getFOTrait(FPName name) const
 {
     if (const KwValue* kept = keptTrait(name))
         return *kept;
+    if (const KwValue* kept = keptDrawingValue(name))
+        return *kept;
     if (!generatedBy_)
         return loadedFontDefault(name);
     KwValue out;

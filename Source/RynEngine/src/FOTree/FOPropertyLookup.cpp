@@ -2,6 +2,7 @@
 
 #include "FOFormatterLink.h"
 #include "FOHotValues.h"
+#include "FODrawingCheck.h"
 #include "FOLimits.h"
 
 #include <RynEngine/FOTree/FODocument.h>
@@ -276,6 +277,7 @@ KwValue FOPropertyLookup::explicitValue(const FObject* o, FPName name)
 KwValue FObject::getComputedPropertyFor(
     FPName name, const Area* area, const FObject* fontSource) const
 {
+    assertNotDrawing();
     if (name.isUndefined())
         return KwValue();
     // While the object is being formatted, the answers of often-asked

@@ -1,6 +1,7 @@
 #include <RynEngine/FOTree/FObject.h>
 
 #include "FOFormatterLink.h"
+#include "FODrawingCheck.h"
 #include "FOText.h"
 #include "UnbuiltFeatures.h"
 
@@ -13,6 +14,7 @@ namespace RynEngine {
 
 bool FObject::hasExplicitProperty(FPName name) const
 {
+    assertNotDrawing();
     name.fixPrefix(this);
     return hasAttributeNS(name.getNamespaceUri(), name.getLocalName());
 }
@@ -26,6 +28,7 @@ void FObject::setExplicitProperty(FPName name, const KwValue& value)
 
 KwValue FObject::getExplicitProperty(FPName name) const
 {
+    assertNotDrawing();
     name.fixPrefix(this);
     // An absent attribute reads as the null value.
     return getAttributeNS(name.getNamespaceUri(), name.getLocalName());

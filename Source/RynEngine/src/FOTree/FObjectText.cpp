@@ -4,6 +4,7 @@
 // words, glyph features and the text transformations.
 #include <RynEngine/FOTree/FObject.h>
 
+#include "FODrawingCheck.h"
 #include "FOTree/FontChooser.h"
 #include "FOTree/TrailingLineText.h"
 
@@ -228,6 +229,7 @@ void storeRecord(KwLock& lock, const std::unique_ptr<FOHotValues>& hot,
 RynFont::RyFont* FObject::selectFont(const RynCommon::RyScript& script,
     const RynCommon::RyLang& lang, int32_t c, int32_t fallbackLevel) const
 {
+    assertNotDrawing();
     RynFont::RyFontManager* fm = fontManagerOf(this);
     if (!fm)
         return nullptr;

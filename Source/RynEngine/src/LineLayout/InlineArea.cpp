@@ -128,6 +128,13 @@ void InlineArea::finish()
     Area::finish();
 }
 
+void InlineArea::keepForDrawing()
+{
+    if (baselineOffset_.isAuto() && !isLoaded() && getGeneratedBy())
+        baselineOffset_ = getBaselineOffset();
+    NormalArea::keepForDrawing();
+}
+
 KwLength InlineArea::getPosition(RySide side) const
 {
     if (isLoaded())

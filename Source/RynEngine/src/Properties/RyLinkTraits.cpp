@@ -71,11 +71,7 @@ UnicodeString externalDestination(const KwValue& value, RynCommon::RyUri::URISTR
 // default differs from the property table's initial value.
 KwValue writtenTrait(const Area* area, FPName name)
 {
-    const KwValue& own = area->getAttribute(name.getLocalName());
-    if (!own.isNull())
-        return own;
-    const FObject* fo = area->getGeneratedBy();
-    return fo && fo->hasExplicitProperty(name) ? area->getTrait(name) : KwValue();
+    return area->getWrittenTrait(name);
 }
 
 // show-destination new or replace decides; otherwise the new-window trait

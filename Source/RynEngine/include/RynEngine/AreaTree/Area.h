@@ -79,6 +79,10 @@ constexpr uint32_t HIDDEN = 0x80000000;
 namespace AreaFlag2 {
 constexpr uint32_t RENDERING_ERROR = 0x1; // area root: rendering failed
 constexpr uint32_t SUPPRESSED = 0x2;
+// The values drawing reads of the generating object are kept on the area
+// (its page is finished), and the run makes tagged PDF.
+constexpr uint32_t DRAWING_VALUES_KEPT = 0x4;
+constexpr uint32_t DRAWING_TAGGED = 0x40;
 constexpr uint32_t LETTER_SPACED = 0x8; // a number text widened by its letter spacing
 constexpr uint32_t BORDER_BOX = 0x10;
 constexpr uint32_t PAIR_KERNING = 0x20;
@@ -608,6 +612,10 @@ public:
     // the area when the object gives it explicitly and the area has none
     // (a feature area's keepForDrawing names its own traits).
     void keepGeneratedTrait(FPName name);
+    // The trait where the area or its generating object writes it, else
+    // null (readers whose default differs from the property's initial
+    // value); kept for drawing with the other values.
+    KwValue getWrittenTrait(FPName name) const;
     // Where the area's content was written, for messages: the generating
     // element's name, and its line and column, which the area keeps when
     // its page is finished. An area read from a file has no element name
@@ -743,6 +751,20 @@ private:
     static void splitCellEdges(Area* parent, Area* next);
     static void moveChildrenOfKind(Area* from, Area* to, bool relative);
     KwValue computedOf(const FObject* object, FPName name) const;
+    // The values of the generating object that drawing reads, kept when
+    // the page is finished (keepForDrawing): getFOTrait answers them from
+    // the area from then on. The groups of names the area keeps follow
+    // from its class and flags.
+    void keepDrawingValues();
+    uint32_t drawingGroups() const;
+    // The kept value of the name (the null value when the area keeps the
+    // name without a value); null when the area does not keep the name.
+    const KwValue* keptDrawingValue(FPName name) const;
+    // Whether getFont answers from the kept font, and that font.
+    bool keepsFontForDrawing() const;
+    RynFont::RyFont* keptFont() const;
+    // The base URI of the generating object, when the area keeps it.
+    bool keptBaseUri(UnicodeString& out) const;
     KwValue loadedFontDefault(FPName name) const;
 
     uint32_t flag2_ = 0;

@@ -262,6 +262,9 @@ class RYNENGINE_API InlineArea : public NormalArea {
     RySpace getSpace(RySide side) const override;
     void begin() override;
     void finish() override;
+    // Freezes the baseline offset, which its generating object's alignment
+    // properties give, before the area's page is drawn.
+    void keepForDrawing() override;
 
     // The offset of the area's baseline from its parent's by its alignment
     // properties, without the baseline shift.
