@@ -74,6 +74,9 @@ PROBE(KwPDFObjectObj, KwPDFObjectImpl)
 PROBE(KwPDFObjectIndirect, KwPDFObjectImpl)
 PROBE(KwPDFObjectType4Func, KwPDFObjectImpl)
 PROBE(KwPDFObjectCMap, KwPDFObjectImpl)
+PROBE(PageTreeNode, KwRCObject)
+PROBE(PageTreeNodePages, PageTreeNode)
+PROBE(PageTreeNodePage, PageTreeNode)
 #undef PROBE
 } // namespace probe
 
@@ -109,6 +112,7 @@ const std::map<std::string, std::function<Made()>>& factories()
         MAKE(KwPDFObjectDictionary), MAKE(KwPDFObjectNull), MAKE(KwPDFObjectBool), MAKE(KwPDFObjectInteger),
         MAKE(KwPDFObjectReal), MAKE(KwPDFObjectHexString), MAKE(KwPDFObjectStream), MAKE(KwPDFObjectObj),
         MAKE(KwPDFObjectIndirect), MAKE(KwPDFObjectType4Func), MAKE(KwPDFObjectCMap),
+        MAKE(PageTreeNode), MAKE(PageTreeNodePages), MAKE(PageTreeNodePage),
 #undef MAKE
     };
     return all;
