@@ -11,6 +11,7 @@
 #include "document/KwPDFImpl.h"
 #include "document/KwPDFLinearization.h"
 #include "document/KwPDFPageTree.h"
+#include "document/KwPDFSecurityHandler.h"
 #include "object/KwPDFObjectImpl.h"
 
 #include <KwPDFLib/KwPDFError.h>
@@ -634,5 +635,162 @@ TEST(KwPDFDocument, CorpusEqualsQpdf)
         if (expected.empty())
             continue;
         EXPECT_EQ(KwPDFDump::documentJson(*o.document), expected);
+    }
+}
+
+namespace {
+
+const OylTest::CorpusEntry* corpusEntry(const std::vector<OylTest::CorpusEntry>& entries, const std::string& file)
+{
+    for (const OylTest::CorpusEntry& e : entries)
+        if (e.path.filename() == file)
+            return &e;
+    return nullptr;
+}
+
+// The page count that mutool reports, or -1.
+int mutoolPages(const std::string& path)
+{
+    const KwPDFTest::CommandRun run
+        = KwPDFTest::runCommand("mutool show " + KwPDFTest::shellQuoted(path) + " pages 2>/dev/null | grep -c '^page'");
+    return run.output.empty() ? -1 : std::atoi(run.output.c_str());
+}
+
+} // namespace
+
+// The damaged files of the corpus: each opens (or is refused) with the
+// diagnostics it must give. Where the outside tools disagree, the row
+// names the one followed.
+TEST(KwPDFDocument, CorpusDamagedFiles)
+{
+    const std::vector<OylTest::CorpusEntry> entries = OylTest::corpusEntries("pdf");
+    if (entries.empty())
+        GTEST_SKIP() << "the shared PDF corpus is not present";
+    struct Case {
+        const char* file;
+        int warning;    // one that must be reported (0: none asked)
+        int pages;      // -1: as mutool counts them
+        bool linearized; // the linearization data is kept
+        const char* followed;
+    };
+    const std::vector<Case> cases = {
+        { "hybrid-xref.pdf", 0, 30, false, "qpdf: the objects only the /XRefStm stream lists are found" },
+        { "append-xref-loop.pdf", PDFW_XrefChainEnds, 30, false,
+            "qpdf: the chain ends where it comes back, the sections read stay (mutool rebuilds instead)" },
+        { "object-stream-self-ref.pdf", 0, 1, false,
+            "qpdf: the page tree does not need the object stream that names itself; mutool refuses it" },
+        { "pages-loop.pdf", PDFW_PageTreeNodeSkipped, 1, false, "qpdf's page count: the repeated node is skipped" },
+        { "deep-pages.pdf", PDFW_PageTreeNodeSkipped, 1, false, "qpdf's page count: the repeated node is skipped" },
+        { "Pages-tree-refs.pdf", PDFW_PageTreeNodeSkipped, 2, false, "qpdf's page count" },
+        { "recover-xref-stream.pdf", PDFN_ReconstructXref, -1, false,
+            "mutool: qpdf cannot rebuild it; the cross-reference stream's dictionary is the trailer" },
+        { "bad-xref-entry.pdf", PDFW_InvalidXrefReference, 1, false, "qpdf" },
+        { "xref-errors.pdf", 0, 1, false, "qpdf" },
+        { "zero-offset.pdf", 0, 1, false, "qpdf" },
+        { "badlin1.pdf", 0, 30, false, "qpdf: opened as an ordinary file" },
+        { "lin1.pdf", 0, 30, true, "qpdf" },
+        { "linearization-large-vector-alloc.pdf", 0, 30, false,
+            "qpdf: the hint table is refused before anything is allocated for it" },
+        { "gnucash-guide-linearized.pdf", 0, 320, true, "qpdf" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " (follows " + c.followed + ")");
+        const OylTest::CorpusEntry* e = corpusEntry(entries, c.file);
+        if (!e)
+            continue;
+        const std::string bytes = readFile(e->path.string());
+        for (uint32_t flags : { 0u, uint32_t(KwPDFImpl::FlagLinearizedAccess) }) {
+            Opened o(bytes, "", flags);
+            ASSERT_EQ(o.thrown, 0) << ::testing::PrintToString(o.codes);
+            ASSERT_EQ(o.result, 0);
+            const int pages = c.pages >= 0 ? c.pages : mutoolPages(e->path.string());
+            EXPECT_EQ(o.document->getPageCount(), pages);
+            EXPECT_EQ(static_cast<int>(o.pageObjects(true).size()), pages);
+            EXPECT_EQ(static_cast<int>(o.pageObjects().size()), pages);
+            if (c.warning) {
+                EXPECT_GE(o.count(c.warning), 1) << ::testing::PrintToString(o.codes);
+            }
+            if (!flags) {
+                EXPECT_EQ(bool(o.document->linearization()), c.linearized);
+            }
+        }
+    }
+}
+
+// The encrypted files of the corpus: the handler's fields as qpdf reads
+// them, and the flags and results of each password.
+TEST(KwPDFDocument, CorpusEncryption)
+{
+    const std::vector<OylTest::CorpusEntry> entries = OylTest::corpusEntries("pdf");
+    if (entries.empty())
+        GTEST_SKIP() << "the shared PDF corpus is not present";
+    if (!haveQpdf() || !KwPDFTest::pythonHas("pikepdf"))
+        GTEST_SKIP() << "qpdf or pikepdf is not available";
+    auto methodText = [](const KwPDFCryptFilter& filter, int version) -> std::string {
+        if (version < 4)
+            return "RC4";
+        switch (static_cast<KwPDFNameEnum>(filter.method)) {
+        case KPN_V2: return "RC4";
+        case KPN_AESV2: return "AESv2";
+        case KPN_AESV3: return "AESv3";
+        default: return "none";
+        }
+    };
+    for (const OylTest::CorpusEntry& e : entries) {
+        const std::string path = e.path.string();
+        const std::string user = e.column("user_password");
+        const std::string owner = e.column("owner_password");
+        const std::string open = user.empty() ? owner : user;
+        const std::string json = KwPDFTest::runCommand("qpdf --password=" + KwPDFTest::shellQuoted(open)
+            + " --json=2 --json-key=encrypt " + KwPDFTest::shellQuoted(path) + " 2>/dev/null").output;
+        if (json.find("\"encrypted\": true") == std::string::npos)
+            continue;
+        SCOPED_TRACE(e.name);
+        const std::string bytes = readFile(path);
+        Opened o(bytes, open);
+        ASSERT_EQ(o.thrown, 0) << ::testing::PrintToString(o.codes);
+        const KwPDFSecurityHandler& security = o.document->securityHandler();
+        auto field = [&](const std::string& key) {
+            const size_t at = json.find("\"" + key + "\": ");
+            if (at == std::string::npos)
+                return std::string();
+            size_t from = at + key.size() + 4, to = json.find_first_of(",\n", from);
+            std::string value = json.substr(from, to - from);
+            value.erase(std::remove(value.begin(), value.end(), '"'), value.end());
+            return value;
+        };
+        EXPECT_EQ(field("R"), std::to_string(security.revision));
+        EXPECT_EQ(field("V"), std::to_string(security.version));
+        EXPECT_EQ(field("P"), std::to_string(security.permissions));
+        EXPECT_EQ(field("bits"), std::to_string(security.keyLength * 8));
+        EXPECT_EQ(field("streammethod"), methodText(security.streamFilter, security.version));
+        EXPECT_EQ(field("stringmethod"), methodText(security.stringFilter, security.version));
+        const std::string metadata = KwPDFTest::runCommand(KwPDFTest::shellQuoted(KwPDFTest::python3())
+            + " -c 'import pikepdf,sys; p=pikepdf.open(sys.argv[1], password=sys.argv[2]); "
+              "print(bool(p.trailer.Encrypt.get(\"/EncryptMetadata\", True)))' "
+            + KwPDFTest::shellQuoted(path) + " " + KwPDFTest::shellQuoted(open) + " 2>/dev/null").output;
+        if (!metadata.empty()) {
+            EXPECT_EQ(metadata, security.encryptMetadata ? "True\n" : "False\n");
+        }
+        // Each password: the result and the owner flag.
+        if (!user.empty() && !security.skipDecryption) {
+            Opened none(bytes, "");
+            EXPECT_EQ(none.result, PDFN_PasswordRequired);
+            Opened wrong(bytes, "not-the-password");
+            EXPECT_EQ(wrong.result, PDFN_PasswordIncorrect);
+            Opened asUser(bytes, user);
+            EXPECT_EQ(asUser.result, 0);
+            EXPECT_EQ(bool(asUser.document->flags() & KwPDFImpl::FlagOwner), user == owner);
+        }
+        if (!owner.empty()) {
+            Opened asOwner(bytes, owner);
+            EXPECT_EQ(asOwner.result, 0);
+            EXPECT_TRUE(asOwner.document->flags() & KwPDFImpl::FlagOwner);
+        }
+        if (e.path.filename() == "auth-event-ef-open.pdf") {
+            // /EFOpen: the document opens without a password.
+            Opened none(bytes, "");
+            EXPECT_EQ(none.result, 0);
+        }
     }
 }
