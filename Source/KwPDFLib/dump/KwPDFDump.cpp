@@ -65,6 +65,9 @@ int main(int argc, char** argv)
             std::printf("{\"error\": %d}\n", static_cast<int>(result));
             return 3;
         }
+        if (linearized)
+            std::fprintf(stderr, "linearized access %s after the opening, %zu cross-reference entries read\n",
+                document.isLinearizedAccess() ? "on" : "off", document.xrefMap().size());
         std::fputs(KwPDFDump::documentJson(document, walk).c_str(), stdout);
     } catch (const KwPDFNS::KwPDFError& error) {
         std::string text;

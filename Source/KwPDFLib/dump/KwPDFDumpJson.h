@@ -91,10 +91,12 @@ inline std::string pagesJson(KwPDFNS::KwPDFImpl& document, bool walk)
     return out + "]";
 }
 
+// The pages are found first, so the map shows what finding them read.
 inline std::string documentJson(KwPDFNS::KwPDFImpl& document, bool walk = false)
 {
+    const std::string pages = pagesJson(document, walk);
     return "{\n  \"version\": " + std::to_string(document.pdfVersion()) + ",\n" + xrefJson(document) + ",\n"
-        + trailerJson(document) + ",\n" + pagesJson(document, walk) + "\n}\n";
+        + trailerJson(document) + ",\n" + pages + "\n}\n";
 }
 
 } // namespace KwPDFDump

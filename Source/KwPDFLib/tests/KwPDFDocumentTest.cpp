@@ -5,6 +5,7 @@
 // shared corpus where present.
 
 #include "PdfTestSupport.h"
+#include "ScratchDir.h"
 #include "corpus/PdfCorpus.h"
 
 #include "KwPDFDumpJson.h"
@@ -14,6 +15,7 @@
 #include "document/KwPDFSecurityHandler.h"
 #include "object/KwPDFObjectImpl.h"
 
+#include <KwCommon/KwUri.h>
 #include <KwPDFLib/KwPDFError.h>
 #include <KwPDFLib/KwPDFNameEnum.h>
 
@@ -153,19 +155,10 @@ bool haveQpdf()
     return KwPDFTest::runCommand("command -v qpdf >/dev/null").exitCode == 0;
 }
 
+// A scratch folder's path as text.
 struct ScratchFolder {
-    std::string path;
-    ScratchFolder()
-    {
-        char name[] = "/tmp/kwpdf-document-XXXXXX";
-        if (mkdtemp(name))
-            path = name;
-    }
-    ~ScratchFolder()
-    {
-        if (!path.empty())
-            KwPDFTest::runCommand("rm -rf " + KwPDFTest::shellQuoted(path));
-    }
+    ScratchDir dir;
+    const std::string path = dir.path().string();
 };
 
 } // namespace
@@ -256,6 +249,55 @@ TEST(KwPDFDocument, HeaderVersionAndStartxref)
         }
         EXPECT_EQ(thrown, PDFE_BeginAlreadyCalled);
     }
+}
+
+// The URI form owns the stream it opens; the stream form copies the
+// caller's stream unless told to read it in place.
+TEST(KwPDFDocument, InputsByUriAndCopy)
+{
+    ScratchFolder dir;
+    auto f = flatDocument(2);
+    f.finish();
+    const std::string path = dir.path + "/two pages.pdf";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << f.bytes;
+    }
+    struct Case {
+        const char* what;
+        icu::UnicodeString uri;
+        int thrown;
+    };
+    const std::vector<Case> cases = {
+        { "a local file", icu::UnicodeString::fromUTF8(path), 0 },
+        { "an empty URI", icu::UnicodeString(), PDFE_UriEmpty },
+        { "a missing file", icu::UnicodeString::fromUTF8(dir.path + "/missing.pdf"), PDFE_CannotCreateInputStream },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KwPDFImpl document;
+        int thrown = 0;
+        try {
+            EXPECT_EQ(document.openUri(KwCommonNS::KwUri(c.uri, KwCommonNS::KwUri::URISTR_FILEPATH), UnicodeString()), 0);
+        } catch (const KwPDFError& error) {
+            thrown = error.code;
+        }
+        EXPECT_EQ(thrown, c.thrown);
+        EXPECT_TRUE(document.flags() & KwPDFImpl::FlagOwnsStream);
+        if (!thrown) {
+            EXPECT_EQ(document.getPageCount(), 2);
+        }
+    }
+    KwPDFImpl copied;
+    {
+        std::istringstream input(f.bytes);
+        ASSERT_EQ(copied.openStream(input, false, -1, UnicodeString()), 0);
+    }
+    // The caller's stream is gone; the copy serves every page.
+    EXPECT_TRUE(copied.flags() & KwPDFImpl::FlagOwnsStream);
+    KwPDFPageImpl second;
+    EXPECT_TRUE(copied.getPage(second, 2));
+    EXPECT_EQ(second.record.dictionary->getObjectId().getObjectNumber(), 4u);
 }
 
 // Damaged files that need a rebuild: the scan also finds the objects kept

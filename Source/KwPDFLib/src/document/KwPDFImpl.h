@@ -255,10 +255,11 @@ public:
     // /Version replaces the header's).
     const std::string& headerLine() const { return headerLine_; }
     int32_t pdfVersion() const { return version_; }
-    // The catalog, the resolved /Info, /PageLabels and /Names (null when
-    // absent or before the opening finished).
+    // The catalog, /PageLabels and /Names (null when absent or before the
+    // page tree is set up), and the trailer's /Info, resolved on the first
+    // question when linearized access has not set up the page tree.
     const KwCommonNS::KwPtr<KwPDFObjectDictionary>& catalog() const { return catalog_; }
-    const KwCommonNS::KwPtr<KwPDFObjectImpl>& information() const { return information_; }
+    const KwCommonNS::KwPtr<KwPDFObjectImpl>& information();
     const KwCommonNS::KwPtr<KwPDFObjectImpl>& pageLabels() const { return pageLabels_; }
     const KwCommonNS::KwPtr<KwPDFObjectImpl>& names() const { return names_; }
     // The user password that the owner password revealed (revisions 2 to

@@ -334,9 +334,6 @@ KwPDFErrorCode KwPDFImpl::finishOpening()
         version->getKwName().toString().toUTF8String(text);
         parseVersion(text.c_str());
     }
-    // The information dictionary is wanted also while the page tree waits.
-    if (infoTrailer_)
-        information_ = lookupResolved(infoTrailer_.get(), KPN_Info);
     if (!isLinearizedAccess())
         setUpPageTree();
     setFlags(flags() | FlagReady);

@@ -150,6 +150,17 @@ void KwPDFImpl::setUpPageTree()
     pageRoot_ = KwCommonNS::makeKw<PageTreeNodePages>(this, root, nullptr, 0, 1);
     pageLabels_ = lookupResolved(catalog_.get(), KPN_PageLabels);
     names_ = lookupResolved(catalog_.get(), KPN_Names);
+    information();
+}
+
+const KwPDFObjectPtr& KwPDFImpl::information()
+{
+    // Also while linearized access keeps the page tree waiting; asked then,
+    // it may read the sections that hold /Info.
+    KwCommonNS::KwMutex guard(documentLock_);
+    if (!information_ && infoTrailer_)
+        information_ = lookupResolved(infoTrailer_.get(), KPN_Info);
+    return information_;
 }
 
 void KwPDFImpl::expandPageTree()
