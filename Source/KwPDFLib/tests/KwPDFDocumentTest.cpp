@@ -248,6 +248,9 @@ TEST(KwPDFDocument, HeaderVersionAndStartxref)
             thrown = error.code;
         }
         EXPECT_EQ(thrown, PDFE_BeginAlreadyCalled);
+        // The first opening's input still serves.
+        KwPDFPageImpl page;
+        EXPECT_TRUE(o.document->getPage(page, 1));
     }
 }
 

@@ -49,6 +49,7 @@ bool isValidHeaderLine(const std::string& line)
 KwPDFErrorCode KwPDFImpl::openUri(const KwCommonNS::KwUri& uri, const UnicodeString& password)
 {
     KwCommonNS::KwMutex guard(documentLock_);
+    checkNotBegun();
     setFlags(flags() | FlagOwnsStream | FlagBeginCalled);
     if (uri.toString().isEmpty())
         reportAt(PDFE_UriEmpty, 0);
@@ -71,6 +72,8 @@ KwPDFErrorCode KwPDFImpl::openUri(const KwCommonNS::KwUri& uri, const UnicodeStr
 KwPDFErrorCode KwPDFImpl::openStream(std::istream& stream, bool useDirectly, int64_t length, const UnicodeString& password)
 {
     KwCommonNS::KwMutex guard(documentLock_);
+    // Before anything is replaced: a begun document keeps its input.
+    checkNotBegun();
     setFlags(flags() | FlagBeginCalled);
     std::istream* input = &stream;
     if (!useDirectly) {
@@ -92,7 +95,6 @@ KwPDFErrorCode KwPDFImpl::openStream(std::istream& stream, bool useDirectly, int
 
 KwPDFErrorCode KwPDFImpl::open(int64_t length, const UnicodeString& password)
 {
-    checkNotBegun();
     KwPDFLexer& lexer = store_->lexer();
     OpeningGuard guard(lexer, 0);
     return openLocked(length, password);
