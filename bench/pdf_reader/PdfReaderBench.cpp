@@ -428,8 +428,11 @@ void compareOpenings(const char* self, const std::vector<std::string>& given)
         std::printf("%s %s over the same files: CPU %.2f s, peak %ld MiB\n", tool[0].c_str(), tool[1].c_str(), cpu,
             peak / 1024);
     }
-    const std::string linearized = (std::filesystem::path(OYL_PDF_READER_DEFAULT).parent_path()
+    // In the shared corpus, else beside the first file given.
+    std::string linearized = (std::filesystem::path(OYL_PDF_READER_DEFAULT).parent_path()
         / "gnucash-guide-linearized.pdf").string();
+    if (!std::filesystem::exists(linearized) && !given.empty())
+        linearized = (std::filesystem::path(given.front()).parent_path() / "gnucash-guide-linearized.pdf").string();
     const std::string data = contentsOf(linearized);
     if (data.empty()) {
         std::printf("linearized access: %s is missing\n", linearized.c_str());
