@@ -8,7 +8,6 @@
 
 #include "document/KwPDFImpl.h"
 #include "document/KwPDFPageTree.h"
-#include "document/KwPDFSecurityHandler.h"
 #include "object/KwPDFObjectImpl.h"
 
 #include <KwPDFLib/KwPDFNameEnum.h>
@@ -62,12 +61,18 @@ inline std::string xrefJson(const KwPDFNS::KwPDFImpl& document)
     return out + (first ? "]" : "\n  ]");
 }
 
+// /Root and /Info of the newest trailers that hold them (as the library
+// resolves them), /Encrypt and /ID of the newest trailer.
 inline std::string trailerJson(const KwPDFNS::KwPDFImpl& document)
 {
-    const KwPDFNS::KwPDFSecurityHandler& security = document.securityHandler();
     std::string id = "null";
-    if (!security.fileIdentifier[0].empty() || !security.fileIdentifier[1].empty())
-        id = "[\"" + hexOf(security.fileIdentifier[0]) + "\", \"" + hexOf(security.fileIdentifier[1]) + "\"]";
+    if (const KwPDFNS::KwPDFObjectDictionary* newest = document.newestTrailer().get()) {
+        KwPDFNS::KwPDFObjectPtr value = newest->lookup(KwPDFNS::KwPDFName(KwPDFNS::KPN_ID).toKwName());
+        auto* array = KwCommonNS::kw_cast<KwPDFNS::KwPDFObjectArray>(value.get());
+        if (array && array->size() >= 2 && array->getElement(0)->isString() && array->getElement(1)->isString())
+            id = "[\"" + hexOf(array->getElement(0)->getString()) + "\", \"" + hexOf(array->getElement(1)->getString())
+                + "\"]";
+    }
     return "  \"trailer\": {\"Root\": " + referenceOf(document.rootTrailer().get(), KwPDFNS::KPN_Root)
         + ", \"Info\": " + referenceOf(document.infoTrailer().get(), KwPDFNS::KPN_Info)
         + ", \"Encrypt\": " + referenceOf(document.newestTrailer().get(), KwPDFNS::KPN_Encrypt) + ", \"ID\": " + id

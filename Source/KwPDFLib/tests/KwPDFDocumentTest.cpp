@@ -632,14 +632,35 @@ TEST(KwPDFDocument, EqualsQpdfOnFilesItWrites)
         { "aes256", "--object-streams=generate --encrypt u o 256 --" },
         { "rc4", "--allow-weak-crypto --encrypt u o 128 --use-aes=n --" },
         { "qdf", "--qdf" },
+        { "linearized-aes256", "--linearize --encrypt u o 256 --" },
+        { "linearized-rc4", "--allow-weak-crypto --linearize --encrypt u o 128 --use-aes=n --" },
+        // An update appended by hand to the plain file: a new /Info and a
+        // second section whose /Prev names the first.
+        { "incremental", "" },
     };
     const std::string oracle = std::string(OYL_PDF_ORACLE_DIR) + "/document_dump.py";
     for (const auto& [name, options] : variants) {
         SCOPED_TRACE(name);
         const std::string path = dir.path + "/" + name + ".pdf";
-        ASSERT_EQ(KwPDFTest::runCommand("qpdf " + options + " " + KwPDFTest::shellQuoted(dir.path + "/base.pdf") + " "
-                      + KwPDFTest::shellQuoted(path)).exitCode,
-            0);
+        if (name == "incremental") {
+            std::string bytes = readFile(dir.path + "/plain.pdf");
+            auto after = [&](const std::string& key) { return std::stoll(bytes.substr(bytes.rfind(key) + key.size())); };
+            const long long previous = after("startxref\n"), info = after("/Info "), size = after("/Size "),
+                            root = after("/Root ");
+            const size_t object = bytes.size();
+            bytes += std::to_string(info) + " 0 obj\n<< /Title (updated) >>\nendobj\n";
+            const size_t table = bytes.size();
+            char entry[32];
+            std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", object);
+            bytes += "xref\n0 1\n0000000000 65535 f \n" + std::to_string(info) + " 1\n" + entry + "trailer\n<< /Size "
+                + std::to_string(size) + " /Root " + std::to_string(root) + " 0 R /Info " + std::to_string(info)
+                + " 0 R /Prev " + std::to_string(previous) + " >>\nstartxref\n" + std::to_string(table) + "\n%%EOF\n";
+            std::ofstream(path, std::ios::binary) << bytes;
+        } else {
+            ASSERT_EQ(KwPDFTest::runCommand("qpdf " + options + " " + KwPDFTest::shellQuoted(dir.path + "/base.pdf") + " "
+                          + KwPDFTest::shellQuoted(path)).exitCode,
+                0);
+        }
         const std::string password = options.find("--encrypt") != std::string::npos ? "u" : "";
         const std::string expected = KwPDFTest::runCommand(KwPDFTest::shellQuoted(KwPDFTest::python3()) + " "
             + KwPDFTest::shellQuoted(oracle) + " --password=" + password + " " + KwPDFTest::shellQuoted(path)).output;
@@ -648,6 +669,11 @@ TEST(KwPDFDocument, EqualsQpdfOnFilesItWrites)
         ASSERT_EQ(o.result, 0);
         EXPECT_EQ(KwPDFDump::documentJson(*o.document), expected);
         EXPECT_EQ(KwPDFDump::documentJson(*o.document, true), expected);
+        // With linearized access the walk through the hint table finds the
+        // same pages and, in the end, the same map.
+        Opened walked(readFile(path), password, KwPDFImpl::FlagLinearizedAccess);
+        ASSERT_EQ(walked.result, 0);
+        EXPECT_EQ(KwPDFDump::documentJson(*walked.document, true), expected);
     }
 }
 
