@@ -24,6 +24,8 @@ namespace probe {
         KWPDF_DECLARE_TYPE(Class, Base)    \
     };
 PROBE(KwPDF, KwRCObject)
+PROBE(KwPDFAction, KwRCObject)
+PROBE(KwPDFActionGoTo, KwPDFAction)
 PROBE(KwPDFAppearanceCharacteristics, KwRCObject)
 PROBE(KwPDFBuffer, KwRCObject)
 PROBE(KwPDFFont, KwRCObject)
@@ -97,7 +99,7 @@ const std::map<std::string, std::function<Made()>>& factories()
 {
     static const std::map<std::string, std::function<Made()>> all = {
 #define MAKE(Class) { #Class, make<probe::Class> }
-        MAKE(KwPDF), MAKE(KwPDFAppearanceCharacteristics), MAKE(KwPDFBuffer), MAKE(KwPDFCIDFont),
+        MAKE(KwPDF), MAKE(KwPDFAction), MAKE(KwPDFActionGoTo), MAKE(KwPDFAppearanceCharacteristics), MAKE(KwPDFBuffer), MAKE(KwPDFCIDFont),
         MAKE(KwPDFCIDFontType0), MAKE(KwPDFCIDFontType2), MAKE(KwPDFColor), MAKE(KwPDFColorCIEBased),
         MAKE(KwPDFColorDeviceN), MAKE(KwPDFColorICCBased), MAKE(KwPDFColorPattern),
         MAKE(KwPDFColorSeparation), MAKE(KwPDFColorSpaceParam), MAKE(KwPDFContent),

@@ -16,6 +16,8 @@ namespace KwPDFNS {
 // of isA with the wanted id, never a cast on trust.
 namespace TypeId {
 inline constexpr uint32_t KwPDF = 0xbfe6d9e8u;
+inline constexpr uint32_t KwPDFAction = 0x1bb60902u;
+inline constexpr uint32_t KwPDFActionGoTo = 0xd5a3df53u;
 inline constexpr uint32_t KwPDFAppearanceCharacteristics = 0xce3df89du;
 inline constexpr uint32_t KwPDFBuffer = 0x1596d3f2u;
 inline constexpr uint32_t KwPDFCIDFont = 0x99878289u;
@@ -84,6 +86,8 @@ struct KwPDFTypeInfo {
 inline constexpr KwPDFTypeInfo kPDFTypes[] = {
 #define KWPDF_TYPE_ROW(Class, ...) { #Class, TypeId::Class, { __VA_ARGS__ } }
     KWPDF_TYPE_ROW(KwPDF),
+    KWPDF_TYPE_ROW(KwPDFAction),
+    KWPDF_TYPE_ROW(KwPDFActionGoTo, TypeId::KwPDFAction),
     KWPDF_TYPE_ROW(KwPDFAppearanceCharacteristics),
     KWPDF_TYPE_ROW(KwPDFBuffer),
     KWPDF_TYPE_ROW(KwPDFCIDFont, TypeId::KwPDFFont),

@@ -110,3 +110,12 @@ inline constexpr uint32_t kMaxPageTreeDepth = 256;
 inline constexpr uint32_t kMaxPageTreeNodes = 4000000;
 
 } // namespace KwPDFNS::Limits
+
+namespace KwPDFNS::Limits {
+
+// The document outline is read without recursion, every item once; past
+// kMaxOutlineItems items the links to further items stay null, reported
+// once (1204).
+inline constexpr uint32_t kMaxOutlineItems = 1000000;
+
+} // namespace KwPDFNS::Limits

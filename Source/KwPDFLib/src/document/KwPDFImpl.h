@@ -24,8 +24,14 @@ class KwUri;
 
 namespace KwPDFNS {
 
+class KwPDFAction;
+class KwPDFAppearanceCharacteristics;
 class KwPDFBuffer;
+class KwPDFDestination;
+class KwPDFDocumentOutline;
+class KwPDFIconFit;
 class KwPDFLexer;
+class KwPDFViewerPreferences;
 struct KwPDFLinearization;
 struct KwPDFPageImpl;
 class KwPDFObjectStore;
@@ -289,6 +295,22 @@ public:
     // there, in its nearest ancestor that has it.
     KwCommonNS::KwPtr<KwPDFObjectImpl> getInheritedAttribute(const KwPDFPageImpl& page, KwPDFNameEnum key);
 
+    // Navigation. readDestination reads an explicit destination array or a
+    // name (null for anything else); readDocumentOutline the catalog's
+    // /Outlines whole, every item once (cycles end there), without
+    // recursion; readViewerPreferences the catalog's /ViewerPreferences;
+    // readAppearanceCharacteristics a widget's /MK and readIconFit its /IF.
+    // Null where the entry is missing or of another kind.
+    KwCommonNS::KwPtr<KwPDFDestination> readDestination(const KwCommonNS::KwPtr<KwPDFObjectImpl>& value);
+    KwCommonNS::KwPtr<KwPDFDocumentOutline> readDocumentOutline(const KwPDFObjectDictionary* catalog);
+    KwCommonNS::KwPtr<KwPDFViewerPreferences> readViewerPreferences(const KwPDFObjectDictionary* catalog);
+    KwCommonNS::KwPtr<KwPDFAppearanceCharacteristics> readAppearanceCharacteristics(
+        const KwPDFObjectDictionary* characteristics);
+    void readIconFit(const KwPDFObjectDictionary* fit, KwPDFIconFit& into);
+    // An action dictionary's action. Actions are not read yet: the answer
+    // is null, and the first call reports so (2999) for the document.
+    KwCommonNS::KwPtr<KwPDFAction> readAction(const KwPDFObjectDictionary* action);
+
 private:
     KwPDFErrorCode deliverWarning(const KwPDFError& warning);
     KwPDFErrorCode open(int64_t length, const UnicodeString& password);
@@ -387,6 +409,7 @@ private:
     bool pageTreeExpanded_ = false;
     // Held by the page-tree lookups; re-entrant.
     KwCommonNS::KwLock pageTreeLock_;
+    std::atomic<bool> actionsReported_ { false };
 };
 
 } // namespace KwPDFNS

@@ -15,6 +15,8 @@ import re
 import subprocess
 import sys
 
+from oracle_args import password_and_path
+
 try:
     import pikepdf
 except ImportError:
@@ -30,13 +32,7 @@ def reference(obj):
 
 
 def main():
-    password = ''
-    path = None
-    for arg in sys.argv[1:]:
-        if arg.startswith('--password='):
-            password = arg[len('--password='):]
-        else:
-            path = arg
+    password, path = password_and_path(sys.argv[1:])
     qpdf = ['qpdf', '--password=' + password]
     try:
         listing = subprocess.run(qpdf + ['--show-xref', path], capture_output=True, text=True, check=False).stdout
