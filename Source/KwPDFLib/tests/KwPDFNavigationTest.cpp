@@ -6,6 +6,8 @@
 #include "corpus/PdfCorpus.h"
 
 #include "document/KwPDFImpl.h"
+#include "document/KwPDFNameTree.h"
+#include "document/KwPDFSecurityHandler.h"
 #include "document/KwPDFNavigationRecords.h"
 #include "object/KwPDFLexer.h"
 #include "object/KwPDFObjectImpl.h"
@@ -15,6 +17,7 @@
 #include <KwPDFLib/KwPDFAppearanceCharacteristics.h>
 #include <KwPDFLib/KwPDFDestination.h>
 #include <KwPDFLib/KwPDFError.h>
+#include <KwPDFLib/KwPDFFileRecords.h>
 #include <KwPDFLib/KwPDFNameEnum.h>
 #include <KwPDFLib/KwPDFOutline.h>
 #include <KwPDFLib/KwPDFViewerPreferences.h>
@@ -277,4 +280,108 @@ TEST(KwPDFNavigation, OutlinesEqualQpdf)
         }
     }
     EXPECT_GT(compared, 0);
+}
+
+// Name trees: lookups of one key, whole trees, named destinations and the
+// embedded files' tree.
+TEST(KwPDFNavigation, NameTrees)
+{
+    struct Case {
+        const char* what;
+        std::string tree; // the /Dests tree, object 5 (6 and 7 free for kids)
+        std::vector<std::string> more;
+        const char* name;
+        int page; // of the destination found, -1 none
+        std::vector<int> warnings;
+        uint32_t flags = 0;
+    };
+    const std::vector<Case> cases = {
+        { "a leaf out of order", "<< /Names [(b) [3 0 R /Fit] (a) [4 0 R /Fit]] >>", {}, "a", 2, {} },
+        { "the other key of it", "<< /Names [(b) [3 0 R /Fit] (a) [4 0 R /Fit]] >>", {}, "b", 1, {} },
+        { "a UTF-16 key matches its PDFDocEncoding text", "<< /Names [<FEFF00E9> [4 0 R /Fit]] >>", {}, "\xc3\xa9", 2, {} },
+        { "a dictionary value gives its /D", "<< /Names [(d) << /D [4 0 R /XYZ 0 0 0] >>] >>", {}, "d", 2, {} },
+        { "a kid whose limits exclude the key is passed over",
+            "<< /Kids [6 0 R 7 0 R] >>",
+            { "<< /Limits [(a) (c)] /Names [(a) [3 0 R /Fit] (c) [3 0 R /Fit]] >>",
+                "<< /Limits [(m) (z)] /Names [(x) [4 0 R /Fit]] >>" },
+            "x", 2, {} },
+        { "a leaf that should hold the key but lacks it ends the search: 1119",
+            "<< /Kids [6 0 R 7 0 R] >>",
+            { "<< /Limits [(a) (z)] /Names [(a) [3 0 R /Fit]] >>", "<< /Limits [(a) (z)] /Names [(q) [4 0 R /Fit]] >>" },
+            "q", -1, { PDFW_DestinationNameNotFound } },
+        { "three elements: 1089, the first pair only", "<< /Names [(a) [4 0 R /Fit] (b)] >>", {}, "a", 2,
+            { PDFW_ArraySizeIsOdd } },
+        { "a key that is not a string: 1043", "<< /Names [/n [3 0 R /Fit] (a) [4 0 R /Fit]] >>", {}, "a", 2,
+            { PDFW_ExpectedStringObject } },
+        { "a duplicate keeps the first value", "<< /Names [(a) [4 0 R /Fit] (a) [3 0 R /Fit]] >>", {}, "a", 2, {} },
+        { "a duplicate with the strict check: 1070", "<< /Names [(a) [4 0 R /Fit] (a) [3 0 R /Fit]] >>", {}, "a", 2,
+            { PDFW_DuplicatedDictionaryKey }, KwPDFImpl::FlagStrictCheck },
+        { "/Limits of one element: 1090", "<< /Limits [(a)] /Names [(a) [4 0 R /Fit]] >>", {}, "a", 2,
+            { PDFW_InsufficientArraySize } },
+        { "/Limits of three strings: no report", "<< /Limits [(a) (c) (d)] /Names [(a) [4 0 R /Fit]] >>", {}, "a", 2, {} },
+        { "a kid that names its parent: skipped with 1203",
+            "<< /Kids [6 0 R] >>", { "<< /Kids [5 0 R 7 0 R] >>", "<< /Names [(k) [4 0 R /Fit]] >>" }, "k", 2,
+            { PDFW_TreeNodeSkipped } },
+        { "a missing name: 1119", "<< /Names [(a) [4 0 R /Fit]] >>", {}, "zz", -1, { PDFW_DestinationNameNotFound } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> bodies { "<< /Type /Catalog /Pages 2 0 R /Names << /Dests 5 0 R >> >>",
+            "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>", "<< /Type /Page /Parent 2 0 R >>",
+            "<< /Type /Page /Parent 2 0 R >>", c.tree };
+        for (const std::string& body : c.more)
+            bodies.push_back(body);
+        Document d(bodies);
+        d.document.setFlags(d.document.flags() | c.flags);
+        d.codes.clear();
+        KwPtr<KwPDFDestination> found = d.document.resolveNamedDestination(UnicodeString::fromUTF8(c.name));
+        if (c.page < 0) {
+            EXPECT_FALSE(found);
+        } else {
+            auto* target = kw_cast<KwPDFExplicitDestination>(found.get());
+            ASSERT_TRUE(target);
+            EXPECT_EQ(target->getPageNumber(&d.document), c.page);
+        }
+        for (int code : c.warnings)
+            EXPECT_GE(d.count(code), 1) << code << " in " << ::testing::PrintToString(d.codes);
+        if (c.warnings.empty()) {
+            EXPECT_TRUE(d.codes.empty()) << ::testing::PrintToString(d.codes);
+        }
+        // Once the whole tree is built, names answer from it: also one that
+        // a leaf's limits hid from the walk down.
+        KwPtr<KwPDFNameTreeMap> map = d.document.getNameTreeMap(KwPDFName(KPN_Dests));
+        EXPECT_EQ(map.get(), d.document.getNameTreeMap(KwPDFName(KPN_Dests)).get());
+        KwPtr<KwPDFDestination> again = d.document.resolveNamedDestination(UnicodeString::fromUTF8(c.name));
+        EXPECT_EQ(bool(again), map->entries.count(UnicodeString::fromUTF8(c.name)) == 1);
+        EXPECT_EQ(bool(again), c.page >= 0 || std::string(c.name) == "q");
+    }
+    {
+        // Without /Names, the catalog's /Dests dictionary.
+        Document d({ "<< /Type /Catalog /Pages 2 0 R /Dests << /Chap1 [3 0 R /Fit] >> >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", "<< /Type /Page /Parent 2 0 R >>" });
+        auto found = d.document.resolveDestination(d.document.readDestination(d.parse("/Chap1")));
+        ASSERT_TRUE(kw_cast<KwPDFExplicitDestination>(found.get()));
+        EXPECT_FALSE(d.document.resolveNamedDestination(u"Chap2"));
+        EXPECT_TRUE(d.codes.empty()) << ::testing::PrintToString(d.codes);
+    }
+    {
+        // Embedded files: an absent name gives the empty value silently, a
+        // present one the empty value too until file specifications are
+        // read (2999 once); files locked by /EFOpen ask for the password.
+        Document d({ "<< /Type /Catalog /Pages 2 0 R /Names << /EmbeddedFiles << /Names [(a.txt) 5 0 R] >> >> >>",
+            "<< /Type /Pages /Kids [] /Count 0 >>", "<< >>", "<< >>", "<< /Type /Filespec /F (a.txt) >>" });
+        EXPECT_FALSE(d.document.getEmbeddedFile(u"b.txt").content);
+        EXPECT_TRUE(d.codes.empty());
+        d.document.getEmbeddedFile(u"a.txt");
+        d.document.getEmbeddedFile(u"a.txt");
+        EXPECT_EQ(d.count(PDFN_NotImplemented), 1);
+        d.document.securityHandler().embeddedFilesLocked = true;
+        int thrown = 0;
+        try {
+            d.document.getEmbeddedFile(u"a.txt");
+        } catch (const KwPDFError& error) {
+            thrown = error.code;
+        }
+        EXPECT_EQ(thrown, PDFE_PasswordRequired);
+    }
 }

@@ -76,6 +76,8 @@ PROBE(KwPDFObjectObj, KwPDFObjectImpl)
 PROBE(KwPDFObjectIndirect, KwPDFObjectImpl)
 PROBE(KwPDFObjectType4Func, KwPDFObjectImpl)
 PROBE(KwPDFObjectCMap, KwPDFObjectImpl)
+PROBE(KwPDFNameTree, KwRCObject)
+PROBE(KwPDFNameTreeMap, KwRCObject)
 PROBE(PageTreeNode, KwRCObject)
 PROBE(PageTreeNodePages, PageTreeNode)
 PROBE(PageTreeNodePage, PageTreeNode)
@@ -114,7 +116,7 @@ const std::map<std::string, std::function<Made()>>& factories()
         MAKE(KwPDFObjectDictionary), MAKE(KwPDFObjectNull), MAKE(KwPDFObjectBool), MAKE(KwPDFObjectInteger),
         MAKE(KwPDFObjectReal), MAKE(KwPDFObjectHexString), MAKE(KwPDFObjectStream), MAKE(KwPDFObjectObj),
         MAKE(KwPDFObjectIndirect), MAKE(KwPDFObjectType4Func), MAKE(KwPDFObjectCMap),
-        MAKE(PageTreeNode), MAKE(PageTreeNodePages), MAKE(PageTreeNodePage),
+        MAKE(KwPDFNameTree), MAKE(KwPDFNameTreeMap), MAKE(PageTreeNode), MAKE(PageTreeNodePages), MAKE(PageTreeNodePage),
 #undef MAKE
     };
     return all;

@@ -69,6 +69,9 @@ inline constexpr uint32_t KwPDFObjectObj = 0x1275643eu;
 inline constexpr uint32_t KwPDFObjectIndirect = 0xe71b6c13u;
 inline constexpr uint32_t KwPDFObjectType4Func = 0x4300a0f4u;
 inline constexpr uint32_t KwPDFObjectCMap = 0xfe830de2u;
+// Name trees (inside the library).
+inline constexpr uint32_t KwPDFNameTree = 0x6e9b928cu;
+inline constexpr uint32_t KwPDFNameTreeMap = 0x244504bfu;
 // The nodes of a document's page tree (inside the library).
 inline constexpr uint32_t PageTreeNode = 0xe2d9dfffu;
 inline constexpr uint32_t PageTreeNodePages = 0x4ab23311u;
@@ -138,6 +141,8 @@ inline constexpr KwPDFTypeInfo kPDFTypes[] = {
     KWPDF_TYPE_ROW(KwPDFObjectIndirect, TypeId::KwPDFObjectImpl),
     KWPDF_TYPE_ROW(KwPDFObjectType4Func, TypeId::KwPDFObjectImpl),
     KWPDF_TYPE_ROW(KwPDFObjectCMap, TypeId::KwPDFObjectImpl),
+    KWPDF_TYPE_ROW(KwPDFNameTree),
+    KWPDF_TYPE_ROW(KwPDFNameTreeMap),
     KWPDF_TYPE_ROW(PageTreeNode),
     KWPDF_TYPE_ROW(PageTreeNodePages, TypeId::PageTreeNode),
     KWPDF_TYPE_ROW(PageTreeNodePage, TypeId::PageTreeNode),

@@ -119,3 +119,12 @@ namespace KwPDFNS::Limits {
 inline constexpr uint32_t kMaxOutlineItems = 1000000;
 
 } // namespace KwPDFNS::Limits
+
+namespace KwPDFNS::Limits {
+
+// Name trees: a node deeper than kMaxNameTreeDepth below the root is
+// reported (1201) and not read; a node met again below itself is skipped
+// with 1203.
+inline constexpr uint32_t kMaxNameTreeDepth = 256;
+
+} // namespace KwPDFNS::Limits

@@ -1,6 +1,7 @@
 #include "document/KwPDFImpl.h"
 
 #include "document/KwPDFLinearization.h"
+#include "document/KwPDFNameTree.h"
 #include "document/KwPDFObjectStore.h"
 #include "document/KwPDFPageTree.h"
 #include "document/KwPDFSharedObjects.h"

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <utility>
 #include <string>
@@ -31,7 +32,10 @@ class KwPDFDestination;
 class KwPDFDocumentOutline;
 class KwPDFIconFit;
 class KwPDFLexer;
+class KwPDFNameTree;
+class KwPDFNameTreeMap;
 class KwPDFViewerPreferences;
+struct KwPDFEmbededFileStream;
 struct KwPDFLinearization;
 struct KwPDFPageImpl;
 class KwPDFObjectStore;
@@ -267,7 +271,8 @@ public:
     const KwCommonNS::KwPtr<KwPDFObjectDictionary>& catalog() const { return catalog_; }
     const KwCommonNS::KwPtr<KwPDFObjectImpl>& information();
     const KwCommonNS::KwPtr<KwPDFObjectImpl>& pageLabels() const { return pageLabels_; }
-    const KwCommonNS::KwPtr<KwPDFObjectImpl>& names() const { return names_; }
+    // The catalog's /Names, also before the page tree is set up.
+    const KwCommonNS::KwPtr<KwPDFObjectImpl>& names();
     // The user password that the owner password revealed (revisions 2 to
     // 4), as bytes.
     const std::string& derivedUserPassword() const { return derivedUserPassword_; }
@@ -307,6 +312,28 @@ public:
     KwCommonNS::KwPtr<KwPDFAppearanceCharacteristics> readAppearanceCharacteristics(
         const KwPDFObjectDictionary* characteristics);
     void readIconFit(const KwPDFObjectDictionary* fit, KwPDFIconFit& into);
+    // Name trees. buildNameTreeNode reads one node (its /Kids too, and every
+    // entry into map, when a map is being filled); lookupNameTree walks
+    // down to one normalised key: the value, the shared null object when
+    // a leaf that should hold the key lacks it, or null when no node
+    // answers. Both end at a node met again and below the depth cap.
+    // getNameTreeMap builds a kind's whole tree once and keeps it.
+    KwCommonNS::KwPtr<KwPDFNameTree> buildNameTreeNode(const KwPDFObjectDictionary* node, KwPDFNameTreeMap* map);
+    KwCommonNS::KwPtr<KwPDFObjectImpl> lookupNameTree(const KwPDFObjectDictionary* node, const std::string& key);
+    KwCommonNS::KwPtr<KwPDFObjectImpl> lookupNameTreeByText(const KwPDFObjectDictionary* root, const UnicodeString& text);
+    KwCommonNS::KwPtr<KwPDFNameTreeMap> getNameTreeMap(KwPDFName kind);
+    // A named destination through the catalog's /Names /Dests tree, or its
+    // /Dests dictionary when it has no /Names; null (with 1119 in the tree
+    // case) when the name leads nowhere. resolveDestination answers an
+    // explicit destination itself and a named one resolved.
+    KwCommonNS::KwPtr<KwPDFDestination> resolveNamedDestination(const UnicodeString& name);
+    KwCommonNS::KwPtr<KwPDFDestination> resolveDestination(const KwCommonNS::KwPtr<KwPDFDestination>& destination);
+    // The embedded file of a name of the /EmbeddedFiles tree. Files that
+    // ask for a password at their opening (/EFOpen) raise 3 until it is
+    // given. File specifications are not read yet: a name that is found
+    // gives the empty value, and the first one reports so (2999).
+    KwPDFEmbededFileStream getEmbeddedFile(const UnicodeString& name);
+
     // An action dictionary's action. Actions are not read yet: the answer
     // is null, and the first call reports so (2999) for the document.
     KwCommonNS::KwPtr<KwPDFAction> readAction(const KwPDFObjectDictionary* action);
@@ -410,6 +437,10 @@ private:
     // Held by the page-tree lookups; re-entrant.
     KwCommonNS::KwLock pageTreeLock_;
     std::atomic<bool> actionsReported_ { false };
+    std::atomic<bool> fileSpecificationsReported_ { false };
+    // Whole name trees by kind (ids of the /Names entries), under the
+    // document lock.
+    std::map<uint32_t, KwCommonNS::KwPtr<KwPDFNameTreeMap>> nameTrees_;
 };
 
 } // namespace KwPDFNS

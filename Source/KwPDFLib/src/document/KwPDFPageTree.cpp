@@ -43,7 +43,7 @@ public:
 private:
     void skipped(int64_t at, const char16_t* why)
     {
-        document_.reportWithTexts(PDFW_PageTreeNodeSkipped, at, why, UnicodeString());
+        document_.reportWithTexts(PDFW_TreeNodeSkipped, at, why, UnicodeString());
     }
 
     // Answers the number of leaves below node, which becomes its count.
@@ -151,6 +151,14 @@ void KwPDFImpl::setUpPageTree()
     pageLabels_ = lookupResolved(catalog_.get(), KPN_PageLabels);
     names_ = lookupResolved(catalog_.get(), KPN_Names);
     information();
+}
+
+const KwPDFObjectPtr& KwPDFImpl::names()
+{
+    KwCommonNS::KwMutex guard(documentLock_);
+    if (!names_ && catalog_)
+        names_ = lookupResolved(catalog_.get(), KPN_Names);
+    return names_;
 }
 
 const KwPDFObjectPtr& KwPDFImpl::information()
