@@ -7,6 +7,7 @@
 
 #include "document/KwPDFImpl.h"
 #include "document/KwPDFNameTree.h"
+#include "document/KwPDFRendition.h"
 #include "document/KwPDFSecurityHandler.h"
 #include "document/KwPDFNavigationRecords.h"
 #include "object/KwPDFLexer.h"
@@ -16,11 +17,14 @@
 #include <KwPDFLib/KwPDFAction.h>
 #include <KwPDFLib/KwPDFAppearanceCharacteristics.h>
 #include <KwPDFLib/KwPDFDestination.h>
+#include <KwPDFLib/KwPDFDocumentInfo.h>
 #include <KwPDFLib/KwPDFError.h>
 #include <KwPDFLib/KwPDFFileRecords.h>
 #include <KwPDFLib/KwPDFNameEnum.h>
 #include <KwPDFLib/KwPDFOutline.h>
 #include <KwPDFLib/KwPDFViewerPreferences.h>
+
+#include <KwCommon/KwLang.h>
 
 #include <gtest/gtest.h>
 
@@ -383,5 +387,84 @@ TEST(KwPDFNavigation, NameTrees)
             thrown = error.code;
         }
         EXPECT_EQ(thrown, PDFE_PasswordRequired);
+    }
+}
+
+// The document-level readers: information, language, open action, page
+// layout and mode, optional content and renditions.
+TEST(KwPDFNavigation, DocumentReaders)
+{
+    struct InfoCase {
+        const char* info; // the /Info dictionary; empty for none
+        const char* title;
+        const char* trapped;
+        int warning; // 0 for none
+    };
+    const std::vector<InfoCase> infos = {
+        { "", nullptr, "", 0 },
+        { "<< /Title /Name >>", "", "Unknown", 0 },
+        { "<< /Title <FEFF0041> /Author (B) >>", "A", "Unknown", 0 },
+        { "<< /Title <FEFF004100> >>", "", "Unknown", PDFN_InvalidTextString },
+        { "<< /CreationDate (D:2012) /Trapped /True >>", "", "True", 0 },
+        { "<< /CreationDate (yesterday) >>", "", "Unknown", PDFN_InvalidDateValue },
+        { "<< /Trapped /Maybe >>", "", "", PDFW_InvalidDictionaryEntry },
+    };
+    for (const InfoCase& c : infos) {
+        SCOPED_TRACE(c.info);
+        std::vector<std::string> bodies { "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>" };
+        std::string trailer = "/Root 1 0 R";
+        if (*c.info) {
+            bodies.push_back(c.info);
+            trailer += " /Info 3 0 R";
+        }
+        const std::string bytes = numberedObjectsPdf(bodies, trailer);
+        std::istringstream input(bytes);
+        std::vector<int> codes;
+        KwPDFImpl document(KwPDFTest::collectCodes<KwPDFError>, &codes);
+        ASSERT_EQ(document.openStream(input, true, -1, UnicodeString()), 0);
+        KwPtr<KwPDFDocumentInfo> info = document.readDocumentInfo();
+        if (!c.title) {
+            EXPECT_FALSE(info);
+            continue;
+        }
+        ASSERT_TRUE(info);
+        EXPECT_EQ(utf8(info->title), c.title);
+        EXPECT_STREQ(info->trapped.toString(), c.trapped);
+        EXPECT_EQ(codes, c.warning ? std::vector<int> { c.warning } : std::vector<int>());
+        if (std::string(c.info).find("D:2012") != std::string::npos) {
+            EXPECT_EQ(info->creationDate.fields.tm_year, 112);
+        }
+    }
+
+    Document d({ "<< /Type /Catalog /Pages 2 0 R /Lang (de-CH) /OpenAction [3 0 R /Fit] /PageMode /UseOutlines "
+                 "/PageLayout (OneColumn) /OCProperties << /OCGs [] >> >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", "<< /Type /Page /Parent 2 0 R >>" });
+    EXPECT_EQ(KwPDFTest::utf8(d.document.getLanguage().toString()), "de-CH");
+    const KwPtr<KwPDFAction> open = d.document.getOpenAction();
+    auto* goTo = kw_cast<KwPDFActionGoTo>(open.get());
+    ASSERT_TRUE(goTo);
+    ASSERT_TRUE(kw_cast<KwPDFExplicitDestination>(goTo->getDestination()));
+    EXPECT_EQ(d.document.getPageMode(), KwPDFName(KPN_UseOutlines));
+    EXPECT_EQ(d.document.getPageLayout(), KwPDFName());
+    EXPECT_TRUE(d.document.getOCProperties());
+    struct RenditionCase {
+        const char* dictionary;
+        const char* type;
+        int warning;
+    };
+    const std::vector<RenditionCase> renditions = {
+        { "<< /S /MR >>", "MR", 0 },
+        { "<< /Type /Rendition /S /SR >>", "SR", 0 },
+        { "<< /Type /Other /S /MR >>", "MR", PDFW_InvalidDictionaryEntry },
+        { "<< /S /XX >>", "", PDFW_InvalidDictionaryEntry }, // XX is not in the name table
+        { "<< >>", "", PDFW_MissingOrInvalidDictionaryEntry },
+    };
+    for (const RenditionCase& c : renditions) {
+        SCOPED_TRACE(c.dictionary);
+        d.codes.clear();
+        KwPDFObjectPtr value = d.parse(c.dictionary);
+        KwPtr<KwPDFRendition> rendition = d.document.readRendition(kw_cast<KwPDFObjectDictionary>(value.get()));
+        EXPECT_STREQ(rendition->type.toString(), c.type);
+        EXPECT_EQ(d.codes, c.warning ? std::vector<int> { c.warning } : std::vector<int>());
     }
 }

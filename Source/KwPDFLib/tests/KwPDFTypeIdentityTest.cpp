@@ -76,6 +76,7 @@ PROBE(KwPDFObjectObj, KwPDFObjectImpl)
 PROBE(KwPDFObjectIndirect, KwPDFObjectImpl)
 PROBE(KwPDFObjectType4Func, KwPDFObjectImpl)
 PROBE(KwPDFObjectCMap, KwPDFObjectImpl)
+PROBE(KwPDFRendition, KwRCObject)
 PROBE(KwPDFNameTree, KwRCObject)
 PROBE(KwPDFNameTreeMap, KwRCObject)
 PROBE(PageTreeNode, KwRCObject)
@@ -116,7 +117,7 @@ const std::map<std::string, std::function<Made()>>& factories()
         MAKE(KwPDFObjectDictionary), MAKE(KwPDFObjectNull), MAKE(KwPDFObjectBool), MAKE(KwPDFObjectInteger),
         MAKE(KwPDFObjectReal), MAKE(KwPDFObjectHexString), MAKE(KwPDFObjectStream), MAKE(KwPDFObjectObj),
         MAKE(KwPDFObjectIndirect), MAKE(KwPDFObjectType4Func), MAKE(KwPDFObjectCMap),
-        MAKE(KwPDFNameTree), MAKE(KwPDFNameTreeMap), MAKE(PageTreeNode), MAKE(PageTreeNodePages), MAKE(PageTreeNodePage),
+        MAKE(KwPDFRendition), MAKE(KwPDFNameTree), MAKE(KwPDFNameTreeMap), MAKE(PageTreeNode), MAKE(PageTreeNodePages), MAKE(PageTreeNodePage),
 #undef MAKE
     };
     return all;

@@ -69,6 +69,8 @@ inline constexpr uint32_t KwPDFObjectObj = 0x1275643eu;
 inline constexpr uint32_t KwPDFObjectIndirect = 0xe71b6c13u;
 inline constexpr uint32_t KwPDFObjectType4Func = 0x4300a0f4u;
 inline constexpr uint32_t KwPDFObjectCMap = 0xfe830de2u;
+// A rendition of a Rendition action (inside the library).
+inline constexpr uint32_t KwPDFRendition = 0x2dcd0373u;
 // Name trees (inside the library).
 inline constexpr uint32_t KwPDFNameTree = 0x6e9b928cu;
 inline constexpr uint32_t KwPDFNameTreeMap = 0x244504bfu;
@@ -141,6 +143,7 @@ inline constexpr KwPDFTypeInfo kPDFTypes[] = {
     KWPDF_TYPE_ROW(KwPDFObjectIndirect, TypeId::KwPDFObjectImpl),
     KWPDF_TYPE_ROW(KwPDFObjectType4Func, TypeId::KwPDFObjectImpl),
     KWPDF_TYPE_ROW(KwPDFObjectCMap, TypeId::KwPDFObjectImpl),
+    KWPDF_TYPE_ROW(KwPDFRendition),
     KWPDF_TYPE_ROW(KwPDFNameTree),
     KWPDF_TYPE_ROW(KwPDFNameTreeMap),
     KWPDF_TYPE_ROW(PageTreeNode),

@@ -19,6 +19,7 @@
 #include <vector>
 
 namespace KwCommonNS {
+class KwLang;
 class KwName;
 class KwUri;
 }
@@ -32,8 +33,10 @@ class KwPDFDestination;
 class KwPDFDocumentOutline;
 class KwPDFIconFit;
 class KwPDFLexer;
+class KwPDFDocumentInfo;
 class KwPDFNameTree;
 class KwPDFNameTreeMap;
+class KwPDFRendition;
 class KwPDFViewerPreferences;
 struct KwPDFEmbededFileStream;
 struct KwPDFLinearization;
@@ -333,6 +336,22 @@ public:
     // given. File specifications are not read yet: a name that is found
     // gives the empty value, and the first one reports so (2999).
     KwPDFEmbededFileStream getEmbeddedFile(const UnicodeString& name);
+
+    // Document-level readers. readDocumentInfo reads the trailer's /Info
+    // (null without one): the six texts, the two dates (2106 and 2105 for
+    // what does not decode) and /Trapped (Unknown when it is no name, 1068
+    // for a name other than True, False and Unknown). getLanguage is the
+    // catalog's /Lang, getOpenAction its /OpenAction (a go-to action for an
+    // array), getPageLayout and getPageMode its names (empty otherwise),
+    // getOCProperties its /OCProperties dictionary. readRendition reads a
+    // Rendition action's /R.
+    KwCommonNS::KwPtr<KwPDFDocumentInfo> readDocumentInfo();
+    KwCommonNS::KwLang getLanguage();
+    KwCommonNS::KwPtr<KwPDFAction> getOpenAction();
+    KwPDFName getPageLayout();
+    KwPDFName getPageMode();
+    KwCommonNS::KwPtr<KwPDFObjectDictionary> getOCProperties();
+    KwCommonNS::KwPtr<KwPDFRendition> readRendition(const KwPDFObjectDictionary* rendition);
 
     // An action dictionary's action. Actions are not read yet: the answer
     // is null, and the first call reports so (2999) for the document.
