@@ -6,6 +6,8 @@
 
 #include <KwCommon/KwObject.h>
 
+#include <memory>
+
 namespace KwPDFNS {
 
 class KwPDFDestination;
@@ -19,12 +21,13 @@ class KWPDF_API KwPDFAction : public KwCommonNS::KwRCObject {
 public:
     // The kind's /S name.
     virtual KwPDFName getActionType() const = 0;
-    KwPDFActionImpl* getImpl() const { return impl_; }
+    KwPDFActionImpl* getImpl() const { return impl_.get(); }
 
 protected:
+    // Takes the record over.
     explicit KwPDFAction(KwPDFActionImpl* impl);
     ~KwPDFAction() override;
-    KwPDFActionImpl* impl_;
+    std::unique_ptr<KwPDFActionImpl> impl_;
 };
 
 // A go-to action: its destination (null until one is set).

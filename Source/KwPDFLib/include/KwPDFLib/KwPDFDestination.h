@@ -9,6 +9,7 @@
 #include <unicode/unistr.h>
 
 #include <cstdint>
+#include <memory>
 
 namespace KwPDFNS {
 
@@ -26,12 +27,13 @@ public:
         DestinationTypeNamed = 1,
     };
     virtual DestinationType getDestinationType() const = 0;
-    KwPDFDestinationImpl* getImpl() const { return impl_; }
+    KwPDFDestinationImpl* getImpl() const { return impl_.get(); }
 
 protected:
+    // Takes the record over.
     explicit KwPDFDestination(KwPDFDestinationImpl* impl);
     ~KwPDFDestination() override;
-    KwPDFDestinationImpl* impl_;
+    std::unique_ptr<KwPDFDestinationImpl> impl_;
 };
 
 class KWPDF_API KwPDFExplicitDestination : public KwPDFDestination {

@@ -31,10 +31,7 @@ KwPDFDestination::KwPDFDestination(KwPDFDestinationImpl* impl)
 {
 }
 
-KwPDFDestination::~KwPDFDestination()
-{
-    delete impl_;
-}
+KwPDFDestination::~KwPDFDestination() = default;
 
 KwPDFExplicitDestination::KwPDFExplicitDestination()
     : KwPDFDestination(new KwPDFExplicitDestinationImpl)
@@ -43,22 +40,22 @@ KwPDFExplicitDestination::KwPDFExplicitDestination()
 
 KwPDFName KwPDFExplicitDestination::getType() const
 {
-    return static_cast<KwPDFExplicitDestinationImpl*>(impl_)->type;
+    return static_cast<KwPDFExplicitDestinationImpl*>(impl_.get())->type;
 }
 
 const float* KwPDFExplicitDestination::getCoord() const
 {
-    return static_cast<KwPDFExplicitDestinationImpl*>(impl_)->coordinates.data();
+    return static_cast<KwPDFExplicitDestinationImpl*>(impl_.get())->coordinates.data();
 }
 
 int KwPDFExplicitDestination::getCoordCount() const
 {
-    return static_cast<int>(static_cast<KwPDFExplicitDestinationImpl*>(impl_)->coordinates.size());
+    return static_cast<int>(static_cast<KwPDFExplicitDestinationImpl*>(impl_.get())->coordinates.size());
 }
 
 int KwPDFExplicitDestination::getPageNumber(KwPDFImpl* document)
 {
-    auto* impl = static_cast<KwPDFExplicitDestinationImpl*>(impl_);
+    auto* impl = static_cast<KwPDFExplicitDestinationImpl*>(impl_.get());
     if (impl->pageNumber == 0 && impl->pageObject && document)
         impl->pageNumber = document->getPageNumber(static_cast<int32_t>(impl->pageObject->getObjectId().getObjectNumber()));
     return impl->pageNumber;
@@ -67,12 +64,12 @@ int KwPDFExplicitDestination::getPageNumber(KwPDFImpl* document)
 KwPDFNamedDestination::KwPDFNamedDestination(const icu::UnicodeString& name)
     : KwPDFDestination(new KwPDFNamedDestinationImpl)
 {
-    static_cast<KwPDFNamedDestinationImpl*>(impl_)->name = name;
+    static_cast<KwPDFNamedDestinationImpl*>(impl_.get())->name = name;
 }
 
 icu::UnicodeString KwPDFNamedDestination::getName() const
 {
-    return static_cast<KwPDFNamedDestinationImpl*>(impl_)->name;
+    return static_cast<KwPDFNamedDestinationImpl*>(impl_.get())->name;
 }
 
 KwPDFAction::KwPDFAction(KwPDFActionImpl* impl)
@@ -80,10 +77,7 @@ KwPDFAction::KwPDFAction(KwPDFActionImpl* impl)
 {
 }
 
-KwPDFAction::~KwPDFAction()
-{
-    delete impl_;
-}
+KwPDFAction::~KwPDFAction() = default;
 
 KwPDFActionGoTo::KwPDFActionGoTo(bool)
     : KwPDFAction(new KwPDFActionGoToImpl)
@@ -97,7 +91,7 @@ KwPDFName KwPDFActionGoTo::getActionType() const
 
 KwPDFDestination* KwPDFActionGoTo::getDestination() const
 {
-    return static_cast<KwPDFActionGoToImpl*>(impl_)->destination.get();
+    return static_cast<KwPDFActionGoToImpl*>(impl_.get())->destination.get();
 }
 
 KwPDFOutlineItem::KwPDFOutlineItem()
