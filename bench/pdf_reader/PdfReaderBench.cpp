@@ -4,13 +4,18 @@
 // the memory lexer makes per number, name and keyword token; and the
 // parser reading every object of each file given in order, with every
 // stream decoded, in objects per second and peak memory, beside
-// `qpdf --json=2` over the same files in the same run. Run by hand:
+// `qpdf --json=2` over the same files in the same run; and the opening of
+// every file of the shared corpus (or of the files given) with every page
+// found, in CPU time and peak memory, beside `qpdf --check` and
+// `mutool info` over the same files, with the bytes the library reads of
+// the linearized guide with and without linearized access. Run by hand:
 //   PdfReaderBench [file.pdf=the shared corpus's gnucash-guide.pdf] [rounds=5] [more.pdf...]
 // The decoded content comes from tests/oracle/content_tokens.py (python3
 // with pikepdf). Without the file, or without pikepdf, it measures made-up
 // content of every kind of token.
 
 #include "document/KwPDFImpl.h"
+#include "document/KwPDFPageTree.h"
 #include "object/KwPDFLexer.h"
 #include "object/KwPDFObjectImpl.h"
 #include "object/KwPDFParser.h"
@@ -18,6 +23,8 @@
 #include "ChildFigures.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <streambuf>
 
 #include <atomic>
 #include <chrono>
@@ -275,12 +282,194 @@ void compareWithQpdf(const char* self, const std::vector<std::string>& files, in
         objects * double(rounds) / qpdfSeconds, qpdfPeak / 1024);
 }
 
+// A stream over bytes in memory that counts the bytes it hands out.
+class CountingBuffer : public std::streambuf {
+public:
+    explicit CountingBuffer(const std::string& bytes)
+        : bytes_(bytes)
+    {
+        char* begin = const_cast<char*>(bytes_.data());
+        setg(begin, begin, begin);
+    }
+    uint64_t delivered() const { return delivered_; }
+
+protected:
+    int_type underflow() override
+    {
+        if (gptr() < egptr())
+            return traits_type::to_int_type(*gptr());
+        const size_t at = static_cast<size_t>(gptr() - eback());
+        if (at >= bytes_.size())
+            return traits_type::eof();
+        // Hands out at most 4096 bytes at a time, as a file would be read.
+        const size_t n = std::min<size_t>(4096, bytes_.size() - at);
+        char* begin = const_cast<char*>(bytes_.data());
+        setg(begin, begin + at, begin + at + n);
+        delivered_ += n;
+        return traits_type::to_int_type(*gptr());
+    }
+    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override
+    {
+        const off_type base = dir == std::ios_base::beg ? 0
+            : dir == std::ios_base::cur                 ? static_cast<off_type>(gptr() - eback())
+                                                        : static_cast<off_type>(bytes_.size());
+        return seekpos(base + off, std::ios_base::in);
+    }
+    pos_type seekpos(pos_type pos, std::ios_base::openmode) override
+    {
+        const off_type at = static_cast<off_type>(pos);
+        if (at < 0 || at > static_cast<off_type>(bytes_.size()))
+            return pos_type(off_type(-1));
+        char* begin = const_cast<char*>(bytes_.data());
+        setg(begin, begin + at, begin + at);
+        return pos;
+    }
+
+private:
+    const std::string& bytes_;
+    uint64_t delivered_ = 0;
+};
+
+struct Opening {
+    bool opened = false;
+    int32_t pages = 0;
+    uint64_t bytesRead = 0;
+};
+
+// Opens one file and finds every page (by getNextPage with linearized
+// access, by number otherwise).
+Opening openAndFindPages(const std::string& data, bool linearized)
+{
+    Opening result;
+    CountingBuffer buffer(data);
+    std::istream input(&buffer);
+    KwPDFNS::KwPDFImpl document(ignoreDiagnostics, nullptr);
+    if (linearized)
+        document.setFlags(document.flags() | KwPDFNS::KwPDFImpl::FlagLinearizedAccess);
+    try {
+        if (document.openStream(input, true, static_cast<int64_t>(data.size()), icu::UnicodeString()) == 0) {
+            result.opened = true;
+            KwPDFNS::KwPDFPageImpl page;
+            const int32_t count = document.getPageCount();
+            for (int32_t n = 1; n <= count; ++n) {
+                KwPDFNS::KwPDFPageImpl next;
+                if (!(linearized ? document.getNextPage(next, n == 1 ? nullptr : &page) : document.getPage(next, n)))
+                    break;
+                page = next;
+                ++result.pages;
+            }
+        }
+    } catch (const KwPDFNS::KwPDFError&) {
+    }
+    result.bytesRead = buffer.delivered();
+    return result;
+}
+
+std::string contentsOf(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream whole;
+    whole << in.rdbuf();
+    return whole.str();
+}
+
+// The opening over every file (a program of its own, for its peak).
+int openFiles(const std::vector<std::string>& files)
+{
+    size_t opened = 0;
+    int64_t pages = 0;
+    for (const std::string& file : files) {
+        const Opening o = openAndFindPages(contentsOf(file), false);
+        opened += o.opened;
+        pages += o.pages;
+    }
+    std::printf("library: %zu of %zu files opened, %lld pages found\n", opened, files.size(),
+        static_cast<long long>(pages));
+    return 0;
+}
+
+// The files of the shared corpus, else the ones given.
+std::vector<std::string> corpusOr(const std::vector<std::string>& given)
+{
+    std::vector<std::string> files;
+    const std::filesystem::path dir = std::filesystem::path(OYL_PDF_READER_DEFAULT).parent_path();
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error))
+        if (entry.path().extension() == ".pdf")
+            files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    return files.empty() ? given : files;
+}
+
+void compareOpenings(const char* self, const std::vector<std::string>& given)
+{
+    const std::vector<std::string> files = corpusOr(given);
+    const std::string log = "/tmp/pdf-reader-bench-open-" + std::to_string(getpid());
+    std::vector<std::string> args { self, "--open" };
+    args.insert(args.end(), files.begin(), files.end());
+    const ChildFigures ours = measureChild(args, log);
+    std::string line;
+    for (std::ifstream out(log); std::getline(out, line);)
+        std::printf("%s\n", line.c_str());
+    std::remove(log.c_str());
+    std::printf("library: open and find every page of %zu files: CPU %.2f s, peak %ld MiB\n", files.size(), ours.cpu,
+        ours.maxRssKb / 1024);
+    for (const std::vector<std::string>& tool : { std::vector<std::string> { "qpdf", "--check" },
+             std::vector<std::string> { "mutool", "info" } }) {
+        double cpu = 0;
+        long peak = 0;
+        for (const std::string& file : files) {
+            std::vector<std::string> run = tool;
+            run.push_back(file);
+            const ChildFigures f = measureChild(run, "/dev/null");
+            cpu += f.cpu;
+            peak = std::max(peak, f.maxRssKb);
+        }
+        std::printf("%s %s over the same files: CPU %.2f s, peak %ld MiB\n", tool[0].c_str(), tool[1].c_str(), cpu,
+            peak / 1024);
+    }
+    // In the shared corpus, else beside the first file given.
+    std::string linearized = (std::filesystem::path(OYL_PDF_READER_DEFAULT).parent_path()
+        / "gnucash-guide-linearized.pdf").string();
+    if (!std::filesystem::exists(linearized) && !given.empty())
+        linearized = (std::filesystem::path(given.front()).parent_path() / "gnucash-guide-linearized.pdf").string();
+    const std::string data = contentsOf(linearized);
+    if (data.empty()) {
+        std::printf("linearized access: %s is missing\n", linearized.c_str());
+        return;
+    }
+    const Opening plain = openAndFindPages(data, false);
+    const Opening walked = openAndFindPages(data, true);
+    std::printf("gnucash-guide-linearized.pdf, %zu bytes: every page found reading %llu bytes without linearized "
+                "access, %llu with it (%d and %d pages)\n",
+        data.size(), static_cast<unsigned long long>(plain.bytesRead),
+        static_cast<unsigned long long>(walked.bytesRead), plain.pages, walked.pages);
+    // The first page alone, as a viewer would show it.
+    for (bool access : { false, true }) {
+        CountingBuffer buffer(data);
+        std::istream input(&buffer);
+        KwPDFNS::KwPDFImpl document(ignoreDiagnostics, nullptr);
+        if (access)
+            document.setFlags(document.flags() | KwPDFNS::KwPDFImpl::FlagLinearizedAccess);
+        try {
+            KwPDFNS::KwPDFPageImpl first;
+            if (document.openStream(input, true, static_cast<int64_t>(data.size()), icu::UnicodeString()) == 0)
+                document.getNextPage(first, nullptr);
+        } catch (const KwPDFNS::KwPDFError&) {
+        }
+        std::printf("  the first page %s linearized access: %llu bytes read\n", access ? "with" : "without",
+            static_cast<unsigned long long>(buffer.delivered()));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc > 2 && std::string(argv[1]) == "--objects")
         return readFiles(std::vector<std::string>(argv + 3, argv + argc), std::max(1, std::atoi(argv[2])));
+    if (argc > 1 && std::string(argv[1]) == "--open")
+        return openFiles(std::vector<std::string>(argv + 2, argv + argc));
     std::string file = argc > 1 ? argv[1] : OYL_PDF_READER_DEFAULT;
     int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
     std::vector<std::string> content = contentOf(file);
@@ -345,5 +534,6 @@ int main(int argc, char** argv)
     for (int i = 3; i < argc; ++i)
         files.push_back(argv[i]);
     compareWithQpdf(argv[0], files, rounds);
+    compareOpenings(argv[0], files);
     return 0;
 }

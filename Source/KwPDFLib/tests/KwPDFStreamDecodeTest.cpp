@@ -274,6 +274,31 @@ TEST(KwPDFStreamDecode, OnceRawDataAndImageInformation)
     EXPECT_EQ(fax.raw, fax.data);
 }
 
+// Past the document's budget of kept decoded bytes a stream answers its
+// data without keeping them, and decodes again the next time.
+TEST(KwPDFStreamDecode, BudgetOfKeptBytes)
+{
+    KwPDFImpl document;
+    const std::string text = "<< /Filter /ASCIIHexDecode /Length 7 >>\nstream\n616263>\nendstream";
+    KwPDFLexer lexer(text);
+    KwPDFParser parser(&document, lexer);
+    int64_t position = 0;
+    parser.pushOperand(parser.readObject(position));
+    KwPDFObjectPtr object = parser.readObject(position);
+    auto* stream = KwCommonNS::kw_cast<KwPDFObjectStream>(object.get());
+    ASSERT_TRUE(stream);
+    ASSERT_TRUE(document.reserveDecodedBytes(Limits::kMaxDecodedBytesPerDocument - 2));
+    const KwPtr<KwPDFBuffer> first = stream->decode(document, nullptr);
+    EXPECT_EQ(bytesIn(first), "abc");
+    EXPECT_FALSE(stream->isDecoded());
+    EXPECT_EQ(bytesIn(stream->getData()), "616263>");
+    const KwPtr<KwPDFBuffer> second = stream->decode(document, nullptr);
+    EXPECT_EQ(bytesIn(second), "abc");
+    EXPECT_NE(second.get(), first.get());
+    EXPECT_TRUE(document.reserveDecodedBytes(2));
+    EXPECT_FALSE(document.reserveDecodedBytes(1));
+}
+
 namespace {
 
 struct FaxRow {

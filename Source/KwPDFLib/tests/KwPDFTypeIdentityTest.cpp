@@ -24,6 +24,8 @@ namespace probe {
         KWPDF_DECLARE_TYPE(Class, Base)    \
     };
 PROBE(KwPDF, KwRCObject)
+PROBE(KwPDFAction, KwRCObject)
+PROBE(KwPDFActionGoTo, KwPDFAction)
 PROBE(KwPDFAppearanceCharacteristics, KwRCObject)
 PROBE(KwPDFBuffer, KwRCObject)
 PROBE(KwPDFFont, KwRCObject)
@@ -74,6 +76,12 @@ PROBE(KwPDFObjectObj, KwPDFObjectImpl)
 PROBE(KwPDFObjectIndirect, KwPDFObjectImpl)
 PROBE(KwPDFObjectType4Func, KwPDFObjectImpl)
 PROBE(KwPDFObjectCMap, KwPDFObjectImpl)
+PROBE(KwPDFRendition, KwRCObject)
+PROBE(KwPDFNameTree, KwRCObject)
+PROBE(KwPDFNameTreeMap, KwRCObject)
+PROBE(PageTreeNode, KwRCObject)
+PROBE(PageTreeNodePages, PageTreeNode)
+PROBE(PageTreeNodePage, PageTreeNode)
 #undef PROBE
 } // namespace probe
 
@@ -94,7 +102,7 @@ const std::map<std::string, std::function<Made()>>& factories()
 {
     static const std::map<std::string, std::function<Made()>> all = {
 #define MAKE(Class) { #Class, make<probe::Class> }
-        MAKE(KwPDF), MAKE(KwPDFAppearanceCharacteristics), MAKE(KwPDFBuffer), MAKE(KwPDFCIDFont),
+        MAKE(KwPDF), MAKE(KwPDFAction), MAKE(KwPDFActionGoTo), MAKE(KwPDFAppearanceCharacteristics), MAKE(KwPDFBuffer), MAKE(KwPDFCIDFont),
         MAKE(KwPDFCIDFontType0), MAKE(KwPDFCIDFontType2), MAKE(KwPDFColor), MAKE(KwPDFColorCIEBased),
         MAKE(KwPDFColorDeviceN), MAKE(KwPDFColorICCBased), MAKE(KwPDFColorPattern),
         MAKE(KwPDFColorSeparation), MAKE(KwPDFColorSpaceParam), MAKE(KwPDFContent),
@@ -109,6 +117,7 @@ const std::map<std::string, std::function<Made()>>& factories()
         MAKE(KwPDFObjectDictionary), MAKE(KwPDFObjectNull), MAKE(KwPDFObjectBool), MAKE(KwPDFObjectInteger),
         MAKE(KwPDFObjectReal), MAKE(KwPDFObjectHexString), MAKE(KwPDFObjectStream), MAKE(KwPDFObjectObj),
         MAKE(KwPDFObjectIndirect), MAKE(KwPDFObjectType4Func), MAKE(KwPDFObjectCMap),
+        MAKE(KwPDFRendition), MAKE(KwPDFNameTree), MAKE(KwPDFNameTreeMap), MAKE(PageTreeNode), MAKE(PageTreeNodePages), MAKE(PageTreeNodePage),
 #undef MAKE
     };
     return all;

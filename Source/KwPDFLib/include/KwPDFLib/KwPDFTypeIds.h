@@ -16,6 +16,8 @@ namespace KwPDFNS {
 // of isA with the wanted id, never a cast on trust.
 namespace TypeId {
 inline constexpr uint32_t KwPDF = 0xbfe6d9e8u;
+inline constexpr uint32_t KwPDFAction = 0x1bb60902u;
+inline constexpr uint32_t KwPDFActionGoTo = 0xd5a3df53u;
 inline constexpr uint32_t KwPDFAppearanceCharacteristics = 0xce3df89du;
 inline constexpr uint32_t KwPDFBuffer = 0x1596d3f2u;
 inline constexpr uint32_t KwPDFCIDFont = 0x99878289u;
@@ -67,6 +69,15 @@ inline constexpr uint32_t KwPDFObjectObj = 0x1275643eu;
 inline constexpr uint32_t KwPDFObjectIndirect = 0xe71b6c13u;
 inline constexpr uint32_t KwPDFObjectType4Func = 0x4300a0f4u;
 inline constexpr uint32_t KwPDFObjectCMap = 0xfe830de2u;
+// A rendition of a Rendition action (inside the library).
+inline constexpr uint32_t KwPDFRendition = 0x2dcd0373u;
+// Name trees (inside the library).
+inline constexpr uint32_t KwPDFNameTree = 0x6e9b928cu;
+inline constexpr uint32_t KwPDFNameTreeMap = 0x244504bfu;
+// The nodes of a document's page tree (inside the library).
+inline constexpr uint32_t PageTreeNode = 0xe2d9dfffu;
+inline constexpr uint32_t PageTreeNodePages = 0x4ab23311u;
+inline constexpr uint32_t PageTreeNodePage = 0x0151ccefu;
 } // namespace TypeId
 
 // One row of the type table: the class name as getTypeName spells it, its
@@ -80,6 +91,8 @@ struct KwPDFTypeInfo {
 inline constexpr KwPDFTypeInfo kPDFTypes[] = {
 #define KWPDF_TYPE_ROW(Class, ...) { #Class, TypeId::Class, { __VA_ARGS__ } }
     KWPDF_TYPE_ROW(KwPDF),
+    KWPDF_TYPE_ROW(KwPDFAction),
+    KWPDF_TYPE_ROW(KwPDFActionGoTo, TypeId::KwPDFAction),
     KWPDF_TYPE_ROW(KwPDFAppearanceCharacteristics),
     KWPDF_TYPE_ROW(KwPDFBuffer),
     KWPDF_TYPE_ROW(KwPDFCIDFont, TypeId::KwPDFFont),
@@ -130,6 +143,12 @@ inline constexpr KwPDFTypeInfo kPDFTypes[] = {
     KWPDF_TYPE_ROW(KwPDFObjectIndirect, TypeId::KwPDFObjectImpl),
     KWPDF_TYPE_ROW(KwPDFObjectType4Func, TypeId::KwPDFObjectImpl),
     KWPDF_TYPE_ROW(KwPDFObjectCMap, TypeId::KwPDFObjectImpl),
+    KWPDF_TYPE_ROW(KwPDFRendition),
+    KWPDF_TYPE_ROW(KwPDFNameTree),
+    KWPDF_TYPE_ROW(KwPDFNameTreeMap),
+    KWPDF_TYPE_ROW(PageTreeNode),
+    KWPDF_TYPE_ROW(PageTreeNodePages, TypeId::PageTreeNode),
+    KWPDF_TYPE_ROW(PageTreeNodePage, TypeId::PageTreeNode),
 #undef KWPDF_TYPE_ROW
 };
 

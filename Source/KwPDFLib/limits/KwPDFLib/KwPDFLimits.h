@@ -84,3 +84,47 @@ namespace KwPDFNS::Limits {
 inline constexpr uint32_t kMaxReferenceChain = 32;
 
 } // namespace KwPDFNS::Limits
+
+namespace KwPDFNS::Limits {
+
+// Decoded stream data one document keeps. Each stream keeps its decoded
+// bytes for later questions while the document's total stays within the
+// budget; a stream decoded past it hands its data to the caller without
+// keeping them, and is decoded again the next time it is asked. The total
+// counts every keeping, also of stream objects released since, so a file
+// that makes the library decode the same large stream through many copies
+// of it reaches the budget sooner, never later.
+inline constexpr uint64_t kMaxDecodedBytesPerDocument = 512u * 1024 * 1024;
+
+} // namespace KwPDFNS::Limits
+
+namespace KwPDFNS::Limits {
+
+// The page tree. A node deeper than kMaxPageTreeDepth levels below the
+// root is reported (1201) and left out with everything below it; the tree
+// holds at most kMaxPageTreeNodes nodes (pages and /Pages nodes together),
+// the rest reported once (1203) and left out. A /Pages node reached a
+// second time (a /Kids entry naming an ancestor, or a node two parents
+// share) is reported (1203) and skipped; a page named twice counts twice.
+inline constexpr uint32_t kMaxPageTreeDepth = 256;
+inline constexpr uint32_t kMaxPageTreeNodes = 4000000;
+
+} // namespace KwPDFNS::Limits
+
+namespace KwPDFNS::Limits {
+
+// The document outline is read without recursion, every item once; past
+// kMaxOutlineItems items the links to further items stay null, reported
+// once (1204).
+inline constexpr uint32_t kMaxOutlineItems = 1000000;
+
+} // namespace KwPDFNS::Limits
+
+namespace KwPDFNS::Limits {
+
+// Name trees: a node deeper than kMaxNameTreeDepth below the root is
+// reported (1201) and not read; a node met again below itself is skipped
+// with 1203.
+inline constexpr uint32_t kMaxNameTreeDepth = 256;
+
+} // namespace KwPDFNS::Limits

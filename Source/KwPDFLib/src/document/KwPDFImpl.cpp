@@ -1,14 +1,22 @@
 #include "document/KwPDFImpl.h"
 
+#include "document/KwPDFLinearization.h"
+#include "document/KwPDFNameTree.h"
 #include "document/KwPDFObjectStore.h"
+#include "document/KwPDFPageTree.h"
+#include "document/KwPDFSharedObjects.h"
 #include "document/KwPDFSecurityHandler.h"
 #include "object/KwPDFLexer.h"
 #include "object/KwPDFObjectImpl.h"
 #include "object/KwPDFParser.h"
 
 #include <KwCommon/KwLock.h>
+#include <KwCommon/KwUri.h>
 #include <KwCommon/KwUtil.h>
 #include <KwPDFLib/KwPDFLimits.h>
+
+#include <algorithm>
+#include <istream>
 
 namespace KwPDFNS {
 
@@ -43,9 +51,27 @@ KwPDFImpl::KwPDFImpl(KwPDFErrorListener listener, void* user)
     , listenerUser_(user)
     , security_(std::make_unique<KwPDFSecurityHandler>())
 {
+    makeSharedObjects();
 }
 
-KwPDFImpl::~KwPDFImpl() = default;
+KwPDFImpl::~KwPDFImpl()
+{
+    // The pages and the objects go before the input they were read from.
+    pageRoot_ = nullptr;
+    linearization_.reset();
+    store_.reset();
+    ownedInput_.reset();
+}
+
+bool KwPDFImpl::reserveDecodedBytes(uint64_t bytes)
+{
+    uint64_t kept = decodedBytesKept_.load(std::memory_order_relaxed);
+    do {
+        if (bytes > Limits::kMaxDecodedBytesPerDocument - std::min(kept, Limits::kMaxDecodedBytesPerDocument))
+            return false;
+    } while (!decodedBytesKept_.compare_exchange_weak(kept, kept + bytes, std::memory_order_relaxed));
+    return true;
+}
 
 void KwPDFImpl::decryptParsedObject(KwPDFObjectImpl& object, const KwPDFObjectIdPair* id, bool quiet)
 {

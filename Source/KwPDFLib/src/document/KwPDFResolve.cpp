@@ -58,7 +58,13 @@ KwPDFObjectPtr KwPDFImpl::resolveNumber(uint32_t objectNumber, uint32_t generati
     if (KwPDFObjectPtr kept = store_->cached(objectNumber))
         return kept;
     KwPDFXrefEntry entry;
-    if (objectNumber > INT32_MAX || !findXrefEntry(static_cast<int32_t>(objectNumber), entry) || entry.offset == 0)
+    if (objectNumber > INT32_MAX || !findXrefEntry(static_cast<int32_t>(objectNumber), entry)) {
+        if (flags_ & FlagBegun)
+            reportError(KwPDFError(PDFW_NoXrefEntry, 0, nameText(KPN_xref), decimalText(objectNumber),
+                decimalText(generation)));
+        return KwPDFObjectPtr(sharedNull());
+    }
+    if (entry.offset == 0)
         return KwPDFObjectPtr(sharedNull());
     KwPDFObjectPtr value;
     if (entry.inObjectStream()) {
@@ -95,6 +101,7 @@ KwPDFObjectPtr KwPDFImpl::resolveNumber(uint32_t objectNumber, uint32_t generati
             {
                 KwCommonNS::KwMutex guard(xrefLock_);
                 xref_ = std::move(scanned);
+                adoptScan();
             }
             return resolveNumber(objectNumber, generation);
         }
@@ -103,6 +110,40 @@ KwPDFObjectPtr KwPDFImpl::resolveNumber(uint32_t objectNumber, uint32_t generati
     if (!value)
         return KwPDFObjectPtr(sharedNull());
     return store_->keep(objectNumber, std::move(value));
+}
+
+const KwPDFObjectStore::StreamIndex* KwPDFImpl::objectStreamIndex(int32_t streamNumber, KwPDFObjectStream& stream,
+    int64_t streamOffset, int64_t& firstOffset)
+{
+    const KwPtr<KwPDFBuffer> data = stream.decode(*this, nullptr);
+    const int32_t size = data ? data->size() : 0;
+    KwPDFObjectPtr first = lookupResolved(stream.getDictionary().get(), KPN_First);
+    firstOffset = first && first->isInteger() ? first->getInteger() : -1;
+    if (firstOffset < 0 || firstOffset > size) {
+        reportAt(PDFW_InvalidObjectStreamContent, streamOffset);
+        return nullptr;
+    }
+    if (const KwPDFObjectStore::StreamIndex* index = store_->streamIndex(streamNumber))
+        return index;
+    KwPDFObjectPtr count = lookupResolved(stream.getDictionary().get(), KPN_N);
+    int64_t pairs = count && count->isInteger() ? count->getInteger() : -1;
+    if (pairs < 0 || pairs > Limits::kMaxXrefSectionEntries) {
+        reportAt(PDFW_InvalidObjectStreamContent, streamOffset);
+        pairs = 0;
+    }
+    KwPDFObjectStore::StreamIndex read;
+    KwPDFLexer header(data->getBuffer(), static_cast<int32_t>(firstOffset));
+    for (int64_t i = 0; i < pairs; ++i) {
+        if (header.scanToken(KwPDFLexer::SkipComments) != KwPDFLexer::KindInteger)
+            break;
+        const int32_t number = header.getIntegerValue();
+        if (header.scanToken(KwPDFLexer::SkipComments) != KwPDFLexer::KindInteger)
+            break;
+        read.emplace_back(number, header.getIntegerValue());
+    }
+    if (static_cast<int64_t>(read.size()) < pairs)
+        reportAt(PDFW_InvalidObjectStreamContent, streamOffset);
+    return &store_->keepStreamIndex(streamNumber, std::move(read));
 }
 
 KwPDFObjectPtr KwPDFImpl::readFromObjectStream(uint32_t objectNumber, const KwPDFXrefEntry& entry)
@@ -122,36 +163,12 @@ KwPDFObjectPtr KwPDFImpl::readFromObjectStream(uint32_t objectNumber, const KwPD
         reportAt(PDFW_ExpectedStreamObject, streamEntry.offset);
         return KwPDFObjectPtr();
     }
-    const KwPtr<KwPDFBuffer>& data = stream->decode(*this, nullptr);
-    const int32_t size = data ? data->size() : 0;
-    const KwPDFObjectStore::StreamIndex* index = store_->streamIndex(streamNumber);
-    KwPDFObjectPtr first = lookupResolved(stream->getDictionary().get(), KPN_First);
-    const int64_t firstOffset = first && first->isInteger() ? first->getInteger() : -1;
-    if (firstOffset < 0 || firstOffset > size) {
-        reportAt(PDFW_InvalidObjectStreamContent, streamEntry.offset);
+    int64_t firstOffset = 0;
+    const KwPDFObjectStore::StreamIndex* index = objectStreamIndex(streamNumber, *stream, streamEntry.offset, firstOffset);
+    if (!index)
         return KwPDFObjectPtr();
-    }
-    if (!index) {
-        KwPDFObjectPtr count = lookupResolved(stream->getDictionary().get(), KPN_N);
-        int64_t pairs = count && count->isInteger() ? count->getInteger() : -1;
-        if (pairs < 0 || pairs > Limits::kMaxXrefSectionEntries) {
-            reportAt(PDFW_InvalidObjectStreamContent, streamEntry.offset);
-            pairs = 0;
-        }
-        KwPDFObjectStore::StreamIndex read;
-        KwPDFLexer header(data->getBuffer(), static_cast<int32_t>(firstOffset));
-        for (int64_t i = 0; i < pairs; ++i) {
-            if (header.scanToken(KwPDFLexer::SkipComments) != KwPDFLexer::KindInteger)
-                break;
-            const int32_t number = header.getIntegerValue();
-            if (header.scanToken(KwPDFLexer::SkipComments) != KwPDFLexer::KindInteger)
-                break;
-            read.emplace_back(number, header.getIntegerValue());
-        }
-        if (static_cast<int64_t>(read.size()) < pairs)
-            reportAt(PDFW_InvalidObjectStreamContent, streamEntry.offset);
-        index = &store_->keepStreamIndex(streamNumber, std::move(read));
-    }
+    const KwPtr<KwPDFBuffer> data = stream->decode(*this, nullptr);
+    const int32_t size = data ? data->size() : 0;
     if (entry.index < 0 || static_cast<size_t>(entry.index) >= index->size()) {
         reportWithTexts(PDFW_OutOfObjectStreamContent, streamEntry.offset, decimalText(entry.index), UnicodeString());
         return KwPDFObjectPtr();

@@ -51,7 +51,9 @@ bool KwPDFSecurityHandler::checkUserPassword(std::string_view password, std::str
         pcrypt::deriveKeyAES256(r, derived, true, false);
         if (derived.size() != 32)
             return false;
-        key = std::move(derived);
+        // Copied, not moved: GCC's bounds warning takes the moved string
+        // for one in its small buffer.
+        key.assign(derived.data(), derived.size());
         return true;
     }
     default:

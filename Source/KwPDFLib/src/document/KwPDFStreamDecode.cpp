@@ -7,6 +7,7 @@
 #include <KwPDFLib/KwPDFLimits.h>
 #include <KwPDFLib/KwPDFNameEnum.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace KwPDFNS {
@@ -133,7 +134,7 @@ void KwPDFImpl::describeFilter(KwPDFName filter, const KwPDFObjectDictionary* pa
     }
 }
 
-const KwPtr<KwPDFBuffer>& KwPDFObjectStream::decode(KwPDFImpl& document, KwPDFImageInfo* info)
+KwPtr<KwPDFBuffer> KwPDFObjectStream::decode(KwPDFImpl& document, KwPDFImageInfo* info)
 {
     if (!data_)
         data_ = KwCommonNS::makeKw<KwPDFBuffer>(0);
@@ -145,21 +146,31 @@ const KwPtr<KwPDFBuffer>& KwPDFObjectStream::decode(KwPDFImpl& document, KwPDFIm
         }
         return data_;
     }
-    // Once, whatever happens next.
-    decoded_ = true;
-    KwPDFObjectPtr subtype = document.lookupResolved(dictionary_.get(), KPN_Subtype);
-    if (subtype && subtype->isName() && subtype->getPDFName() == KPN_Image) {
-        rawData_ = data_;
-        data_ = data_->clone();
+    if (filters_.empty()) {
+        decoded_ = true;
+        return data_;
     }
+    // Marked decoded while the filters run, so that a stream reached again
+    // from its own parameters answers its raw data instead of recursing.
+    decoded_ = true;
+    KwPtr<KwPDFBuffer> raw = data_;
+    KwPtr<KwPDFBuffer> result = data_->clone();
     const Parameters list = decodeParameters(document, *this);
     for (size_t i = 0; i < filters_.size(); ++i) {
-        if (!document.applyFilter(filters_[i], *data_, parametersAt(list, i), info,
+        if (!document.applyFilter(filters_[i], *result, parametersAt(list, i), info,
                 getObjectId().isEmpty() ? nullptr : &getObjectId())) {
             document.reportWithPDFName(PDFW_InvalidStreamData, getOffset(), filters_[i]);
             break;
         }
     }
+    if (!document.reserveDecodedBytes(static_cast<uint64_t>(std::max(result->size(), 0)))) {
+        decoded_ = false;
+        return result;
+    }
+    KwPDFObjectPtr subtype = document.lookupResolved(dictionary_.get(), KPN_Subtype);
+    if (subtype && subtype->isName() && subtype->getPDFName() == KPN_Image)
+        rawData_ = raw;
+    data_ = std::move(result);
     return data_;
 }
 

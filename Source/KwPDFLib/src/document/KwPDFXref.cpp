@@ -3,6 +3,7 @@
 
 #include "document/KwPDFImpl.h"
 
+#include "document/KwPDFLinearization.h"
 #include "document/KwPDFObjectStore.h"
 #include "document/KwPDFSecurityHandler.h"
 #include "object/KwPDFDecimal.h"
@@ -70,33 +71,75 @@ void KwPDFImpl::attachInput(std::istream* input, int32_t origin)
 bool KwPDFImpl::findXrefEntry(int32_t objectNumber, KwPDFXrefEntry& entry)
 {
     KwCommonNS::KwMutex guard(xrefLock_);
-    auto found = xref_.find(objectNumber);
-    if (found == xref_.end())
+    for (;;) {
+        auto found = xref_.find(objectNumber);
+        if (found != xref_.end()) {
+            entry = found->second;
+            return true;
+        }
+        // Sections a linearized file has not needed yet, read one at a
+        // time while the number is unknown.
+        if (isLinearizedAccess() && linearization_->pendingOffset > 0) {
+            int64_t offset = linearization_->pendingOffset;
+            linearization_->pendingOffset = 0;
+            if (mayReadSection(offset)) {
+                KwPDFLexerPositionGuard position(store_->lexer());
+                linearization_->pendingOffset = readXrefSection(offset);
+            }
+            continue;
+        }
+        // The object streams a rebuild found, indexed once the decryption
+        // of their data is decided.
+        if (!pendingObjectStreams_.empty() && (flags() & FlagBegun)) {
+            indexScannedObjectStreams();
+            continue;
+        }
         return false;
-    entry = found->second;
+    }
+}
+
+bool KwPDFImpl::mayReadSection(int64_t offset)
+{
+    if (sectionOffsets_.size() >= Limits::kMaxXrefSections) {
+        reportWithTexts(PDFW_XrefChainEnds, offset,
+            UnicodeString(u"more than ") + decimalText(Limits::kMaxXrefSections) + u" sections", UnicodeString());
+        return false;
+    }
+    if (std::binary_search(sectionOffsets_.begin(), sectionOffsets_.end(), offset)) {
+        reportWithTexts(PDFW_XrefChainEnds, offset, u"the section was read before", UnicodeString());
+        return false;
+    }
     return true;
 }
 
 void KwPDFImpl::readXrefChain(int64_t offset)
 {
     sectionOffsets_.clear();
-    while (offset > 0) {
-        if (sectionOffsets_.size() >= Limits::kMaxXrefSections) {
-            reportWithTexts(PDFW_XrefChainEnds, offset,
-                UnicodeString(u"more than ") + decimalText(Limits::kMaxXrefSections) + u" sections", UnicodeString());
-            return;
-        }
-        if (std::binary_search(sectionOffsets_.begin(), sectionOffsets_.end(), offset)) {
-            reportWithTexts(PDFW_XrefChainEnds, offset, u"the section was read before", UnicodeString());
-            return;
-        }
+    continueXrefChain(offset);
+}
+
+void KwPDFImpl::continueXrefChain(int64_t offset)
+{
+    while (offset > 0 && mayReadSection(offset))
         offset = readXrefSection(offset);
+}
+
+void KwPDFImpl::readRemainingXref(int64_t offset)
+{
+    KwCommonNS::KwMutex guard(xrefLock_);
+    setFlags(flags() & ~FlagLinearizedAccess);
+    if (linearization_) {
+        linearization_->pendingOffset = 0;
+        linearization_->hintData = nullptr;
     }
+    KwPDFLexerPositionGuard position(store_->lexer());
+    continueXrefChain(offset);
 }
 
 int64_t KwPDFImpl::readXrefSection(int64_t offset)
 {
     XrefFlagScope reading(*this, FlagReadingXref);
+    sectionHighest_ = -1;
     if (offset > 0)
         sectionOffsets_.insert(std::lower_bound(sectionOffsets_.begin(), sectionOffsets_.end(), offset), offset);
     return readXrefSectionAt(offset, false);
@@ -158,6 +201,8 @@ int64_t KwPDFImpl::readXrefSectionAt(int64_t offset, bool nearbySearched)
             rebuilt = true;
         }
     }
+    if (rebuilt && rebuiltTrailer_)
+        return mergeTrailer(rebuiltTrailer_, true);
     readXrefTableBody(rebuilt);
 
     // The trailer.
@@ -276,7 +321,8 @@ void KwPDFImpl::readXrefTableEntries(int32_t first, int32_t count)
             fail();
             return;
         }
-        xref_.emplace(number, value);
+        if (xref_.emplace(number, value).second)
+            sectionHighest_ = std::max(sectionHighest_, number);
         if (entry[19] != '\n' && entry[19] != '\r') {
             if (!eolReported)
                 reportWithTexts(PDFW_InvalidXrefEOL, position, UnicodeString::fromUTF8(text.substr(0, 18)), UnicodeString());
@@ -398,7 +444,8 @@ KwPtr<KwPDFObjectDictionary> KwPDFImpl::readXrefStream(int64_t offset)
             }
             if (!valid)
                 reportWithTexts(PDFE_InvalidXrefStream, at, decimalText(type), UnicodeString());
-            xref_.emplace(number, entry);
+            if (xref_.emplace(number, entry).second)
+                sectionHighest_ = std::max(sectionHighest_, number);
         }
     }
     return dictionary;
@@ -455,7 +502,9 @@ int64_t KwPDFImpl::mergeTrailer(const KwPtr<KwPDFObjectDictionary>& trailer, boo
 
 int32_t KwPDFImpl::scanObjects(KwPDFXrefMap& map, KwPDFLexer& lexer)
 {
+    setFlags(flags() & ~FlagLinearizedAccess);
     lexer.seek(0);
+    scan_ = ScanFindings();
     struct Integer {
         int32_t value;
         int64_t position;
@@ -466,6 +515,12 @@ int32_t KwPDFImpl::scanObjects(KwPDFXrefMap& map, KwPDFLexer& lexer)
     int64_t trailer = -1;
     bool capReported = false;
     uint32_t recorded = 0;
+    // The definition being read, and whether the name before was /Type:
+    // object streams, cross-reference streams and catalogs are noted by
+    // their /Type.
+    int32_t current = -1;
+    int32_t currentGeneration = 0;
+    bool afterType = false;
     for (;;) {
         const int kind = lexer.scanToken(L::SkipComments);
         if (kind == L::KindEnd)
@@ -475,8 +530,32 @@ int32_t KwPDFImpl::scanObjects(KwPDFXrefMap& map, KwPDFLexer& lexer)
                 pair[0] = pair[1];
             pair[integers == 2 ? 1 : integers] = { lexer.getIntegerValue(), lexer.getTokenPosition() };
             integers = std::min(integers + 1, 2);
+            afterType = false;
             continue;
         }
+        if (kind == L::KindSlash) {
+            const bool wasType = afterType;
+            afterType = false;
+            if (lexer.scanName() != L::KindRegular) {
+                integers = 0;
+                continue;
+            }
+            const std::string& name = lexer.tokenText();
+            if (wasType && current >= 0) {
+                if (name == "ObjStm")
+                    scan_.objectStreams.push_back(current);
+                else if (name == "XRef")
+                    scan_.xrefStream = current;
+                else if (name == "Catalog") {
+                    scan_.catalog = current;
+                    scan_.catalogGeneration = currentGeneration;
+                }
+            }
+            afterType = name == "Type";
+            integers = 0;
+            continue;
+        }
+        afterType = false;
         if (kind == L::KindRegular) {
             const std::string& text = lexer.tokenText();
             if (text == "obj" && integers == 2 && pair[0].value >= 0) {
@@ -484,12 +563,16 @@ int32_t KwPDFImpl::scanObjects(KwPDFXrefMap& map, KwPDFLexer& lexer)
                     if (map.emplace(pair[0].value, KwPDFXrefEntry { pair[0].position, pair[1].value, -1 }).second)
                         ++recorded;
                     highest = std::max(highest, pair[0].value);
+                    current = pair[0].value;
+                    currentGeneration = pair[1].value;
                 } else if (!capReported) {
                     capReported = true;
                     reportWithTexts(PDFW_XrefChainEnds, pair[0].position,
                         UnicodeString(u"more than ") + decimalText(Limits::kMaxScannedObjects) + u" objects found",
                         UnicodeString());
                 }
+            } else if (text == "endobj") {
+                current = -1;
             } else if (text == "trailer") {
                 trailer = lexer.getTokenPosition();
             }
@@ -498,12 +581,64 @@ int32_t KwPDFImpl::scanObjects(KwPDFXrefMap& map, KwPDFLexer& lexer)
     }
     if (trailer < 0) {
         setFlags(flags() | FlagNoTrailerFound);
-        return -1;
+        // Without a trailer keyword the newest cross-reference stream, or
+        // the last catalog, stands for the trailer.
+        if (scan_.xrefStream < 0 && scan_.catalog < 0)
+            return -1;
+    } else {
+        lexer.seek(trailer);
     }
-    lexer.seek(trailer);
     reportAt(PDFN_ReconstructXref, 0);
     setFlags(flags() | FlagReconstructed);
     return highest;
+}
+
+void KwPDFImpl::adoptScan()
+{
+    pendingObjectStreams_.insert(pendingObjectStreams_.end(), scan_.objectStreams.begin(), scan_.objectStreams.end());
+    if (!(flags() & FlagNoTrailerFound) || rebuiltTrailer_)
+        return;
+    auto found = xref_.find(scan_.xrefStream);
+    if (scan_.xrefStream >= 0 && found != xref_.end() && found->second.offset > 0) {
+        // Read as the sections are: a cross-reference stream is never
+        // encrypted.
+        XrefFlagScope reading(*this, FlagReadingXref);
+        KwPDFLexerPositionGuard guard(store_->lexer(), found->second.offset);
+        KwPtr<KwPDFObjectObj> definition = store_->readObjectAt(scan_.xrefStream);
+        auto* stream = definition ? kw_cast<KwPDFObjectStream>(definition->getObject().get()) : nullptr;
+        if (stream && stream->getDictionary())
+            rebuiltTrailer_ = stream->getDictionary();
+    }
+    if (!rebuiltTrailer_ && scan_.catalog >= 0) {
+        rebuiltTrailer_ = KwCommonNS::makeKw<KwPDFObjectDictionary>();
+        rebuiltTrailer_->insert(xrefKey(KPN_Root),
+            KwCommonNS::makeKw<KwPDFObjectIndirect>(static_cast<uint32_t>(scan_.catalog),
+                static_cast<uint32_t>(std::max(scan_.catalogGeneration, 0))));
+    }
+}
+
+void KwPDFImpl::indexScannedObjectStreams()
+{
+    std::vector<int32_t> streams;
+    streams.swap(pendingObjectStreams_);
+    for (int32_t number : streams) {
+        KwPDFObjectPtr object = resolveNumber(static_cast<uint32_t>(number), 0);
+        auto* stream = kw_cast<KwPDFObjectStream>(object.get());
+        if (!stream)
+            continue;
+        KwPDFObjectPtr type = lookupResolved(stream->getDictionary().get(), KPN_Type);
+        if (!type || type->getPDFName() != KwPDFName(KPN_ObjStm))
+            continue;
+        int64_t first = 0;
+        const KwPDFObjectStore::StreamIndex* index = objectStreamIndex(number, *stream, stream->getOffset(), first);
+        if (!index)
+            continue;
+        for (size_t i = 0; i < index->size(); ++i) {
+            const int32_t inside = (*index)[i].first;
+            if (inside >= 0 && inside != number)
+                xref_.emplace(inside, KwPDFXrefEntry { -1, number, static_cast<int32_t>(i) });
+        }
+    }
 }
 
 bool KwPDFImpl::reconstructXref()
@@ -514,6 +649,7 @@ bool KwPDFImpl::reconstructXref()
     if (scanObjects(scanned, store_->lexer()) < 0)
         return false;
     xref_ = std::move(scanned);
+    adoptScan();
     return true;
 }
 

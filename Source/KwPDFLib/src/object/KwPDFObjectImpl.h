@@ -350,8 +350,11 @@ public:
     // their /DecodeParms (a failing filter is reported as 1096 and ends the
     // chain, the data left as it left them) and keeps the result; later
     // calls answer it, given an information record only describing the
-    // filters into it. An image keeps its encoded bytes as raw data.
-    const KwPtr<KwPDFBuffer>& decode(KwPDFImpl& document, KwPDFImageInfo* info);
+    // filters into it. An image keeps its encoded bytes as raw data. Data
+    // decoded past the document's budget of kept bytes (KwPDFLimits.h) are
+    // answered without being kept: the stream stays undecoded and decodes
+    // again when asked.
+    KwPtr<KwPDFBuffer> decode(KwPDFImpl& document, KwPDFImageInfo* info);
     void setDecoded(bool decoded) { decoded_ = decoded; }
     std::vector<KwPDFName>& filters() { return filters_; }
     const std::vector<KwPDFName>& filters() const { return filters_; }

@@ -74,7 +74,7 @@ inline const std::vector<CorpusFile>& fixtureFiles(std::string* skipReason = nul
                 + " " + shellQuoted(folder));
             if (run.exitCode != 0)
                 reason = "make_fixtures.py failed";
-            for (const char* name : { "strings.pdf", "utf16le.pdf", "dates.pdf", "content.pdf", "objects.pdf" })
+            for (const char* name : { "strings.pdf", "utf16le.pdf", "dates.pdf", "content.pdf", "objects.pdf", "outline.pdf" })
                 if (fileExists(std::string(folder) + "/" + name))
                     files.push_back({ std::string(folder) + "/" + name, name, "", "" });
         }

@@ -137,6 +137,24 @@ def objects_file(path):
     pdf.save(path)
 
 
+def outline_file(path):
+    """Four pages and a nested outline: open and closed items, a title in
+    UTF-16, and destinations of every fit."""
+    pdf = pikepdf.new()
+    for _ in range(4):
+        pdf.add_blank_page()
+    with pdf.open_outline() as outline:
+        first = pikepdf.OutlineItem('First', 0)
+        second = pikepdf.OutlineItem('Zweite Seite \u00fc', 1, 'XYZ', left=10, top=700, zoom=0)
+        second.children.append(pikepdf.OutlineItem('Inner', 2, 'FitH', top=300))
+        second.children.append(pikepdf.OutlineItem('Inner two', 3, 'FitR', left=1, bottom=2, right=3, top=4))
+        closed = pikepdf.OutlineItem('Closed', 3)
+        closed.children.append(pikepdf.OutlineItem('Hidden', 0))
+        closed.is_closed = True
+        outline.root.extend([first, second, closed])
+    pdf.save(path)
+
+
 def main():
     folder = sys.argv[1]
     os.makedirs(folder, exist_ok=True)
@@ -145,6 +163,7 @@ def main():
     dates_file(os.path.join(folder, 'dates.pdf'))
     content_file(os.path.join(folder, 'content.pdf'))
     objects_file(os.path.join(folder, 'objects.pdf'))
+    outline_file(os.path.join(folder, 'outline.pdf'))
 
 
 if __name__ == '__main__':
