@@ -258,14 +258,20 @@ InitialFont initialFontOf(RyGraphicImage* graphic, const RynEngine::Area* area)
     InitialFont font;
     if (graphic->getGraphicType() != RynGraphic::RYGRAPHIC_SVG || !area)
         return font;
-    using RynEngine::FPName;
-    area->getTrait(FPName(KN_font_family)).getStringValue().toUTF8String(font.family);
-    const KwCommonNS::KwValue size = area->getTrait(FPName(KN_font_size));
-    if (!size.isNull())
+    // The loader put the area's font on the area itself (a normal style
+    // and weight 400 left out): drawing reads the area alone.
+    using KwCommonNS::KwName;
+    const KwCommonNS::KwValue family = area->getAttribute(KwName(KN_font_family));
+    if (family.isString())
+        family.getStringValue().toUTF8String(font.family);
+    const KwCommonNS::KwValue size = area->getAttribute(KwName(KN_font_size));
+    if (size.isLength())
         font.size = size.getLengthValue().getValue();
-    const int32_t weight = area->getTrait(FPName(KN_font_weight)).getIntegerValue();
-    font.weight = weight > 0 ? uint32_t(weight) : 0;
-    area->getTrait(FPName(KN_font_style)).getNameValue().toString().toUTF8String(font.style);
+    const KwCommonNS::KwValue weight = area->getAttribute(KwName(KN_font_weight));
+    font.weight = weight.isNumeric() && weight.getIntegerValue() > 0 ? uint32_t(weight.getIntegerValue()) : 0;
+    const KwCommonNS::KwValue style = area->getAttribute(KwName(KN_font_style));
+    if (style.isName())
+        style.getNameValue().toString().toUTF8String(font.style);
     return font;
 }
 

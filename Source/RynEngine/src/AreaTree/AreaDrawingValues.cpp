@@ -45,6 +45,7 @@ constexpr uint32_t KEEP_LEADER = 0x1000;
 constexpr uint32_t KEEP_FIELD = 0x2000;
 constexpr uint32_t KEEP_FORM = 0x4000;
 constexpr uint32_t KEEP_DECORATION = 0x8000; // texts with a text decoration
+constexpr uint32_t KEEP_GRAPHIC = 0x10000;
 
 // The value most areas have, which is not kept.
 enum KeptDefault : uint8_t { D_NULL, D_AUTO, D_NONE, D_ZERO, D_BLACK };
@@ -178,6 +179,8 @@ constexpr KeptName kKeptNames[] = {
     { KN_through_score_color, KEEP_DECORATION },
     { KN_through_score_style, KEEP_DECORATION },
     { KN_through_score_width, KEEP_DECORATION },
+    // Graphics: the colour a formula draws in where it gives none.
+    { KN_color, KEEP_GRAPHIC, D_BLACK },
     // Form fields and forms.
     { KN_kwr_form_field_type, KEEP_FIELD },
     { KN_kwr_check_style, KEEP_FIELD },
@@ -346,6 +349,8 @@ uint32_t Area::drawingGroups() const
         groups |= KEEP_TAGGED;
     if (isLeader())
         groups |= KEEP_LEADER;
+    if (isGraphic())
+        groups |= KEEP_GRAPHIC;
     switch (static_cast<int32_t>(getAreaLocalName().getID())) {
     case KN_PageViewportArea:
         groups |= KEEP_PAGE;
