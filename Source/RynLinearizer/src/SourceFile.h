@@ -34,6 +34,7 @@ public:
     uint64_t headerOffset = 0;    // file position of "%PDF-"; source offsets count from here
     bool hasXrefStreams = false;  // the chain holds a cross-reference stream
     int32_t pageCount = 0;        // pages of the page tree
+    std::string password;         // the password the source is opened with
     CFileInfo fileInfo{this};     // cross-reference map, trailer, encryption
 
     // What the catalog says, for the getters of the interface.
