@@ -58,28 +58,6 @@ bool filePosition(int64_t value, uint64_t headerOffset, int32_t& position)
     return true;
 }
 
-// True for a token of a value the reader passes over: the brackets of a
-// nested container (counted in depth) and what stands inside one, and a
-// string, read whole here since its text may hold brackets.
-bool passedOver(std::istream& in, CSourFile* owner, const std::string& token, int& depth)
-{
-    if (token == ">>" || token == "]") {
-        depth = std::max(0, depth - 1);
-        return true;
-    }
-    if (token == "<<" || token == "[") {
-        ++depth;
-        return true;
-    }
-    if (token == "(" || token == "<") {
-        CStringType skipped(owner);
-        skipped.isHex = token == "<";
-        skipped.parse(in);
-        return true;
-    }
-    return depth > 0;
-}
-
 } // namespace
 
 bool findStartXref(std::istream& in)
