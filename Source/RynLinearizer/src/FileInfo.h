@@ -6,6 +6,7 @@
 // reader fills it; the other readers find objects through it.
 
 #include "EncryptDictionary.h"
+#include "InfoDictionary.h"
 #include "SourceObject.h"
 #include "XrefMap.h"
 
@@ -27,12 +28,15 @@ public:
     explicit CFileInfo(CSourFile* owner)
         : CObj(owner)
         , encrypt(owner)
+        , info(owner)
+        , infoSource(owner)
     {
     }
 
     // Reads the whole cross-reference chain from the last startxref along
     // the /Prev links into entries, with the trailer values, checks the
-    // source's password and finds the information dictionary. True when
+    // source's password and loads the information dictionary into info and
+    // infoSource (exported for the source's getters). True when
     // the chain was read and, for an encrypted source, the password was
     // accepted. Throws LINERR_BAD_DATA where the data ends inside a trailer
     // value, an /Index array or after a cross-reference stream key.
@@ -66,6 +70,8 @@ public:
     std::string id[2];             // the decoded /ID strings, at most 256 bytes each
     XrefKey infoRef;               // /Info
     std::vector<XrefKey> infoList; // the information dictionaries to write
+    CInfo info;                    // the information the output gets
+    CInfo infoSource;              // the source's, unchanged
     // 8000 when the encryption dictionary gives no key length, else 0.
     int32_t encryptResult = 0;
 

@@ -47,8 +47,8 @@ public:
     std::vector<char> uriBase;    // /URI /Base
     int32_t uriHexForm = 0;
 
-    // The source's Info values as exported for the caller (two bytes a
-    // unit, the first the low byte), with a bit per field the source gives:
+    // The source's Info values as exported for the caller (the texts'
+    // characters as UTF-16 units), with a bit per field the source gives:
     // bits 0 to 7 the texts in the record's order, 8 trapped, 9 the
     // creation date, 10 the modification date.
     PdfInfoDic infoExport;

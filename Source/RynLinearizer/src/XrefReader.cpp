@@ -212,10 +212,24 @@ bool CFileInfo::parse(std::istream& in)
         securityResult = PW_NOT_ENCRYPTED;
     }
 
-    // The information dictionary is read by its own reader; the chain
-    // reader records its reference when the map has it.
-    if (infoRef.objNum != 0 && entries.count(infoRef) != 0)
+    const auto infoEntry = infoRef.objNum != 0 ? entries.find(infoRef) : entries.end();
+    if (infoEntry != entries.end()) {
+        info.objNum = infoRef.objNum;
+        info.genNum = infoRef.genNum;
+        info.kind = kKindInfo;
+        info.owner = &file;
         infoList.push_back(XrefKey{infoRef.objNum, infoRef.genNum, kKindInfo});
+        in.clear();
+        if (infoEntry->second.type() == kXrefInObjectStream) {
+            info.blockFlags = kBlockIndirect;
+            info.load(in, true);
+        } else {
+            in.seekg(infoEntry->second.first);
+            info.load(in, false);
+        }
+        infoSource = info;
+        exportInfo(infoSource, file.infoExport, &file.infoExportGiven);
+    }
     return true;
 }
 
