@@ -47,6 +47,14 @@ struct LinearizerLimits {
     // Kids of one page-tree node.
     static constexpr int kMaxKidsPerNode = 1 << 20;
 
+    // Nodes of the page tree the source check reads, and the depth of its
+    // deepest page: a tree beyond either is damaged.
+    static constexpr int64_t kMaxPageTreeNodes = 1 << 21;
+    static constexpr int kMaxPageTreeDepth = 256;
+
+    // Items of the outline tree.
+    static constexpr int64_t kMaxOutlineItems = 1 << 20;
+
     // Bytes of one field of a cross-reference stream row (/W).
     static constexpr int kMaxXrefFieldBytes = 8;
 };
