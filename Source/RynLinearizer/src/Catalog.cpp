@@ -1,6 +1,7 @@
 #include "Catalog.h"
 
 #include "LinearizerError.h"
+#include "Outlines.h"
 #include "SourceFile.h"
 #include "SourceTokens.h"
 
@@ -39,8 +40,17 @@ bool CCatalog::parse(std::istream& in)
             if (!readReference(in, file, pagesRoot))
                 return false;
         } else if (token == "/AcroForm") {
-            if (readReference(in, file, key))
+            if (readReference(in, file, key)) {
                 acroForm = key;
+                CAcroForm form(file, key.objNum, key.genNum);
+                // Indirect values are read from the file itself, also when
+                // the catalog is read from an object stream's text.
+                const std::streampos back = file->tellg();
+                form.load(*file, false);
+                if (!*file)
+                    return false;
+                file->seekg(back);
+            }
         } else if (token == "/Outlines") {
             if (!readReference(in, file, outlineRoot))
                 return false;
@@ -49,8 +59,8 @@ bool CCatalog::parse(std::istream& in)
             if (readReference(in, file, key)) {
                 action.objNum = key.objNum;
                 action.genNum = key.genNum;
-                action.parse(in);
-                if (!in)
+                action.parse(*file);
+                if (!*file)
                     return false;
             } else {
                 action.readDestination(in);
@@ -62,7 +72,7 @@ bool CCatalog::parse(std::istream& in)
             std::string& name = token == "/PageMode" ? pageMode : pageLayout;
             if (readReference(in, file, key)) {
                 CNameObject named(file, key.objNum, key.genNum);
-                named.parse(in);
+                named.parse(*file);
                 name = named.name;
             } else {
                 readToken(in, name);
@@ -74,7 +84,7 @@ bool CCatalog::parse(std::istream& in)
             if (readReference(in, file, key)) {
                 preferences.objNum = key.objNum;
                 preferences.genNum = key.genNum;
-                viewPreferenceGiven = preferences.parse(in);
+                viewPreferenceGiven = preferences.parse(*file);
             } else {
                 viewPreferenceGiven = preferences.readPreferences(in);
             }
@@ -84,7 +94,7 @@ bool CCatalog::parse(std::istream& in)
                 uriBase.objNum = key.objNum;
                 uriBase.genNum = key.genNum;
                 uriIsReference = true;
-                uriBase.parse(in);
+                uriBase.parse(*file);
             } else {
                 uriBase.objNum = objNum;
                 uriBase.genNum = genNum;

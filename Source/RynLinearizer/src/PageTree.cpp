@@ -17,8 +17,10 @@ bool readRectangleAt(float (&rect)[4], std::istream& in, CSourFile* owner, int d
     if (reference.parse(in)) {
         if (depth >= LinearizerLimits::kMaxReferenceChain)
             return false;
+        // The object is found in the file itself, also when the node is
+        // read from an object stream's text.
         CObj holder(owner);
-        return holder.readReferencedObject(in, reference.refObjNum, reference.refGenNum,
+        return holder.readReferencedObject(holder.source(), reference.refObjNum, reference.refGenNum,
                                            [&](std::istream& body) { return readRectangleAt(rect, body, owner, depth + 1); });
     }
     in.clear();

@@ -4,6 +4,8 @@
 #include "SourceFile.h"
 
 #include "LinearizerLimits.h"
+#include "Outlines.h"
+#include "PageTree.h"
 #include "SourceTokens.h"
 
 #include <array>
@@ -14,7 +16,7 @@ namespace RynLinearizer {
 
 namespace {
 
-constexpr int kEof = std::char_traits<char>::eof();
+constexpr int kEndOfData = std::char_traits<char>::eof();
 constexpr size_t kMaxWordBytes = 1024;
 
 // One word of the header scan: blanks skipped, then up to 1024 bytes to the
@@ -24,12 +26,12 @@ bool readWord(std::istream& in, std::string& word, std::streamoff& start)
 {
     word.clear();
     int c = in.get();
-    while (c != kEof && isTokenSpace(c))
+    while (c != kEndOfData && isTokenSpace(c))
         c = in.get();
-    if (c == kEof)
+    if (c == kEndOfData)
         return false;
     start = std::streamoff(in.tellg()) - 1;
-    while (c != kEof && !isTokenSpace(c) && word.size() < kMaxWordBytes) {
+    while (c != kEndOfData && !isTokenSpace(c) && word.size() < kMaxWordBytes) {
         word += char(c);
         c = in.get();
     }
@@ -43,41 +45,17 @@ bool readLine(std::istream& in, std::string& line)
 {
     line.clear();
     int c = in.get();
-    while (c != kEof && isTokenSpace(c))
+    while (c != kEndOfData && isTokenSpace(c))
         c = in.get();
-    if (c == kEof)
+    if (c == kEndOfData)
         return false;
-    while (c != kEof && c != '\r' && c != '\n') {
+    while (c != kEndOfData && c != '\r' && c != '\n') {
         line += char(c);
         c = in.get();
     }
     in.clear();
     return true;
 }
-
-// The links of one outline item: /First, /Last, /Prev and /Next.
-class COutlineLinks : public CObj {
-public:
-    using CObj::CObj;
-    bool parse(std::istream& in) override
-    {
-        std::string token;
-        int depth = 0;
-        while (nextOwnKey(in, owner, token, depth)) {
-            XrefKey* link = token == "/First" ? &links[0]
-                : token == "/Last"            ? &links[1]
-                : token == "/Prev"            ? &links[2]
-                : token == "/Next"            ? &links[3]
-                                              : nullptr;
-            CObjRef reference(owner);
-            if (link != nullptr && reference.parse(in))
-                *link = XrefKey{reference.refObjNum, reference.refGenNum, 0};
-            in.clear();
-        }
-        return true;
-    }
-    std::array<XrefKey, 4> links{};
-};
 
 bool inUse(const CSourFile& file, const XrefKey& key)
 {
@@ -139,7 +117,8 @@ bool walkPages(CSourFile& file)
 
 // The outline tree from the catalog's /Outlines: every item reached by
 // /First, /Last, /Prev and /Next, once each, on an explicit stack in the
-// order of a depth-first visit. False for a reference without an entry in
+// order of a depth-first visit; reading each item lists the objects it
+// reaches. False for a reference without an entry in
 // use and for a tree beyond the cap.
 bool walkOutlines(CSourFile& file)
 {
@@ -150,13 +129,14 @@ bool walkOutlines(CSourFile& file)
         return false;
     file.outlineList.push_back(root);
     file.outlineSet.insert(root);
-    COutlineLinks top(&file, root.objNum, root.genNum, kKindOutline, kBlockIndirect);
+    file.outlineVisited.insert(root);
+    COutlines top(&file, root.objNum, root.genNum);
     file.clear();
     top.load(file, false);
     std::vector<XrefKey> stack;
-    for (const XrefKey* link : {&top.links[1], &top.links[0]})
+    for (const XrefKey* link : {&top.last, &top.first})
         if (link->objNum != 0)
-            stack.push_back(*link);
+            stack.push_back(XrefKey{link->objNum, link->genNum, 0});
     int64_t items = 0;
     while (!stack.empty()) {
         const XrefKey key = stack.back();
@@ -165,7 +145,8 @@ bool walkOutlines(CSourFile& file)
             continue;
         if (!inUse(file, key) || ++items > LinearizerLimits::kMaxOutlineItems)
             return false;
-        COutlineLinks item(&file, key.objNum, key.genNum, kKindOutline, kBlockIndirect);
+        // Reading the item enters what it reaches into the outline list.
+        COutline item(&file, key.objNum, key.genNum);
         file.clear();
         item.load(file, false);
         file.outlineList.push_back(key);

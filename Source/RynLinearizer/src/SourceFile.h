@@ -70,7 +70,8 @@ public:
     std::vector<XrefKey> pageList;                       // the pages in document order
     std::map<XrefKey, PageRecord, XrefKeyLess> pageMap;  // each page's number and attributes
     std::vector<XrefKey> outlineList;                    // outline objects in the order reached
-    std::set<XrefKey, XrefKeyLess> outlineSet;
+    std::set<XrefKey, XrefKeyLess> outlineSet;           // items the source check's visit met
+    std::set<XrefKey, XrefKeyLess> outlineVisited;       // objects the outline reader entered
 
     // What the catalog says, for the getters of the interface.
     std::string pageLayoutName;   // /PageLayout, empty when absent

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -124,6 +125,14 @@ TEST(LinearizerSourceCheck, AttributesInForceComeFromEachPagesOwnAncestors)
     EXPECT_EQ(loop.file().pageCount, 1);
 }
 
+std::set<uint32_t> outlineObjects(const CSourFile& file)
+{
+    std::set<uint32_t> numbers;
+    for (const XrefKey& key : file.outlineList)
+        numbers.insert(key.objNum);
+    return numbers;
+}
+
 TEST(LinearizerSourceCheck, OutlineWalk)
 {
     const std::string catalog = "<< /Type /Catalog /Pages 2 0 R /Outlines 4 0 R /OpenAction [3 0 R /Fit] >>";
@@ -135,10 +144,8 @@ TEST(LinearizerSourceCheck, OutlineWalk)
          "<< /Title (c) /Parent 4 0 R /Prev 6 0 R /Next 5 0 R >>", "<< /Title (a1) /Parent 5 0 R >>"},
         "/Root 1 0 R"));
     ASSERT_EQ(c.code, kCheckNotLinearized);
-    std::vector<uint32_t> order;
-    for (const XrefKey& key : c.file().outlineList)
-        order.push_back(key.objNum);
-    EXPECT_EQ(order, (std::vector<uint32_t>{4, 5, 8, 6, 7}));
+    EXPECT_EQ(outlineObjects(c.file()), (std::set<uint32_t>{4, 5, 6, 7, 8}));
+    EXPECT_EQ(c.file().outlineList.front().objNum, 4u);
     EXPECT_EQ(c.file().openActionPage, 1u);
 
     // An item that names a free object: the source is read, the walk failed.
@@ -158,7 +165,25 @@ TEST(LinearizerSourceCheck, OutlineWalk)
     bodies.back() = "<< /Title (last) >>";
     Checked chain = check(numberedObjectsPdf(bodies, "/Root 1 0 R"));
     EXPECT_EQ(chain.code, kCheckNotLinearized);
-    EXPECT_EQ(chain.file().outlineList.size(), 20001u);
+    EXPECT_EQ(outlineObjects(chain.file()).size(), 20001u);
+}
+
+TEST(LinearizerSourceCheck, ObjectsReachedFromOutlineItems)
+{
+    // Item 5: /Dest to page 3 (not entered), /A to a URI action 6 whose
+    // /Next is action 7; /SE to a structure element 8 (marked, not listed);
+    // /C a color array 9 by reference.
+    const std::vector<std::string> bodies = {
+        "<< /Type /Catalog /Pages 2 0 R /Outlines 4 0 R /AcroForm 10 0 R >>", kPages, kPage,
+        "<< /Type /Outlines /First 5 0 R /Last 5 0 R /Count 1 >>",
+        "<< /Title (a) /Parent 4 0 R /Dest [3 0 R /Fit] /A 6 0 R /SE 8 0 R /C 9 0 R >>",
+        "<< /S /URI /URI (http://a/) /Next 7 0 R >>", "<< /S /GoTo /D [3 0 R /XYZ 0 0 0] >>",
+        "<< /Type /StructElem /Pg 3 0 R /K 11 0 R >>", "[1 0 0]", "<< /Fields [11 0 R] /DA (/Helv 0 Tf) >>",
+        "<< /FT /Tx >>"};
+    Checked c = check(numberedObjectsPdf(bodies, "/Root 1 0 R"));
+    ASSERT_EQ(c.code, kCheckNotLinearized);
+    EXPECT_EQ(outlineObjects(c.file()), (std::set<uint32_t>{4, 5, 6, 7, 9}));
+    EXPECT_EQ(c.file().catalog.acroForm.objNum, 10u);
 }
 
 TEST(LinearizerSourceCheck, FilesQpdfWrites)
