@@ -9,6 +9,7 @@
 #include "ToolRun.h"
 
 #include "LinearizerImpl.h"
+#include "QpdfOracle.h"
 #include "SourceFile.h"
 
 #include <gtest/gtest.h>
@@ -229,6 +230,36 @@ TEST(LinearizerSourceCheck, FilesQpdfWrites)
         EXPECT_EQ(mode, PM_USE_OUTLINES) << c.name;
         EXPECT_TRUE(impl.getPageLayout(layout)) << c.name;
         EXPECT_EQ(layout, PL_TWO_PAGE_LEFT) << c.name;
+    }
+}
+
+TEST(LinearizerSourceCheck, OutlinesInObjectStreams)
+{
+    if (!haveTool("qpdf"))
+        GTEST_SKIP() << "qpdf is not installed";
+    ScratchDir dir;
+    const std::string source = dir / "source.pdf";
+    std::ofstream(source, std::ios::binary) << numberedObjectsPdf(
+        {"<< /Type /Catalog /Pages 2 0 R /Outlines 4 0 R >>", kPages, kPage,
+         "<< /Type /Outlines /First 5 0 R /Last 6 0 R /Count 2 >>",
+         "<< /Title (a) /Parent 4 0 R /Next 6 0 R /A 7 0 R >>",
+         "<< /Title (b) /Parent 4 0 R /Prev 5 0 R /Dest [3 0 R /Fit] >>", "<< /S /URI /URI (http://a/) >>",
+         "<< /Title <FEFF00C900E9> /Author (Ren\351) >>"},
+        "/Root 1 0 R /Info 8 0 R");
+    const std::string packed = dir / "packed.pdf";
+    const ToolRun made = runTool("qpdf", "--object-streams=generate " + shellQuoted(source) + " " + shellQuoted(packed));
+    ASSERT_EQ(made.exitCode % 3, 0) << made.output;
+    for (const std::string& path : {source, packed}) {
+        Checked c = check(fileBytes(path));
+        ASSERT_EQ(c.code, kCheckNotLinearized) << path;
+        EXPECT_EQ(outlineObjects(c.file()).size(), 4u) << path << ": the root, two items and the action";
+        EXPECT_EQ(c.file().pageCount, 1) << path;
+        const std::u16string title(reinterpret_cast<const char16_t*>(c.file().infoExport.title), 2);
+        EXPECT_EQ(title, u"\u00C9\u00E9") << path;
+        EXPECT_EQ(c.file().infoExport.author[3], 0xE9) << path;
+        if (path == packed) {
+            EXPECT_GE(c.file().objectTexts.size(), 3u) << "the items and the action are kept for the writer";
+        }
     }
 }
 
