@@ -233,6 +233,41 @@ TEST(LinearizerSourceCheck, FilesQpdfWrites)
     }
 }
 
+TEST(LinearizerSourceCheck, SourceGettersAnswerFromTheFile)
+{
+    const std::string bytes = numberedObjectsPdf(
+        {"<< /Type /Catalog /Pages 2 0 R /PageMode /FullScreen /PageLayout /OneColumn /URI << /Base <41424344> >> "
+         "/OpenAction [4 0 R /FitH 500] /ViewerPreferences << /CenterWindow true /PrintPageRange [2 3] >> >>",
+         "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>", kPage, kPage, "<< /Title (T) /Author (A) >>"},
+        "/Root 1 0 R /Info 5 0 R");
+    std::istringstream in(bytes);
+    CLinearizerImpl impl(in, nullptr);
+    ASSERT_EQ(impl.state(), PDFSTATE_OPENED);
+    unsigned page = 0;
+    ASSERT_TRUE(impl.getFirstPage(page));
+    EXPECT_EQ(page, 2u);
+    EXPECT_EQ(impl.displayPosOfSource().kind, 3);
+    EXPECT_EQ(impl.displayPosOfSource().values[0], 500.0f);
+    ViewPreference preference;
+    ASSERT_TRUE(impl.getViewPrefer(preference));
+    EXPECT_TRUE(preference.centerWindow);
+    ASSERT_EQ(preference.printPageRangeCount, 1);
+    EXPECT_EQ(preference.printPageRanges[1], 3);
+    URIEntry uri;
+    ASSERT_TRUE(impl.getUriEntry(uri));
+    EXPECT_EQ(std::string(uri.base, size_t(uri.length)), "ABCD");
+    EXPECT_EQ(uri.hexForm, 1);
+    PDFPageMode mode = PM_USE_NONE;
+    ASSERT_TRUE(impl.getPageMode(mode));
+    EXPECT_EQ(mode, PM_FULL_SCREEN);
+    PdfInfoDic info;
+    ASSERT_TRUE(impl.getSourceInfoDic(info));
+    EXPECT_EQ(info.title[0], 'T');
+    EXPECT_EQ(info.title[1], 0);
+    EXPECT_EQ(info.author[0], 'A');
+    EXPECT_EQ(impl.encryptState(), PW_NOT_ENCRYPTED);
+}
+
 TEST(LinearizerSourceCheck, OutlinesInObjectStreams)
 {
     if (!haveTool("qpdf"))
