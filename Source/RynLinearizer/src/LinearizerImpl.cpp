@@ -96,18 +96,17 @@ bool pageModeOfName(const std::string& name, PDFPageMode& mode)
     return true;
 }
 
-// The source check comes with the reading of the cross-reference chain,
-// catalog and page tree; until then no source is opened and both
-// constructors report the source as unreadable.
 CLinearizerImpl::CLinearizerImpl(std::istream& source, const char* password)
 {
     if (!source.good())
         fail(LINERR_BAD_DATA);
     if (password != nullptr && std::strlen(password) <= kMaxPassword)
         password_ = password;
-    state_ = PDFSTATE_UNREADABLE;
+    openSource(std::make_unique<CSourFile>(source));
 }
 
+// The output's information starts as the source's, every text and both
+// dates as they are (the loaded values are the source's already).
 CLinearizerImpl::CLinearizerImpl(const char* path, const char* password)
 {
     if (path == nullptr)
@@ -115,7 +114,35 @@ CLinearizerImpl::CLinearizerImpl(const char* path, const char* password)
     sourcePath_ = path;
     if (password != nullptr)
         password_.assign(password, std::min(std::strlen(password), kMaxPassword));
-    state_ = PDFSTATE_UNREADABLE;
+    openSource(std::make_unique<CSourFile>(path));
+}
+
+void CLinearizerImpl::openSource(std::unique_ptr<CSourFile> source)
+{
+    source->password = password_;
+    checkResult_ = source->check();
+    switch (checkResult_) {
+    case kCheckOutlinesBroken:
+    case kCheckNotLinearized:
+        state_ = PDFSTATE_OPENED;
+        break;
+    case kCheckLinearized:
+        state_ = PDFSTATE_LINEARIZED;
+        break;
+    case kCheckBadVersion:
+        state_ = PDFSTATE_BAD_VERSION;
+        break;
+    case kCheckPassword:
+        state_ = PDFSTATE_PASSWORD;
+        break;
+    default: // 1000, 1005, and an encryption dictionary the handler cannot use
+        state_ = PDFSTATE_UNREADABLE;
+        break;
+    }
+    if (state_ == PDFSTATE_OPENED || state_ == PDFSTATE_LINEARIZED) {
+        sourcePageCount_ = source->pageCount;
+        source_ = std::move(source);
+    }
 }
 
 CLinearizerImpl::~CLinearizerImpl() = default;

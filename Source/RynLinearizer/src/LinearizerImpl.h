@@ -94,6 +94,8 @@ public:
     const PdfInfoDic* destInfo() const { return destInfo_.get(); }
 
 private:
+    // Runs the source check and keeps the source when it can be read.
+    void openSource(std::unique_ptr<CSourFile> source);
     SourceEncryption sourceEncryption() const;
     // Throws LINERR_BAD_DATA without an open source.
     const CSourFile& requireSource() const;

@@ -28,6 +28,35 @@ struct LinearizerLimits {
 
     // Objects one object stream may declare (/N).
     static constexpr int64_t kMaxObjectsPerObjectStream = 1 << 20;
+
+    // Cross-reference sections one chain may link by /Prev.
+    static constexpr int kMaxXrefSections = 4096;
+
+    // Entries of the whole cross-reference map, and the count of one table
+    // subsection, one /Index pair or one /Size: a file that claims more is
+    // damaged.
+    static constexpr int64_t kMaxXrefEntries = 1 << 22;
+
+    // Subsections of one /Index array.
+    static constexpr int kMaxXrefSubsections = 1 << 16;
+
+    // References followed from one to the next to find a value (a
+    // rectangle held by an object that names another).
+    static constexpr int kMaxReferenceChain = 8;
+
+    // Kids of one page-tree node.
+    static constexpr int kMaxKidsPerNode = 1 << 20;
+
+    // Nodes of the page tree the source check reads, and the depth of its
+    // deepest page: a tree beyond either is damaged.
+    static constexpr int64_t kMaxPageTreeNodes = 1 << 21;
+    static constexpr int kMaxPageTreeDepth = 256;
+
+    // Items of the outline tree.
+    static constexpr int64_t kMaxOutlineItems = 1 << 20;
+
+    // Bytes of one field of a cross-reference stream row (/W).
+    static constexpr int kMaxXrefFieldBytes = 8;
 };
 
 } // namespace RynLinearizer

@@ -5,6 +5,7 @@
 // cross-reference chain, catalog, page tree and outlines fill it; until
 // they exist the members stay as constructed.
 
+#include "Catalog.h"
 #include "FileInfo.h"
 
 #include <RynLinearizer/LinearizerTypes.h>
@@ -12,10 +13,33 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace RynLinearizer {
+
+// What the page tree gives one page: its number and the attributes in
+// force for it.
+struct PageRecord {
+    int32_t number = 0; // 1-based, in document order
+    float mediaBox[4] = {};
+    bool mediaBoxFound = false;
+    float cropBox[4] = {};
+    bool cropBoxFound = false;
+    int32_t rotate = 0;
+    bool rotateFound = false;
+};
+
+// Result codes of the source check.
+inline constexpr int32_t kCheckOutlinesBroken = 0;
+inline constexpr int32_t kCheckNotLinearized = 1007;
+inline constexpr int32_t kCheckLinearized = 1008;
+inline constexpr int32_t kCheckUnreadable = 1000;
+inline constexpr int32_t kCheckBadStream = 1005;
+inline constexpr int32_t kCheckBadVersion = 1009;
+inline constexpr int32_t kCheckPassword = 3002;
+inline constexpr int32_t kCheckEncryptUnusable = 8000;
 
 class CSourFile : public std::ifstream {
 public:
@@ -27,6 +51,12 @@ public:
     explicit CSourFile(std::istream& stream);
     ~CSourFile() override;
 
+    // Reads the header, the comment lines after it, the cross-reference
+    // chain with the password check, the catalog, the page tree and the
+    // outline tree: one of the result codes above. Exceptions of the
+    // readers pass through.
+    int32_t check();
+
     std::string path;             // empty for a caller's stream
     int32_t stateCode = 1007;     // 1008: already linearized, hint stream read
     std::string versionText;      // "%PDF-1.0" to "%PDF-1.7"
@@ -34,7 +64,14 @@ public:
     uint64_t headerOffset = 0;    // file position of "%PDF-"; source offsets count from here
     bool hasXrefStreams = false;  // the chain holds a cross-reference stream
     int32_t pageCount = 0;        // pages of the page tree
+    std::string password;         // the password the source is opened with
     CFileInfo fileInfo{this};     // cross-reference map, trailer, encryption
+    CCatalog catalog{this};
+    std::vector<XrefKey> pageList;                       // the pages in document order
+    std::map<XrefKey, PageRecord, XrefKeyLess> pageMap;  // each page's number and attributes
+    std::vector<XrefKey> outlineList;                    // outline objects in the order reached
+    std::set<XrefKey, XrefKeyLess> outlineSet;           // items the source check's visit met
+    std::set<XrefKey, XrefKeyLess> outlineVisited;       // objects the outline reader entered
 
     // What the catalog says, for the getters of the interface.
     std::string pageLayoutName;   // /PageLayout, empty when absent
@@ -46,8 +83,8 @@ public:
     std::vector<char> uriBase;    // /URI /Base
     int32_t uriHexForm = 0;
 
-    // The source's Info values as exported for the caller (two bytes a
-    // unit, the first the low byte), with a bit per field the source gives:
+    // The source's Info values as exported for the caller (the texts'
+    // characters as UTF-16 units), with a bit per field the source gives:
     // bits 0 to 7 the texts in the record's order, 8 trapped, 9 the
     // creation date, 10 the modification date.
     PdfInfoDic infoExport;

@@ -343,4 +343,38 @@ bool CStringType::parseText(std::string_view text, bool hex)
     return good;
 }
 
+void skipStringValue(std::istream& in, CSourFile* owner, const std::string& delimiter)
+{
+    CStringType skipped(owner);
+    skipped.isHex = delimiter == "<";
+    skipped.parse(in);
+}
+
+bool passedOver(std::istream& in, CSourFile* owner, const std::string& token, int& depth)
+{
+    if ((token == ">>" || token == "]") && depth > 0) {
+        --depth;
+        return true;
+    }
+    if (token == "<<" || token == "[") {
+        ++depth;
+        return true;
+    }
+    if (token == "(" || token == "<") {
+        skipStringValue(in, owner, token);
+        return true;
+    }
+    return depth > 0;
+}
+
+bool nextOwnKey(std::istream& in, CSourFile* owner, std::string& token, int& depth)
+{
+    do {
+        readToken(in, token);
+        if (token == "endobj" || token == "endstream")
+            return false;
+    } while (passedOver(in, owner, token, depth));
+    return true;
+}
+
 } // namespace RynLinearizer

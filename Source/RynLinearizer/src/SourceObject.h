@@ -178,4 +178,19 @@ private:
     void decrypt(bool fromFile);
 };
 
+// With a string's opening delimiter read (the token "(" or "<"): reads the
+// string and drops it, so that its text is not taken for tokens.
+void skipStringValue(std::istream& in, CSourFile* owner, const std::string& delimiter);
+
+// For the readers of one dictionary's own keys: true for a token that is
+// no key of it: a bracket of a nested dictionary or array (counted in
+// depth, which starts at 0 inside the dictionary; a close at 0 is for the
+// caller), any token inside one, and a string (read whole, since its text
+// may hold brackets).
+bool passedOver(std::istream& in, CSourFile* owner, const std::string& token, int& depth);
+
+// The next key of an object's own dictionary (tokens passedOver skipped):
+// false at "endobj" or "endstream".
+bool nextOwnKey(std::istream& in, CSourFile* owner, std::string& token, int& depth);
+
 } // namespace RynLinearizer
