@@ -129,6 +129,8 @@ private:
     // The value of an+b into step and offset; false after a message.
     bool readNth(int32_t& step, int32_t& offset);
     void skipOneSpace();
+    // The token of the kind is an IDENT of at least one character.
+    bool isNameToken(int32_t kind) const;
     // Pushes the token back unless it is the end of the text.
     void pushBackUnlessEnd(int32_t kind);
     int32_t offsetOf(const char16_t* p) const { return static_cast<int32_t>(p - begin_); }

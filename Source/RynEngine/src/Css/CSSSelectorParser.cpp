@@ -8,6 +8,8 @@
 
 #include <RynEngine/Formatter/Formatter.h>
 
+#include <unicode/locid.h>
+
 #include <cmath>
 
 namespace RynEngine {
@@ -119,6 +121,13 @@ void CSSParser::pushBackUnlessEnd(int32_t kind)
 {
     if (kind != CSS_END)
         pushBack();
+}
+
+bool CSSParser::isNameToken(int32_t kind) const
+{
+    // A backslash at the very end reads as a name of no characters, which
+    // no selector text could write back.
+    return kind == CSS_IDENT && !token_->value.isEmpty();
 }
 
 void CSSParser::skipOneSpace()
@@ -248,7 +257,7 @@ KwPtr<Condition> CSSParser::parseConditions(UnicodeString& pseudoElement)
         KwPtr<Condition> next;
         bool failed = false;
         if (kind == u'.') {
-            if (nextToken(SKIP_COMMENTS) == CSS_IDENT) {
+            if (isNameToken(nextToken(SKIP_COMMENTS))) {
                 next = makeKw<ClassCondition>(token_->value);
             } else {
                 report(0x3205, token_.get());
@@ -256,7 +265,7 @@ KwPtr<Condition> CSSParser::parseConditions(UnicodeString& pseudoElement)
             }
         } else if (kind == CSS_HASH) {
             const UnicodeString raw = token_->sourceText.tempSubString(1);
-            if (isIdentifierText(raw)) {
+            if (isIdentifierText(raw) && !token_->value.isEmpty()) {
                 next = makeKw<IdCondition>(cssUnescape(raw));
             } else {
                 report(0x3205, token_.get());
@@ -284,7 +293,7 @@ KwPtr<Condition> CSSParser::parsePseudoCondition(UnicodeString& pseudoElement, b
 {
     const int32_t kind = nextToken(SKIP_COMMENTS);
     if (kind == u':') {
-        if (nextToken(SKIP_COMMENTS) == CSS_IDENT) {
+        if (isNameToken(nextToken(SKIP_COMMENTS))) {
             pseudoElement = token_->value;
             pseudoElement.toLower(icu::Locale::getRoot());
             return nullptr;
@@ -293,7 +302,7 @@ KwPtr<Condition> CSSParser::parsePseudoCondition(UnicodeString& pseudoElement, b
         failed = true;
         return nullptr;
     }
-    if (kind == CSS_IDENT) {
+    if (isNameToken(kind)) {
         UnicodeString name = token_->value;
         name.toLower(icu::Locale::getRoot());
         if (isPseudoElementName(name)) {
@@ -334,7 +343,7 @@ KwPtr<Condition> CSSParser::parseFunctionCondition(bool& failed)
     KwPtr<Condition> result;
     if (name == u"lang") {
         const int32_t kind = nextToken(SKIP_SPACE);
-        if (kind != CSS_STRING && kind != CSS_IDENT) {
+        if (kind != CSS_STRING && !isNameToken(kind)) {
             report(0x320A, token_.get());
             failed = true;
             return nullptr;
@@ -544,7 +553,7 @@ bool CSSParser::readQualifiedName(UnicodeString& prefix, UnicodeString& localNam
 {
     UnicodeString first;
     int32_t kind = nextToken(SKIP_COMMENTS);
-    if (kind == CSS_IDENT) {
+    if (isNameToken(kind)) {
         first = token_->value;
     } else if (kind == u'*') {
         first = u"*";
@@ -560,7 +569,7 @@ bool CSSParser::readQualifiedName(UnicodeString& prefix, UnicodeString& localNam
     kind = nextToken(SKIP_COMMENTS);
     if (kind == u'|') {
         kind = nextToken(SKIP_COMMENTS);
-        if (kind == CSS_IDENT)
+        if (isNameToken(kind))
             localName = token_->value;
         else if (kind == u'*')
             localName = u"*";

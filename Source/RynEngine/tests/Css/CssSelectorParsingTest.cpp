@@ -104,6 +104,9 @@ TEST(CssSelectorParsing, TextsToObjectsAndMessages)
         { u"a, b > c + d ~ e", "a, b > c + d ~ e", 0, 0 },
         { u".5cm", "", 0, 0 },
         { u"p, :foo(1)", "", 0x320B, 14 },
+        // A backslash at the end is a name of no characters: no name.
+        { u"a ~ \\", "", 0, 0 },
+        { u"p.\\", "", 0x3205, 7 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(utf8(UnicodeString(c.source)));
