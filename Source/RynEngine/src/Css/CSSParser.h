@@ -15,7 +15,10 @@ namespace RynEngine {
 using RynCommon::RyUri;
 
 class CSSStyleSheet;
+class Condition;
 class Formatter;
+class Selector;
+class SelectorList;
 
 // Reads one style-sheet text: the scanner that cuts the text into tokens on
 // demand, and the source positions of the tokens (lines and columns in
@@ -82,6 +85,22 @@ public:
     void setElement(KwElement* element) { element_ = element; }
     const RyUri& getBaseUri() const { return baseUri_; }
 
+    // An engine message of the code on the token (may be null) through the
+    // formatter, placed at the token inside the sheet; nothing without a
+    // formatter or with code 0.
+    void report(int32_t code, const CSSToken* token, const UnicodeString& text1 = UnicodeString(),
+        const UnicodeString& text2 = UnicodeString());
+
+    // The selector grammar. parseSelectorList fills the list given (a new
+    // one owned by the parser's style sheet when null) and leaves it empty
+    // when any selector is invalid; the others answer null on an error,
+    // which they have reported.
+    KwPtr<SelectorList> parseSelectorList(SelectorList* list);
+    KwPtr<Selector> parseSelector();
+    KwPtr<Selector> parseCompoundSelector(UnicodeString& pseudoElement);
+    KwPtr<Condition> parseConditions(UnicodeString& pseudoElement);
+    bool readQualifiedName(UnicodeString& prefix, UnicodeString& localName);
+
 protected:
     ~CSSParser() override;
 
@@ -102,6 +121,18 @@ private:
     bool consumeNumber(CSSToken& t);
     void buildLineTable();
     void setSource(CSSToken& t);
+    // One condition after ":" (the token read), null on an error or a
+    // pseudo-element name.
+    KwPtr<Condition> parsePseudoCondition(UnicodeString& pseudoElement, bool& failed);
+    KwPtr<Condition> parseAttributeCondition();
+    KwPtr<Condition> parseFunctionCondition(bool& failed);
+    // The value of an+b into step and offset; false after a message.
+    bool readNth(int32_t& step, int32_t& offset);
+    void skipOneSpace();
+    // The token of the kind is an IDENT of at least one character.
+    bool isNameToken(int32_t kind) const;
+    // Pushes the token back unless it is the end of the text.
+    void pushBackUnlessEnd(int32_t kind);
     int32_t offsetOf(const char16_t* p) const { return static_cast<int32_t>(p - begin_); }
     UnicodeString textFrom(const char16_t* from) const
     {
@@ -127,6 +158,8 @@ private:
     mutable size_t lineHint_ = 0;
     KwElement* element_ = nullptr;
     bool numbersOnly_ = false;
+    // Functional pseudo-classes open around the selector reader.
+    int32_t selectorNesting_ = 0;
 };
 
 } // namespace RynEngine

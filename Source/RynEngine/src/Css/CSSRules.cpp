@@ -55,6 +55,14 @@ void CSSStyleRule::setSelectorList(SelectorList* list)
     selectors_ = list;
 }
 
+void CSSStyleRule::setSelectorText(const UnicodeString& text, int32_t line, int32_t column)
+{
+    KwPtr<SelectorList> list = makeKw<SelectorList>();
+    list->setStyleSheet(getParentStyleSheet());
+    list->parse(text, line, column);
+    selectors_ = list;
+}
+
 UnicodeString CSSStyleRule::getSelectorText() const
 {
     return selectors_ ? selectors_->getText() : UnicodeString();

@@ -83,6 +83,9 @@ public:
 
     SelectorList* getSelectorList() const { return selectors_.get(); }
     void setSelectorList(SelectorList* list);
+    // A new selector list of the text, owned by the rule's style sheet; the
+    // line and column place the text inside the sheet for messages.
+    void setSelectorText(const UnicodeString& text, int32_t line = -1, int32_t column = -1);
     CSSStyleDeclaration* getStyle() const { return style_.get(); }
     void setStyle(CSSStyleDeclaration* style) { style_ = style; }
 

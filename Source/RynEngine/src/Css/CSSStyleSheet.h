@@ -4,6 +4,8 @@
 
 namespace RynEngine {
 
+class Formatter;
+
 // The base of the style sheets a document lists.
 class StyleSheet : public KwRCObject {
     KW_DECLARE_TYPE(StyleSheet, KwRCObject, 0xE54D5F4Eu)
@@ -30,8 +32,14 @@ public:
     // text when there is none.
     UnicodeString getNamespaceURI(const UnicodeString& prefix) const;
 
+    // The formatter that receives the messages of the sheet's texts (a
+    // plain reference, may be null).
+    Formatter* getFormatter() const { return formatter_; }
+    void setFormatter(Formatter* formatter) { formatter_ = formatter; }
+
 private:
     KwPtr<CSSRuleList> rules_;
+    Formatter* formatter_ = nullptr;
 };
 
 } // namespace RynEngine

@@ -186,7 +186,7 @@ UnicodeString PositionalCondition::getText() const
     if (step != 0)
         text.append(KwUtil::toString(step)).append(u'n');
     if (offset != 0) {
-        if (offset >= 0)
+        if (step != 0 && offset >= 0)
             text.append(u'+');
         text.append(KwUtil::toString(offset));
     } else if (step == 0) {

@@ -20,4 +20,9 @@ inline constexpr int32_t MAX_UNICODE_RANGE_DIGITS = 6;
 // selector list of millions of classes still ranks above one of fewer.
 inline constexpr int32_t MAX_SPECIFICITY_COUNT = std::numeric_limits<int32_t>::max();
 
+// Functional pseudo-classes, brackets and parentheses of a selector nest at
+// most this deep; deeper nesting is an error at the token that reaches the
+// bound, so no selector text can exhaust the stack.
+inline constexpr int32_t MAX_SELECTOR_NESTING = 32;
+
 } // namespace RynEngine::CssLimits

@@ -1,5 +1,8 @@
 #include "Css/SelectorList.h"
 
+#include "Css/CSSParser.h"
+#include "Css/CSSStyleSheet.h"
+
 namespace RynEngine {
 
 Selector* SelectorList::findMatch(KwNode* element) const
@@ -9,6 +12,16 @@ Selector* SelectorList::findMatch(KwNode* element) const
             return s.get();
     }
     return nullptr;
+}
+
+void SelectorList::parse(const UnicodeString& text, int32_t line, int32_t column)
+{
+    selectors_.clear();
+    KwPtr<CSSParser> parser = makeKw<CSSParser>(text, styleSheet_ ? styleSheet_->getFormatter() : nullptr,
+        UnicodeString());
+    parser->setStyleSheet(styleSheet_);
+    parser->setStartPosition(line, column);
+    parser->parseSelectorList(this);
 }
 
 UnicodeString SelectorList::getText() const

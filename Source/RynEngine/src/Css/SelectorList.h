@@ -17,6 +17,12 @@ public:
     SelectorList() = default;
 
     void append(Selector* selector) { selectors_.emplace_back(selector); }
+    void clear() { selectors_.clear(); }
+    // Replaces the selectors with those of the text, read with the
+    // formatter of the list's style sheet (no messages without one); the
+    // line and column (from 1, -1 when unknown) place the text inside its
+    // sheet. Any invalid selector leaves the list empty.
+    void parse(const UnicodeString& text, int32_t line = -1, int32_t column = -1);
     int32_t getLength() const { return static_cast<int32_t>(selectors_.size()); }
     Selector* item(int32_t index) const { return selectors_[static_cast<size_t>(index)].get(); }
 

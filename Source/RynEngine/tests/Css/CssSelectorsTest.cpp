@@ -65,18 +65,6 @@ std::string spec(const SelectorSpecificity& s)
     return std::to_string(s.a) + "," + std::to_string(s.b) + "," + std::to_string(s.c) + "," + std::to_string(s.d);
 }
 
-// A document read from XML; the elements to test carry t="name".
-struct Tree {
-    explicit Tree(const char* xml, bool html = false) : doc(new TestCssDocument(html)) { doc->loadXml(xml); }
-    KwElement* operator[](const char* tag) const
-    {
-        KwElement* e = findTagged(doc.get(), tag);
-        EXPECT_NE(e, nullptr) << tag;
-        return e;
-    }
-    KwPtr<KwDocument> doc;
-};
-
 // Binds the selector's prefixes through a sheet without @namespace rules.
 void resolve(Selector* s)
 {

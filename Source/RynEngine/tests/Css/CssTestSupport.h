@@ -8,6 +8,8 @@
 
 #include <KwCommon/KwDocument.h>
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 namespace RynEngine {
@@ -84,5 +86,17 @@ inline KwElement* findTagged(KwNode* root, const char* tag)
     }
     return nullptr;
 }
+
+// A document read from XML; the elements to test carry t="name".
+struct Tree {
+    explicit Tree(const char* xml, bool html = false) : doc(new TestCssDocument(html)) { doc->loadXml(xml); }
+    KwElement* operator[](const char* tag) const
+    {
+        KwElement* e = findTagged(doc.get(), tag);
+        EXPECT_NE(e, nullptr) << tag;
+        return e;
+    }
+    KwPtr<KwDocument> doc;
+};
 
 } // namespace RynEngine
