@@ -1,8 +1,9 @@
 // Barcodes asked for by data URIs, through the whole program: the shared
 // barcode cases read back from the page by zbarimg or compared with zint's
-// modules, their refusals reported with the substitute in place, equal
-// requests sharing one image, and markup no loader reads named in its
-// message.
+// modules, both as bitmaps and in their default (SVG) output, their
+// refusals reported with the substitute in place, the human-readable text
+// forms, the shipping label's images, equal requests sharing one image, and
+// markup no loader reads named in its message.
 #include "PdfImageList.h"
 #include "ProgramRunner.h"
 
@@ -67,9 +68,9 @@ std::vector<BarcodeCase> sharedCases()
     return cases;
 }
 
-// The request drawn as PNG: the SVG output waits for the SVG loader, so a
-// request that would be drawn as SVG (no "out" outside QR, or out=svg) is
-// asked for as PNG here.
+// The request drawn as PNG: a request that would be drawn as SVG (no "out"
+// outside QR, or out=svg) is asked for as PNG, so that its bitmap can be
+// read from the PDF as well as its vector form from the page.
 std::string asPng(const std::string& request)
 {
     const size_t comma = request.find(',');
@@ -77,7 +78,13 @@ std::string asPng(const std::string& request)
     std::string lowered;
     for (const char c : head)
         lowered += char(std::tolower(static_cast<unsigned char>(c)));
-    const bool qr = lowered.find("type=qr") != std::string::npos;
+    // QR and Micro QR are PNG by default ("Micro-QR", "microqr").
+    const size_t type = lowered.find("type=");
+    std::string typeName;
+    for (size_t i = type == std::string::npos ? lowered.size() : type + 5; i < lowered.size() && lowered[i] != ';'; ++i)
+        if (lowered[i] != ' ' && lowered[i] != '-')
+            typeName += lowered[i];
+    const bool qr = typeName == "qr" || typeName == "microqr";
     if (lowered.find(";out=svg") != std::string::npos) {
         std::string changed = head;
         changed.replace(lowered.find(";out=svg"), 8, ";out=png");
@@ -170,7 +177,10 @@ std::string zintRows(const std::string& command, size_t width)
 // without the quiet zone; for a postal code one row per band (ascender,
 // tracker, descender; for POSTNET full and all), a bar at every other
 // column.
-std::string symbolRows(const Bitmap& b, bool qr, bool postnet, size_t* width)
+// A page image drawn without anti-aliasing leaves the bars' edges a pixel
+// apart from where a bitmap has them: "inset" keeps the rows read that far
+// inside the symbol's top and bottom.
+std::string symbolRows(const Bitmap& b, bool qr, bool postnet, size_t* width, int inset = 0)
 {
     std::string all;
     if (qr) {
@@ -194,6 +204,8 @@ std::string symbolRows(const Bitmap& b, bool qr, bool postnet, size_t* width)
                 top = std::min(top, y);
                 bottom = std::max(bottom, y);
             }
+    top += inset;
+    bottom -= inset;
     // Every bar crosses the row just above the bottom.
     const int middle = postnet ? bottom : (top + bottom) / 2;
     std::vector<int> bars;
@@ -209,6 +221,16 @@ std::string symbolRows(const Bitmap& b, bool qr, bool postnet, size_t* width)
         all += row;
     }
     return all;
+}
+
+// What zbar reads from every PNG page image in the directory.
+std::string zbarOfPageImages(const std::filesystem::path& directory)
+{
+    std::string read;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        if (entry.path().extension() == ".png")
+            read += runTool("zbarimg", "--nodbus -q -Supca.enable -Supce.enable '" + entry.path().string() + "'").output;
+    return read;
 }
 
 class ProgramBarcodeTest : public ::testing::Test {
@@ -249,10 +271,7 @@ TEST_F(ProgramBarcodeTest, TheSharedCasesReadBackOrRefused)
     // does not read; the pages are read at 600 dpi as well.
     ASSERT_EQ(runTool("pdftoppm", "-r 300 -png '" + out + "' '" + (dir / "page") + "'").exitCode, 0);
     ASSERT_EQ(runTool("pdftoppm", "-r 600 -png '" + out + "' '" + (dir / "fine") + "'").exitCode, 0);
-    std::string read;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-        if (entry.path().extension() == ".png")
-            read += runTool("zbarimg", "--nodbus -q -Supca.enable -Supce.enable '" + entry.path().string() + "'").output;
+    const std::string read = zbarOfPageImages(dir.path());
     size_t zbarRows = 0;
     size_t errorRows = 0;
     for (const BarcodeCase& c : cases) {
@@ -276,6 +295,83 @@ TEST_F(ProgramBarcodeTest, TheSharedCasesReadBackOrRefused)
         if (image.width == 32 && image.height == 32)
             substitutes.insert(image.object);
     EXPECT_EQ(substitutes.size(), 1u);
+}
+
+TEST_F(ProgramBarcodeTest, TheSharedCasesDrawnAsSvgReadBack)
+{
+    // The "zbar" rows whose default output is SVG, asked for as they are:
+    // no bitmap in the PDF, and zbar reads each from the page.
+    if (!std::filesystem::exists(OylTest::sharedDataDir() / "barcode" / "cases.tsv"))
+        GTEST_SKIP() << "the shared barcode data are not beside the tree";
+    if (!haveTool("zbarimg"))
+        GTEST_SKIP() << "zbar-tools is needed (tools/install-deps)";
+    std::vector<BarcodeCase> rows;
+    std::vector<std::string> requests;
+    for (const BarcodeCase& c : sharedCases())
+        if (c.expect.rfind("zbar ", 0) == 0 && asPng(c.request) != c.request) {
+            rows.push_back(c);
+            requests.push_back(c.request);
+        }
+    ASSERT_GE(rows.size(), 15u);
+    const std::string fo = dir / "svg.fo";
+    std::ofstream(fo) << document(requests, false);
+    const std::string out = dir / "svg.pdf";
+    const ProgramResult p = runProgram({ "-d", fo, "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(qpdfCheck(readFile(out), "svg").exitCode, 0);
+    EXPECT_TRUE(listImages(out).empty());
+    ASSERT_EQ(runTool("pdftoppm", "-r 300 -png '" + out + "' '" + (dir / "page") + "'").exitCode, 0);
+    const std::string read = zbarOfPageImages(dir.path());
+    for (const BarcodeCase& c : rows) {
+        SCOPED_TRACE(c.request);
+        EXPECT_EQ(countOf(read, c.expect.substr(5) + "\n"), 1u) << read;
+    }
+}
+
+TEST_F(ProgramBarcodeTest, HumanReadableTextShowsInSvgOnlyWhenAsked)
+{
+    // The text form: none unless "text" or "font" asks for it, never in a
+    // PNG. The text is drawn as text, so pdftotext finds it (white space
+    // aside) on the symbol's page.
+    if (!haveTool("pdftotext"))
+        GTEST_SKIP() << "pdftotext is needed (tools/install-deps)";
+    const struct {
+        const char* request;
+        const char* text; // empty: none
+    } cases[] = {
+        { "application/x-barcode;type=ean,490123456789", "" },
+        { "application/x-barcode;type=ean;text=none,490123456789", "" },
+        { "application/x-barcode;type=ean;text=auto,490123456789", "4901234567894" },
+        { "application/x-barcode;type=ean;text=AUTO,490123456789", "4901234567894" },
+        { "application/x-barcode;type=ean;font=DejaVu Sans,490123456789", "4901234567894" },
+        { "application/x-barcode;type=ean;font=DejaVu Sans;text=none,490123456789", "" },
+        { "application/x-barcode;type=ean;text=auto;out=png,490123456789", "" },
+        { "application/x-barcode;type=upc;text=auto,01234567890", "012345678905" },
+        { "application/x-barcode;type=code39;text=auto,ABC", "*ABCX*" },
+        { "application/x-barcode;type=code39;text=none;font=DejaVu Sans,ABC", "" },
+        { "application/x-barcode;type=code128;text=auto,ABC", "ABC" },
+        { "application/x-barcode;type=codabar;text=auto,A1234B", "A1234B" },
+        { "application/x-barcode;type=itf;text=auto,12345678", "12345678" },
+        { "application/x-barcode;type=postnet;text=auto,12345", "" },
+    };
+    std::vector<std::string> requests;
+    for (const auto& c : cases)
+        requests.push_back(c.request);
+    const std::string fo = dir / "text.fo";
+    std::ofstream(fo) << document(requests, true);
+    const std::string out = dir / "text.pdf";
+    const ProgramResult p = runProgram({ "-d", fo, "-o", out });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(qpdfCheck(readFile(out), "text").exitCode, 0);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].request);
+        const std::string page = std::to_string(i + 1);
+        std::string text;
+        for (const char c : runTool("pdftotext", "-f " + page + " -l " + page + " '" + out + "' -").output)
+            if (!std::isspace(static_cast<unsigned char>(c)) && c != '\f')
+                text += c;
+        EXPECT_EQ(text, cases[i].text);
+    }
 }
 
 TEST_F(ProgramBarcodeTest, TheSharedCasesBarsEqualZints)
@@ -314,6 +410,78 @@ TEST_F(ProgramBarcodeTest, TheSharedCasesBarsEqualZints)
         const std::string ours = symbolRows(image, qr, rows[i].peer.find("POSTNET") != std::string::npos, &width);
         EXPECT_EQ(ours, zintRows(rows[i].peer, width));
     }
+
+    // The same rows in their default output: the postal codes are drawn as
+    // SVG paths, so their bars are read from the page (600 dpi, no
+    // anti-aliasing; the top 40 mm of the page, where the symbol is). QR
+    // and Micro QR are PNG by default and were compared above.
+    std::vector<size_t> drawn;
+    requests.clear();
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (asPng(rows[i].request) != rows[i].request) {
+            drawn.push_back(i);
+            requests.push_back(rows[i].request);
+        }
+    ASSERT_GE(drawn.size(), 5u);
+    const std::string svgFo = dir / "zint-svg.fo";
+    std::ofstream(svgFo) << document(requests, true);
+    const std::string svgOut = dir / "zint-svg.pdf";
+    const ProgramResult svg = runProgram({ "-d", svgFo, "-o", svgOut });
+    ASSERT_EQ(svg.exitCode, 0) << svg.err;
+    EXPECT_EQ(qpdfCheck(readFile(svgOut), "zint-svg").exitCode, 0);
+    EXPECT_TRUE(listImages(svgOut).empty());
+    for (size_t k = 0; k < drawn.size(); ++k) {
+        const BarcodeCase& c = rows[drawn[k]];
+        SCOPED_TRACE(c.request + " (SVG)");
+        const std::string page = std::to_string(k + 1);
+        const std::string prefix = dir / ("svg" + page);
+        ASSERT_EQ(runTool("pdftoppm", "-r 600 -gray -aa no -aaVector no -x 0 -y 0 -W 4960 -H 945 -singlefile -f " + page + " -l " + page
+                              + " '" + svgOut + "' '" + prefix + "'")
+                      .exitCode,
+            0);
+        const Bitmap image = readNetpbm(readFile(prefix + ".pgm"));
+        size_t width = 0;
+        const std::string ours = symbolRows(image, false, c.peer.find("POSTNET") != std::string::npos, &width, 2);
+        // 32 bars or more: an empty page would match an empty dump.
+        EXPECT_GE(width, 63u);
+        EXPECT_EQ(ours, zintRows(c.peer, width));
+    }
+}
+
+TEST_F(ProgramBarcodeTest, TheShippingLabelListsOnlyItsPngSymbolsAsImages)
+{
+    // The label's golden asks every symbol as PNG: seven bitmaps. The same
+    // label with the linear and postal symbols in their default output
+    // (SVG) keeps the QR code, PNG by default, as its only image, and the
+    // page still reads.
+    std::string label = readFile(std::string(OYL_LAYOUT_DIR) + "/barcode-shipping-label.fo");
+    ASSERT_EQ(countOf(label, ";out=png"), 6u);
+    const std::string fo = dir / "label.fo";
+    std::ofstream(fo) << label;
+    const std::string out = dir / "label.pdf";
+    const ProgramResult asGolden = runProgram({ "-d", fo, "-o", out });
+    ASSERT_EQ(asGolden.exitCode, 0) << asGolden.err;
+    EXPECT_EQ(listImages(out).size(), 7u);
+
+    for (size_t at = label.find(";out=png"); at != std::string::npos; at = label.find(";out=png", at))
+        label.erase(at, 8);
+    const std::string svgFo = dir / "label-svg.fo";
+    std::ofstream(svgFo) << label;
+    const std::string svgOut = dir / "label-svg.pdf";
+    const ProgramResult p = runProgram({ "-d", svgFo, "-o", svgOut });
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+    EXPECT_EQ(qpdfCheck(readFile(svgOut), "label-svg").exitCode, 0);
+    const std::vector<ListedImage> images = listImages(svgOut);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].width, 111);
+    EXPECT_EQ(images[0].height, 111);
+    if (!haveTool("zbarimg"))
+        return;
+    ASSERT_EQ(runTool("pdftoppm", "-r 300 -png -singlefile '" + svgOut + "' '" + (dir / "label") + "'").exitCode, 0);
+    const std::string read = runTool("zbarimg", "--nodbus -q '" + (dir / "label.png") + "'").output;
+    for (const char* symbol :
+        { "QR-Code:https://example.org/track/1Z999", "CODE-128:00106141411234567897", "EAN-13:4901234567894" })
+        EXPECT_NE(read.find(std::string(symbol) + "\n"), std::string::npos) << symbol << ": " << read;
 }
 
 TEST_F(ProgramBarcodeTest, FiftyEqualRequestsWriteOneImage)
