@@ -145,12 +145,14 @@ bool walkOutlines(CSourFile& file)
             continue;
         if (!inUse(file, key) || ++items > LinearizerLimits::kMaxOutlineItems)
             return false;
-        // Reading the item enters what it reaches into the outline list.
+        // The item is listed once, before what its reading enters into the
+        // outline list; an earlier item's reading may have listed it.
+        if (file.outlineVisited.insert(key).second)
+            file.outlineList.push_back(key);
+        file.outlineSet.insert(key);
         COutline item(&file, key.objNum, key.genNum);
         file.clear();
         item.load(file, false);
-        file.outlineList.push_back(key);
-        file.outlineSet.insert(key);
         for (auto link = item.links.rbegin(); link != item.links.rend(); ++link)
             if (link->objNum != 0)
                 stack.push_back(*link);
