@@ -174,10 +174,9 @@ bool COutline::parse(std::istream& in)
             CObjRef target(owner);
             if (target.parse(in)) {
                 const XrefKey found{target.refObjNum, target.refGenNum, kKindAction};
-                if (!isPage(file, found)) {
-                    file.outlineVisited.insert(found);
+                // A target two items share is listed once.
+                if (!isPage(file, found) && file.outlineVisited.insert(found).second)
                     work.push_back(found);
-                }
                 // The target is read from the file itself, also when this
                 // item is read from an object stream's text.
                 CAction action(owner, found.objNum, found.genNum, token == "/Dest");

@@ -148,6 +148,17 @@ TEST(LinearizerSourceCheck, OutlineWalk)
     EXPECT_EQ(outlineObjects(c.file()), (std::set<uint32_t>{4, 5, 6, 7, 8}));
     EXPECT_EQ(c.file().outlineList.front().objNum, 4u);
     EXPECT_EQ(c.file().openActionPage, 1u);
+    EXPECT_EQ(c.file().outlineList.size(), 5u) << "each object listed once";
+
+    // Two items sharing one action: the action is listed once.
+    Checked shared = check(numberedObjectsPdf(
+        {catalog, kPages, kPage, "<< /Type /Outlines /First 5 0 R /Last 6 0 R >>",
+         "<< /Title (a) /Parent 4 0 R /Next 6 0 R /A 7 0 R >>", "<< /Title (b) /Parent 4 0 R /Prev 5 0 R /A 7 0 R >>",
+         "<< /S /URI /URI (http://example.org/) >>"},
+        "/Root 1 0 R"));
+    ASSERT_EQ(shared.code, kCheckNotLinearized);
+    EXPECT_EQ(outlineObjects(shared.file()), (std::set<uint32_t>{4, 5, 6, 7}));
+    EXPECT_EQ(shared.file().outlineList.size(), 4u) << "each object listed once";
 
     // An item that names a free object: the source is read, the walk failed.
     std::string bytes = numberedObjectsPdf({catalog, kPages, kPage, "<< /Type /Outlines /First 5 0 R >>",
