@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Css/SelectorSpecificity.h"
+#include "Css/SelectorRank.h"
 
 #include <KwCommon/KwName.h>
 #include <KwCommon/KwNode.h>

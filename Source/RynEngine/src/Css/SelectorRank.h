@@ -1,5 +1,7 @@
 #pragma once
 
+// The rank a selector gives its declarations in the cascade.
+
 #include "Css/CssLimits.h"
 
 #include <KwCommon/KwObject.h>
