@@ -1,6 +1,7 @@
 #pragma once
 
 #include <RynSvgOut/SVGFont.h>
+#include <RynSvgOut/SVGGraphicContext.h>
 
 #include <KwCommon/KwObject.h>
 
@@ -20,7 +21,6 @@ using icu::UnicodeString;
 
 class SVGConfig;
 class SVGDrawElement;
-class SVGGraphicContext;
 class SVGTreeManager;
 
 // Places elements in groups: consecutive elements of one kind are collected
